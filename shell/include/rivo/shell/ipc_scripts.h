@@ -1,0 +1,18 @@
+#pragma once
+// The scripts the shell injects into app-origin pages, compiled in from shell/js/*.js
+// (target rivo_shell_js).
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rivo::shell::ipc {
+
+// The bridge scripts, in injection order: the desktop flag and `__SHELL_INTERNALS__`, the bridge,
+// the transport (with `invokeKey` written in), `metadata`, `__SHELL_EVENT_INTERNALS__`.
+// `invokeKey` must consist of letters and digits only.
+std::vector<std::string> bridgeScripts(std::string_view invokeKey);
+
+// The opener's link-click script; the opener plugin returns it from initScripts().
+std::string_view openerLinkClickScript();
+
+}  // namespace rivo::shell::ipc
