@@ -45,5 +45,7 @@ export default defineConfig({
     include: ["**/*.test.{ts,tsx}"],
     exclude: ["node_modules/**", "e2e/**"],
     setupFiles: ["./test-setup.ts"],
+    // Build constants for unit tests; no request leaves the test process.
+    env: { VITE_BACKEND_URL: "http://backend.test", VITE_BACKEND_CLIENT_KEY: "sb_publishable_unit0test0key0aaaaaaaaaaaaaaaaa" },
   },
 });

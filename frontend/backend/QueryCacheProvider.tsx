@@ -1,0 +1,19 @@
+// Provides the query cache together with its persisted copy; the root layout mounts it outermost.
+import { PersistQueryClientProvider } from "@tanstack/react-query-persist-client";
+import type { ReactNode } from "react";
+import { dropUnresumableMutations, QUERY_PERSIST_MAX_AGE, queryClient, queryPersister } from "./queryClient";
+
+export function QueryCacheProvider({ children }: { children: ReactNode }) {
+  return (
+    <PersistQueryClientProvider
+      client={queryClient}
+      persistOptions={{ persister: queryPersister, maxAge: QUERY_PERSIST_MAX_AGE, buster: "" }}
+      onSuccess={() => {
+        dropUnresumableMutations(queryClient);
+        return queryClient.resumePausedMutations();
+      }}
+    >
+      {children}
+    </PersistQueryClientProvider>
+  );
+}

@@ -1,0 +1,57 @@
+// Account operations against the account service. Errors come back unchanged; screens put them
+// into German with translateAuthError.
+import { isAuthRetryableFetchError } from "@supabase/supabase-js";
+import { isDesktopShell } from "../ui/shell";
+import { registerForPushNotificationsAsync, unregisterPushToken } from "../communication/push";
+import { backendClient } from "./client";
+
+export const DESKTOP_RESET_REDIRECT = "belura://reset-password";
+
+export async function signInWithPassword(email: string, password: string): Promise<void> {
+  const { error } = await backendClient.auth.signInWithPassword({ email, password });
+  if (error) throw error;
+}
+
+export function resetRedirectAddress(inShell: boolean, origin: string): string {
+  return inShell ? DESKTOP_RESET_REDIRECT : `${origin}/reset-password`;
+}
+
+export async function requestPasswordReset(email: string): Promise<void> {
+  const redirectTo = resetRedirectAddress(isDesktopShell(), window.location.origin);
+  const { error } = await backendClient.auth.resetPasswordForEmail(email, { redirectTo });
+  if (error) throw error;
+}
+
+// Exchanges the code of a recovery link for a session. Only works on the device that asked for the
+// link: the code verifier lies next to the session in the credential store.
+export async function exchangeRecoveryCode(code: string): Promise<void> {
+  const { error } = await backendClient.auth.exchangeCodeForSession(code);
+  if (error) throw error;
+}
+
+export async function updatePassword(password: string): Promise<void> {
+  const { error } = await backendClient.auth.updateUser({ password });
+  if (error) throw error;
+}
+
+async function releasePushToken(): Promise<void> {
+  try {
+    const registration = await registerForPushNotificationsAsync();
+    if (registration.status === "registered") await unregisterPushToken(registration.token);
+  } catch (error) {
+    console.warn("[Push] Token-Abmeldung fehlgeschlagen:", error);
+  }
+}
+
+export async function signOut(): Promise<void> {
+  await releasePushToken();
+  const { error } = await backendClient.auth.signOut();
+  if (!error) return;
+  // The server could not be reached: revocation there is best effort, the local session ends anyway.
+  if (isAuthRetryableFetchError(error)) {
+    const local = await backendClient.auth.signOut({ scope: "local" });
+    if (local.error) throw local.error;
+    return;
+  }
+  throw error;
+}

@@ -1,0 +1,30 @@
+// Builds a domain's translator from backend error messages (which carry lower-case codes such as
+// `not_authenticated`) to German texts.
+import { OFFLINE_ERROR_MESSAGE } from "./connectivity";
+
+export const DEFAULT_ERROR_FALLBACK = "Etwas ist schiefgelaufen. Bitte versuche es erneut.";
+
+export type ErrorCodeTable = Readonly<Record<string, string>>;
+export type ErrorTranslator = (message: string | null | undefined) => string;
+
+// A code is a whole word when no lower-case letter or underscore touches it on either side.
+const isWordChar = (ch: string | undefined) => ch !== undefined && (ch === "_" || (ch >= "a" && ch <= "z"));
+
+function containsAsWord(message: string, code: string): boolean {
+  for (let at = message.indexOf(code); at >= 0; at = message.indexOf(code, at + 1)) {
+    if (!isWordChar(message[at - 1]) && !isWordChar(message[at + code.length])) return true;
+  }
+  return false;
+}
+
+export function createErrorTranslator(table: ErrorCodeTable, fallback: string = DEFAULT_ERROR_FALLBACK): ErrorTranslator {
+  const entries = Object.entries(table);
+  return (message) => {
+    if (message === OFFLINE_ERROR_MESSAGE) return message;
+    if (!message) return fallback;
+    const exact = entries.find(([code]) => code === message);
+    if (exact) return exact[1];
+    const found = entries.find(([code]) => code !== "" && containsAsWord(message, code));
+    return found ? found[1] : fallback;
+  };
+}

@@ -1,0 +1,44 @@
+// The page's backend access and session layer.
+export { env, type BuildEnv } from "./env";
+export { backendClient } from "./client";
+export { BackendError, toBackendError } from "./backendError";
+export { OFFLINE_ERROR_MESSAGE, getIsOnline, useOnlineStatus } from "./connectivity";
+export { secureStoreAdapter } from "./secureStore";
+export { createChunkedStorage, type AsyncStorage, type RawStorage } from "./chunkedStorage";
+export { SessionProvider, useAuthSession, useSession, type AuthSession, type SessionState } from "./session";
+export {
+  exchangeRecoveryCode,
+  requestPasswordReset,
+  signInWithPassword,
+  signOut,
+  updatePassword,
+} from "./auth";
+export { translateAuthError } from "./authErrors";
+export { useSignOut } from "./useSignOut";
+export { setRouteReplacer, SIGN_IN_ROUTE, type RouteReplacer } from "./navigation";
+export { QUERY_CACHE_KEY, QUERY_PERSIST_MAX_AGE, queryClient, queryPersister } from "./queryClient";
+export { QueryCacheProvider } from "./QueryCacheProvider";
+export {
+  createErrorTranslator,
+  DEFAULT_ERROR_FALLBACK,
+  type ErrorCodeTable,
+  type ErrorTranslator,
+} from "./errorTranslator";
+export { fetchBootstrap, useBootstrap, bootstrapKey } from "./bootstrap";
+export type * from "./bootstrapTypes";
+export { ALL_WORKSPACES, useWorkspaceStore, type WorkspaceSelection } from "./workspaceStore";
+export {
+  useActiveWorkspace,
+  usePermission,
+  useSyncWorkspaceSelection,
+  type ActiveWorkspaceState,
+} from "./activeWorkspace";
+export {
+  displayNameFor,
+  fetchProfilesByIds,
+  fetchWorkspaceMembers,
+  useWorkspaceMembers,
+  workspaceMembersKey,
+  type ProfileSummary,
+  type WorkspaceMember,
+} from "./members";

@@ -1,0 +1,62 @@
+// The signed-in session, published to the whole interface.
+import type { Session } from "@supabase/supabase-js";
+import { useIsRestoring } from "@tanstack/react-query";
+import { createContext, useContext, useEffect, useRef, useState, type ReactNode } from "react";
+import { subscribeAppState } from "./appState";
+import { backendClient } from "./client";
+import { clearLocalUserData, mustClearLocalData } from "./localReset";
+
+export type AuthSession = Session;
+
+export interface SessionState {
+  session: AuthSession | null;
+  isLoading: boolean;
+}
+
+export function useSession(): SessionState {
+  const [state, setState] = useState<SessionState>({ session: null, isLoading: true });
+  useEffect(() => {
+    let mounted = true;
+    const apply = (session: AuthSession | null) => {
+      if (mounted) setState({ session, isLoading: false });
+    };
+    void backendClient.auth.getSession().then(({ data }) => apply(data.session ?? null));
+    const { data } = backendClient.auth.onAuthStateChange((_event, session) => apply(session));
+    const stopAppState = subscribeAppState(document, (appState) => {
+      // A session ended elsewhere makes the client drop it and announce the sign-out.
+      if (appState === "active") void backendClient.auth.getUser();
+    });
+    return () => {
+      mounted = false;
+      data.subscription.unsubscribe();
+      stopAppState();
+    };
+  }, []);
+  return state;
+}
+
+// Whenever the session turns to signed out or to another user, the previous user's data goes.
+function useClearOnUserChange(state: SessionState): void {
+  const restoring = useIsRestoring();
+  const lastUserId = useRef<string | null | undefined>(undefined);
+  const userId = state.session?.user.id ?? null;
+  useEffect(() => {
+    if (state.isLoading || restoring) return;
+    if (mustClearLocalData(lastUserId.current, userId)) void clearLocalUserData();
+    lastUserId.current = userId;
+  }, [state.isLoading, restoring, userId]);
+}
+
+const SessionContext = createContext<SessionState | null>(null);
+
+export function SessionProvider({ children }: { children: ReactNode }) {
+  const state = useSession();
+  useClearOnUserChange(state);
+  return <SessionContext.Provider value={state}>{children}</SessionContext.Provider>;
+}
+
+export function useAuthSession(): SessionState {
+  const state = useContext(SessionContext);
+  if (!state) throw new Error("useAuthSession muss innerhalb von <SessionProvider> verwendet werden.");
+  return state;
+}
