@@ -3,7 +3,7 @@
 import { isAuthRetryableFetchError } from "@supabase/supabase-js";
 import { isDesktopShell } from "../ui/shell";
 import { registerForPushNotificationsAsync, unregisterPushToken } from "../communication/push";
-import { backendClient } from "./client";
+import { backendClient, endSessionLocally } from "./client";
 
 export const DESKTOP_RESET_REDIRECT = "belura://reset-password";
 
@@ -49,8 +49,7 @@ export async function signOut(): Promise<void> {
   if (!error) return;
   // The server could not be reached: revocation there is best effort, the local session ends anyway.
   if (isAuthRetryableFetchError(error)) {
-    const local = await backendClient.auth.signOut({ scope: "local" });
-    if (local.error) throw local.error;
+    await endSessionLocally();
     return;
   }
   throw error;

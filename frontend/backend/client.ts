@@ -11,6 +11,20 @@ function required(name: string, value: string): string {
   return value;
 }
 
+// Looked up per call so tests and the platform may swap fetch after load.
+const offlineFetch = createOfflineFetch(getIsOnline, () => globalThis.fetch.bind(globalThis));
+
+// While the session is ended locally only, the account service's sign-out is answered here: it
+// could not be reached, and the client removes its stored session only after a successful answer.
+let endingSessionLocally = false;
+const clientFetch: typeof fetch = (input, init) => {
+  const address = typeof input === "string" ? input : input instanceof URL ? input.toString() : input.url;
+  if (endingSessionLocally && address.includes("/auth/v1/logout")) {
+    return Promise.resolve(new Response(null, { status: 204 }));
+  }
+  return offlineFetch(input, init);
+};
+
 export const backendClient = createClient(
   required("VITE_BACKEND_URL", env.backendUrl),
   required("VITE_BACKEND_CLIENT_KEY", env.backendClientKey),
@@ -23,10 +37,7 @@ export const backendClient = createClient(
       // Recovery links carry a code that only the device that asked for them can exchange.
       flowType: "pkce",
     },
-    global: {
-      // Looked up per call so tests and the platform may swap fetch after load.
-      fetch: createOfflineFetch(getIsOnline, () => globalThis.fetch.bind(globalThis)),
-    },
+    global: { fetch: clientFetch },
   },
 );
 
@@ -36,3 +47,13 @@ subscribeAppState(typeof document === "undefined" ? undefined : document, (state
   if (state === "active") void backendClient.auth.startAutoRefresh();
   else void backendClient.auth.stopAutoRefresh();
 });
+
+export async function endSessionLocally(): Promise<void> {
+  endingSessionLocally = true;
+  try {
+    const { error } = await backendClient.auth.signOut({ scope: "local" });
+    if (error) throw error;
+  } finally {
+    endingSessionLocally = false;
+  }
+}

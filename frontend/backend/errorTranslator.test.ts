@@ -1,0 +1,42 @@
+import { describe, expect, it } from "vitest";
+import { OFFLINE_ERROR_MESSAGE } from "./connectivity";
+import { createErrorTranslator, DEFAULT_ERROR_FALLBACK } from "./errorTranslator";
+
+const translate = createErrorTranslator({
+  not_authenticated: "Nicht angemeldet.",
+  invitation_expired: "Abgelaufen.",
+});
+
+describe("createErrorTranslator", () => {
+  it.each([
+    { message: "not_authenticated", expected: "Nicht angemeldet." },
+    { message: "error: not_authenticated now", expected: "Nicht angemeldet." },
+    { message: "not_authenticated: request refused", expected: "Nicht angemeldet." },
+    { message: "xnot_authenticated", expected: DEFAULT_ERROR_FALLBACK },
+    { message: "not_authenticated_yet", expected: DEFAULT_ERROR_FALLBACK },
+    { message: "Not_authenticated", expected: DEFAULT_ERROR_FALLBACK },
+    { message: "not_authenticated2", expected: "Nicht angemeldet." },
+    { message: "Xnot_authenticated", expected: "Nicht angemeldet." },
+    { message: "_not_authenticated", expected: DEFAULT_ERROR_FALLBACK },
+    { message: "anot_authenticated not_authenticated", expected: "Nicht angemeldet." },
+    { message: "", expected: DEFAULT_ERROR_FALLBACK },
+    { message: undefined, expected: DEFAULT_ERROR_FALLBACK },
+    { message: "something else", expected: DEFAULT_ERROR_FALLBACK },
+  ])("translates $message", ({ message, expected }) => {
+    expect(translate(message)).toBe(expected);
+  });
+
+  it("lets the code listed first win when a message holds two", () => {
+    expect(translate("invitation_expired, not_authenticated")).toBe("Nicht angemeldet.");
+  });
+
+  it("passes the offline message through every translator", () => {
+    expect(translate(OFFLINE_ERROR_MESSAGE)).toBe(OFFLINE_ERROR_MESSAGE);
+    expect(createErrorTranslator({})(OFFLINE_ERROR_MESSAGE)).toBe(OFFLINE_ERROR_MESSAGE);
+    expect(createErrorTranslator({}, "Eigener Text.")(OFFLINE_ERROR_MESSAGE)).toBe(OFFLINE_ERROR_MESSAGE);
+  });
+
+  it("uses its own fallback when given one", () => {
+    expect(createErrorTranslator({}, "Eigener Text.")("boom")).toBe("Eigener Text.");
+  });
+});

@@ -1,0 +1,134 @@
+import { onlineManager, QueryClient, QueryObserver } from "@tanstack/react-query";
+import { persistQueryClientRestore, persistQueryClientSave } from "@tanstack/react-query-persist-client";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { connectivity } from "./connectivity";
+import {
+  createQueryClient,
+  createQueryPersister,
+  dropUnresumableMutations,
+  QUERY_CACHE_KEY,
+  QUERY_PERSIST_MAX_AGE,
+} from "./queryClient";
+
+afterEach(() => {
+  vi.useRealTimers();
+  connectivity.report(true);
+  localStorage.clear();
+});
+
+describe("persisted copy", () => {
+  it.each([
+    { age: QUERY_PERSIST_MAX_AGE, restored: true },
+    { age: QUERY_PERSIST_MAX_AGE + 1, restored: false },
+  ])("a copy $age ms old is restored: $restored", async ({ age, restored }) => {
+    vi.useFakeTimers({ toFake: ["Date", "setTimeout", "clearTimeout"] });
+    const written = Date.UTC(2026, 0, 1);
+    vi.setSystemTime(written);
+    const source = createQueryClient();
+    source.setQueryData(["crm", "w1"], { rows: 1 });
+    await persistQueryClientSave({ queryClient: source, persister: createQueryPersister(localStorage), buster: "" });
+    await vi.advanceTimersByTimeAsync(1_000);
+    expect(localStorage.getItem(QUERY_CACHE_KEY)).not.toBeNull();
+
+    vi.setSystemTime(written + age);
+    const target = createQueryClient();
+    await persistQueryClientRestore({
+      queryClient: target,
+      persister: createQueryPersister(localStorage),
+      maxAge: QUERY_PERSIST_MAX_AGE,
+      buster: "",
+    });
+    expect(target.getQueryData(["crm", "w1"])).toEqual(restored ? { rows: 1 } : undefined);
+    expect(localStorage.getItem(QUERY_CACHE_KEY) !== null).toBe(restored);
+  });
+
+  it.each([
+    { name: "without a time of writing", copy: { buster: "", clientState: { queries: [], mutations: [] } } },
+    { name: "with another version tag", copy: { timestamp: Date.now(), buster: "v2", clientState: { queries: [], mutations: [] } } },
+  ])("removes a copy $name", async ({ copy }) => {
+    localStorage.setItem(QUERY_CACHE_KEY, JSON.stringify(copy));
+    await persistQueryClientRestore({
+      queryClient: createQueryClient(),
+      persister: createQueryPersister(localStorage),
+      maxAge: QUERY_PERSIST_MAX_AGE,
+      buster: "",
+    });
+    expect(localStorage.getItem(QUERY_CACHE_KEY)).toBeNull();
+  });
+
+  it("writes at most once per second, the copy handed over last", async () => {
+    vi.useFakeTimers();
+    const setItem = vi.spyOn(Storage.prototype, "setItem");
+    const persister = createQueryPersister(localStorage);
+    const client = createQueryClient();
+    for (let i = 0; i < 5; i++) {
+      client.setQueryData(["n"], i);
+      await persistQueryClientSave({ queryClient: client, persister, buster: "" });
+    }
+    expect(setItem).not.toHaveBeenCalled();
+    await vi.advanceTimersByTimeAsync(1_000);
+    expect(setItem).toHaveBeenCalledTimes(1);
+    const copy = JSON.parse(localStorage.getItem(QUERY_CACHE_KEY)!);
+    expect(copy.clientState.queries[0].state.data).toBe(4);
+    setItem.mockRestore();
+  });
+
+  it("drops a restored waiting mutation whose work is unknown, keeps one that can resume", () => {
+    const client = new QueryClient();
+    client.setMutationDefaults(["tasks", "create"], { mutationFn: async () => "ok" });
+    const cache = client.getMutationCache();
+    const paused = { isPaused: true, status: "pending" as const };
+    cache.build(client, { mutationKey: ["tasks", "create"] }, { ...emptyMutationState(), ...paused });
+    cache.build(client, { mutationKey: ["gone"] }, { ...emptyMutationState(), ...paused });
+    dropUnresumableMutations(client);
+    expect(cache.getAll().map((m) => m.options.mutationKey)).toEqual([["tasks", "create"]]);
+  });
+});
+
+function emptyMutationState() {
+  return {
+    context: undefined,
+    data: undefined,
+    error: null,
+    failureCount: 0,
+    failureReason: null,
+    isPaused: false,
+    status: "idle" as const,
+    variables: undefined,
+    submittedAt: 0,
+  };
+}
+
+describe("network state", () => {
+  it("holds queries back while the page reports offline and runs them when it is online again", async () => {
+    const client = createQueryClient();
+    client.mount();
+    const queryFn = vi.fn(async () => "rows");
+    connectivity.report(false);
+    expect(onlineManager.isOnline()).toBe(false);
+    const pending = client.fetchQuery({ queryKey: ["crm", "x"], queryFn });
+    await Promise.resolve();
+    expect(queryFn).not.toHaveBeenCalled();
+    connectivity.report(true);
+    await expect(pending).resolves.toBe("rows");
+    expect(queryFn).toHaveBeenCalledTimes(1);
+    client.unmount();
+  });
+
+  it("retries a failing query once when a screen reads it", async () => {
+    const client = createQueryClient();
+    client.setDefaultOptions({ queries: { ...client.getDefaultOptions().queries, retryDelay: 0 } });
+    const queryFn = vi.fn(async () => {
+      throw new Error("nope");
+    });
+    const observer = new QueryObserver(client, { queryKey: ["x"], queryFn });
+    const settled = new Promise<void>((resolve) =>
+      observer.subscribe((result) => {
+        if (result.isError) resolve();
+      }),
+    );
+    await settled;
+    expect(queryFn).toHaveBeenCalledTimes(2);
+    expect(client.getDefaultOptions().queries).toMatchObject({ staleTime: 30_000, gcTime: 86_400_000 });
+  });
+});
