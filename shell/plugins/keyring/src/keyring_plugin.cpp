@@ -1,0 +1,93 @@
+// The page keeps its session here (service "com.belura.rivo", user = storage key). Passwords are
+// handed to the store byte for byte and never written anywhere else, nor logged.
+#include "rivo/plugins/keyring_plugin.h"
+
+#include <mutex>
+
+#include "credential_attributes.h"
+#include "rivo/shell/command_args.h"
+
+namespace rivo::plugins {
+namespace {
+
+using shell::CommandResult;
+using shell::Json;
+
+constexpr std::string_view kNoEntry = "No matching entry found in secure storage";
+
+class KeyringPlugin final : public shell::Plugin {
+ public:
+  explicit KeyringPlugin(std::shared_ptr<platform::CredentialStore> store)
+      : store_(std::move(store)) {}
+
+  std::string_view name() const override { return "keyring"; }
+
+  std::optional<CommandResult> invoke(shell::AppHandle& app, std::string_view command,
+                                      const Json& args) override {
+    (void)app;
+    const shell::CommandArgs reader(command, args);
+    if (command == "get_password") return getPassword(reader);
+    if (command == "set_password") return setPassword(reader);
+    if (command == "delete_password") return deletePassword(reader);
+    return std::nullopt;
+  }
+
+ private:
+  // Reads `service` and `user`, in that order, into the entry's key.
+  static Result<platform::CredentialKey> readKey(const shell::CommandArgs& reader) {
+    auto service = reader.requireString("service");
+    if (!service) return Error{service.error()};
+    auto user = reader.requireString("user");
+    if (!user) return Error{user.error()};
+    return keyring::credentialKey(service.value(), user.value());
+  }
+
+  CommandResult getPassword(const shell::CommandArgs& reader) {
+    auto key = readKey(reader);
+    if (!key) return Error{key.error()};
+    if (auto refusal = keyring::attributeError(key.value(), nullptr)) return Error{*refusal};
+    std::lock_guard lock(storeMutex_);
+    auto found = store_->read(key.value());
+    // An entry that cannot be read counts as absent: the page then signs in again.
+    if (!found || !found.value()) return Json(nullptr);
+    return Json(*found.value());
+  }
+
+  CommandResult setPassword(const shell::CommandArgs& reader) {
+    auto key = readKey(reader);
+    if (!key) return Error{key.error()};
+    auto password = reader.requireString("password");
+    if (!password) return Error{password.error()};
+    if (auto refusal = keyring::attributeError(key.value(), &password.value())) {
+      return Error{*refusal};
+    }
+    std::lock_guard lock(storeMutex_);
+    auto stored = store_->write(key.value(), password.value(), key.value().target);
+    if (!stored) return Error{stored.error()};
+    return Json(nullptr);
+  }
+
+  CommandResult deletePassword(const shell::CommandArgs& reader) {
+    auto key = readKey(reader);
+    if (!key) return Error{key.error()};
+    if (auto refusal = keyring::attributeError(key.value(), nullptr)) return Error{*refusal};
+    std::lock_guard lock(storeMutex_);
+    auto removed = store_->remove(key.value());
+    if (!removed) return Error{removed.error()};
+    if (!removed.value()) return Error{std::string(kNoEntry)};
+    return Json(nullptr);
+  }
+
+  std::shared_ptr<platform::CredentialStore> store_;
+  // One store operation at a time: the page waits for each anyway, and libsecret's synchronous
+  // calls are then never interleaved across worker threads.
+  std::mutex storeMutex_;
+};
+
+}  // namespace
+
+std::unique_ptr<shell::Plugin> makeKeyringPlugin(std::shared_ptr<platform::CredentialStore> store) {
+  return std::make_unique<KeyringPlugin>(std::move(store));
+}
+
+}  // namespace rivo::plugins

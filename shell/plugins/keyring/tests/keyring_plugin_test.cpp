@@ -1,0 +1,231 @@
+// The keyring plugin's argument reading, attribute limits and texts, over an in-memory store.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+
+#include "credential_attributes.h"
+#include "rivo/plugins/keyring_plugin.h"
+#include "rivo/plugins/testing/fake_app_handle.h"
+
+namespace rivo::plugins {
+namespace {
+
+using shell::CommandResult;
+using shell::Json;
+
+class MemoryStore : public platform::CredentialStore {
+ public:
+  Result<std::optional<std::string>> read(const platform::CredentialKey& key) override {
+    if (failure) return Error{*failure};
+    auto it = entries.find(key.target);
+    if (it == entries.end()) return std::optional<std::string>{};
+    return std::optional<std::string>{it->second};
+  }
+  Status write(const platform::CredentialKey& key, const std::string& secret,
+               const std::string& label) override {
+    if (failure) return Error{*failure};
+    entries[key.target] = secret;
+    lastLabel = label;
+    return okStatus();
+  }
+  Result<bool> remove(const platform::CredentialKey& key) override {
+    if (failure) return Error{*failure};
+    return entries.erase(key.target) > 0;
+  }
+
+  std::map<std::string, std::string> entries;  // target -> secret
+  std::string lastLabel;
+  std::optional<std::string> failure;
+};
+
+class KeyringPluginTest : public ::testing::Test {
+ protected:
+  CommandResult call(std::string_view command, const Json& args) {
+    auto result = plugin->invoke(app, command, args);
+    EXPECT_TRUE(result.has_value()) << command;
+    return result ? std::move(*result) : CommandResult(Error{"no such command"});
+  }
+
+  std::shared_ptr<MemoryStore> store = std::make_shared<MemoryStore>();
+  std::unique_ptr<shell::Plugin> plugin = makeKeyringPlugin(store);
+  testing::FakeAppHandle app;
+};
+
+std::string repeated(std::string_view unit, std::size_t count) {
+  std::string out;
+  for (std::size_t i = 0; i < count; ++i) out += unit;
+  return out;
+}
+
+TEST_F(KeyringPluginTest, StoresUnderUserDotServiceAndRoundTrips) {
+  EXPECT_EQ(plugin->name(), "keyring");
+  auto set = call("set_password",
+                  {{"service", "com.belura.rivo"}, {"user", "sb-auth"}, {"password", "geheim"}});
+  ASSERT_TRUE(set) << set.error();
+  EXPECT_TRUE(set.value().is_null());
+  EXPECT_EQ(store->entries.at("sb-auth.com.belura.rivo"), "geheim");
+
+  auto got = call("get_password", {{"service", "com.belura.rivo"}, {"user", "sb-auth"}});
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got.value(), Json("geheim"));
+
+  ASSERT_TRUE(call("delete_password", {{"service", "com.belura.rivo"}, {"user", "sb-auth"}}));
+  EXPECT_TRUE(store->entries.empty());
+}
+
+TEST_F(KeyringPluginTest, MissingEntriesAndUnreadableStoreReadAsNull) {
+  auto got = call("get_password", {{"service", "s"}, {"user", "never-stored"}});
+  ASSERT_TRUE(got);
+  EXPECT_TRUE(got.value().is_null());
+
+  store->entries["u.s"] = "x";
+  store->failure = "Couldn't access platform secure storage: locked";
+  got = call("get_password", {{"service", "s"}, {"user", "u"}});
+  ASSERT_TRUE(got);
+  EXPECT_TRUE(got.value().is_null());
+}
+
+TEST_F(KeyringPluginTest, StoreFailuresOfWritesAndDeletesReachThePage) {
+  auto gone = call("delete_password", {{"service", "s"}, {"user", "nobody"}});
+  ASSERT_FALSE(gone);
+  EXPECT_EQ(gone.error(), "No matching entry found in secure storage");
+
+  store->failure = "Platform secure storage failure: disk full";
+  auto set = call("set_password", {{"service", "s"}, {"user", "u"}, {"password", "p"}});
+  ASSERT_FALSE(set);
+  EXPECT_EQ(set.error(), "Platform secure storage failure: disk full");
+  auto del = call("delete_password", {{"service", "s"}, {"user", "u"}});
+  ASSERT_FALSE(del);
+  EXPECT_EQ(del.error(), "Platform secure storage failure: disk full");
+}
+
+TEST_F(KeyringPluginTest, PasswordLimitIs2560BytesOfUtf16) {
+  const std::string eAcute = "\xC3\xA9";        // one UTF-16 unit
+  const std::string clef = "\xF0\x9D\x84\x9E";  // U+1D11E, two units
+  const std::string loneHigh = "\xED\xA0\x80";  // U+D800, one unit
+  const struct {
+    std::string password;
+    bool accepted;
+  } cases[] = {
+      {repeated("a", 1280), true},       {repeated("a", 1281), false},
+      {repeated(eAcute, 1280), true},    {repeated(eAcute, 1281), false},
+      {repeated(clef, 640), true},       {repeated(clef, 640) + "a", false},
+      {repeated(loneHigh, 1281), false}, {"", true},
+  };
+  for (const auto& c : cases) {
+    auto set = call("set_password", {{"service", "s"}, {"user", "u"}, {"password", c.password}});
+    EXPECT_EQ(set.ok(), c.accepted) << c.password.size() << " bytes";
+    if (!c.accepted && !set.ok()) {
+      EXPECT_EQ(
+          set.error(),
+          "Attribute 'password encoded as UTF-16' is longer than platform limit of 2560 chars");
+    }
+  }
+}
+
+TEST_F(KeyringPluginTest, AttributeChecksRefuseBeforeTheStoreIsAsked) {
+  store->failure = "the store must not be asked";
+  const struct {
+    std::string service;
+    std::string user;
+    std::string error;
+  } cases[] = {
+      {"s", repeated("u", 514), "Attribute 'user' is longer than platform limit of 513 chars"},
+      {repeated("s", 32767), "u",
+       "Attribute 'target' is longer than platform limit of 32767 chars"},
+      {"s", std::string("a\0b", 3),
+       "Attribute user is invalid: must be Unicode text without NUL characters"},
+      {"\xED\xA0\x80", "u",
+       "Attribute service is invalid: must be Unicode text without NUL characters"},
+  };
+  for (const auto& c : cases) {
+    for (const char* command : {"get_password", "set_password", "delete_password"}) {
+      auto result = call(command, {{"service", c.service}, {"user", c.user}, {"password", "p"}});
+      ASSERT_FALSE(result) << command;
+      EXPECT_EQ(result.error(), c.error) << command;
+    }
+  }
+  // 513 units of user and a target of exactly 32,767 units pass the checks.
+  store->failure.reset();
+  EXPECT_TRUE(
+      call("set_password", {{"service", "s"}, {"user", repeated("u", 513)}, {"password", "p"}}));
+  EXPECT_TRUE(
+      call("set_password", {{"service", repeated("s", 32765)}, {"user", "u"}, {"password", "p"}}));
+}
+
+TEST_F(KeyringPluginTest, ArgumentsAreReadInOrderWithTheShellsTexts) {
+  const struct {
+    const char* command;
+    Json args;
+    const char* error;
+  } cases[] = {
+      {"get_password", Json::object(),
+       "invalid args `service` for command `get_password`: command get_password missing required "
+       "key service"},
+      {"get_password",
+       {{"service", "s"}},
+       "invalid args `user` for command `get_password`: command get_password missing required key "
+       "user"},
+      {"set_password",
+       {{"service", "s"}, {"user", "u"}},
+       "invalid args `password` for command `set_password`: command set_password missing required "
+       "key password"},
+      {"set_password",
+       {{"service", "s"}, {"user", 5}, {"password", "p"}},
+       "invalid args `user` for command `set_password`: invalid type: integer `5`, expected a "
+       "string"},
+      {"delete_password",
+       {{"user", "u"}},
+       "invalid args `service` for command `delete_password`: command delete_password missing "
+       "required key service"},
+  };
+  for (const auto& c : cases) {
+    auto result = call(c.command, c.args);
+    ASSERT_FALSE(result) << c.command;
+    EXPECT_EQ(result.error(), c.error);
+  }
+}
+
+TEST_F(KeyringPluginTest, CommandsWithoutImplementationAreUnknown) {
+  for (const char* command :
+       {"get_secret", "set_secret", "delete_secret", "ping", "GET_PASSWORD"}) {
+    EXPECT_FALSE(plugin->invoke(app, command, Json::object()).has_value()) << command;
+  }
+}
+
+TEST(Utf16Length, CountsCodeUnitsOfWtf8) {
+  const struct {
+    std::string text;
+    std::size_t units;
+  } cases[] = {
+      {"", 0},
+      {"abc", 3},
+      {"\xC3\xBC", 1},                  // ü
+      {"\xE2\x82\xAC", 1},              // €
+      {"\xF0\x9F\x98\x80", 2},          // U+1F600
+      {"\xED\xA0\x80", 1},              // lone high surrogate
+      {"\xED\xB0\x80\xED\xA0\x80", 2},  // low then high, not a pair
+      {"\xFF", 1},                      // stray byte
+      {"\xF0\x9F", 2},                  // cut-off sequence: two stray bytes
+  };
+  for (const auto& c : cases) EXPECT_EQ(keyring::utf16Length(c.text), c.units) << c.text;
+}
+
+TEST(SecretServiceStore, WithoutASessionBusTheStoreIsOutOfReach) {
+  // No test in this binary has used the session bus before, so GIO connects afresh.
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/rivo-no-bus", 1);
+  auto store = platform::makeSecretServiceStore();
+  auto written = store->write({"s", "u", "u.s"}, "p", "u.s");
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error().rfind("Couldn't access platform secure storage: ", 0), 0u)
+      << written.error();
+  auto plugin = makeKeyringPlugin(std::move(store));
+  testing::FakeAppHandle app;
+  auto got = plugin->invoke(app, "get_password", {{"service", "s"}, {"user", "u"}});
+  ASSERT_TRUE(got && got->ok());
+  EXPECT_TRUE(got->value().is_null());
+}
+
+}  // namespace
+}  // namespace rivo::plugins
