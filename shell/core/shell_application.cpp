@@ -1,0 +1,155 @@
+#include "shell_application.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "main_window.h"
+#include "web_view.h"
+
+namespace rivo::shell {
+
+ShellApplication::ShellApplication(ApplicationBuilder builder, config::GeneratedContext context)
+    : context_(std::move(context)),
+      dispatcher_(builder.invokeHandler()),
+      setup_(builder.setupHook()),
+      mainThread_(std::this_thread::get_id()) {
+  plugins_ = builder.takePlugins();
+}
+
+Status ShellApplication::initializePlugins() {
+  for (const std::unique_ptr<Plugin>& plugin : plugins_) {
+    const std::string name(plugin->name());
+    const auto entry = context_.appConfig.plugins.find(name);
+    static const nlohmann::json kNoSettings;
+    ++startedPlugins_;
+    Status status = plugin->initialize(
+        *this, entry != context_.appConfig.plugins.end() ? entry->second : kNoSettings);
+    if (!status.ok()) return Error{"plugin " + name + ": " + status.error()};
+  }
+  return okStatus();
+}
+
+std::vector<std::string> ShellApplication::collectInitScripts() const {
+  std::vector<std::string> scripts;
+  for (const std::unique_ptr<Plugin>& plugin : plugins_) {
+    for (std::string& script : plugin->initScripts()) scripts.push_back(std::move(script));
+  }
+  return scripts;
+}
+
+Status ShellApplication::createMainWindow() {
+  const auto& windows = context_.appConfig.windows;
+  const config::WindowSettings* settings = nullptr;
+  for (const auto& window : windows) {
+    if (window.label == "main" && window.create) settings = &window;
+  }
+  if (settings == nullptr) return Error{"no window \"main\" is configured"};
+  if (!context_.assets) return Error{"the configuration carries no asset table"};
+
+  WebViewOptions options;
+  options.dataFolders = websiteDataFoldersFor(context_.appConfig.identifier);
+  options.assets = context_.assets.get();
+  options.initScripts = collectInitScripts();
+#ifndef NDEBUG
+  options.developerExtras = true;
+#endif
+  options.openExternally = [this](const std::string& uri) { openExternally(uri); };
+
+  mainWindow_ = rivo::shell::createMainWindow(*settings);
+  webView_ = createWebView(std::move(options));
+  gtk_container_add(GTK_CONTAINER(mainWindow_), GTK_WIDGET(webView_));
+  ++openWindows_;
+  g_signal_connect(mainWindow_, "destroy", G_CALLBACK(onWindowDestroyed), this);
+
+  webkit_web_view_load_uri(webView_, pageUrlFor(settings->url).c_str());
+  showMainWindow(mainWindow_, *settings);
+  return okStatus();
+}
+
+Status ShellApplication::runSetupHook() {
+  if (!setup_) return okStatus();
+  return setup_(*this);
+}
+
+void ShellApplication::runEventLoop() {
+  if (openWindows_ > 0) gtk_main();
+}
+
+void ShellApplication::onWindowDestroyed(GtkWidget* widget, gpointer self) {
+  auto* app = static_cast<ShellApplication*>(self);
+  if (GTK_WINDOW(widget) == app->mainWindow_) {
+    app->mainWindow_ = nullptr;
+    app->webView_ = nullptr;
+  }
+  if (--app->openWindows_ == 0) gtk_main_quit();
+}
+
+void ShellApplication::runExitHooks() {
+  if (exitHooksRan_) return;
+  exitHooksRan_ = true;
+  for (std::size_t i = 0; i < startedPlugins_ && i < plugins_.size(); ++i)
+    plugins_[i]->onExit(*this);
+}
+
+void ShellApplication::runOnMainThread(std::function<void()> task) {
+  auto owned = std::make_unique<std::function<void()>>(std::move(task));
+  // Idle sources of one priority run in the order they were added.
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      owned.release(),
+      [](gpointer data) {
+        std::unique_ptr<std::function<void()>>(static_cast<std::function<void()>*>(data)).reset();
+      });
+}
+
+void ShellApplication::emit(std::string_view event, const Json& payload) {
+  // Delivered by the page bridge once it is connected.
+  (void)event;
+  (void)payload;
+}
+
+void ShellApplication::sendChannelMessage(std::uint32_t channelId, const Json& message) {
+  (void)channelId;
+  (void)message;
+}
+
+void ShellApplication::revealMainWindow() {
+  runOnMainThread([this] {
+    if (mainWindow_ == nullptr || !gtk_widget_get_visible(GTK_WIDGET(mainWindow_))) return;
+    gtk_window_deiconify(mainWindow_);
+    gtk_window_present(mainWindow_);
+  });
+}
+
+void ShellApplication::openExternally(const std::string& uri) {
+  // Handed to the opener plugin once the page bridge is connected.
+  (void)uri;
+}
+
+void ShellApplication::exit(int code) {
+  if (onMainThread()) {
+    runExitHooks();
+    endProcess(code);
+  }
+  runOnMainThread([this, code] {
+    runExitHooks();
+    endProcess(code);
+  });
+  // The calling worker waits for the main thread to end the process.
+  for (;;) pause();
+}
+
+void endProcess(int code) {
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
+}  // namespace rivo::shell

@@ -1,0 +1,70 @@
+#pragma once
+// The running application over GTK: owns the configuration record, the plugins, the window "main"
+// and its web view, and is the AppHandle the plugins and commands talk to.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "rivo/config/generated_context.h"
+#include "rivo/shell/app_handle.h"
+#include "rivo/shell/application_builder.h"
+
+namespace rivo::shell {
+
+class ShellApplication final : public AppHandle {
+ public:
+  // Call on the thread that will run the event loop, after GTK was initialised.
+  ShellApplication(ApplicationBuilder builder, config::GeneratedContext context);
+  ShellApplication(const ShellApplication&) = delete;
+  ShellApplication& operator=(const ShellApplication&) = delete;
+  ~ShellApplication() override = default;
+
+  // The start-up steps, in the order build-and-run calls them.
+  Status initializePlugins();
+  Status createMainWindow();
+  Status runSetupHook();
+  // Runs until the last window was closed.
+  void runEventLoop();
+  // Every initialised plugin's exit hook, once, on the main thread.
+  void runExitHooks();
+
+  WebKitWebView* webView() const { return webView_; }
+  GtkWindow* mainWindow() const { return mainWindow_; }
+
+  // AppHandle
+  const config::GeneratedContext& context() const override { return context_; }
+  void runOnMainThread(std::function<void()> task) override;
+  void emit(std::string_view event, const Json& payload) override;
+  void sendChannelMessage(std::uint32_t channelId, const Json& message) override;
+  void revealMainWindow() override;
+  [[noreturn]] void exit(int code) override;
+
+ private:
+  bool onMainThread() const { return std::this_thread::get_id() == mainThread_; }
+  std::vector<std::string> collectInitScripts() const;
+  void openExternally(const std::string& uri);
+  static void onWindowDestroyed(GtkWidget* widget, gpointer self);
+
+  config::GeneratedContext context_;
+  std::vector<std::unique_ptr<Plugin>> plugins_;
+  AppCommandDispatcher dispatcher_;
+  SetupHook setup_;
+  std::thread::id mainThread_;
+  std::size_t startedPlugins_ = 0;  // plugins whose initialise ran (their exit hooks are due)
+  bool exitHooksRan_ = false;
+  int openWindows_ = 0;
+  GtkWindow* mainWindow_ = nullptr;
+  WebKitWebView* webView_ = nullptr;
+};
+
+// Flushes the standard streams and ends the process at once (the exit hooks already ran; the
+// toolkit's and engine's objects are not torn down).
+[[noreturn]] void endProcess(int code);
+
+}  // namespace rivo::shell

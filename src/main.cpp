@@ -1,0 +1,6 @@
+#include "run_application.h"
+
+int main() {
+  rivo::run_application();
+  return 0;
+}
