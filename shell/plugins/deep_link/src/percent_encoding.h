@@ -1,0 +1,15 @@
+#pragma once
+// The percent-encode sets of the URL Standard and UTF-8 percent-encoding with them. Input is UTF-8;
+// every byte of a non-ASCII character is encoded by every set.
+#include <string>
+#include <string_view>
+
+namespace rivo::plugins::deep_link {
+
+enum class EncodeSet { C0Control, Fragment, Query, SpecialQuery, Path, Userinfo };
+
+bool inEncodeSet(unsigned char c, EncodeSet set);
+void appendPercentEncoded(std::string& out, std::string_view bytes, EncodeSet set);
+std::string percentDecode(std::string_view bytes);
+
+}  // namespace rivo::plugins::deep_link

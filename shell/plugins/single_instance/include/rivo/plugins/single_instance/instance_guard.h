@@ -1,0 +1,67 @@
+#pragma once
+// One running copy per user: the first copy holds an flock on "<dir>/instance.lock" and listens on
+// the Unix stream socket "<dir>/instance.sock"; a later copy connects, hands over its working
+// directory and arguments, and waits for the acknowledgement. Both sides check with SO_PEERCRED
+// that the other end runs as the same user.
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rivo/plugins/single_instance/hand_over_message.h"
+#include "rivo/result.h"
+
+namespace rivo::plugins::single_instance {
+
+enum class GuardRole {
+  Primary,      // this copy holds the lock and receives hand-overs
+  HandedOver,   // another copy took our arguments; this one should exit with code 0
+  Independent,  // runs on alone and receives no hand-overs (see `reason`)
+};
+
+// Called on the guard's listener thread for each message received; the acknowledgement goes
+// out after it returns.
+using HandOverHandler = std::function<void(HandOverMessage message)>;
+
+struct GuardOptions {
+  std::string identifier;      // the application identifier, names the private directory
+  HandOverMessage ownMessage;  // what this copy sends when it is not the first
+  HandOverHandler onHandOver;  // what the first copy does with a received message
+  std::chrono::milliseconds answerTimeout{10'000};  // how long a second copy waits for the ack
+};
+
+class InstanceGuard {
+ public:
+  // Decides this copy's role. Never fails: every problem makes this copy independent.
+  static std::unique_ptr<InstanceGuard> acquire(GuardOptions options);
+
+  ~InstanceGuard();
+  InstanceGuard(const InstanceGuard&) = delete;
+  InstanceGuard& operator=(const InstanceGuard&) = delete;
+
+  GuardRole role() const { return role_; }
+  // Why this copy runs independently (empty otherwise).
+  const std::string& reason() const { return reason_; }
+
+  // Stops listening, removes the socket and releases the lock. Idempotent.
+  void release();
+
+ private:
+  struct Listener;
+  InstanceGuard() = default;
+
+  GuardRole role_ = GuardRole::Independent;
+  std::string reason_;
+  std::filesystem::path socketPath_;
+  int lockFd_ = -1;
+  std::unique_ptr<Listener> listener_;
+};
+
+// The running process's own arguments (program path first), from /proc/self/cmdline.
+std::vector<std::string> currentProcessArguments();
+// The working directory, or "" when it cannot be read.
+std::string currentWorkingDirectory();
+
+}  // namespace rivo::plugins::single_instance

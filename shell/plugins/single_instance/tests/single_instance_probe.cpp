@@ -1,0 +1,42 @@
+// A copy of "the application" for the two-process tests: takes the guard with its own arguments
+// and working directory, prints its role, and as the first copy prints every hand-over as one JSON
+// line until its stdin closes.
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "rivo/plugins/single_instance/instance_guard.h"
+
+using namespace rivo::plugins::single_instance;
+
+int main() {
+  GuardOptions options;
+  options.identifier = "com.belura.rivo";
+  options.ownMessage.args = currentProcessArguments();
+  options.ownMessage.cwd = currentWorkingDirectory();
+  options.onHandOver = [](HandOverMessage message) {
+    const nlohmann::json line = {{"cwd", message.cwd}, {"args", message.args}};
+    std::cout << line.dump() << std::endl;
+  };
+  auto guard = InstanceGuard::acquire(std::move(options));
+  switch (guard->role()) {
+    case GuardRole::HandedOver:
+      std::cout << "HANDED_OVER" << std::endl;
+      return 0;
+    case GuardRole::Independent:
+      std::cout << "INDEPENDENT " << guard->reason() << std::endl;
+      return 0;
+    case GuardRole::Primary:
+      std::cout << "PRIMARY" << std::endl;
+      break;
+  }
+  // Run until the test closes our stdin, then end like the application does.
+  std::string ignored;
+  while (std::getline(std::cin, ignored)) {
+  }
+  guard->release();
+  std::cout << "RELEASED" << std::endl;
+  return 0;
+}
