@@ -1,0 +1,34 @@
+import { describeDueDate, type DueTone } from "../dates/describeDueDate";
+import { useTheme } from "../theme/useTheme";
+import type { ThemeColors } from "../theme/tokens";
+import { Clock } from "./icons";
+import { font } from "./style";
+
+function dueColor(tone: DueTone, colors: ThemeColors): string {
+  switch (tone) {
+    case "overdue":
+      return colors.danger;
+    case "today":
+      return colors.accent;
+    case "soon":
+      return colors.fg;
+    default:
+      return colors.fgMuted;
+  }
+}
+
+/** A due date in words, coloured by how near it is. */
+export function DueLabel({ iso, emptyLabel }: { iso?: string | null; emptyLabel?: string }) {
+  const { colors } = useTheme();
+  const { label, tone } = describeDueDate(iso);
+  if (tone === "none" && !emptyLabel) return null;
+  const color = dueColor(tone, colors);
+  return (
+    <span style={{ display: "inline-flex", alignItems: "center", gap: 4, color }}>
+      <Clock size={12} color={color} aria-hidden="true" />
+      <span style={{ ...font(tone === "overdue" ? "500" : "400", 12), lineHeight: "16px", whiteSpace: "nowrap" }}>
+        {tone === "none" ? emptyLabel : label}
+      </span>
+    </span>
+  );
+}

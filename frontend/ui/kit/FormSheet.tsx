@@ -1,0 +1,59 @@
+import type { ReactNode } from "react";
+import { useTheme } from "../theme/useTheme";
+import { Button, type ButtonVariant } from "./Button";
+import { Sheet } from "./Sheet";
+import { textStyle } from "./style";
+
+export interface FormSheetProps {
+  visible: boolean;
+  title: string;
+  children?: ReactNode;
+  submitLabel?: string;
+  submitVariant?: ButtonVariant;
+  canSubmit?: boolean;
+  isSubmitting?: boolean;
+  errorMessage?: string | null;
+  onSubmit: () => void;
+  onClose: () => void;
+  dangerLabel?: string;
+  onDanger?: () => void;
+}
+
+export function FormSheet({
+  visible,
+  title,
+  children,
+  submitLabel = "Speichern",
+  submitVariant = "primary",
+  canSubmit = false,
+  isSubmitting = false,
+  errorMessage,
+  onSubmit,
+  onClose,
+  dangerLabel,
+  onDanger,
+}: FormSheetProps) {
+  const { colors, space, type } = useTheme();
+  return (
+    <Sheet visible={visible} onClose={onClose} accessibilityLabel={title}>
+      <div style={{ display: "flex", flexDirection: "column", padding: space.lg, gap: space.md }}>
+        <h2 style={{ margin: 0, ...textStyle(type.title), color: colors.fg }}>{title}</h2>
+        {children}
+        {errorMessage ? (
+          <div role="alert" style={{ fontSize: 12, lineHeight: "16px", color: colors.danger }}>
+            {errorMessage}
+          </div>
+        ) : null}
+        <Button
+          label={submitLabel}
+          variant={submitVariant}
+          loading={isSubmitting}
+          disabled={!canSubmit}
+          onPress={onSubmit}
+        />
+        <Button label="Abbrechen" variant="ghost" onPress={onClose} />
+        {dangerLabel && onDanger && <Button label={dangerLabel} variant="dangerGhost" size="sm" onPress={onDanger} />}
+      </div>
+    </Sheet>
+  );
+}

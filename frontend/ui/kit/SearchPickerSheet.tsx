@@ -1,0 +1,138 @@
+import { useEffect, useRef, useState } from "react";
+import { useDebouncedValue } from "../hooks/useDebouncedValue";
+import { useTheme } from "../theme/useTheme";
+import { Button } from "./Button";
+import { EmptyState } from "./EmptyState";
+import { Input } from "./Input";
+import { ListItem } from "./ListItem";
+import { Sheet } from "./Sheet";
+import { Spinner } from "./Spinner";
+import { textStyle } from "./style";
+
+export interface SearchPickerSheetProps<T> {
+  visible: boolean;
+  title: string;
+  placeholder?: string;
+  searchFn: (text: string) => Promise<T[]>;
+  keyFor: (item: T) => string;
+  renderLabel: (item: T) => string;
+  renderSubtitle?: (item: T) => string | null | undefined;
+  onSelect: (item: T) => void;
+  onClose: () => void;
+}
+
+interface SearchResult<T> {
+  items: T[];
+  /** The debounced text the items (or the error) belong to. */
+  loadedFor: string | null;
+  error: string | null;
+}
+
+const EMPTY_RESULT = { items: [], loadedFor: null, error: null };
+const SEARCH_FAILED = "Die Suche ist fehlgeschlagen.";
+
+/**
+ * Searches with the debounced text while visible; an answer only counts while no newer search has
+ * started and the sheet is still shown. A failed search shows an error row with a retry.
+ */
+export function SearchPickerSheet<T>({
+  visible,
+  title,
+  placeholder,
+  searchFn,
+  keyFor,
+  renderLabel,
+  renderSubtitle,
+  onSelect,
+  onClose,
+}: SearchPickerSheetProps<T>) {
+  const { colors, space, type } = useTheme();
+  const [text, setText] = useState("");
+  const debounced = useDebouncedValue(text, 350);
+  const [result, setResult] = useState<SearchResult<T>>(EMPTY_RESULT);
+  const [attempt, setAttempt] = useState(0);
+  const latestSearch = useRef(0);
+
+  useEffect(() => {
+    if (!visible) return;
+    const id = ++latestSearch.current;
+    const current = () => id === latestSearch.current;
+    let answer: Promise<T[]>;
+    try {
+      answer = searchFn(debounced);
+    } catch (err) {
+      answer = Promise.reject(err);
+    }
+    answer.then(
+      (items) => {
+        if (current()) setResult({ items, loadedFor: debounced, error: null });
+      },
+      (err: unknown) => {
+        if (!current()) return;
+        const message = err instanceof Error && err.message ? err.message : SEARCH_FAILED;
+        setResult((prev) => ({ items: prev.items, loadedFor: debounced, error: message }));
+      },
+    );
+    // Hiding the sheet or starting a newer search makes this answer late.
+    return () => {
+      if (current()) latestSearch.current++;
+    };
+  }, [visible, debounced, searchFn, attempt]);
+
+  const close = () => {
+    latestSearch.current++;
+    setText("");
+    setResult(EMPTY_RESULT);
+    onClose();
+  };
+
+  const retry = () => {
+    setResult((prev) => ({ ...prev, loadedFor: null, error: null }));
+    setAttempt((n) => n + 1);
+  };
+
+  const outstanding = result.loadedFor !== debounced;
+  let body;
+  if (outstanding) {
+    body = (
+      <div style={{ display: "flex", justifyContent: "center", paddingTop: 16, paddingBottom: 16 }}>
+        <Spinner color={colors.accent} label="Suche läuft" />
+      </div>
+    );
+  } else if (result.error) {
+    body = (
+      <div
+        role="alert"
+        style={{ display: "flex", alignItems: "center", gap: space.md, padding: `${space.md}px ${space.lg}px` }}
+      >
+        <span style={{ flex: 1, ...textStyle(type.body), color: colors.danger }}>{result.error}</span>
+        <Button label="Erneut versuchen" variant="secondary" size="sm" onPress={retry} />
+      </div>
+    );
+  } else if (result.items.length === 0) {
+    body = <EmptyState compact title="Keine Treffer" description="Versuche einen anderen Suchbegriff." />;
+  } else {
+    body = (
+      <div role="list">
+        {result.items.map((item) => (
+          <ListItem
+            key={keyFor(item)}
+            title={renderLabel(item)}
+            subtitle={renderSubtitle?.(item) ?? undefined}
+            onPress={() => onSelect(item)}
+          />
+        ))}
+      </div>
+    );
+  }
+
+  return (
+    <Sheet visible={visible} onClose={close} maxHeightPercent={80} accessibilityLabel={title}>
+      <div style={{ display: "flex", flexDirection: "column", padding: space.lg, gap: 8 }}>
+        <h2 style={{ margin: 0, ...textStyle(type.title), color: colors.fg }}>{title}</h2>
+        <Input label="Suche" placeholder={placeholder} value={text} onChangeText={setText} autoCapitalize="none" autoFocus />
+      </div>
+      {body}
+    </Sheet>
+  );
+}

@@ -1,0 +1,48 @@
+import { useTheme } from "../theme/useTheme";
+import { ListItem } from "./ListItem";
+import { Sheet } from "./Sheet";
+
+export interface SelectOption {
+  value: string;
+  label: string;
+  subtitle?: string;
+}
+
+export interface SelectSheetProps {
+  visible: boolean;
+  title: string;
+  options: SelectOption[];
+  selectedValue?: string | null;
+  onSelect: (value: string | null) => void;
+  onClose: () => void;
+  /** The row that clears the choice; null hides it. */
+  clearLabel?: string | null;
+}
+
+export function SelectSheet({ visible, title, options, selectedValue, onSelect, onClose, clearLabel = "Alle" }: SelectSheetProps) {
+  const { colors, space } = useTheme();
+  const mark = <span style={{ color: colors.accent }}>✓</span>;
+  const choose = (value: string | null) => {
+    onSelect(value);
+    onClose();
+  };
+  return (
+    <Sheet visible={visible} onClose={onClose} maxHeightPercent={70} accessibilityLabel={title}>
+      <div style={{ padding: space.lg, fontSize: 13, lineHeight: "18px", color: colors.fgMuted }}>{title}</div>
+      <div role="list">
+        {clearLabel !== null && (
+          <ListItem title={clearLabel} trailing={!selectedValue ? mark : undefined} onPress={() => choose(null)} />
+        )}
+        {options.map((option) => (
+          <ListItem
+            key={option.value}
+            title={option.label}
+            subtitle={option.subtitle}
+            trailing={option.value === selectedValue ? mark : undefined}
+            onPress={() => choose(option.value)}
+          />
+        ))}
+      </div>
+    </Sheet>
+  );
+}

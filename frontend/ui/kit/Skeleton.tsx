@@ -1,0 +1,36 @@
+import { useState } from "react";
+import { useTheme } from "../theme/useTheme";
+import "./kit.css";
+
+export interface SkeletonProps {
+  width?: number | string;
+  height?: number | string;
+  borderRadius?: number;
+}
+
+function prefersReducedMotion(): boolean {
+  return typeof window !== "undefined" && typeof window.matchMedia === "function"
+    ? window.matchMedia("(prefers-reduced-motion: reduce)").matches
+    : false;
+}
+
+/** A pulsing placeholder block: 0.5 → 1 → 0.4 in steps of the slow duration, still at 0.7 with reduced motion. */
+export function Skeleton({ width = "100%", height = 16, borderRadius }: SkeletonProps) {
+  const { colors, radius, motion } = useTheme();
+  // Read once, when the block is first shown.
+  const [reduced] = useState(prefersReducedMotion);
+  return (
+    <div
+      aria-hidden="true"
+      data-testid="skeleton"
+      style={{
+        width,
+        height,
+        borderRadius: borderRadius ?? radius.sm,
+        background: colors.bgSunken,
+        opacity: reduced ? 0.7 : 0.5,
+        animation: reduced ? "none" : `rivo-pulse ${motion.slow * 2}ms linear 0ms infinite`,
+      }}
+    />
+  );
+}

@@ -1,0 +1,25 @@
+import { useTheme } from "../theme/useTheme";
+import { font } from "./style";
+import { toneColor, type Tone } from "./tone";
+
+export function StatusPill({ label, tone = "neutral" }: { label: string; tone?: Tone }) {
+  const { colors, radius } = useTheme();
+  const color = toneColor(tone, colors);
+  return (
+    <span
+      style={{
+        display: "inline-flex",
+        alignSelf: "flex-start",
+        background: color + "22",
+        borderRadius: radius.pill,
+        padding: "2px 8px",
+        color,
+        ...font("500", 12),
+        lineHeight: "16px",
+        whiteSpace: "nowrap",
+      }}
+    >
+      {label}
+    </span>
+  );
+}

@@ -1,0 +1,222 @@
+import { useEffect, useRef, type CSSProperties, type ReactNode } from "react";
+import { useTheme } from "../theme/useTheme";
+import { ArrowDown, ArrowUp } from "./icons";
+import { bareButton, font } from "./style";
+import { usePressState } from "./usePressState";
+
+export interface TableColumn<T> {
+  key: string;
+  header: string;
+  /** A fixed width; without it the column takes its `flex` share of the remaining width. */
+  width?: number;
+  flex?: number;
+  sortable?: boolean;
+  render: (row: T) => ReactNode;
+}
+
+export interface TableProps<T> {
+  columns: TableColumn<T>[];
+  data: T[];
+  keyExtractor: (row: T) => string;
+  onRowPress?: (row: T) => void;
+  sortKey?: string;
+  sortDirection?: "asc" | "desc";
+  onSortChange?: (key: string) => void;
+  style?: CSSProperties;
+  emptyComponent?: ReactNode;
+  refreshControl?: ReactNode;
+  onEndReached?: () => void;
+  /** How near the end, as a fraction of the visible height, `onEndReached` fires. */
+  onEndReachedThreshold?: number;
+  footerComponent?: ReactNode;
+  scrollEnabled?: boolean;
+}
+
+/** The width rule of a column, the same for its header cell and its body cells so they line up. */
+export function columnSizing(column: { width?: number; flex?: number }): CSSProperties {
+  if (column.width !== undefined) return { flex: `0 0 ${column.width}px`, width: column.width, minWidth: 0 };
+  return { flex: `${column.flex ?? 1} 1 0px`, minWidth: 0 };
+}
+
+/** The data table of desktop list pages. It shows the caller's sort, it never reorders rows. */
+export function Table<T>({
+  columns,
+  data,
+  keyExtractor,
+  onRowPress,
+  sortKey,
+  sortDirection = "asc",
+  onSortChange,
+  style,
+  emptyComponent,
+  refreshControl,
+  onEndReached,
+  onEndReachedThreshold = 0.5,
+  footerComponent,
+  scrollEnabled = true,
+}: TableProps<T>) {
+  const { colors, radius } = useTheme();
+  const bodyRef = useRef<HTMLDivElement>(null);
+  // One call per length of the data, so a page that is loading is not asked for twice.
+  const endReachedFor = useRef(-1);
+
+  const checkEnd = () => {
+    const body = bodyRef.current;
+    if (!body || !onEndReached || data.length === 0 || endReachedFor.current === data.length) return;
+    const distance = body.scrollHeight - body.scrollTop - body.clientHeight;
+    if (distance <= onEndReachedThreshold * body.clientHeight) {
+      endReachedFor.current = data.length;
+      onEndReached();
+    }
+  };
+  useEffect(checkEnd);
+
+  return (
+    <div
+      data-rivo-table=""
+      style={{
+        display: "flex",
+        flexDirection: "column",
+        minHeight: 0,
+        border: `1px solid ${colors.border}`,
+        borderRadius: radius.md,
+        overflow: "hidden",
+        background: colors.bgElevated,
+        boxSizing: "border-box",
+        ...style,
+      }}
+    >
+      <div
+        data-table-header=""
+        style={{
+          display: "flex",
+          flexDirection: "row",
+          alignItems: "center",
+          background: colors.bgSunken,
+          borderBottom: `1px solid ${colors.border}`,
+          padding: "8px 12px",
+          flexShrink: 0,
+        }}
+      >
+        {columns.map((column) => (
+          <HeaderCell
+            key={column.key}
+            column={column}
+            sorted={column.key === sortKey}
+            direction={sortDirection}
+            onSortChange={column.sortable ? onSortChange : undefined}
+          />
+        ))}
+      </div>
+      <div
+        ref={bodyRef}
+        onScroll={checkEnd}
+        style={{ flex: scrollEnabled ? "1 1 auto" : undefined, minHeight: 0, overflowY: scrollEnabled ? "auto" : "visible" }}
+      >
+        {refreshControl}
+        {data.length === 0
+          ? emptyComponent
+          : data.map((row, index) => (
+              <TableRow
+                key={keyExtractor(row)}
+                row={row}
+                columns={columns}
+                isLast={index === data.length - 1}
+                onPress={onRowPress}
+              />
+            ))}
+        {footerComponent}
+      </div>
+    </div>
+  );
+}
+
+function HeaderCell<T>({
+  column,
+  sorted,
+  direction,
+  onSortChange,
+}: {
+  column: TableColumn<T>;
+  sorted: boolean;
+  direction: "asc" | "desc";
+  onSortChange?: (key: string) => void;
+}) {
+  const { colors } = useTheme();
+  const Arrow = direction === "asc" ? ArrowUp : ArrowDown;
+  const content = (
+    <>
+      <span style={{ ...font("500", 12), lineHeight: "16px", color: sorted ? colors.fg : colors.fgMuted, whiteSpace: "nowrap", overflow: "hidden", textOverflow: "ellipsis" }}>
+        {column.header}
+      </span>
+      {sorted && <Arrow size={12} color={colors.fgMuted} aria-label={direction === "asc" ? "aufsteigend" : "absteigend"} />}
+    </>
+  );
+  const cell: CSSProperties = { ...columnSizing(column), display: "flex", alignItems: "center", gap: 4, boxSizing: "border-box" };
+  if (!onSortChange) {
+    return (
+      <div data-column={column.key} style={cell}>
+        {content}
+      </div>
+    );
+  }
+  return (
+    <div data-column={column.key} style={cell}>
+      <button type="button" onClick={() => onSortChange(column.key)} style={{ ...bareButton, display: "flex", alignItems: "center", gap: 4, minWidth: 0 }}>
+        {content}
+      </button>
+    </div>
+  );
+}
+
+function TableRow<T>({ row, columns, isLast, onPress }: { row: T; columns: TableColumn<T>[]; isLast: boolean; onPress?: (row: T) => void }) {
+  const { colors } = useTheme();
+  const { hovered, pressed, handlers } = usePressState(Boolean(onPress));
+  const style: CSSProperties = {
+    display: "flex",
+    flexDirection: "row",
+    alignItems: "center",
+    minHeight: 40,
+    padding: "8px 12px",
+    boxSizing: "border-box",
+    width: "100%",
+    borderBottom: isLast ? "none" : `1px solid ${colors.border}`,
+    background: hovered || pressed ? colors.bgSunken : "transparent",
+    color: colors.fg,
+    // Rows far outside the visible area are skipped by the renderer.
+    contentVisibility: "auto",
+    containIntrinsicSize: "auto 40px",
+    cursor: onPress ? "pointer" : undefined,
+  } as CSSProperties;
+  const cells = columns.map((column) => (
+    <div key={column.key} data-column={column.key} style={{ ...columnSizing(column), boxSizing: "border-box" }}>
+      {column.render(row)}
+    </div>
+  ));
+  if (!onPress) {
+    return (
+      <div data-table-row="" style={style}>
+        {cells}
+      </div>
+    );
+  }
+  return (
+    <div
+      role="button"
+      data-table-row=""
+      tabIndex={0}
+      className="rivo-focusable"
+      onClick={() => onPress(row)}
+      onKeyDown={(e) => {
+        if (e.key === "Enter" || e.key === " ") {
+          e.preventDefault();
+          onPress(row);
+        }
+      }}
+      {...handlers}
+      style={style}
+    >
+      {cells}
+    </div>
+  );
+}

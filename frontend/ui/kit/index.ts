@@ -1,0 +1,47 @@
+// The component kit's single entry point: every screen takes its components and icons from here.
+// useTheme, useBreakpoint, usePagePadding and useDebouncedValue come from their own modules.
+export { Avatar } from "./Avatar";
+export { BrandMark } from "./BrandMark";
+export { Button } from "./Button";
+export { Card } from "./Card";
+export { ChoiceChip } from "./ChoiceChip";
+export { Dialog } from "./Dialog";
+export { FormSheet } from "./FormSheet";
+export { DueLabel } from "./DueLabel";
+export { EmptyState } from "./EmptyState";
+export { ErrorState } from "./ErrorState";
+export { Fab } from "./Fab";
+export { FilterChip } from "./FilterChip";
+export { IconButton } from "./IconButton";
+export { Input } from "./Input";
+export { Kbd } from "./Kbd";
+export { LinkChip } from "./LinkChip";
+export { ListItem } from "./ListItem";
+export { PropertyRow } from "./PropertyRow";
+export { Screen } from "./Screen";
+export { SearchField } from "./SearchField";
+export { SectionHeader } from "./SectionHeader";
+export { StatCard } from "./StatCard";
+export { Segmented } from "./Segmented";
+export { SelectSheet } from "./SelectSheet";
+export { SearchPickerSheet } from "./SearchPickerSheet";
+export { Sheet } from "./Sheet";
+export { Skeleton } from "./Skeleton";
+export { ScoreIndicator } from "./ScoreIndicator";
+export { StatusPill } from "./StatusPill";
+export { Table } from "./Table";
+export { ToastProvider, useToast } from "./ToastProvider";
+export * from "./icons";
+
+export type { ButtonProps, ButtonVariant } from "./Button";
+export type { IconButtonProps } from "./IconButton";
+export type { InputProps } from "./Input";
+export type { SelectOption, SelectSheetProps } from "./SelectSheet";
+export type { SearchPickerSheetProps } from "./SearchPickerSheet";
+export type { SheetProps } from "./Sheet";
+export type { FormSheetProps } from "./FormSheet";
+export type { DialogProps, DialogAction } from "./Dialog";
+export type { ToastAction, ToastApi, ToastTone } from "./ToastProvider";
+export type { Tone } from "./tone";
+export type { TableColumn, TableProps } from "./Table";
+export type { SegmentedOption, SegmentedProps } from "./Segmented";
