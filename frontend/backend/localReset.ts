@@ -3,10 +3,10 @@
 import { queryClient, queryPersister } from "./queryClient";
 import { useWorkspaceStore } from "./workspaceStore";
 
-export async function clearLocalUserData(): Promise<void> {
+export function clearLocalUserData(): void {
   useWorkspaceStore.getState().setSelectedWorkspaceId(null);
   queryClient.clear();
-  await queryPersister.removeClient();
+  void Promise.resolve(queryPersister.removeClient()).catch(() => undefined);
 }
 
 // Decides, from one session answer to the next, whether local data belongs to someone else now.

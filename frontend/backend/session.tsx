@@ -35,23 +35,26 @@ export function useSession(): SessionState {
   return state;
 }
 
-// Whenever the session turns to signed out or to another user, the previous user's data goes.
-function useClearOnUserChange(state: SessionState): void {
+// Whenever the session turns to signed out or to another user, the previous user's data goes
+// before any screen sees the new session, so no query of the new user is cleared away with it.
+function usePublishedSession(state: SessionState): SessionState {
   const restoring = useIsRestoring();
+  const [published, setPublished] = useState<SessionState>(state);
   const lastUserId = useRef<string | null | undefined>(undefined);
-  const userId = state.session?.user.id ?? null;
   useEffect(() => {
     if (state.isLoading || restoring) return;
-    if (mustClearLocalData(lastUserId.current, userId)) void clearLocalUserData();
+    const userId = state.session?.user.id ?? null;
+    if (mustClearLocalData(lastUserId.current, userId)) clearLocalUserData();
     lastUserId.current = userId;
-  }, [state.isLoading, restoring, userId]);
+    setPublished(state);
+  }, [state, restoring]);
+  return published;
 }
 
 const SessionContext = createContext<SessionState | null>(null);
 
 export function SessionProvider({ children }: { children: ReactNode }) {
-  const state = useSession();
-  useClearOnUserChange(state);
+  const state = usePublishedSession(useSession());
   return <SessionContext.Provider value={state}>{children}</SessionContext.Provider>;
 }
 

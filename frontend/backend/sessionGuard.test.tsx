@@ -1,4 +1,4 @@
-import { QueryClientProvider } from "@tanstack/react-query";
+import { QueryClientProvider, useQuery } from "@tanstack/react-query";
 import { act, cleanup, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { mustClearLocalData } from "./localReset";
@@ -48,11 +48,20 @@ function Probe() {
   return <p>{isLoading ? "loading" : ((session as { user: { id: string } } | null)?.user.id ?? "signed-out")}</p>;
 }
 
+// Reads a user-bound query as soon as a session is there, like the app layout's bootstrap.
+function UserQuery() {
+  const { session } = useAuthSession();
+  const id = (session as { user: { id: string } } | null)?.user.id;
+  const query = useQuery({ queryKey: ["user-data", id], queryFn: async () => `data of ${id}`, enabled: Boolean(id) });
+  return <p data-testid="user-data">{query.data ?? ""}</p>;
+}
+
 async function mount() {
   render(
     <QueryClientProvider client={queryClient}>
       <SessionProvider>
         <Probe />
+        <UserQuery />
       </SessionProvider>
     </QueryClientProvider>,
   );
@@ -99,6 +108,9 @@ describe("SessionProvider", () => {
     emit("SIGNED_IN", sessionOf("u2"));
     await screen.findByText("u2");
     expectCleared(true);
+    // The new user's own query, started by the screen, survives the clearing.
+    await screen.findByText("data of u2");
+    expect(queryClient.getQueryData(["user-data", "u2"])).toBe("data of u2");
   });
 
   it("clears them when the session ends, however it ends", async () => {
