@@ -6,9 +6,12 @@ import { env } from "./env";
 import { createOfflineFetch } from "./offlineFetch";
 import { secureStoreAdapter } from "./secureStore";
 
-function required(name: string, value: string): string {
-  if (value === "") throw new Error(`Build-Einstellung ${name} fehlt.`);
-  return value;
+// A build without backend settings still shows its screens; every call then fails as unreachable
+// (".invalid" never resolves) and the console names the missing setting.
+function required(name: string, value: string, placeholder: string): string {
+  if (value !== "") return value;
+  console.error(`Build-Einstellung ${name} fehlt; das Backend ist nicht erreichbar.`);
+  return placeholder;
 }
 
 // Looked up per call so tests and the platform may swap fetch after load.
@@ -26,8 +29,8 @@ const clientFetch: typeof fetch = (input, init) => {
 };
 
 export const backendClient = createClient(
-  required("VITE_BACKEND_URL", env.backendUrl),
-  required("VITE_BACKEND_CLIENT_KEY", env.backendClientKey),
+  required("VITE_BACKEND_URL", env.backendUrl, "http://backend.invalid"),
+  required("VITE_BACKEND_CLIENT_KEY", env.backendClientKey, "missing-client-key"),
   {
     auth: {
       storage: secureStoreAdapter,
