@@ -1,25 +1,69 @@
 #include "run_application.h"
 
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "config_thread.h"
 #include "fatal.h"
 #include "rivo/shell/application_builder.h"
 #include "rivo/shell/build_and_run.h"
 
+// The plugins and command handlers that exist in this build (set by src/CMakeLists.txt).
+#if RIVO_HAVE_SINGLE_INSTANCE
+#include "rivo/plugins/single_instance/single_instance_plugin.h"
+#endif
+#if RIVO_HAVE_KEYRING
+#include "rivo/plugins/keyring_plugin.h"
+#endif
+#if RIVO_HAVE_OPENER
+#include "rivo/plugins/opener_plugin.h"
+#endif
+#if RIVO_HAVE_APP_COMMANDS
+#include "rivo/commands/dispatch_app_command.h"
+#endif
+#if RIVO_HAVE_DEEP_LINK
+#include "rivo/plugins/deep_link/deep_link_plugin.h"
+#endif
+
 namespace rivo {
 namespace {
+
+#if RIVO_HAVE_SINGLE_INSTANCE
+// Registration point for on_second_instance (src/second_instance/): until it exists a second
+// start only brings the window back.
+void revealOnSecondInstance(shell::AppHandle& app, const std::vector<std::string>&,
+                            const std::string&) {
+  app.revealMainWindow();
+}
+#endif
 
 shell::ApplicationBuilder assembleApplication() {
   shell::ApplicationBuilder builder;
   // Registration order matters: the single-instance guard acts before any other plugin.
-  // 1. registration point: single-instance guard ("single-instance") with on_second_instance
-  // 2. registration point: credential store ("keyring")
-  // 3. registration point: opener ("opener"), which brings the link-click script
-  // -  registration point: dispatch_app_command as the handler of the application's own commands
+  // 1. single-instance guard ("single-instance") with on_second_instance
+#if RIVO_HAVE_SINGLE_INSTANCE
+  builder.plugin(
+      std::make_unique<plugins::single_instance::SingleInstancePlugin>(&revealOnSecondInstance));
+#endif
+  // 2. credential store ("keyring")
+#if RIVO_HAVE_KEYRING
+  builder.plugin(plugins::makeKeyringPlugin());
+#endif
+  // 3. opener ("opener"), which brings the link-click script
+#if RIVO_HAVE_OPENER
+  builder.plugin(plugins::makeOpenerPlugin());
+#endif
+  // -  dispatch_app_command handles the application's own commands
+#if RIVO_HAVE_APP_COMMANDS
+  builder.invokeHandler(&commands::dispatch_app_command);
+#endif
   // 4. registration point: updater ("updater"), every builder option at its default
-  // 5. registration point: deep links ("deep-link")
+  // 5. deep links ("deep-link")
+#if RIVO_HAVE_DEEP_LINK
+  builder.plugin(std::make_unique<plugins::deep_link::DeepLinkPlugin>());
+#endif
   builder.setup([](shell::AppHandle&) { return okStatus(); });
   return builder;
 }
