@@ -1,0 +1,51 @@
+#include "gateway_config.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace rivo::backend {
+
+Result<GatewayConfig> parseGatewayConfig(const std::string& jsonText) {
+  const auto j = nlohmann::json::parse(jsonText, nullptr, false);
+  if (!j.is_object()) return Error{"config is not a JSON object"};
+  GatewayConfig c;
+  try {
+    c.listenHost = j.value("listen_host", c.listenHost);
+    c.listenPort = j.value("listen_port", std::uint16_t{0});
+    c.publicUrl = j.value("public_url", std::string());
+    c.database = j.at("database").get<std::string>();
+    c.poolSize = j.value("pool_size", c.poolSize);
+    c.publishableKey = j.at("publishable_key").get<std::string>();
+    c.jwtSecret = j.at("jwt_secret").get<std::string>();
+    c.jwtLifetimeSeconds = j.value("jwt_lifetime_seconds", c.jwtLifetimeSeconds);
+    c.allowedOrigins = j.value("allowed_origins", std::vector<std::string>{});
+    c.redirectAllowList = j.value("redirect_allow_list", std::vector<std::string>{});
+    c.emailConfirmation = j.value("email_confirmation", false);
+    c.outboxPath = j.value("outbox_path", std::string());
+    c.maxBodyBytes = j.value("max_body_bytes", c.maxBodyBytes);
+    c.reauthenticationSeconds = j.value("reauthentication_seconds", c.reauthenticationSeconds);
+    c.recoveryLifetimeSeconds = j.value("recovery_lifetime_seconds", c.recoveryLifetimeSeconds);
+    c.codeLifetimeSeconds = j.value("code_lifetime_seconds", c.codeLifetimeSeconds);
+    c.signInAttemptsPerMinute = j.value("sign_in_attempts_per_minute", c.signInAttemptsPerMinute);
+    c.mailsPerHour = j.value("mails_per_hour", c.mailsPerHour);
+  } catch (const nlohmann::json::exception& e) {
+    return Error{std::string("config: ") + e.what()};
+  }
+  if (c.publishableKey.size() != 46) return Error{"config: publishable_key must be 46 characters"};
+  if (c.jwtSecret.size() < 32) return Error{"config: jwt_secret must be at least 32 characters"};
+  if (c.poolSize == 0 || c.jwtLifetimeSeconds <= 0) return Error{"config: pool_size and lifetimes must be positive"};
+  if (c.redirectAllowList.empty()) return Error{"config: redirect_allow_list needs at least one entry"};
+  return c;
+}
+
+Result<GatewayConfig> loadGatewayConfig(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) return Error{"config file " + path + " cannot be read"};
+  std::stringstream buf;
+  buf << in.rdbuf();
+  return parseGatewayConfig(buf.str());
+}
+
+}  // namespace rivo::backend

@@ -1,0 +1,35 @@
+#pragma once
+// The stand-in's settings, read from the JSON file that scripts/backend writes at setup.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "rivo/result.h"
+
+namespace rivo::backend {
+
+struct GatewayConfig {
+  std::string listenHost = "127.0.0.1";
+  std::uint16_t listenPort = 0;
+  std::string publicUrl;  // how links in mails reach the gateway
+  std::string database;   // libpq connection string of the login role
+  std::size_t poolSize = 8;
+  std::string publishableKey;
+  std::string jwtSecret;
+  std::int64_t jwtLifetimeSeconds = 3600;
+  std::vector<std::string> allowedOrigins;
+  std::vector<std::string> redirectAllowList;  // first entry is the default
+  bool emailConfirmation = false;
+  std::string outboxPath;
+  std::size_t maxBodyBytes = 1 << 20;
+  std::int64_t reauthenticationSeconds = 300;
+  std::int64_t recoveryLifetimeSeconds = 3600;
+  std::int64_t codeLifetimeSeconds = 300;
+  int signInAttemptsPerMinute = 10;
+  int mailsPerHour = 30;
+};
+
+Result<GatewayConfig> loadGatewayConfig(const std::string& path);
+Result<GatewayConfig> parseGatewayConfig(const std::string& jsonText);
+
+}  // namespace rivo::backend

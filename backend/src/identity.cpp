@@ -1,0 +1,51 @@
+#include "identity.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+
+#include "crypto.h"
+#include "jwt.h"
+
+namespace rivo::backend {
+
+std::int64_t unixNow() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+bool hasValidApiKey(const HttpRequest& request, const GatewayConfig& config) {
+  return equalSecrets(request.header("apikey"), config.publishableKey);
+}
+
+ApiResult<Identity> identify(const HttpRequest& request, const GatewayConfig& config, std::int64_t now) {
+  Identity id;
+  const std::string auth = request.header("authorization");
+  if (auth.empty()) return id;
+  const std::string prefix = "Bearer ";
+  if (auth.size() <= prefix.size() || !std::equal(prefix.begin(), prefix.end(), auth.begin(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+      })) {
+    return ApiError{401, "PGRST301", "Authorization header must be \"Bearer\" and a token", "", ""};
+  }
+  const std::string token = auth.substr(prefix.size());
+  if (equalSecrets(token, config.publishableKey)) return id;
+  auto claims = verifyJwt(token, config.jwtSecret, now);
+  if (!claims) {
+    const bool expired = claims.error() == "JWT expired";
+    return ApiError{401, expired ? "PGRST303" : "PGRST301", claims.error(), "", ""};
+  }
+  const auto& c = claims.value();
+  if (c.value("role", "") != "authenticated" || !c.contains("sub") || !c["sub"].is_string() ||
+      !c.contains("session_id") || !c["session_id"].is_string()) {
+    return ApiError{401, "PGRST301", "JWT claims are not accepted", "", ""};
+  }
+  id.role = "authenticated";
+  id.claims = c;
+  id.userId = c["sub"].get<std::string>();
+  id.sessionId = c["session_id"].get<std::string>();
+  id.token = token;
+  return id;
+}
+
+}  // namespace rivo::backend

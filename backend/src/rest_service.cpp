@@ -1,0 +1,270 @@
+#include "rest_service.h"
+
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+
+#include "catalogue_loader.h"
+#include "rest_query.h"
+#include "sql_builder.h"
+
+namespace rivo::backend {
+namespace {
+
+HttpResponse errorResponse(const ApiError& e) { return HttpResponse::json(e.status, e.toJson()); }
+
+bool isName(const std::string& s) {
+  if (s.empty() || s.size() > 63) return false;
+  for (char c : s) {
+    if (std::isalnum(static_cast<unsigned char>(c)) == 0 && c != '_') return false;
+  }
+  return true;
+}
+
+bool prefers(const HttpRequest& r, const std::string& what) {
+  return r.header("prefer").find(what) != std::string::npos;
+}
+
+bool wantsCount(const HttpRequest& r) {
+  return prefers(r, "count=exact") || prefers(r, "count=planned") || prefers(r, "count=estimated");
+}
+
+// "Range: 0-24" (also "0-"); anything else is ignored like an absent header.
+void parseRange(const std::string& header, ReadOptions& options) {
+  const auto dash = header.find('-');
+  if (header.empty() || dash == std::string::npos) return;
+  std::int64_t from = 0;
+  std::int64_t to = 0;
+  const char* b = header.data();
+  if (std::from_chars(b, b + dash, from).ec != std::errc{} || from < 0) return;
+  options.rangeFrom = from;
+  if (dash + 1 < header.size()) {
+    auto [ptr, ec] = std::from_chars(b + dash + 1, b + header.size(), to);
+    if (ec == std::errc{} && ptr == b + header.size() && to >= from) options.rangeTo = to;
+  }
+}
+
+// A JSON argument as the text form PostgreSQL reads for `type`.
+std::optional<std::string> argumentText(const nlohmann::json& v, const std::string& type) {
+  if (v.is_null()) return std::nullopt;
+  if (v.is_string()) return v.get<std::string>();
+  const bool pgArray = type.size() > 2 && type.compare(type.size() - 2, 2, "[]") == 0;
+  if (v.is_array() && pgArray) {
+    std::string out = "{";
+    bool first = true;
+    for (const auto& item : v) {
+      out += first ? "" : ",";
+      first = false;
+      if (item.is_null()) {
+        out += "NULL";
+        continue;
+      }
+      const std::string text = item.is_string() ? item.get<std::string>() : item.dump();
+      out += '"';
+      for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+      }
+      out += '"';
+    }
+    return out + "}";
+  }
+  return v.dump();
+}
+
+}  // namespace
+
+ApiError fromPgError(const PgError& e, bool signedIn) {
+  ApiError out{400, e.sqlstate, e.message, e.detail, e.hint};
+  const std::string& s = e.sqlstate;
+  if (s == "P0001" || s.rfind("22", 0) == 0 || s.rfind("42", 0) == 0 || s == "23502" || s == "23514") {
+    out.status = 400;
+  }
+  if (s == "42501") out.status = signedIn ? 403 : 401;
+  if (s == "42883" || s == "42P01") out.status = 404;
+  if (s == "23505" || s == "23503") out.status = 409;
+  if (s == "28000") out.status = 401;
+  if (s.rfind("08", 0) == 0 || s.rfind("53", 0) == 0 || s.rfind("57P", 0) == 0) out.status = 503;
+  if (s == "57014") out.status = 504;
+  if (s.rfind("XX", 0) == 0) out.status = 500;
+  // Functions may raise "PTnnn" to pick the HTTP status themselves.
+  if (s.size() == 5 && s[0] == 'P' && s[1] == 'T' && std::isdigit(static_cast<unsigned char>(s[2])) != 0) {
+    const int status = std::atoi(s.c_str() + 2);
+    if (status >= 400 && status < 600) out.status = status;
+  }
+  return out;
+}
+
+std::shared_ptr<const Catalogue> CatalogueCache::get() {
+  {
+    std::lock_guard lock(mutex_);
+    if (current_) return current_;
+  }
+  return refresh();
+}
+
+std::shared_ptr<const Catalogue> CatalogueCache::refresh() {
+  std::lock_guard lock(mutex_);
+  const auto now = std::chrono::steady_clock::now();
+  if (current_ && now - lastLoad_ < std::chrono::seconds(1)) return current_;
+  auto lease = pool_.acquire();
+  if (auto* l = std::get_if<PgPool::Lease>(&lease)) {
+    auto cat = loadCatalogue(l->get());
+    if (cat) {
+      current_ = std::make_shared<const Catalogue>(std::move(cat.value()));
+      lastLoad_ = now;
+    }
+  }
+  if (!current_) current_ = std::make_shared<const Catalogue>();
+  return current_;
+}
+
+PgOutcome<std::vector<PgResult>> RestService::runAs(const Identity& identity, bool readOnly,
+                                                    const std::vector<Statement>& statements) {
+  auto lease = pool_.acquire();
+  if (auto* e = std::get_if<PgError>(&lease)) return *e;
+  auto& conn = std::get<PgPool::Lease>(lease);
+  std::vector<Statement> all;
+  all.push_back({readOnly ? "BEGIN READ ONLY" : "BEGIN", {}});
+  Params setup{identity.signedIn() ? std::optional<std::string>(identity.sessionId) : std::nullopt, identity.role,
+               identity.claims.dump()};
+  all.push_back({"SELECT auth.check_session($1::uuid), set_config('role', $2, true), "
+                 "set_config('request.jwt.claims', $3, true)",
+                 std::move(setup)});
+  all.insert(all.end(), statements.begin(), statements.end());
+  all.push_back({"COMMIT", {}});
+  auto out = runPipeline(conn.get(), all);
+  if (auto* e = std::get_if<PgError>(&out)) return *e;
+  auto& results = std::get<std::vector<PgResult>>(out);
+  // Only the caller's statements, without BEGIN, setup and COMMIT.
+  std::vector<PgResult> mine;
+  for (std::size_t i = 2; i + 1 < results.size(); ++i) mine.push_back(std::move(results[i]));
+  return mine;
+}
+
+HttpResponse RestService::handle(const HttpRequest& request, const Identity& identity, const std::string& name) {
+  if (name.rfind("rpc/", 0) == 0) {
+    const std::string fn = name.substr(4);
+    if (!isName(fn)) return errorResponse({404, "PGRST202", "Could not find the function public." + fn, "", ""});
+    if (request.method != "POST") {
+      return errorResponse({405, "PGRST101", "Only POST is supported for functions", "", ""});
+    }
+    return call(request, identity, fn);
+  }
+  if (!isName(name)) {
+    return errorResponse({404, "PGRST205", "Could not find the table 'public." + name + "' in the schema cache", "", ""});
+  }
+  if (request.method == "GET" || request.method == "HEAD") return read(request, identity, name);
+  return errorResponse({405, "PGRST101", "Writes to tables go through database functions", "", ""});
+}
+
+HttpResponse RestService::read(const HttpRequest& request, const Identity& identity, const std::string& relation) {
+  auto params = parseQueryString(request.query);
+  if (!params) return errorResponse({400, "PGRST100", params.error(), "", ""});
+  auto query = parseReadQuery(relation, params.value());
+  if (!query) return errorResponse({400, "PGRST100", query.error(), "", ""});
+
+  ReadOptions options;
+  options.single = request.header("accept").find("application/vnd.pgrst.object+json") != std::string::npos;
+  parseRange(request.header("range"), options);
+  auto catalogue = catalogue_.get();
+  if (catalogue->relation(relation) == nullptr) catalogue = catalogue_.refresh();
+  auto plan = buildRead(query.value(), *catalogue, options);
+  if (!plan) return errorResponse(plan.error());
+
+  const bool head = request.method == "HEAD";
+  const bool count = wantsCount(request);
+  std::vector<Statement> statements;
+  if (!head) statements.push_back({plan.value().data.text, plan.value().data.params});
+  if (count || head) statements.push_back({plan.value().count.text, plan.value().count.params});
+  auto out = runAs(identity, true, statements);
+  if (auto* e = std::get_if<PgError>(&out)) return errorResponse(fromPgError(*e, identity.signedIn()));
+  auto& results = std::get<std::vector<PgResult>>(out);
+
+  std::string total = "*";
+  if (count) total = results.back().text(0, 0);
+  HttpResponse response;
+  if (head) {
+    response.status = 200;
+    response.headers.push_back({"Content-Range", "*/" + total});
+    return response;
+  }
+  const auto& data = results.front();
+  const auto rows = std::stoll(data.text(0, 0));
+  const std::int64_t from = plan.value().offset;
+  const std::string range = rows == 0 ? "*" : std::to_string(from) + "-" + std::to_string(from + rows - 1);
+  if (options.single) {
+    if (rows != 1) {
+      return errorResponse({406, "PGRST116", "JSON object requested, multiple (or no) rows returned",
+                            "The result contains " + std::to_string(rows) + " rows", ""});
+    }
+    response = HttpResponse::rawJson(200, data.text(0, 2));
+    response.headers[0].second = "application/vnd.pgrst.object+json; charset=utf-8";
+  } else {
+    response = HttpResponse::rawJson(200, data.text(0, 1));
+  }
+  response.headers.push_back({"Content-Range", range + "/" + total});
+  return response;
+}
+
+HttpResponse RestService::call(const HttpRequest& request, const Identity& identity, const std::string& function) {
+  nlohmann::json args = nlohmann::json::object();
+  if (!request.body.empty()) {
+    args = nlohmann::json::parse(request.body, nullptr, false);
+    if (!args.is_object()) {
+      return errorResponse({400, "PGRST102", "The request body must be one JSON object of named arguments", "", ""});
+    }
+  }
+  auto catalogue = catalogue_.get();
+  if (catalogue->functions.count(function) == 0) catalogue = catalogue_.refresh();
+  auto it = catalogue->functions.find(function);
+  std::string given;
+  for (const auto& [k, v] : args.items()) given += (given.empty() ? "" : ", ") + k;
+  const ApiError notFound{404, "PGRST202",
+                          "Could not find the function public." + function + "(" + given + ") in the schema cache",
+                          "", ""};
+  if (it == catalogue->functions.end()) return errorResponse(notFound);
+
+  // The overload whose parameters cover every given name and whose required ones are all given.
+  const FunctionInfo* chosen = nullptr;
+  for (const auto& fn : it->second) {
+    bool fits = true;
+    for (const auto& [k, v] : args.items()) {
+      bool known = false;
+      for (const auto& a : fn.args) known = known || a.name == k;
+      fits = fits && known;
+    }
+    for (const auto& a : fn.args) fits = fits && (a.hasDefault || args.contains(a.name));
+    if (fits) {
+      if (chosen != nullptr) {
+        return errorResponse({300, "PGRST203", "Could not choose the best candidate function for " + function, "", ""});
+      }
+      chosen = &fn;
+    }
+  }
+  if (chosen == nullptr) return errorResponse(notFound);
+
+  Params params;
+  std::string list;
+  for (const auto& a : chosen->args) {
+    if (!args.contains(a.name)) continue;  // absent: the SQL default applies
+    params.push_back(argumentText(args[a.name], a.type));
+    list += (list.empty() ? "" : ", ") + quoteIdent(a.name) + " => $" + std::to_string(params.size()) + "::" + a.type;
+  }
+  const std::string callSql = "public." + quoteIdent(function) + "(" + list + ")";
+  std::string sql;
+  if (chosen->returnsVoid) {
+    sql = "SELECT " + callSql;
+  } else if (chosen->returnsSet) {
+    sql = "SELECT coalesce(json_agg(_r), '[]'::json)::text FROM " + callSql + " _r";
+  } else {
+    sql = "SELECT to_json(" + callSql + ")::text";
+  }
+  auto out = runAs(identity, false, {{sql, params}});
+  if (auto* e = std::get_if<PgError>(&out)) return errorResponse(fromPgError(*e, identity.signedIn()));
+  if (chosen->returnsVoid) return HttpResponse{204, {}, ""};
+  const auto& result = std::get<std::vector<PgResult>>(out).front();
+  return HttpResponse::rawJson(200, result.optText(0, 0).value_or("null"));
+}
+
+}  // namespace rivo::backend

@@ -1,0 +1,55 @@
+#pragma once
+// "rest/v1": reads of tables and views, and calls of database functions, each in one transaction
+// under the caller's role with the token's claims set.
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "api_error.h"
+#include "catalogue.h"
+#include "gateway_config.h"
+#include "http_types.h"
+#include "identity.h"
+#include "pg.h"
+
+namespace rivo::backend {
+
+// Maps a database error to the gateway's answer (HTTP status and error body).
+ApiError fromPgError(const PgError& e, bool signedIn);
+
+class CatalogueCache {
+ public:
+  explicit CatalogueCache(PgPool& pool) : pool_(pool) {}
+  std::shared_ptr<const Catalogue> get();
+  // Re-reads the catalogue, at most once a second; returns the current one.
+  std::shared_ptr<const Catalogue> refresh();
+
+ private:
+  PgPool& pool_;
+  std::mutex mutex_;
+  std::shared_ptr<const Catalogue> current_;
+  std::chrono::steady_clock::time_point lastLoad_{};
+};
+
+class RestService {
+ public:
+  RestService(const GatewayConfig& config, PgPool& pool, CatalogueCache& catalogue)
+      : config_(config), pool_(pool), catalogue_(catalogue) {}
+
+  // `name` is the path part after "rest/v1/".
+  HttpResponse handle(const HttpRequest& request, const Identity& identity, const std::string& name);
+
+ private:
+  HttpResponse read(const HttpRequest& request, const Identity& identity, const std::string& relation);
+  HttpResponse call(const HttpRequest& request, const Identity& identity, const std::string& function);
+  // BEGIN, the role and claims, the statements, COMMIT: one round trip.
+  PgOutcome<std::vector<PgResult>> runAs(const Identity& identity, bool readOnly,
+                                         const std::vector<Statement>& statements);
+
+  const GatewayConfig& config_;
+  PgPool& pool_;
+  CatalogueCache& catalogue_;
+};
+
+}  // namespace rivo::backend

@@ -1,0 +1,318 @@
+#include "sql_builder.h"
+
+#include <set>
+
+namespace rivo::backend {
+namespace {
+
+using Path = std::vector<std::string>;
+
+std::string joinPath(const Path& path) {
+  std::string out;
+  for (const auto& p : path) out += (out.empty() ? "" : ".") + p;
+  return out;
+}
+
+ApiError badRequest(const std::string& code, const std::string& message, const std::string& details = "") {
+  return ApiError{400, code, message, details, ""};
+}
+
+struct Relationship {
+  const ForeignKey* fk = nullptr;
+  bool toOne = false;  // the parent holds the foreign key
+  std::string target;
+};
+
+class Builder {
+ public:
+  Builder(const ReadQuery& query, const Catalogue& catalogue) : query_(query), catalogue_(catalogue) {}
+
+  std::vector<std::optional<std::string>> takeParams() { return std::move(params_); }
+  const std::set<Path>& visited() const { return visited_; }
+
+  std::string bind(std::string value) {
+    params_.emplace_back(std::move(value));
+    return "$" + std::to_string(params_.size());
+  }
+
+  std::string newAlias() { return "t" + std::to_string(aliasCounter_++); }
+
+  ApiResult<std::string> selectList(const RelationInfo& rel, const std::string& alias,
+                                    const std::vector<SelectItem>& items, const Path& path) {
+    static const std::vector<SelectItem> kStar{SelectItem{SelectItem::Kind::Star, "*", "", false, "", {}}};
+    const auto& list = items.empty() ? kStar : items;
+    std::string out;
+    auto append = [&out](const std::string& part) { out += (out.empty() ? "" : ", ") + part; };
+    for (const auto& item : list) {
+      switch (item.kind) {
+        case SelectItem::Kind::Star:
+          for (const auto& c : rel.columns) {
+            append(alias + "." + quoteIdent(c.name) + " AS " + quoteIdent(c.name));
+          }
+          break;
+        case SelectItem::Kind::Column:
+          if (rel.column(item.name) == nullptr) return unknownColumn(rel, item.name);
+          append(alias + "." + quoteIdent(item.name) + " AS " + quoteIdent(item.key()));
+          break;
+        case SelectItem::Kind::Embed: {
+          auto embed = embedExpression(rel, alias, item, path);
+          if (!embed) return embed.error();
+          append(embed.value() + " AS " + quoteIdent(item.key()));
+          break;
+        }
+      }
+    }
+    return out;
+  }
+
+  // The conditions of one level: its filters and an EXISTS for each !inner embed below it.
+  ApiResult<std::string> whereClause(const RelationInfo& rel, const std::string& alias,
+                                     const std::vector<SelectItem>& items, const Path& path) {
+    std::vector<std::string> parts;
+    if (const auto* level = query_.findLevel(path)) {
+      for (const auto& node : level->filters) {
+        auto sql = filterSql(rel, alias, node);
+        if (!sql) return sql.error();
+        parts.push_back(sql.value());
+      }
+    }
+    for (const auto& item : items) {
+      if (item.kind != SelectItem::Kind::Embed || !item.inner) continue;
+      auto relship = resolve(rel, item);
+      if (!relship) return relship.error();
+      const RelationInfo& target = *catalogue_.relation(relship.value().target);
+      const std::string child = newAlias();
+      Path childPath = path;
+      childPath.push_back(item.key());
+      auto inner = whereClause(target, child, item.children, childPath);
+      if (!inner) return inner.error();
+      std::string cond = joinCondition(relship.value(), alias, child);
+      if (!inner.value().empty()) cond += " AND " + inner.value();
+      parts.push_back("EXISTS (SELECT 1 FROM public." + quoteIdent(target.name) + " " + child +
+                      " WHERE " + cond + ")");
+    }
+    std::string out;
+    for (const auto& p : parts) out += (out.empty() ? "" : " AND ") + p;
+    return out;
+  }
+
+  ApiResult<std::string> orderClause(const RelationInfo& rel, const std::string& alias, const Path& path) {
+    const auto* level = query_.findLevel(path);
+    if (level == nullptr || level->order.empty()) return std::string();
+    std::string out;
+    for (const auto& term : level->order) {
+      if (rel.column(term.column) == nullptr) return unknownColumn(rel, term.column);
+      out += (out.empty() ? " ORDER BY " : ", ") + alias + "." + quoteIdent(term.column) +
+             (term.descending ? " DESC" : " ASC");
+      if (term.nullsFirst) out += *term.nullsFirst ? " NULLS FIRST" : " NULLS LAST";
+    }
+    return out;
+  }
+
+  std::string pagingClause(std::optional<std::int64_t> limit, std::optional<std::int64_t> offset) {
+    std::string out;
+    if (limit) out += " LIMIT " + bind(std::to_string(*limit)) + "::bigint";
+    if (offset && *offset > 0) out += " OFFSET " + bind(std::to_string(*offset)) + "::bigint";
+    return out;
+  }
+
+  ApiResult<Relationship> resolve(const RelationInfo& parent, const SelectItem& item) {
+    std::vector<Relationship> found;
+    for (const auto& fk : catalogue_.foreignKeys) {
+      const bool hintOk = item.hint.empty() || fk.name == item.hint ||
+                          (fk.fromColumns.size() == 1 && fk.fromColumns[0] == item.hint);
+      if (!hintOk) continue;
+      if (fk.fromRelation == parent.name && fk.toRelation == item.name) {
+        found.push_back({&fk, true, fk.toRelation});
+      } else if (fk.toRelation == parent.name && fk.fromRelation == item.name) {
+        found.push_back({&fk, false, fk.fromRelation});
+      } else if (fk.fromRelation == parent.name && fk.fromColumns.size() == 1 &&
+                 fk.fromColumns[0] == item.name) {
+        found.push_back({&fk, true, fk.toRelation});
+      }
+    }
+    if (found.empty()) {
+      return ApiError{400, "PGRST200",
+                      "Could not find a relationship between '" + parent.name + "' and '" + item.name +
+                          "' in the schema cache",
+                      "", ""};
+    }
+    if (found.size() > 1) {
+      return ApiError{300, "PGRST201",
+                      "Could not embed because more than one relationship was found for '" + parent.name +
+                          "' and '" + item.name + "'",
+                      "", "Name the foreign key after \"!\" to pick one of them."};
+    }
+    if (catalogue_.relation(found[0].target) == nullptr) {
+      return badRequest("PGRST200", "Relation '" + found[0].target + "' is not exposed");
+    }
+    return found[0];
+  }
+
+ private:
+  ApiError unknownColumn(const RelationInfo& rel, const std::string& column) const {
+    return badRequest("42703", "column " + rel.name + "." + column + " does not exist");
+  }
+
+  static std::string joinCondition(const Relationship& r, const std::string& parent, const std::string& child) {
+    std::string out;
+    const auto& fk = *r.fk;
+    for (std::size_t i = 0; i < fk.fromColumns.size(); ++i) {
+      const std::string& childCol = r.toOne ? fk.toColumns[i] : fk.fromColumns[i];
+      const std::string& parentCol = r.toOne ? fk.fromColumns[i] : fk.toColumns[i];
+      out += (out.empty() ? "" : " AND ") + child + "." + quoteIdent(childCol) + " = " + parent + "." +
+             quoteIdent(parentCol);
+    }
+    return out;
+  }
+
+  ApiResult<std::string> embedExpression(const RelationInfo& parent, const std::string& parentAlias,
+                                         const SelectItem& item, const Path& path) {
+    auto relship = resolve(parent, item);
+    if (!relship) return relship.error();
+    const RelationInfo& target = *catalogue_.relation(relship.value().target);
+    Path childPath = path;
+    childPath.push_back(item.key());
+    visited_.insert(childPath);
+    const std::string child = newAlias();
+    auto cols = selectList(target, child, item.children, childPath);
+    if (!cols) return cols.error();
+    auto where = whereClause(target, child, item.children, childPath);
+    if (!where) return where.error();
+    std::string cond = joinCondition(relship.value(), parentAlias, child);
+    if (!where.value().empty()) cond += " AND " + where.value();
+    std::string inner = "SELECT " + cols.value() + " FROM public." + quoteIdent(target.name) + " " + child +
+                        " WHERE " + cond;
+    if (relship.value().toOne) return "(SELECT row_to_json(_e) FROM (" + inner + ") _e)";
+    auto order = orderClause(target, child, childPath);
+    if (!order) return order.error();
+    const auto* level = query_.findLevel(childPath);
+    inner += order.value();
+    if (level != nullptr) inner += pagingClause(level->limit, level->offset);
+    return "(SELECT coalesce(json_agg(_e), '[]'::json) FROM (" + inner + ") _e)";
+  }
+
+  ApiResult<std::string> filterSql(const RelationInfo& rel, const std::string& alias, const FilterNode& node) {
+    if (node.kind == FilterNode::Kind::Leaf) return conditionSql(rel, alias, node.condition);
+    const bool isOr = node.kind == FilterNode::Kind::Or;
+    std::string out;
+    for (const auto& child : node.children) {
+      auto sql = filterSql(rel, alias, child);
+      if (!sql) return sql.error();
+      out += (out.empty() ? "" : (isOr ? " OR " : " AND ")) + sql.value();
+    }
+    if (out.empty()) out = isOr ? "false" : "true";
+    return std::string(node.negated ? "NOT " : "") + "(" + out + ")";
+  }
+
+  ApiResult<std::string> conditionSql(const RelationInfo& rel, const std::string& alias, const Condition& c) {
+    if (rel.column(c.column) == nullptr) return unknownColumn(rel, c.column);
+    const std::string col = alias + "." + quoteIdent(c.column);
+    std::string sql;
+    switch (c.op) {
+      case FilterOp::Eq: sql = col + " = " + bind(c.value); break;
+      case FilterOp::Neq: sql = col + " <> " + bind(c.value); break;
+      case FilterOp::Lt: sql = col + " < " + bind(c.value); break;
+      case FilterOp::Gt: sql = col + " > " + bind(c.value); break;
+      case FilterOp::Gte: sql = col + " >= " + bind(c.value); break;
+      case FilterOp::Lte: sql = col + " <= " + bind(c.value); break;
+      case FilterOp::Like: sql = col + "::text LIKE " + bind(c.value); break;
+      case FilterOp::Ilike: sql = col + "::text ILIKE " + bind(c.value); break;
+      case FilterOp::In:
+        sql = c.list.empty() ? "false" : col + " = ANY(" + bind(arrayLiteral(c.list)) + ")";
+        break;
+      case FilterOp::Is:
+        if (c.value == "null") sql = col + " IS NULL";
+        else if (c.value == "true") sql = col + " IS TRUE";
+        else if (c.value == "false") sql = col + " IS FALSE";
+        else sql = col + " IS UNKNOWN";
+        break;
+    }
+    return c.negated ? "NOT (" + sql + ")" : sql;
+  }
+
+  const ReadQuery& query_;
+  const Catalogue& catalogue_;
+  std::vector<std::optional<std::string>> params_;
+  std::set<Path> visited_;
+  int aliasCounter_ = 0;
+};
+
+ApiError unknownRelation(const std::string& name) {
+  return ApiError{404, "PGRST205", "Could not find the table 'public." + name + "' in the schema cache", "", ""};
+}
+
+}  // namespace
+
+std::string quoteIdent(const std::string& name) {
+  std::string out = "\"";
+  for (char c : name) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string arrayLiteral(const std::vector<std::string>& items) {
+  std::string out = "{";
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out += ',';
+    out += '"';
+    for (char c : items[i]) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+    out += '"';
+  }
+  return out + "}";
+}
+
+ApiResult<ReadPlan> buildRead(const ReadQuery& query, const Catalogue& catalogue, const ReadOptions& options) {
+  const RelationInfo* rel = catalogue.relation(query.relation);
+  if (rel == nullptr) return unknownRelation(query.relation);
+
+  ReadPlan plan;
+  const auto* top = query.findLevel({});
+  std::optional<std::int64_t> limit = top != nullptr ? top->limit : std::nullopt;
+  std::optional<std::int64_t> offset = top != nullptr ? top->offset : std::nullopt;
+  if (options.rangeFrom && !offset && !limit) {
+    offset = *options.rangeFrom;
+    if (options.rangeTo) limit = *options.rangeTo - *options.rangeFrom + 1;
+  }
+  plan.offset = offset.value_or(0);
+
+  {  // count: the filters alone
+    Builder b(query, catalogue);
+    const std::string alias = b.newAlias();
+    auto where = b.whereClause(*rel, alias, query.select, {});
+    if (!where) return where.error();
+    plan.count.text = "SELECT count(*) FROM public." + quoteIdent(rel->name) + " " + alias +
+                      (where.value().empty() ? "" : " WHERE " + where.value());
+    plan.count.params = b.takeParams();
+  }
+
+  Builder b(query, catalogue);
+  const std::string alias = b.newAlias();
+  auto cols = b.selectList(*rel, alias, query.select, {});
+  if (!cols) return cols.error();
+  auto where = b.whereClause(*rel, alias, query.select, {});
+  if (!where) return where.error();
+  auto order = b.orderClause(*rel, alias, {});
+  if (!order) return order.error();
+  for (const auto& level : query.levels) {
+    if (!level.path.empty() && b.visited().count(level.path) == 0) {
+      return badRequest("PGRST108",
+                        "'" + joinPath(level.path) + "' is not an embedded resource in this request");
+    }
+  }
+  std::string inner = "SELECT " + cols.value() + " FROM public." + quoteIdent(rel->name) + " " + alias;
+  if (!where.value().empty()) inner += " WHERE " + where.value();
+  inner += order.value();
+  inner += b.pagingClause(limit, offset);
+  plan.data.text = std::string("SELECT count(*), coalesce(json_agg(_r), '[]'::json)::text, ") +
+                   (options.single ? "(json_agg(_r) -> 0)::text" : "NULL::text") + " FROM (" + inner + ") _r";
+  plan.data.params = b.takeParams();
+  return plan;
+}
+
+}  // namespace rivo::backend
