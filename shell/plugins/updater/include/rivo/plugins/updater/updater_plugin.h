@@ -1,0 +1,64 @@
+#pragma once
+// The plugin "updater": `check` asks the configured HTTPS endpoint for the release manifest and
+// offers a newer release; `download_and_install` downloads its installer, reports progress on the
+// page's channel, verifies the minisign signature, starts the installer and ends the process.
+//
+//   registration: std::make_unique<UpdaterPlugin>()   (everything from the "updater" settings:
+//   {"endpoints": ["https://…"], "pubkey": "<Base64 of the minisign public key file>",
+//    "requireSignedVersion": true})
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "rivo/config/package_metadata.h"
+#include "rivo/plugins/updater/manifest.h"
+#include "rivo/plugins/updater/minisign.h"
+#include "rivo/shell/plugin.h"
+
+namespace rivo::plugins::updater {
+
+// Replacements for what the settings and the system provide (tests); unset means the default.
+struct UpdaterOptions {
+  std::optional<std::vector<std::string>> endpoints;
+  std::optional<std::string> pubkey;
+  std::optional<std::string> caFile;                    // trusted CA bundle for HTTPS
+  std::optional<std::filesystem::path> installBaseDir;  // where the private directory is made
+};
+
+struct UpdaterSettings {
+  std::vector<std::string> endpoints;
+  std::string pubkey;
+  bool requireSignedVersion = false;
+};
+
+Result<UpdaterSettings> parseUpdaterSettings(const nlohmann::json& settings);
+
+class UpdaterPlugin : public shell::Plugin {
+ public:
+  explicit UpdaterPlugin(UpdaterOptions options = {});
+
+  std::string_view name() const override { return "updater"; }
+  Status initialize(shell::AppHandle& app, const nlohmann::json& settings) override;
+  std::optional<shell::CommandResult> invoke(shell::AppHandle& app, std::string_view command,
+                                             const shell::Json& args) override;
+
+ private:
+  shell::CommandResult check();
+  shell::CommandResult downloadAndInstall(shell::AppHandle& app, const shell::Json& args);
+  Status verify(const Release& release, const std::string& installer) const;
+
+  UpdaterOptions options_;
+  UpdaterSettings settings_;
+  MinisignPublicKey key_;
+  config::SemanticVersion currentVersion_;
+
+  std::mutex mutex_;
+  std::uint32_t nextRid_ = 1;
+  std::map<std::uint32_t, Release> pending_;
+  bool installing_ = false;
+};
+
+}  // namespace rivo::plugins::updater
