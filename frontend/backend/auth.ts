@@ -12,6 +12,14 @@ export async function signInWithPassword(email: string, password: string): Promi
   if (error) throw error;
 }
 
+// Creates an account. Resolves with whether the account service signed the user in at once; without
+// a session the account waits for its e-mail confirmation.
+export async function signUpWithPassword(email: string, password: string): Promise<{ signedIn: boolean }> {
+  const { data, error } = await backendClient.auth.signUp({ email, password });
+  if (error) throw error;
+  return { signedIn: data.session !== null };
+}
+
 export function resetRedirectAddress(inShell: boolean, origin: string): string {
   return inShell ? DESKTOP_RESET_REDIRECT : `${origin}/reset-password`;
 }

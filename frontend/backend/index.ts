@@ -11,6 +11,7 @@ export {
   requestPasswordReset,
   signInWithPassword,
   signOut,
+  signUpWithPassword,
   updatePassword,
 } from "./auth";
 export { translateAuthError } from "./authErrors";

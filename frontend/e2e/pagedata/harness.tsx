@@ -1,0 +1,106 @@
+// Test page for the browser tests: mounts the backend layer's providers the way the root layout
+// does and shows their state in plain elements.
+import { useState } from "react";
+import { createRoot } from "react-dom/client";
+import {
+  QueryCacheProvider,
+  SessionProvider,
+  setRouteReplacer,
+  signInWithPassword,
+  translateAuthError,
+  useActiveWorkspace,
+  useAuthSession,
+  useOnlineStatus,
+  usePermission,
+  useSignOut,
+  useSyncWorkspaceSelection,
+} from "../../backend";
+import { backendClient } from "../../backend/client";
+
+// A database-function call on demand, to watch the offline answer from the browser.
+function CallFunction() {
+  const [answer, setAnswer] = useState("");
+  return (
+    <div>
+      <button
+        type="button"
+        onClick={async () => {
+          const { error } = await backendClient.rpc("unregister_push_token", { p_token: "e2e-none" });
+          setAnswer(error ? `${error.code ?? ""}|${error.message}` : "ok");
+        }}
+      >
+        Funktion aufrufen
+      </button>
+      <p data-testid="rpc-answer">{answer}</p>
+    </div>
+  );
+}
+
+function SignIn() {
+  const [email, setEmail] = useState("");
+  const [password, setPassword] = useState("");
+  const [error, setError] = useState("");
+  return (
+    <form
+      onSubmit={(event) => {
+        event.preventDefault();
+        setError("");
+        signInWithPassword(email.trim(), password).catch((e: unknown) => setError(translateAuthError(e)));
+      }}
+    >
+      <input aria-label="E-Mail" value={email} onChange={(e) => setEmail(e.target.value)} />
+      <input aria-label="Passwort" type="password" value={password} onChange={(e) => setPassword(e.target.value)} />
+      <button type="submit">Anmelden</button>
+      <p data-testid="sign-in-error">{error}</p>
+    </form>
+  );
+}
+
+function Workspace({ userId }: { userId: string }) {
+  const state = useActiveWorkspace(userId);
+  useSyncWorkspaceSelection(state.data);
+  const crmRead = usePermission("crm.read");
+  const signOut = useSignOut();
+  const bootstrap = state.data
+    ? `loaded:${state.data.organization?.name ?? "-"}`
+    : state.error
+      ? `error:${state.error.message}`
+      : "pending";
+  return (
+    <div>
+      <p data-testid="bootstrap">{bootstrap}</p>
+      <p data-testid="members">{state.memberWorkspaces.map((w) => w.name).join(",")}</p>
+      <p data-testid="selection">{String(state.selectedWorkspaceId)}</p>
+      <p data-testid="crm-read">{String(crmRead)}</p>
+      <button type="button" onClick={() => signOut.mutate()}>
+        Abmelden
+      </button>
+    </div>
+  );
+}
+
+function Harness() {
+  const { session, isLoading } = useAuthSession();
+  const online = useOnlineStatus();
+  return (
+    <main>
+      <p data-testid="online">{String(online)}</p>
+      <p data-testid="session">{isLoading ? "loading" : (session?.user.email ?? "signed-out")}</p>
+      {!isLoading && !session && <SignIn />}
+      {session && <Workspace userId={session.user.id} />}
+      <CallFunction />
+    </main>
+  );
+}
+
+setRouteReplacer((path) => document.body.setAttribute("data-route", path));
+const container = document.getElementById("root");
+if (container) {
+  createRoot(container).render(
+    <QueryCacheProvider>
+      <SessionProvider>
+        <Harness />
+      </SessionProvider>
+    </QueryCacheProvider>,
+  );
+}

@@ -1,0 +1,29 @@
+// Starts what the browser tests need — a backend stand-in and the page server — and stops both
+// when the run ends.
+import type { TestProject } from "vitest/node";
+import { startBackend } from "./backend";
+import { freePort, startPageServer } from "./pageServer";
+
+export default async function setup(project: TestProject) {
+  const pagePort = await freePort();
+  const pageOrigin = `http://127.0.0.1:${pagePort}`;
+  const backend = await startBackend([pageOrigin]);
+  let page;
+  try {
+    page = await startPageServer(pagePort, backend.url, backend.key);
+  } catch (error) {
+    await backend.stop();
+    throw error;
+  }
+  project.provide("rivoE2e", {
+    pageOrigin: page.origin,
+    backendUrl: backend.url,
+    backendClientKey: backend.key,
+    backendOutbox: backend.outbox,
+    demoPassword: backend.demoPassword,
+  });
+  return async () => {
+    await page.close();
+    await backend.stop();
+  };
+}
