@@ -10,7 +10,8 @@ export function QueryCacheProvider({ children }: { children: ReactNode }) {
       persistOptions={{ persister: queryPersister, maxAge: QUERY_PERSIST_MAX_AGE, buster: "" }}
       onSuccess={() => {
         dropUnresumableMutations(queryClient);
-        return queryClient.resumePausedMutations();
+        // Not awaited: restoring would otherwise last as long as the slowest (or offline) mutation.
+        void queryClient.resumePausedMutations();
       }}
     >
       {children}

@@ -1,0 +1,63 @@
+import { useIsRestoring } from "@tanstack/react-query";
+import { cleanup, render, screen } from "@testing-library/react";
+import { afterEach, describe, expect, it } from "vitest";
+import { QueryCacheProvider } from "./QueryCacheProvider";
+import { QUERY_CACHE_KEY, queryClient } from "./queryClient";
+
+function RestoreState() {
+  return <p>{useIsRestoring() ? "restoring" : "restored"}</p>;
+}
+
+function pausedMutation(key: string[]) {
+  return {
+    mutationKey: key,
+    state: {
+      context: undefined,
+      data: undefined,
+      error: null,
+      failureCount: 0,
+      failureReason: null,
+      isPaused: true,
+      status: "pending",
+      variables: { p_title: "x" },
+      submittedAt: 1,
+    },
+  };
+}
+
+afterEach(() => {
+  cleanup();
+  queryClient.clear();
+  localStorage.clear();
+});
+
+describe("QueryCacheProvider", () => {
+  it("restores the persisted queries and drops waiting mutations that cannot resume", async () => {
+    queryClient.setMutationDefaults(["tasks", "create"], { mutationFn: () => new Promise(() => {}) });
+    localStorage.setItem(
+      QUERY_CACHE_KEY,
+      JSON.stringify({
+        timestamp: Date.now(),
+        buster: "",
+        clientState: {
+          queries: [
+            {
+              queryKey: ["crm", "w1"],
+              queryHash: JSON.stringify(["crm", "w1"]),
+              state: { data: [1], dataUpdatedAt: Date.now(), status: "success", fetchStatus: "idle" },
+            },
+          ],
+          mutations: [pausedMutation(["tasks", "create"]), pausedMutation(["unknown"])],
+        },
+      }),
+    );
+    render(
+      <QueryCacheProvider>
+        <RestoreState />
+      </QueryCacheProvider>,
+    );
+    await screen.findByText("restored");
+    expect(queryClient.getQueryData(["crm", "w1"])).toEqual([1]);
+    expect(queryClient.getMutationCache().getAll().map((m) => m.options.mutationKey)).toEqual([["tasks", "create"]]);
+  });
+});
