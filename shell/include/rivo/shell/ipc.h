@@ -9,11 +9,13 @@
 //      every plugin's initScripts(), e.g. the opener's link-click script) as document-start user
 //      scripts of the top frame of app-origin pages. Register the custom scheme kIpcScheme and the
 //      script-message handler kScriptMessageHandler.
-//   2. A POST to "ipc://localhost/<url-encoded command>": fill an IpcRequest (decoded command, body,
+//   2. A POST to "ipc://localhost/<url-encoded command>": fill an IpcRequest (decoded command,
+//   body,
 //      headers, the labels and the CallOrigin the engine reports for the requesting page) and call
-//      handlePost(). The Responder is called exactly once, later, on the main thread, with the
+//      handlePost(). The Responder is called exactly once on the main thread (for app commands
+//      before handlePost returns, for plugin commands later from the main loop) with the
 //      answer to finish the request with (status 200, headers "Shell-Response" and
-//      "Content-Type" from IpcResponse, plus "Access-Control-Allow-Origin: *" and
+//      "Content-Type" from IpcResponse, plus "Access-Control-Allow-Origin" with the app origin and
 //      "Access-Control-Expose-Headers: Shell-Response"). For a call with a foreign invoke key
 //      it is never called: the page's promise never settles.
 //   3. A script message on kScriptMessageHandler (the transport's fallback): pass its JSON text to
@@ -45,8 +47,9 @@
 
 namespace rivo::shell::ipc {
 
-inline constexpr std::string_view kIpcScheme = "ipc";                 // ipc://localhost/<command>
-inline constexpr std::string_view kScriptMessageHandler = "ipc";      // window.webkit.messageHandlers.ipc
+inline constexpr std::string_view kIpcScheme = "ipc";  // ipc://localhost/<command>
+inline constexpr std::string_view kScriptMessageHandler =
+    "ipc";  // window.webkit.messageHandlers.ipc
 inline constexpr std::string_view kChannelFetchCommand = "plugin:__SHELL_CHANNEL__|fetch";
 
 // Who is calling, as the web engine reports it. Never taken from the page's own data.
@@ -57,16 +60,17 @@ struct CallContext {
 };
 
 struct IpcRequest {
-  std::string command;      // the URL path without "/", percent-decoded
-  std::string body;         // the raw POST body
+  std::string command;  // the URL path without "/", percent-decoded
+  std::string body;     // the raw POST body
   // Every request header; names in lower case ("content-type", "shell-invoke-key", …).
   std::map<std::string, std::string> headers;
   CallContext context;
 };
 
 struct IpcResponse {
-  bool ok = false;          // header Shell-Response: "ok", else "error"
-  std::string contentType;  // "application/json" (also for error strings) or "application/octet-stream"
+  bool ok = false;  // header Shell-Response: "ok", else "error"
+  std::string
+      contentType;  // "application/json" (also for error strings) or "application/octet-stream"
   std::string body;
   std::string shellResponseHeader() const { return ok ? "ok" : "error"; }
 };
@@ -82,8 +86,9 @@ class PageHost {
 };
 
 // Whether `command` is granted for this window/web view/origin (config::isCommandAllowed).
-using AccessCheck = std::function<bool(std::string_view command, std::string_view windowLabel,
-                                       std::string_view webviewLabel, const config::CallOrigin& origin)>;
+using AccessCheck =
+    std::function<bool(std::string_view command, std::string_view windowLabel,
+                       std::string_view webviewLabel, const config::CallOrigin& origin)>;
 
 struct PipelineOptions {
   std::string invokeKey;  // empty: a fresh random key (see Pipeline::invokeKey)
@@ -103,8 +108,9 @@ class Pipeline {
   // This run's key, as written into the transport script (64 hex characters).
   const std::string& invokeKey() const;
 
-  // The bridge scripts in injection order, with the invoke key written in.
-  std::vector<std::string> initScripts() const;
+  // The bridge scripts in injection order, with the invoke key written in. An error (no usable
+  // key) is fatal for start-up; without a key every call would be dropped.
+  Result<std::vector<std::string>> initScripts() const;
 
   void handlePost(IpcRequest request, Responder respond);
   void handleScriptMessage(std::string_view messageJson, const CallContext& context);
@@ -125,6 +131,6 @@ class Pipeline {
 Result<std::uint32_t> channelIdFromArg(const Json& value);
 
 // A random key for one run: 32 random bytes as 64 lower-case hex characters.
-std::string generateInvokeKey();
+Result<std::string> generateInvokeKey();
 
 }  // namespace rivo::shell::ipc

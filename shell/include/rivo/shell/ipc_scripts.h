@@ -5,12 +5,14 @@
 #include <string_view>
 #include <vector>
 
+#include "rivo/result.h"
+
 namespace rivo::shell::ipc {
 
 // The bridge scripts, in injection order: the desktop flag and `__SHELL_INTERNALS__`, the bridge,
 // the transport (with `invokeKey` written in), `metadata`, `__SHELL_EVENT_INTERNALS__`.
 // `invokeKey` must consist of letters and digits only.
-std::vector<std::string> bridgeScripts(std::string_view invokeKey);
+Result<std::vector<std::string>> bridgeScripts(std::string_view invokeKey);
 
 // The opener's link-click script; the opener plugin returns it from initScripts().
 std::string_view openerLinkClickScript();

@@ -1,0 +1,18 @@
+# Turns the injected scripts into C++ string constants at build time.
+# Inputs: SRC_DIR, OUT (header to write), FILES (list of file names in SRC_DIR).
+set(delimiter "rivojs")
+set(content "#pragma once\n// Generated from shell/js at build time; edit the .js files instead.\n#include <string_view>\n\nnamespace rivo::shell::ipc::embedded {\n")
+foreach(file IN LISTS FILES)
+  file(READ "${SRC_DIR}/${file}" text)
+  string(FIND "${text}" ")${delimiter}\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${file} contains the raw-string delimiter )${delimiter}\"")
+  endif()
+  string(REGEX REPLACE "\\.js$" "" name "${file}")
+  string(MAKE_C_IDENTIFIER "${name}" name)
+  string(APPEND content "inline constexpr std::string_view k_${name} = R\"${delimiter}(${text})${delimiter}\";\n")
+endforeach()
+string(APPEND content "}  // namespace rivo::shell::ipc::embedded\n")
+file(WRITE "${OUT}.tmp" "${content}")
+file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUT}.tmp")
