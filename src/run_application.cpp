@@ -39,6 +39,8 @@ void revealOnSecondInstance(shell::AppHandle& app, const std::vector<std::string
 }
 #endif
 
+}  // namespace
+
 shell::ApplicationBuilder assembleApplication() {
   shell::ApplicationBuilder builder;
   // Registration order matters: the single-instance guard acts before any other plugin.
@@ -67,8 +69,6 @@ shell::ApplicationBuilder assembleApplication() {
   builder.setup([](shell::AppHandle&) { return okStatus(); });
   return builder;
 }
-
-}  // namespace
 
 void run_application_with(ContextThreadBody contextThreadBody) {
   shell::ApplicationBuilder builder = assembleApplication();

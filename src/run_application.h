@@ -4,11 +4,16 @@
 #include "rivo/config/embedded_asset_table.h"
 #include "rivo/config/generated_context.h"
 #include "rivo/result.h"
+#include "rivo/shell/application_builder.h"
 
 namespace rivo {
 
 // Body of the configuration thread: turns the asset table into the configuration record.
 using ContextThreadBody = Result<config::GeneratedContext> (*)(config::EmbeddedAssetTable assets);
+
+// The builder with the application's plugins, command handler and setup hook, in registration
+// order.
+shell::ApplicationBuilder assembleApplication();
 
 // Starts the application with the compiled-in configuration. Returns only if the shell's run
 // reports success without ending the process; fatal errors end the process with code 101.

@@ -1,0 +1,35 @@
+#pragma once
+// Shared by both benchmark programs: prints the wall-clock time (ns since the epoch) at which the
+// page first reported that its script ran, then closes the program's window.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace rivo::bench {
+
+inline std::string readFile(const char* path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+inline void onTitle(WebKitWebView* view, GParamSpec*, gpointer) {
+  const char* title = webkit_web_view_get_title(view);
+  if (title == nullptr || std::strcmp(title, "first-script-ran") != 0) return;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::printf("first-script %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL +
+                                         static_cast<long long>(now.tv_nsec));
+  std::fflush(stdout);
+  GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(view));
+  if (GTK_IS_WINDOW(window)) gtk_window_close(GTK_WINDOW(window));
+}
+
+}  // namespace rivo::bench

@@ -1,0 +1,57 @@
+// The host's real start-up (plugins, configuration thread, shell, embedded page) plus one plugin
+// that injects first_script.js and reports when the page's script ran.
+//   rivo_cold_start <first_script.js>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "config_thread.h"
+#include "report_title.h"
+#include "rivo/shell/build_and_run.h"
+#include "run_application.h"
+#include "shell_application.h"
+
+namespace {
+
+class FirstScriptProbe final : public rivo::shell::Plugin {
+ public:
+  explicit FirstScriptProbe(std::string script) : script_(std::move(script)) {}
+  std::string_view name() const override { return "cold-start-probe"; }
+  std::optional<rivo::shell::CommandResult> invoke(rivo::shell::AppHandle&, std::string_view,
+                                                   const rivo::shell::Json&) override {
+    return std::nullopt;
+  }
+  std::vector<std::string> initScripts() const override { return {script_}; }
+
+ private:
+  std::string script_;
+};
+
+rivo::shell::ApplicationBuilder withProbe(rivo::shell::ApplicationBuilder builder,
+                                          std::string script) {
+  builder.plugin(std::make_unique<FirstScriptProbe>(std::move(script)));
+  builder.setup([](rivo::shell::AppHandle& app) -> rivo::Status {
+    auto& shell = dynamic_cast<rivo::shell::ShellApplication&>(app);
+    g_signal_connect(shell.webView(), "notify::title", G_CALLBACK(rivo::bench::onTitle), nullptr);
+    return rivo::okStatus();
+  });
+  return builder;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) return 2;
+  // The same steps as run_application, with the probe added to its builder.
+  rivo::shell::ApplicationBuilder builder =
+      withProbe(rivo::assembleApplication(), rivo::bench::readFile(argv[1]));
+  rivo::ConfigThreadOutcome outcome = rivo::runConfigThread(&rivo::config::context_thread_main,
+                                                            rivo::config::generatedAssetTable());
+  if (!outcome.result || !outcome.result->ok()) return 1;
+  const rivo::shell::RunFailure failure =
+      rivo::shell::buildAndRun(std::move(builder), std::move(*outcome.result).value());
+  std::fprintf(stderr, "%s\n", failure.message.c_str());
+  return 1;
+}

@@ -1,0 +1,75 @@
+// Test-only host: the real shell with one extra plugin that injects probe.js, printing every title
+// the page sets to stdout ("title: …"), so desktop tests can see what happened inside the page.
+//   rivo_desktop_probe <probe.js> <run token>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "rivo/shell/build_and_run.h"
+#include "shell_application.h"
+
+namespace {
+
+class ProbePlugin final : public rivo::shell::Plugin {
+ public:
+  explicit ProbePlugin(std::string script) : script_(std::move(script)) {}
+  std::string_view name() const override { return "desktop-probe"; }
+  std::optional<rivo::shell::CommandResult> invoke(rivo::shell::AppHandle&, std::string_view,
+                                                   const rivo::shell::Json&) override {
+    return std::nullopt;
+  }
+  std::vector<std::string> initScripts() const override { return {script_}; }
+
+ private:
+  std::string script_;
+};
+
+void printTitle(WebKitWebView* view, GParamSpec*, gpointer) {
+  const char* title = webkit_web_view_get_title(view);
+  std::printf("title: %s\n", title != nullptr ? title : "");
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: rivo_desktop_probe <probe.js> <run token>\n";
+    return 2;
+  }
+  std::ifstream file(argv[1]);
+  std::stringstream text;
+  text << file.rdbuf();
+  std::string script = text.str();
+  if (script.empty()) {
+    std::cerr << "cannot read " << argv[1] << "\n";
+    return 2;
+  }
+  const std::string placeholder = "__RUN_TOKEN__";
+  if (const auto at = script.find(placeholder); at != std::string::npos) {
+    script.replace(at, placeholder.size(), argv[2]);
+  }
+
+  rivo::shell::ApplicationBuilder builder;
+  builder.plugin(std::make_unique<ProbePlugin>(std::move(script)));
+  builder.setup([](rivo::shell::AppHandle& app) -> rivo::Status {
+    auto& shell = dynamic_cast<rivo::shell::ShellApplication&>(app);
+    g_signal_connect(shell.webView(), "notify::title", G_CALLBACK(printTitle), nullptr);
+    return rivo::okStatus();
+  });
+
+  auto context = rivo::config::context_thread_main(rivo::config::generatedAssetTable());
+  if (!context.ok()) {
+    std::cerr << "no configuration record: " << context.error() << "\n";
+    return 1;
+  }
+  const rivo::shell::RunFailure failure =
+      rivo::shell::buildAndRun(std::move(builder), std::move(context).value());
+  std::cerr << failure.message << "\n";
+  return 1;
+}
