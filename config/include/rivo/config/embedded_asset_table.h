@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "rivo/config/perfect_hash.h"
 #include "rivo/result.h"
 
 namespace rivo::config {
@@ -15,11 +16,6 @@ namespace rivo::config {
 struct EmbeddedAsset {
   std::string_view key;                // absolute path, "/index.html"
   std::span<const std::uint8_t> data;  // one Brotli stream
-};
-
-struct Displacement {
-  std::uint32_t d1;
-  std::uint32_t d2;
 };
 
 enum class CspHashKind { Script, Style };

@@ -10,15 +10,10 @@
 #include "rivo/config/embedded_asset_table.h"
 #include "rivo/config/package_metadata.h"
 #include "rivo/config/permission_set.h"
+#include "rivo/config/window_icon.h"
 #include "rivo/result.h"
 
 namespace rivo::config {
-
-struct DefaultWindowIcon {
-  std::vector<std::uint8_t> rgba;  // four bytes per pixel
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-};
 
 struct GeneratedContext {
   AppConfig appConfig;

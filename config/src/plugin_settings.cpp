@@ -1,0 +1,24 @@
+#include "rivo/config/plugin_settings.h"
+
+#include "build_settings.h"
+
+namespace rivo::config {
+
+nlohmann::json deepLinkSettings() {
+  return {{"desktop", {{"schemes", nlohmann::json::array({"belura"})}}}};
+}
+
+nlohmann::json updaterSettings(const std::string& endpoint, const std::string& pubkey) {
+  return {{"endpoints", nlohmann::json::array({endpoint})},
+          {"pubkey", pubkey},
+          {"requireSignedVersion", true}};
+}
+
+PluginSettings buildPluginSettings() {
+  PluginSettings settings;
+  settings.emplace(kDeepLinkPlugin, deepLinkSettings());
+  settings.emplace(kUpdaterPlugin, updaterSettings(RIVO_UPDATER_ENDPOINT, RIVO_UPDATER_PUBKEY));
+  return settings;
+}
+
+}  // namespace rivo::config
