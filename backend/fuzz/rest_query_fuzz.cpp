@@ -1,5 +1,5 @@
-// libFuzzer target: any query string must parse or fail cleanly, and a parsed read must build or fail
-// cleanly against a small catalogue.
+// libFuzzer target: any query string must parse or fail cleanly, and a parsed read must build or
+// fail cleanly against a small catalogue.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,7 +12,8 @@ namespace {
 const rivo::backend::Catalogue& catalogue() {
   static const rivo::backend::Catalogue cat = [] {
     rivo::backend::Catalogue c;
-    c.relations["items"] = {"items", false, {{"id", "uuid"}, {"name", "text"}, {"owner_id", "uuid"}}};
+    c.relations["items"] = {
+        "items", false, {{"id", "uuid"}, {"name", "text"}, {"owner_id", "uuid"}}};
     c.relations["owners"] = {"owners", false, {{"id", "uuid"}, {"name", "text"}}};
     c.foreignKeys.push_back({"items_owner_id_fkey", "items", {"owner_id"}, "owners", {"id"}});
     return c;

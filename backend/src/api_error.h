@@ -16,8 +16,13 @@ struct ApiError {
   std::string hint;
 
   nlohmann::json toJson() const {
-    auto textOrNull = [](const std::string& s) { return s.empty() ? nlohmann::json() : nlohmann::json(s); };
-    return {{"code", code}, {"details", textOrNull(details)}, {"hint", textOrNull(hint)}, {"message", message}};
+    auto textOrNull = [](const std::string& s) {
+      return s.empty() ? nlohmann::json() : nlohmann::json(s);
+    };
+    return {{"code", code},
+            {"details", textOrNull(details)},
+            {"hint", textOrNull(hint)},
+            {"message", message}};
   }
 };
 
@@ -25,7 +30,7 @@ struct ApiError {
 template <typename T>
 class [[nodiscard]] ApiResult {
  public:
-  ApiResult(T value) : state_(std::move(value)) {}  // NOLINT(google-explicit-constructor)
+  ApiResult(T value) : state_(std::move(value)) {}         // NOLINT(google-explicit-constructor)
   ApiResult(ApiError error) : state_(std::move(error)) {}  // NOLINT(google-explicit-constructor)
   bool ok() const { return std::holds_alternative<T>(state_); }
   explicit operator bool() const { return ok(); }

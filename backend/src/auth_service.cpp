@@ -42,9 +42,11 @@ std::string lower(std::string s) {
 
 bool plausibleEmail(const std::string& email) {
   const auto at = email.find('@');
-  if (at == std::string::npos || at == 0 || at + 1 >= email.size() || email.size() > 254) return false;
+  if (at == std::string::npos || at == 0 || at + 1 >= email.size() || email.size() > 254)
+    return false;
   for (char c : email) {
-    if (std::isspace(static_cast<unsigned char>(c)) != 0 || std::iscntrl(static_cast<unsigned char>(c)) != 0) {
+    if (std::isspace(static_cast<unsigned char>(c)) != 0 ||
+        std::iscntrl(static_cast<unsigned char>(c)) != 0) {
       return false;
     }
   }
@@ -98,11 +100,12 @@ json userJson(Tx& tx, const std::string& userId) {
 }
 
 // The signed-in session: a new refresh token for `sessionId` and an access token.
-json sessionJson(Tx& tx, const GatewayConfig& config, const std::string& userId, const std::string& sessionId,
-                 const std::optional<std::string>& parentHash) {
+json sessionJson(Tx& tx, const GatewayConfig& config, const std::string& userId,
+                 const std::string& sessionId, const std::optional<std::string>& parentHash) {
   const std::string refreshToken = randomToken(32);
-  tx.run("INSERT INTO auth.refresh_tokens (token_hash, session_id, parent_hash) VALUES ($1, $2, $3)",
-         {sha256Hex(refreshToken), sessionId, parentHash});
+  tx.run(
+      "INSERT INTO auth.refresh_tokens (token_hash, session_id, parent_hash) VALUES ($1, $2, $3)",
+      {sha256Hex(refreshToken), sessionId, parentHash});
   json user = userJson(tx, userId);
   const std::int64_t now = unixNow();
   const std::int64_t exp = now + config.jwtLifetimeSeconds;
@@ -125,7 +128,9 @@ json sessionJson(Tx& tx, const GatewayConfig& config, const std::string& userId,
 }
 
 std::string newSession(Tx& tx, const std::string& userId) {
-  auto r = tx.run("INSERT INTO auth.sessions (user_id, last_auth_at) VALUES ($1, now()) RETURNING id", {userId});
+  auto r =
+      tx.run("INSERT INTO auth.sessions (user_id, last_auth_at) VALUES ($1, now()) RETURNING id",
+             {userId});
   return r.text(0, 0);
 }
 
@@ -138,7 +143,9 @@ struct SessionCheck {
 SessionCheck requireSession(Tx& tx, const HttpRequest& request, const GatewayConfig& config) {
   auto id = identify(request, config, unixNow());
   if (!id) {
-    return {authError(403, "bad_jwt", "invalid JWT: unable to parse or verify signature, " + id.error().message), {}};
+    return {authError(403, "bad_jwt",
+                      "invalid JWT: unable to parse or verify signature, " + id.error().message),
+            {}};
   }
   if (!id.value().signedIn()) {
     return {authError(401, "no_authorization", "This endpoint requires a valid Bearer token"), {}};
@@ -146,7 +153,9 @@ SessionCheck requireSession(Tx& tx, const HttpRequest& request, const GatewayCon
   auto r = tx.run("SELECT 1 FROM auth.sessions WHERE id = $1 AND user_id = $2 AND ended_at IS NULL",
                   {id.value().sessionId, id.value().userId});
   if (r.rows() != 1) {
-    return {authError(403, "session_not_found", "Session from session_id claim in JWT does not exist"), {}};
+    return {
+        authError(403, "session_not_found", "Session from session_id claim in JWT does not exist"),
+        {}};
   }
   return {std::nullopt, id.value()};
 }
@@ -191,7 +200,8 @@ HttpResponse AuthService::handle(const HttpRequest& request, const std::string& 
     json body = json::object();
     if (request.method == "POST" || request.method == "PUT") {
       if (!request.body.empty()) body = json::parse(request.body, nullptr, false);
-      if (!body.is_object()) return authError(400, "bad_json", "Could not parse request body as JSON");
+      if (!body.is_object())
+        return authError(400, "bad_json", "Could not parse request body as JSON");
     }
     if (path == "token" && request.method == "POST") return token(request, body);
     if (path == "signup" && request.method == "POST") return signUp(request, body);
@@ -223,15 +233,17 @@ HttpResponse AuthService::token(const HttpRequest& request, const json& body) {
 HttpResponse AuthService::signInWithPassword(const json& body) {
   const std::string email = lower(text(body, "email"));
   const std::string password = text(body, "password");
-  if (email.empty() || password.empty()) return authError(400, "validation_failed", "Missing email or password");
+  if (email.empty() || password.empty())
+    return authError(400, "validation_failed", "Missing email or password");
   const std::string key = "sign-in:" + email;
   if (!limiter_.allowed(key, config_.signInAttemptsPerMinute, std::chrono::minutes(1))) {
     return authError(429, "over_request_rate_limit", "Too many requests");
   }
   Tx tx(pool_);
-  auto r = tx.run("SELECT id, encrypted_password, email_confirmed_at IS NOT NULL FROM auth.users "
-                  "WHERE lower(email) = $1 AND NOT banned",
-                  {email});
+  auto r = tx.run(
+      "SELECT id, encrypted_password, email_confirmed_at IS NOT NULL FROM auth.users "
+      "WHERE lower(email) = $1 AND NOT banned",
+      {email});
   if (r.rows() != 1 || !verifyPassword(r.text(0, 1), password)) {
     limiter_.record(key);
     return authError(400, "invalid_credentials", "Invalid login credentials");
@@ -249,12 +261,14 @@ HttpResponse AuthService::refresh(const json& body) {
   if (token.empty()) return authError(400, "validation_failed", "Refresh token is missing");
   Tx tx(pool_);
   const std::string hash = sha256Hex(token);
-  auto r = tx.run("SELECT rt.session_id, rt.used_at IS NOT NULL, s.ended_at IS NOT NULL, s.user_id "
-                  "FROM auth.refresh_tokens rt JOIN auth.sessions s ON s.id = rt.session_id "
-                  "WHERE rt.token_hash = $1 FOR UPDATE OF rt, s",
-                  {hash});
+  auto r = tx.run(
+      "SELECT rt.session_id, rt.used_at IS NOT NULL, s.ended_at IS NOT NULL, s.user_id "
+      "FROM auth.refresh_tokens rt JOIN auth.sessions s ON s.id = rt.session_id "
+      "WHERE rt.token_hash = $1 FOR UPDATE OF rt, s",
+      {hash});
   if (r.rows() != 1 || r.text(0, 2) == "t") {
-    return authError(400, "refresh_token_not_found", "Invalid Refresh Token: Refresh Token Not Found");
+    return authError(400, "refresh_token_not_found",
+                     "Invalid Refresh Token: Refresh Token Not Found");
   }
   const std::string sessionId = r.text(0, 0);
   if (r.text(0, 1) == "t") {
@@ -273,12 +287,15 @@ HttpResponse AuthService::exchangeCode(const json& body) {
   const std::string code = text(body, "auth_code");
   const std::string verifier = text(body, "code_verifier");
   if (code.empty() || verifier.empty()) {
-    return authError(400, "validation_failed", "invalid request: both auth code and code verifier should be non-empty");
+    return authError(400, "validation_failed",
+                     "invalid request: both auth code and code verifier should be non-empty");
   }
   Tx tx(pool_);
-  auto r = tx.run("SELECT user_id, code_challenge, code_challenge_method, expires_at < now(), used_at IS NOT NULL "
-                  "FROM auth.flow_codes WHERE code_hash = $1 FOR UPDATE",
-                  {sha256Hex(code)});
+  auto r = tx.run(
+      "SELECT user_id, code_challenge, code_challenge_method, expires_at < now(), used_at IS NOT "
+      "NULL "
+      "FROM auth.flow_codes WHERE code_hash = $1 FOR UPDATE",
+      {sha256Hex(code)});
   if (r.rows() != 1 || r.text(0, 4) == "t") {
     return authError(404, "flow_state_not_found", "invalid flow state, no valid flow state found");
   }
@@ -294,7 +311,8 @@ HttpResponse AuthService::exchangeCode(const json& body) {
   const std::string computed = base64UrlEncode(sha256(verifier));
   if (!challenge || method != "s256" || !equalSecrets(*challenge, computed)) {
     tx.commit();
-    return authError(400, "bad_code_verifier", "code challenge does not match previously saved code verifier");
+    return authError(400, "bad_code_verifier",
+                     "code challenge does not match previously saved code verifier");
   }
   const std::string userId = r.text(0, 0);
   json session = sessionJson(tx, config_, userId, newSession(tx, userId), std::nullopt);
@@ -305,7 +323,8 @@ HttpResponse AuthService::exchangeCode(const json& body) {
 HttpResponse AuthService::signUp(const HttpRequest& request, const json& body) {
   const std::string email = text(body, "email");
   const std::string password = text(body, "password");
-  if (!plausibleEmail(email)) return authError(400, "validation_failed", "Unable to validate email address: invalid format");
+  if (!plausibleEmail(email))
+    return authError(400, "validation_failed", "Unable to validate email address: invalid format");
   if (password.size() < 6) return weakPassword();
   json meta = body.contains("data") && body["data"].is_object() ? body["data"] : json::object();
   auto hash = hashPassword(password);
@@ -314,16 +333,18 @@ HttpResponse AuthService::signUp(const HttpRequest& request, const json& body) {
   auto exists = tx.run("SELECT 1 FROM auth.users WHERE lower(email) = lower($1)", {email});
   if (exists.rows() > 0) return authError(422, "user_already_exists", "User already registered");
   // The insert trigger creates the profile row in this same transaction.
-  auto r = tx.run("INSERT INTO auth.users (email, encrypted_password, raw_user_meta_data, email_confirmed_at) "
-                  "VALUES ($1, $2, $3::jsonb, CASE WHEN $4 THEN NULL ELSE now() END) RETURNING id",
-                  {email, hash.value(), meta.dump(), config_.emailConfirmation ? "true" : "false"});
+  auto r = tx.run(
+      "INSERT INTO auth.users (email, encrypted_password, raw_user_meta_data, email_confirmed_at) "
+      "VALUES ($1, $2, $3::jsonb, CASE WHEN $4 THEN NULL ELSE now() END) RETURNING id",
+      {email, hash.value(), meta.dump(), config_.emailConfirmation ? "true" : "false"});
   const std::string userId = r.text(0, 0);
   if (config_.emailConfirmation) {
     const std::string token = randomToken(32);
-    tx.run("INSERT INTO auth.one_time_tokens (token_hash, user_id, kind, redirect_to, expires_at) "
-           "VALUES ($1, $2, 'signup', $3, now() + make_interval(secs => $4::int))",
-           {sha256Hex(token), userId, allowedRedirect(queryValue(request, "redirect_to")),
-            std::to_string(config_.recoveryLifetimeSeconds)});
+    tx.run(
+        "INSERT INTO auth.one_time_tokens (token_hash, user_id, kind, redirect_to, expires_at) "
+        "VALUES ($1, $2, 'signup', $3, now() + make_interval(secs => $4::int))",
+        {sha256Hex(token), userId, allowedRedirect(queryValue(request, "redirect_to")),
+         std::to_string(config_.recoveryLifetimeSeconds)});
     json user = userJson(tx, userId);
     tx.commit();
     sendMail(email, "Bestätige deine E-Mail-Adresse",
@@ -338,7 +359,8 @@ HttpResponse AuthService::signUp(const HttpRequest& request, const json& body) {
 
 HttpResponse AuthService::recover(const HttpRequest& request, const json& body) {
   const std::string email = lower(text(body, "email"));
-  if (!plausibleEmail(email)) return authError(400, "validation_failed", "Unable to validate email address: invalid format");
+  if (!plausibleEmail(email))
+    return authError(400, "validation_failed", "Unable to validate email address: invalid format");
   const std::string key = "mail:" + email;
   if (!limiter_.allowed(key, config_.mailsPerHour, std::chrono::hours(1))) {
     return authError(429, "over_email_send_rate_limit", "Too many requests");
@@ -350,13 +372,14 @@ HttpResponse AuthService::recover(const HttpRequest& request, const json& body) 
   auto r = tx.run("SELECT id FROM auth.users WHERE lower(email) = $1 AND NOT banned", {email});
   if (r.rows() == 1) {
     const std::string token = randomToken(32);
-    tx.run("INSERT INTO auth.one_time_tokens (token_hash, user_id, kind, redirect_to, code_challenge, "
-           "code_challenge_method, expires_at) "
-           "VALUES ($1, $2, 'recovery', $3, $4, $5, now() + make_interval(secs => $6::int))",
-           {sha256Hex(token), r.text(0, 0), allowedRedirect(queryValue(request, "redirect_to")),
-            challenge.empty() ? std::nullopt : std::optional<std::string>(challenge),
-            method.empty() ? std::nullopt : std::optional<std::string>(method),
-            std::to_string(config_.recoveryLifetimeSeconds)});
+    tx.run(
+        "INSERT INTO auth.one_time_tokens (token_hash, user_id, kind, redirect_to, code_challenge, "
+        "code_challenge_method, expires_at) "
+        "VALUES ($1, $2, 'recovery', $3, $4, $5, now() + make_interval(secs => $6::int))",
+        {sha256Hex(token), r.text(0, 0), allowedRedirect(queryValue(request, "redirect_to")),
+         challenge.empty() ? std::nullopt : std::optional<std::string>(challenge),
+         method.empty() ? std::nullopt : std::optional<std::string>(method),
+         std::to_string(config_.recoveryLifetimeSeconds)});
     tx.commit();
     sendMail(email, "Passwort zurücksetzen",
              config_.publicUrl + "/auth/v1/verify?token=" + token + "&type=recovery", "recovery");
@@ -369,26 +392,36 @@ HttpResponse AuthService::verify(const HttpRequest& request) {
   const std::string token = queryValue(request, "token");
   const std::string type = queryValue(request, "type");
   const std::string fallback = config_.redirectAllowList.front();
-  const auto invalid = redirect(withQuery(fallback, "error=access_denied&error_code=otp_expired&error_description=" +
-                                                        urlEncode("Email link is invalid or has expired")));
+  const auto invalid =
+      redirect(withQuery(fallback, "error=access_denied&error_code=otp_expired&error_description=" +
+                                       urlEncode("Email link is invalid or has expired")));
   if (token.empty() || (type != "recovery" && type != "signup")) return invalid;
   Tx tx(pool_);
-  auto r = tx.run("SELECT user_id, redirect_to, code_challenge, code_challenge_method FROM auth.one_time_tokens "
-                  "WHERE token_hash = $1 AND kind = $2 AND used_at IS NULL AND expires_at > now() FOR UPDATE",
-                  {sha256Hex(token), type});
+  auto r = tx.run(
+      "SELECT user_id, redirect_to, code_challenge, code_challenge_method FROM "
+      "auth.one_time_tokens "
+      "WHERE token_hash = $1 AND kind = $2 AND used_at IS NULL AND expires_at > now() FOR UPDATE",
+      {sha256Hex(token), type});
   if (r.rows() != 1) return invalid;
-  tx.run("UPDATE auth.one_time_tokens SET used_at = now() WHERE token_hash = $1", {sha256Hex(token)});
+  tx.run("UPDATE auth.one_time_tokens SET used_at = now() WHERE token_hash = $1",
+         {sha256Hex(token)});
   const std::string userId = r.text(0, 0);
   const std::string target = r.text(0, 1);
   if (type == "signup") {
-    tx.run("UPDATE auth.users SET email_confirmed_at = coalesce(email_confirmed_at, now()) WHERE id = $1", {userId});
+    tx.run(
+        "UPDATE auth.users SET email_confirmed_at = coalesce(email_confirmed_at, now()) WHERE id = "
+        "$1",
+        {userId});
     tx.commit();
     return redirect(target);
   }
   const std::string code = randomToken(24);
-  tx.run("INSERT INTO auth.flow_codes (code_hash, user_id, kind, code_challenge, code_challenge_method, expires_at) "
-         "VALUES ($1, $2, 'recovery', $3, $4, now() + make_interval(secs => $5::int))",
-         {sha256Hex(code), userId, r.optText(0, 2), r.optText(0, 3), std::to_string(config_.codeLifetimeSeconds)});
+  tx.run(
+      "INSERT INTO auth.flow_codes (code_hash, user_id, kind, code_challenge, "
+      "code_challenge_method, expires_at) "
+      "VALUES ($1, $2, 'recovery', $3, $4, now() + make_interval(secs => $5::int))",
+      {sha256Hex(code), userId, r.optText(0, 2), r.optText(0, 3),
+       std::to_string(config_.codeLifetimeSeconds)});
   tx.commit();
   return redirect(withQuery(target, "code=" + urlEncode(code)));
 }
@@ -409,31 +442,38 @@ HttpResponse AuthService::updateUser(const HttpRequest& request, const json& bod
   if (check.refusal) return *check.refusal;
   const std::string& userId = check.identity.userId;
   if (body.contains("email") && !body["email"].is_null()) {
-    return authError(422, "email_change_not_supported", "Changing the e-mail address is not supported");
+    return authError(422, "email_change_not_supported",
+                     "Changing the e-mail address is not supported");
   }
   if (body.contains("password") && !body["password"].is_null()) {
-    if (!body["password"].is_string()) return authError(400, "validation_failed", "Password must be text");
+    if (!body["password"].is_string())
+      return authError(400, "validation_failed", "Password must be text");
     const std::string password = body["password"].get<std::string>();
     if (password.size() < 6) return weakPassword();
-    auto current = tx.run("SELECT u.encrypted_password, s.last_auth_at < now() - make_interval(secs => $3::int) "
-                          "FROM auth.users u JOIN auth.sessions s ON s.user_id = u.id "
-                          "WHERE u.id = $1 AND s.id = $2",
-                          {userId, check.identity.sessionId, std::to_string(config_.reauthenticationSeconds)});
+    auto current = tx.run(
+        "SELECT u.encrypted_password, s.last_auth_at < now() - make_interval(secs => $3::int) "
+        "FROM auth.users u JOIN auth.sessions s ON s.user_id = u.id "
+        "WHERE u.id = $1 AND s.id = $2",
+        {userId, check.identity.sessionId, std::to_string(config_.reauthenticationSeconds)});
     if (current.rows() != 1) return authError(404, "user_not_found", "User not found");
     if (verifyPassword(current.text(0, 0), password)) {
-      return authError(422, "same_password", "New password should be different from the old password");
+      return authError(422, "same_password",
+                       "New password should be different from the old password");
     }
     if (current.text(0, 1) == "t") {
       return authError(400, "reauthentication_needed", "Password update requires reauthentication");
     }
     auto hash = hashPassword(password);
     if (!hash) return authError(500, "unexpected_failure", hash.error());
-    tx.run("UPDATE auth.users SET encrypted_password = $2, updated_at = now() WHERE id = $1", {userId, hash.value()});
+    tx.run("UPDATE auth.users SET encrypted_password = $2, updated_at = now() WHERE id = $1",
+           {userId, hash.value()});
   }
   if (body.contains("data") && body["data"].is_object()) {
-    tx.run("UPDATE auth.users SET raw_user_meta_data = raw_user_meta_data || $2::jsonb, updated_at = now() "
-           "WHERE id = $1",
-           {userId, body["data"].dump()});
+    tx.run(
+        "UPDATE auth.users SET raw_user_meta_data = raw_user_meta_data || $2::jsonb, updated_at = "
+        "now() "
+        "WHERE id = $1",
+        {userId, body["data"].dump()});
   }
   json user = userJson(tx, userId);
   tx.commit();
@@ -448,8 +488,10 @@ HttpResponse AuthService::logout(const HttpRequest& request) {
   if (scope == "local") {
     tx.run("UPDATE auth.sessions SET ended_at = now() WHERE id = $1", {check.identity.sessionId});
   } else if (scope == "others") {
-    tx.run("UPDATE auth.sessions SET ended_at = now() WHERE user_id = $1 AND id <> $2 AND ended_at IS NULL",
-           {check.identity.userId, check.identity.sessionId});
+    tx.run(
+        "UPDATE auth.sessions SET ended_at = now() WHERE user_id = $1 AND id <> $2 AND ended_at IS "
+        "NULL",
+        {check.identity.userId, check.identity.sessionId});
   } else {
     tx.run("UPDATE auth.sessions SET ended_at = now() WHERE user_id = $1 AND ended_at IS NULL",
            {check.identity.userId});
@@ -465,10 +507,11 @@ std::string AuthService::allowedRedirect(const std::string& requested) const {
   return config_.redirectAllowList.front();
 }
 
-void AuthService::sendMail(const std::string& to, const std::string& subject, const std::string& link,
-                           const std::string& kind) {
+void AuthService::sendMail(const std::string& to, const std::string& subject,
+                           const std::string& link, const std::string& kind) {
   if (config_.outboxPath.empty()) return;
-  const json mail = {{"to", to}, {"subject", subject}, {"kind", kind}, {"link", link}, {"sent_at", unixNow()}};
+  const json mail = {
+      {"to", to}, {"subject", subject}, {"kind", kind}, {"link", link}, {"sent_at", unixNow()}};
   std::lock_guard lock(outboxMutex_);
   std::ofstream out(config_.outboxPath, std::ios::app);
   out << mail.dump() << "\n";

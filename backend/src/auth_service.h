@@ -32,7 +32,8 @@ class AuthService {
   HttpResponse logout(const HttpRequest& request);
 
   std::string allowedRedirect(const std::string& requested) const;
-  void sendMail(const std::string& to, const std::string& subject, const std::string& link, const std::string& kind);
+  void sendMail(const std::string& to, const std::string& subject, const std::string& link,
+                const std::string& kind);
 
   const GatewayConfig& config_;
   PgPool& pool_;

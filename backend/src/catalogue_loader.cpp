@@ -61,7 +61,8 @@ std::vector<std::string> names(const std::string& jsonText) {
 }
 
 bool hasAll(const RelationInfo& rel, const std::vector<std::string>& cols) {
-  return std::all_of(cols.begin(), cols.end(), [&](const std::string& c) { return rel.column(c) != nullptr; });
+  return std::all_of(cols.begin(), cols.end(),
+                     [&](const std::string& c) { return rel.column(c) != nullptr; });
 }
 
 }  // namespace
@@ -73,7 +74,8 @@ Result<Catalogue> loadCatalogue(PGconn* conn) {
   auto views = exec(conn, kViewBasesSql);
   auto funcs = exec(conn, kFunctionsSql);
   for (auto* outcome : {&columns, &fks, &views, &funcs}) {
-    if (auto* e = std::get_if<PgError>(outcome)) return Error{"catalogue read failed: " + e->message};
+    if (auto* e = std::get_if<PgError>(outcome))
+      return Error{"catalogue read failed: " + e->message};
   }
   const auto& colRows = std::get<PgResult>(columns);
   for (int i = 0; i < colRows.rows(); ++i) {
@@ -84,8 +86,8 @@ Result<Catalogue> loadCatalogue(PGconn* conn) {
   }
   const auto& fkRows = std::get<PgResult>(fks);
   for (int i = 0; i < fkRows.rows(); ++i) {
-    cat.foreignKeys.push_back(
-        {fkRows.text(i, 0), fkRows.text(i, 1), names(fkRows.text(i, 3)), fkRows.text(i, 2), names(fkRows.text(i, 4))});
+    cat.foreignKeys.push_back({fkRows.text(i, 0), fkRows.text(i, 1), names(fkRows.text(i, 3)),
+                               fkRows.text(i, 2), names(fkRows.text(i, 4))});
   }
   // Views on a single table inherit its foreign keys in both directions.
   std::map<std::string, std::set<std::string>> bases;
@@ -115,7 +117,8 @@ Result<Catalogue> loadCatalogue(PGconn* conn) {
     for (const auto& a : nlohmann::json::parse(fnRows.text(i, 4))) {
       fn.args.push_back({a.value("name", std::string()), a.value("type", std::string()), false});
     }
-    for (std::size_t k = 0; k < defaults && k < fn.args.size(); ++k) fn.args[fn.args.size() - 1 - k].hasDefault = true;
+    for (std::size_t k = 0; k < defaults && k < fn.args.size(); ++k)
+      fn.args[fn.args.size() - 1 - k].hasDefault = true;
     cat.functions[fn.name].push_back(std::move(fn));
   }
   return cat;

@@ -10,12 +10,15 @@ namespace {
 
 // Headers the page's client library sends; a preflight may ask for any of them.
 constexpr const char* kAllowedHeaders =
-    "authorization, apikey, content-type, accept, accept-profile, content-profile, prefer, range, range-unit, "
+    "authorization, apikey, content-type, accept, accept-profile, content-profile, prefer, range, "
+    "range-unit, "
     "x-client-info, x-supabase-api-version, x-retry-count, x-upsert, cache-control";
 constexpr const char* kAllowedMethods = "GET, HEAD, POST, PUT, PATCH, DELETE, OPTIONS";
 constexpr const char* kExposedHeaders = "Content-Range, Content-Location, X-Supabase-Api-Version";
 
-bool startsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+bool startsWith(const std::string& s, const std::string& prefix) {
+  return s.rfind(prefix, 0) == 0;
+}
 
 }  // namespace
 
@@ -48,7 +51,8 @@ HttpResponse Gateway::handle(const HttpRequest& request) {
   try {
     response = route(request);
   } catch (const std::exception& e) {
-    std::cerr << "gateway: " << request.method << " " << request.path << " failed: " << e.what() << "\n";
+    std::cerr << "gateway: " << request.method << " " << request.path << " failed: " << e.what()
+              << "\n";
     response = HttpResponse::json(500, {{"message", "Internal error"}});
   }
   if (allowed) {
@@ -65,7 +69,8 @@ HttpResponse Gateway::route(const HttpRequest& request) {
   // The mail link is opened by a browser or the mail client, without the key.
   if (path == "/auth/v1/verify") return auth_.handle(request, "verify");
   if (!hasValidApiKey(request, config_)) {
-    return HttpResponse::json(401, {{"message", "Invalid API key"}, {"hint", "Double check your project API key."}});
+    return HttpResponse::json(
+        401, {{"message", "Invalid API key"}, {"hint", "Double check your project API key."}});
   }
   if (startsWith(path, "/auth/v1/")) return auth_.handle(request, path.substr(9));
   if (startsWith(path, "/rest/v1/")) {

@@ -35,8 +35,10 @@ Result<GatewayConfig> parseGatewayConfig(const std::string& jsonText) {
   }
   if (c.publishableKey.size() != 46) return Error{"config: publishable_key must be 46 characters"};
   if (c.jwtSecret.size() < 32) return Error{"config: jwt_secret must be at least 32 characters"};
-  if (c.poolSize == 0 || c.jwtLifetimeSeconds <= 0) return Error{"config: pool_size and lifetimes must be positive"};
-  if (c.redirectAllowList.empty()) return Error{"config: redirect_allow_list needs at least one entry"};
+  if (c.poolSize == 0 || c.jwtLifetimeSeconds <= 0)
+    return Error{"config: pool_size and lifetimes must be positive"};
+  if (c.redirectAllowList.empty())
+    return Error{"config: redirect_allow_list needs at least one entry"};
   return c;
 }
 

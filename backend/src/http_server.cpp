@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <sys/time.h>
 
+#include <array>
 #include <atomic>
 #include <iostream>
 #include <thread>
@@ -38,8 +39,8 @@ HttpRequest toRequest(const http::request<http::string_body>& req) {
   return out;
 }
 
-void writeResponse(tcp::socket& socket, const HttpResponse& r, unsigned version, bool keepAlive, bool head,
-                   beast::error_code& ec) {
+void writeResponse(tcp::socket& socket, const HttpResponse& r, unsigned version, bool keepAlive,
+                   bool head, beast::error_code& ec) {
   http::response<http::string_body> res{static_cast<http::status>(r.status), version};
   for (const auto& [k, v] : r.headers) res.set(k, v);
   res.keep_alive(keepAlive);
@@ -54,6 +55,18 @@ void writeResponse(tcp::socket& socket, const HttpResponse& r, unsigned version,
   }
 }
 
+// After refusing an oversized request, read (and drop) what the client is still sending for a short
+// while, so that it sees the answer instead of a reset connection.
+void drainInput(tcp::socket& socket) {
+  timeval shortTimeout{2, 0};
+  setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &shortTimeout, sizeof shortTimeout);
+  beast::error_code ec;
+  socket.shutdown(tcp::socket::shutdown_send, ec);
+  std::array<char, 64 * 1024> sink{};
+  std::size_t total = 0;
+  while (!ec && total < 64u * 1024 * 1024) total += socket.read_some(asio::buffer(sink), ec);
+}
+
 void session(tcp::socket socket, Gateway& gateway) {
   timeval timeout{60, 0};  // an idle or stalled client releases its thread after a minute
   setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
@@ -66,13 +79,18 @@ void session(tcp::socket socket, Gateway& gateway) {
     parser.header_limit(32 * 1024);
     beast::error_code ec;
     http::read(socket, buffer, parser, ec);
-    if (ec == http::error::end_of_stream || ec == asio::error::eof || ec == asio::error::connection_reset) break;
+    if (ec == http::error::end_of_stream || ec == asio::error::eof ||
+        ec == asio::error::connection_reset)
+      break;
     if (ec) {
       const bool tooLarge = ec == http::error::body_limit || ec == http::error::header_limit;
       if (tooLarge || ec.category() == http::make_error_code(http::error::bad_target).category()) {
-        HttpResponse r = tooLarge ? HttpResponse::json(413, {{"message", "Request too large"}})
-                                  : HttpResponse::json(400, {{"message", "Malformed HTTP request"}});
-        writeResponse(socket, r, 11, false, false, ec);
+        HttpResponse r = tooLarge
+                             ? HttpResponse::json(413, {{"message", "Request too large"}})
+                             : HttpResponse::json(400, {{"message", "Malformed HTTP request"}});
+        beast::error_code writeEc;
+        writeResponse(socket, r, 11, false, false, writeEc);
+        if (tooLarge) drainInput(socket);
       }
       break;
     }
@@ -100,15 +118,17 @@ Status serve(Gateway& gateway) {
   if (!ec) acceptor.set_option(asio::socket_base::reuse_address(true), ec);
   if (!ec) acceptor.bind(endpoint, ec);
   if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
-  if (ec) return Error{"cannot listen on " + gateway.config().listenHost + ":" +
-                       std::to_string(gateway.config().listenPort) + ": " + ec.message()};
-  std::cerr << "gateway: listening on " << gateway.config().listenHost << ":" << acceptor.local_endpoint().port()
-            << std::endl;
+  if (ec)
+    return Error{"cannot listen on " + gateway.config().listenHost + ":" +
+                 std::to_string(gateway.config().listenPort) + ": " + ec.message()};
+  std::cerr << "gateway: listening on " << gateway.config().listenHost << ":"
+            << acceptor.local_endpoint().port() << std::endl;
   while (true) {
     tcp::socket socket(io);
     acceptor.accept(socket, ec);
     if (ec) continue;
-    if (openConnections.load() >= kMaxConnections) continue;  // the socket closes as it goes out of scope
+    if (openConnections.load() >= kMaxConnections)
+      continue;  // the socket closes as it goes out of scope
     ++openConnections;
     std::thread([s = std::move(socket), &gateway]() mutable {
       session(std::move(s), gateway);

@@ -11,8 +11,8 @@ namespace rivo::backend {
 
 struct HttpRequest {
   std::string method;
-  std::string path;   // without query
-  std::string query;  // raw, without "?"
+  std::string path;                            // without query
+  std::string query;                           // raw, without "?"
   std::map<std::string, std::string> headers;  // names in lower case
   std::string body;
 
@@ -31,7 +31,8 @@ struct HttpResponse {
     return HttpResponse{status, {{"Content-Type", "application/json; charset=utf-8"}}, body.dump()};
   }
   static HttpResponse rawJson(int status, std::string body) {
-    return HttpResponse{status, {{"Content-Type", "application/json; charset=utf-8"}}, std::move(body)};
+    return HttpResponse{
+        status, {{"Content-Type", "application/json; charset=utf-8"}}, std::move(body)};
   }
 };
 

@@ -10,7 +10,8 @@
 namespace rivo::backend {
 
 std::int64_t unixNow() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
 
@@ -18,13 +19,16 @@ bool hasValidApiKey(const HttpRequest& request, const GatewayConfig& config) {
   return equalSecrets(request.header("apikey"), config.publishableKey);
 }
 
-ApiResult<Identity> identify(const HttpRequest& request, const GatewayConfig& config, std::int64_t now) {
+ApiResult<Identity> identify(const HttpRequest& request, const GatewayConfig& config,
+                             std::int64_t now) {
   Identity id;
   const std::string auth = request.header("authorization");
   if (auth.empty()) return id;
   const std::string prefix = "Bearer ";
-  if (auth.size() <= prefix.size() || !std::equal(prefix.begin(), prefix.end(), auth.begin(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  if (auth.size() <= prefix.size() ||
+      !std::equal(prefix.begin(), prefix.end(), auth.begin(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) ==
+               std::tolower(static_cast<unsigned char>(b));
       })) {
     return ApiError{401, "PGRST301", "Authorization header must be \"Bearer\" and a token", "", ""};
   }

@@ -24,7 +24,8 @@ struct Identity {
 // The `apikey` header must be the publishable key.
 bool hasValidApiKey(const HttpRequest& request, const GatewayConfig& config);
 // Reads `Authorization: Bearer`: the key itself (or nothing) means anon, else a valid access token.
-ApiResult<Identity> identify(const HttpRequest& request, const GatewayConfig& config, std::int64_t now);
+ApiResult<Identity> identify(const HttpRequest& request, const GatewayConfig& config,
+                             std::int64_t now);
 
 std::int64_t unixNow();
 

@@ -1,6 +1,7 @@
 // rivo-gateway: the local stand-in for the hosted backend's HTTP interface.
 //   rivo-gateway serve <config.json>
-//   rivo-gateway hash-password        (reads one password line from stdin, prints its Argon2id hash)
+//   rivo-gateway hash-password        (reads one password line from stdin, prints its Argon2id
+//   hash)
 #include <iostream>
 #include <string>
 

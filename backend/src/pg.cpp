@@ -10,8 +10,8 @@ std::string field(const PGresult* r, int code) {
 
 PgError errorOf(const PGresult* r, PGconn* conn) {
   if (r == nullptr) return PgError{"08006", PQerrorMessage(conn), "", ""};
-  PgError e{field(r, PG_DIAG_SQLSTATE), field(r, PG_DIAG_MESSAGE_PRIMARY), field(r, PG_DIAG_MESSAGE_DETAIL),
-            field(r, PG_DIAG_MESSAGE_HINT)};
+  PgError e{field(r, PG_DIAG_SQLSTATE), field(r, PG_DIAG_MESSAGE_PRIMARY),
+            field(r, PG_DIAG_MESSAGE_DETAIL), field(r, PG_DIAG_MESSAGE_HINT)};
   if (e.message.empty()) e.message = PQresultErrorMessage(r);
   return e;
 }
@@ -31,8 +31,8 @@ void rollbackIfOpen(PGconn* conn) {
 
 PgOutcome<PgResult> exec(PGconn* conn, const std::string& sql, const Params& params) {
   auto values = pointers(params);
-  PGresult* r = PQexecParams(conn, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
-                             nullptr, 0);
+  PGresult* r = PQexecParams(conn, sql.c_str(), static_cast<int>(values.size()), nullptr,
+                             values.data(), nullptr, nullptr, 0);
   const auto status = r != nullptr ? PQresultStatus(r) : PGRES_FATAL_ERROR;
   if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) return PgResult(r);
   PgError e = errorOf(r, conn);
@@ -40,12 +40,13 @@ PgOutcome<PgResult> exec(PGconn* conn, const std::string& sql, const Params& par
   return e;
 }
 
-PgOutcome<std::vector<PgResult>> runPipeline(PGconn* conn, const std::vector<Statement>& statements) {
+PgOutcome<std::vector<PgResult>> runPipeline(PGconn* conn,
+                                             const std::vector<Statement>& statements) {
   if (PQenterPipelineMode(conn) != 1) return PgError{"08000", PQerrorMessage(conn), "", ""};
   for (const auto& st : statements) {
     auto values = pointers(st.params);
-    if (PQsendQueryParams(conn, st.sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
-                          nullptr, 0) != 1) {
+    if (PQsendQueryParams(conn, st.sql.c_str(), static_cast<int>(values.size()), nullptr,
+                          values.data(), nullptr, nullptr, 0) != 1) {
       PgError e{"08000", PQerrorMessage(conn), "", ""};
       PQexitPipelineMode(conn);
       return e;

@@ -25,7 +25,8 @@ class PgResult {
   int rows() const { return PQntuples(r_.get()); }
   bool isNull(int row, int col) const { return PQgetisnull(r_.get(), row, col) != 0; }
   std::string text(int row, int col) const {
-    return std::string(PQgetvalue(r_.get(), row, col), static_cast<std::size_t>(PQgetlength(r_.get(), row, col)));
+    return std::string(PQgetvalue(r_.get(), row, col),
+                       static_cast<std::size_t>(PQgetlength(r_.get(), row, col)));
   }
   std::optional<std::string> optText(int row, int col) const {
     if (isNull(row, col)) return std::nullopt;
@@ -52,7 +53,8 @@ using PgConnPtr = std::unique_ptr<PGconn, void (*)(PGconn*)>;
 PgOutcome<PgResult> exec(PGconn* conn, const std::string& sql, const Params& params = {});
 // Runs the statements in order within one round trip; they share one transaction.
 // The first failing statement's error is returned; the rest are skipped and rolled back.
-PgOutcome<std::vector<PgResult>> runPipeline(PGconn* conn, const std::vector<Statement>& statements);
+PgOutcome<std::vector<PgResult>> runPipeline(PGconn* conn,
+                                             const std::vector<Statement>& statements);
 
 class PgPool {
  public:

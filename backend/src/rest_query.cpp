@@ -1,8 +1,8 @@
 #include "rest_query.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 
 namespace rivo::backend {
 namespace {
@@ -18,7 +18,9 @@ bool isName(const std::string& s) {
   return !s.empty() && s.size() <= 63 && std::all_of(s.begin(), s.end(), isNameChar);
 }
 
-Error fail(const std::string& what) { return Error{what}; }
+Error fail(const std::string& what) {
+  return Error{what};
+}
 
 // Splits at commas outside parentheses and double quotes. Quotes may escape with a backslash.
 Result<std::vector<std::string>> splitTopLevel(const std::string& text) {
@@ -37,7 +39,8 @@ Result<std::vector<std::string>> splitTopLevel(const std::string& text) {
       }
       continue;
     }
-    if (c == '"') {
+    if (c == '"' &&
+        (current.empty() || current.back() == '.')) {  // quotes open a value, not mid-word
       quoted = true;
     } else if (c == '(') {
       ++depth;
@@ -108,7 +111,8 @@ Result<SelectItem> parseItem(const std::string& raw, int depth) {
   if (!isName(item.name)) return fail("invalid name \"" + item.name + "\" in select");
   while (bang != std::string::npos) {
     const std::size_t next = head.find('!', bang + 1);
-    const std::string mod = head.substr(bang + 1, next == std::string::npos ? next : next - bang - 1);
+    const std::string mod =
+        head.substr(bang + 1, next == std::string::npos ? next : next - bang - 1);
     if (item.kind != SelectItem::Kind::Embed) return fail("\"!\" is only allowed on embeds");
     if (mod == "inner") {
       item.inner = true;
@@ -177,7 +181,8 @@ Result<FilterNode> parseLogicBody(bool isOr, bool negated, const std::string& te
 Result<FilterNode> parseLogicItem(const std::string& item, int depth) {
   std::string text = item;
   bool negated = false;
-  if (text.rfind("not.", 0) == 0 && (text.rfind("not.and(", 0) == 0 || text.rfind("not.or(", 0) == 0)) {
+  if (text.rfind("not.", 0) == 0 &&
+      (text.rfind("not.and(", 0) == 0 || text.rfind("not.or(", 0) == 0)) {
     negated = true;
     text = text.substr(4);
   }
@@ -245,12 +250,13 @@ Result<Condition> parseCondition(const std::string& column, const std::string& t
     rest = rest.substr(4);
   }
   const auto dot = rest.find('.');
-  if (dot == std::string::npos) return fail("invalid filter \"" + text + "\" on \"" + column + "\"");
+  if (dot == std::string::npos)
+    return fail("invalid filter \"" + text + "\" on \"" + column + "\"");
   const std::string op = rest.substr(0, dot);
   const std::string value = rest.substr(dot + 1);
   static const std::pair<const char*, FilterOp> kOps[] = {
-      {"eq", FilterOp::Eq},     {"neq", FilterOp::Neq}, {"lt", FilterOp::Lt},
-      {"gt", FilterOp::Gt},     {"gte", FilterOp::Gte}, {"lte", FilterOp::Lte},
+      {"eq", FilterOp::Eq},     {"neq", FilterOp::Neq},     {"lt", FilterOp::Lt},
+      {"gt", FilterOp::Gt},     {"gte", FilterOp::Gte},     {"lte", FilterOp::Lte},
       {"like", FilterOp::Like}, {"ilike", FilterOp::Ilike}, {"in", FilterOp::In},
       {"is", FilterOp::Is}};
   bool known = false;
@@ -270,7 +276,8 @@ Result<Condition> parseCondition(const std::string& column, const std::string& t
       if (!inner.empty()) {
         auto items = splitTopLevel(inner);
         if (!items) return Error{items.error()};
-        if (items.value().size() > kMaxListItems) return fail("list too long on \"" + column + "\"");
+        if (items.value().size() > kMaxListItems)
+          return fail("list too long on \"" + column + "\"");
         for (const auto& item : items.value()) cond.list.push_back(unquote(item));
       }
       break;

@@ -14,10 +14,10 @@ namespace rivo::backend {
 struct SelectItem {
   enum class Kind { Star, Column, Embed };
   Kind kind = Kind::Column;
-  std::string name;   // column, or the relation / foreign-key column of an embed
-  std::string alias;  // output key; empty means `name`
-  bool inner = false; // embed: drop parent rows without a matching embedded row
-  std::string hint;   // embed: foreign-key constraint or column that picks the relation
+  std::string name;    // column, or the relation / foreign-key column of an embed
+  std::string alias;   // output key; empty means `name`
+  bool inner = false;  // embed: drop parent rows without a matching embedded row
+  std::string hint;    // embed: foreign-key constraint or column that picks the relation
   std::vector<SelectItem> children;  // embed: its own select list
 
   const std::string& key() const { return alias.empty() ? name : alias; }
@@ -29,8 +29,8 @@ struct Condition {
   std::string column;
   FilterOp op = FilterOp::Eq;
   bool negated = false;
-  std::string value;               // every op but In
-  std::vector<std::string> list;   // In
+  std::string value;              // every op but In
+  std::vector<std::string> list;  // In
 };
 
 // A filter tree node: one condition, or an and/or group of nodes.

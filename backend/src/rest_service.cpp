@@ -11,7 +11,9 @@
 namespace rivo::backend {
 namespace {
 
-HttpResponse errorResponse(const ApiError& e) { return HttpResponse::json(e.status, e.toJson()); }
+HttpResponse errorResponse(const ApiError& e) {
+  return HttpResponse::json(e.status, e.toJson());
+}
 
 bool isName(const std::string& s) {
   if (s.empty() || s.size() > 63) return false;
@@ -77,7 +79,8 @@ std::optional<std::string> argumentText(const nlohmann::json& v, const std::stri
 ApiError fromPgError(const PgError& e, bool signedIn) {
   ApiError out{400, e.sqlstate, e.message, e.detail, e.hint};
   const std::string& s = e.sqlstate;
-  if (s == "P0001" || s.rfind("22", 0) == 0 || s.rfind("42", 0) == 0 || s == "23502" || s == "23514") {
+  if (s == "P0001" || s.rfind("22", 0) == 0 || s.rfind("42", 0) == 0 || s == "23502" ||
+      s == "23514") {
     out.status = 400;
   }
   if (s == "42501") out.status = signedIn ? 403 : 401;
@@ -88,7 +91,8 @@ ApiError fromPgError(const PgError& e, bool signedIn) {
   if (s == "57014") out.status = 504;
   if (s.rfind("XX", 0) == 0) out.status = 500;
   // Functions may raise "PTnnn" to pick the HTTP status themselves.
-  if (s.size() == 5 && s[0] == 'P' && s[1] == 'T' && std::isdigit(static_cast<unsigned char>(s[2])) != 0) {
+  if (s.size() == 5 && s[0] == 'P' && s[1] == 'T' &&
+      std::isdigit(static_cast<unsigned char>(s[2])) != 0) {
     const int status = std::atoi(s.c_str() + 2);
     if (status >= 400 && status < 600) out.status = status;
   }
@@ -126,11 +130,12 @@ PgOutcome<std::vector<PgResult>> RestService::runAs(const Identity& identity, bo
   auto& conn = std::get<PgPool::Lease>(lease);
   std::vector<Statement> all;
   all.push_back({readOnly ? "BEGIN READ ONLY" : "BEGIN", {}});
-  Params setup{identity.signedIn() ? std::optional<std::string>(identity.sessionId) : std::nullopt, identity.role,
-               identity.claims.dump()};
-  all.push_back({"SELECT auth.check_session($1::uuid), set_config('role', $2, true), "
-                 "set_config('request.jwt.claims', $3, true)",
-                 std::move(setup)});
+  Params setup{identity.signedIn() ? std::optional<std::string>(identity.sessionId) : std::nullopt,
+               identity.role, identity.claims.dump()};
+  all.push_back(
+      {"SELECT auth.check_session($1::uuid), set_config('role', $2, true), "
+       "set_config('request.jwt.claims', $3, true)",
+       std::move(setup)});
   all.insert(all.end(), statements.begin(), statements.end());
   all.push_back({"COMMIT", {}});
   auto out = runPipeline(conn.get(), all);
@@ -142,30 +147,36 @@ PgOutcome<std::vector<PgResult>> RestService::runAs(const Identity& identity, bo
   return mine;
 }
 
-HttpResponse RestService::handle(const HttpRequest& request, const Identity& identity, const std::string& name) {
+HttpResponse RestService::handle(const HttpRequest& request, const Identity& identity,
+                                 const std::string& name) {
   if (name.rfind("rpc/", 0) == 0) {
     const std::string fn = name.substr(4);
-    if (!isName(fn)) return errorResponse({404, "PGRST202", "Could not find the function public." + fn, "", ""});
+    if (!isName(fn))
+      return errorResponse({404, "PGRST202", "Could not find the function public." + fn, "", ""});
     if (request.method != "POST") {
       return errorResponse({405, "PGRST101", "Only POST is supported for functions", "", ""});
     }
     return call(request, identity, fn);
   }
   if (!isName(name)) {
-    return errorResponse({404, "PGRST205", "Could not find the table 'public." + name + "' in the schema cache", "", ""});
+    return errorResponse({404, "PGRST205",
+                          "Could not find the table 'public." + name + "' in the schema cache", "",
+                          ""});
   }
   if (request.method == "GET" || request.method == "HEAD") return read(request, identity, name);
   return errorResponse({405, "PGRST101", "Writes to tables go through database functions", "", ""});
 }
 
-HttpResponse RestService::read(const HttpRequest& request, const Identity& identity, const std::string& relation) {
+HttpResponse RestService::read(const HttpRequest& request, const Identity& identity,
+                               const std::string& relation) {
   auto params = parseQueryString(request.query);
   if (!params) return errorResponse({400, "PGRST100", params.error(), "", ""});
   auto query = parseReadQuery(relation, params.value());
   if (!query) return errorResponse({400, "PGRST100", query.error(), "", ""});
 
   ReadOptions options;
-  options.single = request.header("accept").find("application/vnd.pgrst.object+json") != std::string::npos;
+  options.single =
+      request.header("accept").find("application/vnd.pgrst.object+json") != std::string::npos;
   parseRange(request.header("range"), options);
   auto catalogue = catalogue_.get();
   if (catalogue->relation(relation) == nullptr) catalogue = catalogue_.refresh();
@@ -178,7 +189,8 @@ HttpResponse RestService::read(const HttpRequest& request, const Identity& ident
   if (!head) statements.push_back({plan.value().data.text, plan.value().data.params});
   if (count || head) statements.push_back({plan.value().count.text, plan.value().count.params});
   auto out = runAs(identity, true, statements);
-  if (auto* e = std::get_if<PgError>(&out)) return errorResponse(fromPgError(*e, identity.signedIn()));
+  if (auto* e = std::get_if<PgError>(&out))
+    return errorResponse(fromPgError(*e, identity.signedIn()));
   auto& results = std::get<std::vector<PgResult>>(out);
 
   std::string total = "*";
@@ -192,10 +204,12 @@ HttpResponse RestService::read(const HttpRequest& request, const Identity& ident
   const auto& data = results.front();
   const auto rows = std::stoll(data.text(0, 0));
   const std::int64_t from = plan.value().offset;
-  const std::string range = rows == 0 ? "*" : std::to_string(from) + "-" + std::to_string(from + rows - 1);
+  const std::string range =
+      rows == 0 ? "*" : std::to_string(from) + "-" + std::to_string(from + rows - 1);
   if (options.single) {
     if (rows != 1) {
-      return errorResponse({406, "PGRST116", "JSON object requested, multiple (or no) rows returned",
+      return errorResponse({406, "PGRST116",
+                            "JSON object requested, multiple (or no) rows returned",
                             "The result contains " + std::to_string(rows) + " rows", ""});
     }
     response = HttpResponse::rawJson(200, data.text(0, 2));
@@ -207,12 +221,14 @@ HttpResponse RestService::read(const HttpRequest& request, const Identity& ident
   return response;
 }
 
-HttpResponse RestService::call(const HttpRequest& request, const Identity& identity, const std::string& function) {
+HttpResponse RestService::call(const HttpRequest& request, const Identity& identity,
+                               const std::string& function) {
   nlohmann::json args = nlohmann::json::object();
   if (!request.body.empty()) {
     args = nlohmann::json::parse(request.body, nullptr, false);
     if (!args.is_object()) {
-      return errorResponse({400, "PGRST102", "The request body must be one JSON object of named arguments", "", ""});
+      return errorResponse(
+          {400, "PGRST102", "The request body must be one JSON object of named arguments", "", ""});
     }
   }
   auto catalogue = catalogue_.get();
@@ -220,9 +236,10 @@ HttpResponse RestService::call(const HttpRequest& request, const Identity& ident
   auto it = catalogue->functions.find(function);
   std::string given;
   for (const auto& [k, v] : args.items()) given += (given.empty() ? "" : ", ") + k;
-  const ApiError notFound{404, "PGRST202",
-                          "Could not find the function public." + function + "(" + given + ") in the schema cache",
-                          "", ""};
+  const ApiError notFound{
+      404, "PGRST202",
+      "Could not find the function public." + function + "(" + given + ") in the schema cache", "",
+      ""};
   if (it == catalogue->functions.end()) return errorResponse(notFound);
 
   // The overload whose parameters cover every given name and whose required ones are all given.
@@ -237,7 +254,9 @@ HttpResponse RestService::call(const HttpRequest& request, const Identity& ident
     for (const auto& a : fn.args) fits = fits && (a.hasDefault || args.contains(a.name));
     if (fits) {
       if (chosen != nullptr) {
-        return errorResponse({300, "PGRST203", "Could not choose the best candidate function for " + function, "", ""});
+        return errorResponse({300, "PGRST203",
+                              "Could not choose the best candidate function for " + function, "",
+                              ""});
       }
       chosen = &fn;
     }
@@ -249,7 +268,8 @@ HttpResponse RestService::call(const HttpRequest& request, const Identity& ident
   for (const auto& a : chosen->args) {
     if (!args.contains(a.name)) continue;  // absent: the SQL default applies
     params.push_back(argumentText(args[a.name], a.type));
-    list += (list.empty() ? "" : ", ") + quoteIdent(a.name) + " => $" + std::to_string(params.size()) + "::" + a.type;
+    list += (list.empty() ? "" : ", ") + quoteIdent(a.name) + " => $" +
+            std::to_string(params.size()) + "::" + a.type;
   }
   const std::string callSql = "public." + quoteIdent(function) + "(" + list + ")";
   std::string sql;
@@ -261,7 +281,8 @@ HttpResponse RestService::call(const HttpRequest& request, const Identity& ident
     sql = "SELECT to_json(" + callSql + ")::text";
   }
   auto out = runAs(identity, false, {{sql, params}});
-  if (auto* e = std::get_if<PgError>(&out)) return errorResponse(fromPgError(*e, identity.signedIn()));
+  if (auto* e = std::get_if<PgError>(&out))
+    return errorResponse(fromPgError(*e, identity.signedIn()));
   if (chosen->returnsVoid) return HttpResponse{204, {}, ""};
   const auto& result = std::get<std::vector<PgResult>>(out).front();
   return HttpResponse::rawJson(200, result.optText(0, 0).value_or("null"));

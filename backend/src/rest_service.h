@@ -38,11 +38,14 @@ class RestService {
       : config_(config), pool_(pool), catalogue_(catalogue) {}
 
   // `name` is the path part after "rest/v1/".
-  HttpResponse handle(const HttpRequest& request, const Identity& identity, const std::string& name);
+  HttpResponse handle(const HttpRequest& request, const Identity& identity,
+                      const std::string& name);
 
  private:
-  HttpResponse read(const HttpRequest& request, const Identity& identity, const std::string& relation);
-  HttpResponse call(const HttpRequest& request, const Identity& identity, const std::string& function);
+  HttpResponse read(const HttpRequest& request, const Identity& identity,
+                    const std::string& relation);
+  HttpResponse call(const HttpRequest& request, const Identity& identity,
+                    const std::string& function);
   // BEGIN, the role and claims, the statements, COMMIT: one round trip.
   PgOutcome<std::vector<PgResult>> runAs(const Identity& identity, bool readOnly,
                                          const std::vector<Statement>& statements);

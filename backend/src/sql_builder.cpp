@@ -13,7 +13,8 @@ std::string joinPath(const Path& path) {
   return out;
 }
 
-ApiError badRequest(const std::string& code, const std::string& message, const std::string& details = "") {
+ApiError badRequest(const std::string& code, const std::string& message,
+                    const std::string& details = "") {
   return ApiError{400, code, message, details, ""};
 }
 
@@ -25,7 +26,8 @@ struct Relationship {
 
 class Builder {
  public:
-  Builder(const ReadQuery& query, const Catalogue& catalogue) : query_(query), catalogue_(catalogue) {}
+  Builder(const ReadQuery& query, const Catalogue& catalogue)
+      : query_(query), catalogue_(catalogue) {}
 
   std::vector<std::optional<std::string>> takeParams() { return std::move(params_); }
   const std::set<Path>& visited() const { return visited_; }
@@ -39,7 +41,8 @@ class Builder {
 
   ApiResult<std::string> selectList(const RelationInfo& rel, const std::string& alias,
                                     const std::vector<SelectItem>& items, const Path& path) {
-    static const std::vector<SelectItem> kStar{SelectItem{SelectItem::Kind::Star, "*", "", false, "", {}}};
+    static const std::vector<SelectItem> kStar{
+        SelectItem{SelectItem::Kind::Star, "*", "", false, "", {}}};
     const auto& list = items.empty() ? kStar : items;
     std::string out;
     auto append = [&out](const std::string& part) { out += (out.empty() ? "" : ", ") + part; };
@@ -96,7 +99,8 @@ class Builder {
     return out;
   }
 
-  ApiResult<std::string> orderClause(const RelationInfo& rel, const std::string& alias, const Path& path) {
+  ApiResult<std::string> orderClause(const RelationInfo& rel, const std::string& alias,
+                                     const Path& path) {
     const auto* level = query_.findLevel(path);
     if (level == nullptr || level->order.empty()) return std::string();
     std::string out;
@@ -133,14 +137,14 @@ class Builder {
     }
     if (found.empty()) {
       return ApiError{400, "PGRST200",
-                      "Could not find a relationship between '" + parent.name + "' and '" + item.name +
-                          "' in the schema cache",
+                      "Could not find a relationship between '" + parent.name + "' and '" +
+                          item.name + "' in the schema cache",
                       "", ""};
     }
     if (found.size() > 1) {
       return ApiError{300, "PGRST201",
-                      "Could not embed because more than one relationship was found for '" + parent.name +
-                          "' and '" + item.name + "'",
+                      "Could not embed because more than one relationship was found for '" +
+                          parent.name + "' and '" + item.name + "'",
                       "", "Name the foreign key after \"!\" to pick one of them."};
     }
     if (catalogue_.relation(found[0].target) == nullptr) {
@@ -154,14 +158,15 @@ class Builder {
     return badRequest("42703", "column " + rel.name + "." + column + " does not exist");
   }
 
-  static std::string joinCondition(const Relationship& r, const std::string& parent, const std::string& child) {
+  static std::string joinCondition(const Relationship& r, const std::string& parent,
+                                   const std::string& child) {
     std::string out;
     const auto& fk = *r.fk;
     for (std::size_t i = 0; i < fk.fromColumns.size(); ++i) {
       const std::string& childCol = r.toOne ? fk.toColumns[i] : fk.fromColumns[i];
       const std::string& parentCol = r.toOne ? fk.fromColumns[i] : fk.toColumns[i];
-      out += (out.empty() ? "" : " AND ") + child + "." + quoteIdent(childCol) + " = " + parent + "." +
-             quoteIdent(parentCol);
+      out += (out.empty() ? "" : " AND ") + child + "." + quoteIdent(childCol) + " = " + parent +
+             "." + quoteIdent(parentCol);
     }
     return out;
   }
@@ -181,8 +186,8 @@ class Builder {
     if (!where) return where.error();
     std::string cond = joinCondition(relship.value(), parentAlias, child);
     if (!where.value().empty()) cond += " AND " + where.value();
-    std::string inner = "SELECT " + cols.value() + " FROM public." + quoteIdent(target.name) + " " + child +
-                        " WHERE " + cond;
+    std::string inner = "SELECT " + cols.value() + " FROM public." + quoteIdent(target.name) + " " +
+                        child + " WHERE " + cond;
     if (relship.value().toOne) return "(SELECT row_to_json(_e) FROM (" + inner + ") _e)";
     auto order = orderClause(target, child, childPath);
     if (!order) return order.error();
@@ -192,7 +197,8 @@ class Builder {
     return "(SELECT coalesce(json_agg(_e), '[]'::json) FROM (" + inner + ") _e)";
   }
 
-  ApiResult<std::string> filterSql(const RelationInfo& rel, const std::string& alias, const FilterNode& node) {
+  ApiResult<std::string> filterSql(const RelationInfo& rel, const std::string& alias,
+                                   const FilterNode& node) {
     if (node.kind == FilterNode::Kind::Leaf) return conditionSql(rel, alias, node.condition);
     const bool isOr = node.kind == FilterNode::Kind::Or;
     std::string out;
@@ -205,27 +211,48 @@ class Builder {
     return std::string(node.negated ? "NOT " : "") + "(" + out + ")";
   }
 
-  ApiResult<std::string> conditionSql(const RelationInfo& rel, const std::string& alias, const Condition& c) {
+  ApiResult<std::string> conditionSql(const RelationInfo& rel, const std::string& alias,
+                                      const Condition& c) {
     if (rel.column(c.column) == nullptr) return unknownColumn(rel, c.column);
     const std::string col = alias + "." + quoteIdent(c.column);
     std::string sql;
     switch (c.op) {
-      case FilterOp::Eq: sql = col + " = " + bind(c.value); break;
-      case FilterOp::Neq: sql = col + " <> " + bind(c.value); break;
-      case FilterOp::Lt: sql = col + " < " + bind(c.value); break;
-      case FilterOp::Gt: sql = col + " > " + bind(c.value); break;
-      case FilterOp::Gte: sql = col + " >= " + bind(c.value); break;
-      case FilterOp::Lte: sql = col + " <= " + bind(c.value); break;
-      case FilterOp::Like: sql = col + "::text LIKE " + bind(c.value); break;
-      case FilterOp::Ilike: sql = col + "::text ILIKE " + bind(c.value); break;
+      case FilterOp::Eq:
+        sql = col + " = " + bind(c.value);
+        break;
+      case FilterOp::Neq:
+        sql = col + " <> " + bind(c.value);
+        break;
+      case FilterOp::Lt:
+        sql = col + " < " + bind(c.value);
+        break;
+      case FilterOp::Gt:
+        sql = col + " > " + bind(c.value);
+        break;
+      case FilterOp::Gte:
+        sql = col + " >= " + bind(c.value);
+        break;
+      case FilterOp::Lte:
+        sql = col + " <= " + bind(c.value);
+        break;
+      case FilterOp::Like:
+        sql = col + "::text LIKE " + bind(c.value);
+        break;
+      case FilterOp::Ilike:
+        sql = col + "::text ILIKE " + bind(c.value);
+        break;
       case FilterOp::In:
         sql = c.list.empty() ? "false" : col + " = ANY(" + bind(arrayLiteral(c.list)) + ")";
         break;
       case FilterOp::Is:
-        if (c.value == "null") sql = col + " IS NULL";
-        else if (c.value == "true") sql = col + " IS TRUE";
-        else if (c.value == "false") sql = col + " IS FALSE";
-        else sql = col + " IS UNKNOWN";
+        if (c.value == "null")
+          sql = col + " IS NULL";
+        else if (c.value == "true")
+          sql = col + " IS TRUE";
+        else if (c.value == "false")
+          sql = col + " IS FALSE";
+        else
+          sql = col + " IS UNKNOWN";
         break;
     }
     return c.negated ? "NOT (" + sql + ")" : sql;
@@ -239,7 +266,8 @@ class Builder {
 };
 
 ApiError unknownRelation(const std::string& name) {
-  return ApiError{404, "PGRST205", "Could not find the table 'public." + name + "' in the schema cache", "", ""};
+  return ApiError{404, "PGRST205",
+                  "Could not find the table 'public." + name + "' in the schema cache", "", ""};
 }
 
 }  // namespace
@@ -267,7 +295,8 @@ std::string arrayLiteral(const std::vector<std::string>& items) {
   return out + "}";
 }
 
-ApiResult<ReadPlan> buildRead(const ReadQuery& query, const Catalogue& catalogue, const ReadOptions& options) {
+ApiResult<ReadPlan> buildRead(const ReadQuery& query, const Catalogue& catalogue,
+                              const ReadOptions& options) {
   const RelationInfo* rel = catalogue.relation(query.relation);
   if (rel == nullptr) return unknownRelation(query.relation);
 
@@ -301,16 +330,18 @@ ApiResult<ReadPlan> buildRead(const ReadQuery& query, const Catalogue& catalogue
   if (!order) return order.error();
   for (const auto& level : query.levels) {
     if (!level.path.empty() && b.visited().count(level.path) == 0) {
-      return badRequest("PGRST108",
-                        "'" + joinPath(level.path) + "' is not an embedded resource in this request");
+      return badRequest(
+          "PGRST108", "'" + joinPath(level.path) + "' is not an embedded resource in this request");
     }
   }
-  std::string inner = "SELECT " + cols.value() + " FROM public." + quoteIdent(rel->name) + " " + alias;
+  std::string inner =
+      "SELECT " + cols.value() + " FROM public." + quoteIdent(rel->name) + " " + alias;
   if (!where.value().empty()) inner += " WHERE " + where.value();
   inner += order.value();
   inner += b.pagingClause(limit, offset);
   plan.data.text = std::string("SELECT count(*), coalesce(json_agg(_r), '[]'::json)::text, ") +
-                   (options.single ? "(json_agg(_r) -> 0)::text" : "NULL::text") + " FROM (" + inner + ") _r";
+                   (options.single ? "(json_agg(_r) -> 0)::text" : "NULL::text") + " FROM (" +
+                   inner + ") _r";
   plan.data.params = b.takeParams();
   return plan;
 }

@@ -18,7 +18,7 @@ struct SqlQuery {
 };
 
 struct ReadOptions {
-  bool single = false;                   // the first row as its own JSON text as well
+  bool single = false;                    // the first row as its own JSON text as well
   std::optional<std::int64_t> rangeFrom;  // from the Range header, inclusive
   std::optional<std::int64_t> rangeTo;
 };

@@ -8,13 +8,15 @@ namespace {
 const std::string kKey = "sb_publishable_" + std::string(31, 'k');
 const std::string kSecret(40, 's');
 
-std::string configJson(const std::string& key, const std::string& secret, const std::string& extra = "") {
+std::string configJson(const std::string& key, const std::string& secret,
+                       const std::string& extra = "") {
   return R"({"database":"dbname=x","publishable_key":")" + key + R"(","jwt_secret":")" + secret +
          R"(","redirect_allow_list":["belura://reset-password"])" + extra + "}";
 }
 
 TEST(GatewayConfig, ReadsSettingsWithDefaults) {
-  auto c = parseGatewayConfig(configJson(kKey, kSecret, R"(,"jwt_lifetime_seconds":5,"allowed_origins":["rivo://localhost"])"));
+  auto c = parseGatewayConfig(configJson(
+      kKey, kSecret, R"(,"jwt_lifetime_seconds":5,"allowed_origins":["rivo://localhost"])"));
   ASSERT_TRUE(c) << c.error();
   EXPECT_EQ(c.value().jwtLifetimeSeconds, 5);
   EXPECT_EQ(c.value().allowedOrigins, std::vector<std::string>{"rivo://localhost"});

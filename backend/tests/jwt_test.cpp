@@ -27,9 +27,11 @@ TEST(Jwt, RejectsTamperingOtherSecretsAndOtherAlgorithms) {
   std::string tampered = token;
   tampered[tampered.find('.') + 2] ^= 1;
   EXPECT_FALSE(verifyJwt(tampered, kSecret, 1));
-  const std::string noneAlg = base64UrlEncode(R"({"alg":"none"})") + "." + base64UrlEncode(R"({"exp":1000})") + ".";
+  const std::string noneAlg =
+      base64UrlEncode(R"({"alg":"none"})") + "." + base64UrlEncode(R"({"exp":1000})") + ".";
   EXPECT_FALSE(verifyJwt(noneAlg, kSecret, 1));
-  for (const char* bad : {"", "a", "a.b", "a.b.c.d", "...", "!!.??.**"}) EXPECT_FALSE(verifyJwt(bad, kSecret, 1)) << bad;
+  for (const char* bad : {"", "a", "a.b", "a.b.c.d", "...", "!!.??.**"})
+    EXPECT_FALSE(verifyJwt(bad, kSecret, 1)) << bad;
   const auto noExp = signJwt({{"sub", "u1"}}, kSecret);
   EXPECT_FALSE(verifyJwt(noExp, kSecret, 1));
 }

@@ -6,7 +6,8 @@ namespace rivo::backend {
 namespace {
 
 TEST(ParseSelect, ColumnsStarAliasesAndEmbeds) {
-  auto items = parseSelect("id, name,owner:profiles!owner_id(full_name),members:workspace_members!inner(*)");
+  auto items =
+      parseSelect("id, name,owner:profiles!owner_id(full_name),members:workspace_members!inner(*)");
   ASSERT_TRUE(items) << items.error();
   const auto& v = items.value();
   ASSERT_EQ(v.size(), 4u);
@@ -25,8 +26,8 @@ TEST(ParseSelect, ColumnsStarAliasesAndEmbeds) {
 }
 
 TEST(ParseSelect, RejectsMalformedLists) {
-  for (const char* bad : {"id,,name", "a(b", "a)b(", "x:y:z", "id::text", "na-me", "rel!bogus!more(*)",
-                          "id!inner", "a(b(c(d(e(f(g(h(i(j))))))))))"}) {
+  for (const char* bad : {"id,,name", "a(b", "a)b(", "x:y:z", "id::text", "na-me",
+                          "rel!bogus!more(*)", "id!inner", "a(b(c(d(e(f(g(h(i(j))))))))))"}) {
     EXPECT_FALSE(parseSelect(bad)) << bad;
   }
 }
@@ -49,23 +50,27 @@ TEST_P(ParseConditionTest, ReadsOperatorAndValue) {
   EXPECT_EQ(cond.value().value, c.value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ops, ParseConditionTest,
-                         ::testing::Values(ConditionCase{"eq.5", FilterOp::Eq, false, "5"},
-                                           ConditionCase{"neq.a.b", FilterOp::Neq, false, "a.b"},
-                                           ConditionCase{"lt.2026-01-01", FilterOp::Lt, false, "2026-01-01"},
-                                           ConditionCase{"gt.1", FilterOp::Gt, false, "1"},
-                                           ConditionCase{"gte.1", FilterOp::Gte, false, "1"},
-                                           ConditionCase{"lte.1", FilterOp::Lte, false, "1"},
-                                           ConditionCase{"ilike.*Mü ller*", FilterOp::Ilike, false, "%Mü ller%"},
-                                           ConditionCase{"ilike.%a%", FilterOp::Ilike, false, "%a%"},
-                                           ConditionCase{"is.null", FilterOp::Is, false, "null"},
-                                           ConditionCase{"not.is.null", FilterOp::Is, true, "null"},
-                                           ConditionCase{"eq.", FilterOp::Eq, false, ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Ops, ParseConditionTest,
+    ::testing::Values(ConditionCase{"eq.5", FilterOp::Eq, false, "5"},
+                      ConditionCase{"neq.a.b", FilterOp::Neq, false, "a.b"},
+                      ConditionCase{"lt.2026-01-01", FilterOp::Lt, false, "2026-01-01"},
+                      ConditionCase{"gt.1", FilterOp::Gt, false, "1"},
+                      ConditionCase{"gte.1", FilterOp::Gte, false, "1"},
+                      ConditionCase{"lte.1", FilterOp::Lte, false, "1"},
+                      ConditionCase{"ilike.*Mü ller*", FilterOp::Ilike, false, "%Mü ller%"},
+                      ConditionCase{"ilike.%a%", FilterOp::Ilike, false, "%a%"},
+                      ConditionCase{"is.null", FilterOp::Is, false, "null"},
+                      ConditionCase{"not.is.null", FilterOp::Is, true, "null"},
+                      ConditionCase{"eq.", FilterOp::Eq, false, ""}));
 
 TEST(ParseCondition, InListsKeepQuotedCommas) {
   auto cond = parseCondition("id", R"(in.(a,"b,c","d\"e",))");
   ASSERT_TRUE(cond) << cond.error();
   EXPECT_EQ(cond.value().list, (std::vector<std::string>{"a", "b,c", "d\"e", ""}));
+  auto inner = parseCondition("id", R"(in.(x"y,z))");
+  ASSERT_TRUE(inner) << inner.error();
+  EXPECT_EQ(inner.value().list, (std::vector<std::string>{"x\"y", "z"}));
   auto empty = parseCondition("id", "in.()");
   ASSERT_TRUE(empty);
   EXPECT_TRUE(empty.value().list.empty());
@@ -80,7 +85,9 @@ TEST(ParseCondition, RejectsUnknownOrMalformed) {
 }
 
 TEST(ParseLogic, NestedGroups) {
-  auto node = parseLogic(true, false, R"((name.ilike.*x*,and(status.eq.OPEN,due_at.is.null),not.or(a.eq.1,b.in.(1,2)),title.eq."a,b"))");
+  auto node = parseLogic(
+      true, false,
+      R"((name.ilike.*x*,and(status.eq.OPEN,due_at.is.null),not.or(a.eq.1,b.in.(1,2)),title.eq."a,b"))");
   ASSERT_TRUE(node) << node.error();
   const auto& n = node.value();
   EXPECT_EQ(n.kind, FilterNode::Kind::Or);
@@ -110,7 +117,8 @@ TEST(ParseOrder, DirectionsAndNulls) {
   EXPECT_FALSE(t[1].descending);
   EXPECT_FALSE(t[1].nullsFirst.has_value());
   EXPECT_EQ(t[2].nullsFirst, std::optional<bool>(true));
-  for (const char* bad : {"a.up", "a.desc.asc", "a.nullslast.nullsfirst", "", "a.desc.nullslast.x"}) {
+  for (const char* bad :
+       {"a.up", "a.desc.asc", "a.nullslast.nullsfirst", "", "a.desc.nullslast.x"}) {
     EXPECT_FALSE(parseOrder(bad)) << bad;
   }
 }

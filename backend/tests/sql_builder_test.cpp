@@ -7,17 +7,22 @@ namespace {
 
 Catalogue sampleCatalogue() {
   Catalogue c;
-  c.relations["companies"] = {"companies", false, {{"id", "uuid"}, {"name", "text"}, {"owner_id", "uuid"}}};
+  c.relations["companies"] = {
+      "companies", false, {{"id", "uuid"}, {"name", "text"}, {"owner_id", "uuid"}}};
   c.relations["profiles"] = {"profiles", false, {{"id", "uuid"}, {"full_name", "text"}}};
-  c.relations["leads"] = {"leads", false,
-                          {{"id", "uuid"}, {"company_id", "uuid"}, {"owner_id", "uuid"}, {"status", "text"}}};
-  c.foreignKeys.push_back({"companies_owner_id_fkey", "companies", {"owner_id"}, "profiles", {"id"}});
+  c.relations["leads"] = {
+      "leads",
+      false,
+      {{"id", "uuid"}, {"company_id", "uuid"}, {"owner_id", "uuid"}, {"status", "text"}}};
+  c.foreignKeys.push_back(
+      {"companies_owner_id_fkey", "companies", {"owner_id"}, "profiles", {"id"}});
   c.foreignKeys.push_back({"leads_company_id_fkey", "leads", {"company_id"}, "companies", {"id"}});
   c.foreignKeys.push_back({"leads_owner_id_fkey", "leads", {"owner_id"}, "profiles", {"id"}});
   return c;
 }
 
-ReadPlan build(const std::string& relation, const std::vector<QueryParam>& params, ReadOptions options = {}) {
+ReadPlan build(const std::string& relation, const std::vector<QueryParam>& params,
+               ReadOptions options = {}) {
   auto q = parseReadQuery(relation, params);
   EXPECT_TRUE(q) << q.error();
   auto plan = buildRead(q.value(), sampleCatalogue(), options);
@@ -46,7 +51,8 @@ TEST(SqlBuilder, ValuesAreBoundNeverPasted) {
 
 TEST(SqlBuilder, StarExpandsToCatalogueColumnsInOrder) {
   auto plan = build("profiles", {});
-  EXPECT_NE(plan.data.text.find("t0.\"id\" AS \"id\", t0.\"full_name\" AS \"full_name\""), std::string::npos);
+  EXPECT_NE(plan.data.text.find("t0.\"id\" AS \"id\", t0.\"full_name\" AS \"full_name\""),
+            std::string::npos);
   EXPECT_EQ(plan.count.text, "SELECT count(*) FROM public.\"profiles\" t0");
 }
 
@@ -60,7 +66,8 @@ TEST(SqlBuilder, EmbedsFollowForeignKeysBothWays) {
 }
 
 TEST(SqlBuilder, InnerEmbedFiltersParentRowsInDataAndCount) {
-  auto plan = build("leads", {{"select", "id,companies!inner(name)"}, {"companies.name", "ilike.*a*"}});
+  auto plan =
+      build("leads", {{"select", "id,companies!inner(name)"}, {"companies.name", "ilike.*a*"}});
   EXPECT_NE(plan.count.text.find("EXISTS (SELECT 1 FROM public.\"companies\""), std::string::npos);
   EXPECT_NE(plan.data.text.find("EXISTS"), std::string::npos);
   EXPECT_EQ(plan.count.params.size(), 1u);
@@ -81,8 +88,10 @@ TEST(SqlBuilder, AmbiguousEmbedNeedsAHint) {
 }
 
 TEST(SqlBuilder, OrderAndPaging) {
-  auto plan = build("leads", {{"order", "status.desc.nullslast,id"}, {"offset", "25"}, {"limit", "25"}});
-  EXPECT_NE(plan.data.text.find("ORDER BY t0.\"status\" DESC NULLS LAST, t0.\"id\" ASC LIMIT $1::bigint OFFSET $2::bigint"),
+  auto plan =
+      build("leads", {{"order", "status.desc.nullslast,id"}, {"offset", "25"}, {"limit", "25"}});
+  EXPECT_NE(plan.data.text.find("ORDER BY t0.\"status\" DESC NULLS LAST, t0.\"id\" ASC LIMIT "
+                                "$1::bigint OFFSET $2::bigint"),
             std::string::npos);
   EXPECT_EQ(plan.offset, 25);
   ReadOptions range;
@@ -108,13 +117,16 @@ TEST(SqlBuilder, UnknownNamesGiveClearErrors) {
       {"leads", {{"companies.name", "eq.x"}}, "PGRST108"},
       {"leads", {{"select", "companies(nope)"}}, "42703"},
   };
-  for (const auto& c : cases) EXPECT_EQ(buildError(c.relation, c.params).code, c.code) << c.relation;
+  for (const auto& c : cases)
+    EXPECT_EQ(buildError(c.relation, c.params).code, c.code) << c.relation;
   EXPECT_EQ(buildError("nope", {}).status, 404);
 }
 
 TEST(SqlBuilder, LogicTreesAndNegation) {
-  auto plan = build("leads", {{"or", "(status.eq.OPEN,and(status.is.null,id.not.eq.x))"}, {"owner_id", "not.is.null"}});
-  EXPECT_NE(plan.data.text.find("(t0.\"status\" = $1 OR (t0.\"status\" IS NULL AND NOT (t0.\"id\" = $2)))"),
+  auto plan = build("leads", {{"or", "(status.eq.OPEN,and(status.is.null,id.not.eq.x))"},
+                              {"owner_id", "not.is.null"}});
+  EXPECT_NE(plan.data.text.find(
+                "(t0.\"status\" = $1 OR (t0.\"status\" IS NULL AND NOT (t0.\"id\" = $2)))"),
             std::string::npos);
   EXPECT_NE(plan.data.text.find("NOT (t0.\"owner_id\" IS NULL)"), std::string::npos);
   auto emptyIn = build("leads", {{"id", "in.()"}});

@@ -1,0 +1,152 @@
+// Accounts: sign-in, refresh, sign-up, recovery, password change, sign-out.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { newClient, signedIn, uniqueEmail, mailsTo, sleep, rawRequest, authHeaders, ids, demoPassword } from './helpers.mjs';
+
+async function newAccount(password = 'anfang-123') {
+  const email = uniqueEmail();
+  const client = newClient();
+  const { data, error } = await client.auth.signUp({ email, password, options: { data: { full_name: 'Neu Nutzer' } } });
+  assert.equal(error, null);
+  assert.ok(data.session, 'sign-up without confirmation signs in');
+  return { client, email, password, session: data.session };
+}
+
+test('password sign-in gives a session; wrong credentials get the exact texts', async () => {
+  const { session } = await signedIn('anna@demo.rivo');
+  assert.equal(session.user.id, ids.anna);
+  assert.equal(session.user.email, 'anna@demo.rivo');
+  assert.equal(session.token_type, 'bearer');
+  const client = newClient();
+  const wrong = await client.auth.signInWithPassword({ email: 'anna@demo.rivo', password: 'falsch' });
+  assert.equal(wrong.error.message, 'Invalid login credentials');
+  const unknown = await client.auth.signInWithPassword({ email: 'nobody@demo.rivo', password: 'x' });
+  assert.equal(unknown.error.message, 'Invalid login credentials');
+  const upper = await client.auth.signInWithPassword({ email: 'ANNA@demo.rivo', password: demoPassword });
+  assert.equal(upper.error, null);
+});
+
+test('repeated failed sign-ins are throttled', async () => {
+  const { email } = await newAccount();
+  const client = newClient();
+  let last;
+  for (let i = 0; i < 11; i += 1) last = await client.auth.signInWithPassword({ email, password: 'wrong-one' });
+  assert.equal(last.error.message, 'Too many requests');
+  assert.equal(last.error.status, 429);
+});
+
+test('tokens expire after the short lifetime and the client refreshes them; refresh tokens rotate', async () => {
+  const { client, session } = await signedIn('ben@demo.rivo');
+  await sleep((session.expires_in + 1) * 1000);
+  const stale = await rawRequest('GET', '/rest/v1/roles?select=key', authHeaders(session.access_token));
+  assert.equal(stale.status, 401);
+  assert.equal(JSON.parse(stale.body).code, 'PGRST303');
+  const fresh = await client.from('roles').select('key');  // the client refreshes the expired session first
+  assert.equal(fresh.error, null);
+  const { data: now } = await client.auth.getSession();
+  assert.notEqual(now.session.refresh_token, session.refresh_token);
+  assert.notEqual(now.session.access_token, session.access_token);
+  // Presenting the already used refresh token again ends the session, also for its newest tokens.
+  const reuse = await rawRequest('POST', '/auth/v1/token?grant_type=refresh_token', { ...authHeaders(), 'content-type': 'application/json' },
+    JSON.stringify({ refresh_token: session.refresh_token }));
+  assert.equal(reuse.status, 400);
+  assert.equal(JSON.parse(reuse.body).error_code, 'refresh_token_already_used');
+  const revoked = await rawRequest('GET', '/rest/v1/roles?select=key', authHeaders(now.session.access_token));
+  assert.equal(revoked.status, 401);
+  const next = await rawRequest('POST', '/auth/v1/token?grant_type=refresh_token', { ...authHeaders(), 'content-type': 'application/json' },
+    JSON.stringify({ refresh_token: now.session.refresh_token }));
+  assert.equal(next.status, 400);
+});
+
+test('sign-up creates the profile; a second sign-up and a short password are refused', async () => {
+  const { client, email, session } = await newAccount();
+  const profile = await client.from('profiles').select('id, email, full_name').eq('id', session.user.id).single();
+  assert.deepEqual(profile.data, { id: session.user.id, email, full_name: 'Neu Nutzer' });
+  const again = await newClient().auth.signUp({ email, password: 'anders-123' });
+  assert.equal(again.error.message, 'User already registered');
+  const short = await newClient().auth.signUp({ email: uniqueEmail(), password: '12345' });
+  assert.equal(short.error.message, 'Password should be at least 6 characters');
+  assert.equal(short.error.code, 'weak_password');
+});
+
+test('read and update of the signed-in user; a password change needs a recent sign-in', async () => {
+  const { client, email, password } = await newAccount();
+  const user = await client.auth.getUser();
+  assert.equal(user.data.user.email, email);
+  const same = await client.auth.updateUser({ password });
+  assert.equal(same.error.message, 'New password should be different from the old password');
+  const short = await client.auth.updateUser({ password: 'abc' });
+  assert.equal(short.error.message, 'Password should be at least 6 characters');
+  const changed = await client.auth.updateUser({ password: 'zweites-456' });
+  assert.equal(changed.error, null);
+  const relogin = await newClient().auth.signInWithPassword({ email, password: 'zweites-456' });
+  assert.equal(relogin.error, null);
+  await sleep(3500);  // the suite runs with a reauthentication window of 3 seconds
+  const late = await client.auth.updateUser({ password: 'drittes-789' });
+  assert.match(late.error.message, /reauthentication/);
+});
+
+test('recovery: mail link, redirect with a code, PKCE exchange, new password', async () => {
+  const { email } = await newAccount('vergessen-1');
+  const client = newClient();
+  const sent = await client.auth.resetPasswordForEmail(email, { redirectTo: 'belura://reset-password' });
+  assert.equal(sent.error, null);
+  const mails = mailsTo(email).filter((m) => m.kind === 'recovery');
+  assert.equal(mails.length, 1);
+  const link = await fetch(mails[0].link, { redirect: 'manual' });
+  assert.equal(link.status, 303);
+  const target = new URL(link.headers.get('location'));
+  assert.equal(`${target.protocol}//${target.host}${target.pathname}`, 'belura://reset-password');
+  const code = target.searchParams.get('code');
+  assert.ok(code);
+  const reopened = await fetch(mails[0].link, { redirect: 'manual' });
+  assert.equal(new URL(reopened.headers.get('location')).searchParams.get('code'), null, 'the mail link works once');
+
+  // Another client holds no verifier: no exchange. The requesting client's exchange works once.
+  const stranger = await newClient().auth.exchangeCodeForSession(code);
+  assert.ok(stranger.error);
+  assert.equal(stranger.data.session, null);
+  const exchanged = await client.auth.exchangeCodeForSession(code);
+  assert.equal(exchanged.error, null);
+  assert.equal(exchanged.data.session.user.email, email);
+  const replay = await rawRequest('POST', '/auth/v1/token?grant_type=pkce', { ...authHeaders(), 'content-type': 'application/json' },
+    JSON.stringify({ auth_code: code, code_verifier: 'x'.repeat(43) }));
+  assert.equal(replay.status, 404, 'a code works once');
+
+  // A new request, this time exchanged by its own client.
+  await client.auth.resetPasswordForEmail(email, { redirectTo: 'https://evil.example/steal' });
+  const second = mailsTo(email).filter((m) => m.kind === 'recovery')[1];
+  const redirect = new URL((await fetch(second.link, { redirect: 'manual' })).headers.get('location'));
+  assert.equal(redirect.protocol, 'belura:', 'a redirect outside the allow list falls back to the default');
+  const ok = await client.auth.exchangeCodeForSession(redirect.searchParams.get('code'));
+  assert.equal(ok.error, null);
+  assert.equal(ok.data.session.user.email, email);
+  const update = await client.auth.updateUser({ password: 'erinnert-2' });
+  assert.equal(update.error, null);
+  const signIn = await newClient().auth.signInWithPassword({ email, password: 'erinnert-2' });
+  assert.equal(signIn.error, null);
+});
+
+test('recovery for an unknown address answers the same and sends nothing', async () => {
+  const email = uniqueEmail('ghost');
+  const res = await newClient().auth.resetPasswordForEmail(email, { redirectTo: 'belura://reset-password' });
+  assert.equal(res.error, null);
+  assert.equal(mailsTo(email).length, 0);
+});
+
+test('global sign-out ends every session; a held access token is refused at once', async () => {
+  const { email, password } = await newAccount();
+  const { client: first, session: firstSession } = await signedIn(email, password);
+  const { session: secondSession } = await signedIn(email, password);
+  const out = await first.auth.signOut();
+  assert.equal(out.error, null);
+  for (const s of [firstSession, secondSession]) {
+    const rest = await rawRequest('GET', '/rest/v1/profiles?select=id', authHeaders(s.access_token));
+    assert.equal(rest.status, 401);
+    const user = await rawRequest('GET', '/auth/v1/user', authHeaders(s.access_token));
+    assert.equal(user.status, 403);
+    assert.equal(JSON.parse(user.body).error_code, 'session_not_found');
+  }
+  const { data } = await first.auth.getSession();
+  assert.equal(data.session, null);
+});

@@ -1,0 +1,94 @@
+// Shared setup of the conformance tests: the page's client library against a running stand-in.
+import { createRequire } from 'node:module';
+import { readFileSync, existsSync } from 'node:fs';
+import http from 'node:http';
+
+const require = createRequire(new URL('../../frontend/package.json', import.meta.url));
+export const { createClient } = require('@supabase/supabase-js');
+
+export const url = process.env.RIVO_BACKEND_URL;
+export const key = process.env.RIVO_BACKEND_KEY;
+export const outbox = process.env.RIVO_BACKEND_OUTBOX;
+if (!url || !key) throw new Error('RIVO_BACKEND_URL and RIVO_BACKEND_KEY must be set (scripts/backend env)');
+
+export const demoPassword = process.env.RIVO_DEMO_PASSWORD ?? 'rivo-demo-2026';
+export const ids = {
+  org: '10000000-0000-4000-8000-000000000001',
+  foreignOrg: '10000000-0000-4000-8000-000000000002',
+  nord: '20000000-0000-4000-8000-000000000001',
+  sued: '20000000-0000-4000-8000-000000000002',
+  foreignWorkspace: '20000000-0000-4000-8000-000000000003',
+  anna: '30000000-0000-4000-8000-000000000001',
+  ben: '30000000-0000-4000-8000-000000000002',
+  clara: '30000000-0000-4000-8000-000000000003',
+  david: '30000000-0000-4000-8000-000000000004',
+  emil: '30000000-0000-4000-8000-000000000005',
+  frieda: '30000000-0000-4000-8000-000000000006',
+};
+
+export function memoryStorage() {
+  const map = new Map();
+  return {
+    map,
+    getItem: async (k) => (map.has(k) ? map.get(k) : null),
+    setItem: async (k, v) => void map.set(k, v),
+    removeItem: async (k) => void map.delete(k),
+  };
+}
+
+// A client like the page's: sessions kept in a storage, the PKCE flow, no URL session detection.
+export function newClient(options = {}) {
+  return createClient(url, key, {
+    auth: {
+      storage: memoryStorage(),
+      persistSession: true,
+      autoRefreshToken: false,
+      detectSessionInUrl: false,
+      flowType: 'pkce',
+      ...options,
+    },
+  });
+}
+
+export async function signedIn(email, password = demoPassword) {
+  const client = newClient();
+  const { data, error } = await client.auth.signInWithPassword({ email, password });
+  if (error) throw error;
+  return { client, session: data.session };
+}
+
+let counter = 0;
+export function uniqueEmail(prefix = 'user') {
+  counter += 1;
+  return `${prefix}-${process.pid}-${Date.now()}-${counter}@test.rivo`;
+}
+
+// The mails the stand-in wrote for `to`, oldest first.
+export function mailsTo(to) {
+  if (!outbox || !existsSync(outbox)) return [];
+  return readFileSync(outbox, 'utf8')
+    .split('\n')
+    .filter(Boolean)
+    .map((line) => JSON.parse(line))
+    .filter((m) => m.to === to.toLowerCase() || m.to === to);
+}
+
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// A raw request with full control over the headers (Origin included).
+export function rawRequest(method, path, headers = {}, body) {
+  return new Promise((resolve, reject) => {
+    const req = http.request(new URL(path, url), { method, headers }, (res) => {
+      const chunks = [];
+      res.on('data', (c) => chunks.push(c));
+      res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(chunks).toString() }));
+    });
+    req.on('error', reject);
+    if (body !== undefined) req.write(body);
+    req.end();
+  });
+}
+
+export function authHeaders(token = key) {
+  return { apikey: key, Authorization: `Bearer ${token}` };
+}
