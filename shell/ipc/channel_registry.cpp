@@ -23,12 +23,12 @@ std::string ChannelRegistry::messageScript(std::uint32_t channelId, const Json& 
     return runCallback(channelId,
                        "{\"message\":" + text + ",\"index\":" + std::to_string(index) + "}");
   }
-  const std::uint64_t fetchId = nextFetchId_++;
+  const std::uint32_t fetchId = nextFetchId_++;
   waiting_.emplace(fetchId, message);
   return "window.__SHELL_INTERNALS__.invoke(\"" + std::string(kChannelFetchCommand) +
-         "\",null,{headers:{\"Shell-Channel-Id\":\"" + std::to_string(fetchId) +
-         "\"}}).then((message)=>window.__SHELL_INTERNALS__.runCallback(" +
-         std::to_string(channelId) + ",{message,index:" + std::to_string(index) + "}));";
+         "\",{id:" + std::to_string(fetchId) +
+         "}).then((message)=>window.__SHELL_INTERNALS__.runCallback(" + std::to_string(channelId) +
+         ",{message,index:" + std::to_string(index) + "}));";
 }
 
 std::string ChannelRegistry::endScript(std::uint32_t channelId) {
@@ -38,7 +38,7 @@ std::string ChannelRegistry::endScript(std::uint32_t channelId) {
   return runCallback(channelId, "{\"end\":true,\"index\":" + std::to_string(index) + "}");
 }
 
-std::optional<Json> ChannelRegistry::take(std::uint64_t fetchId) {
+std::optional<Json> ChannelRegistry::take(std::uint32_t fetchId) {
   std::lock_guard lock(mutex_);
   auto it = waiting_.find(fetchId);
   if (it == waiting_.end()) return std::nullopt;

@@ -22,15 +22,15 @@ class ChannelRegistry {
   std::string endScript(std::uint32_t channelId);
 
   // The waiting message with this fetch id, removed; nothing when unknown or already taken.
-  std::optional<Json> take(std::uint64_t fetchId);
+  std::optional<Json> take(std::uint32_t fetchId);
 
  private:
   std::uint32_t nextIndex(std::uint32_t channelId);
 
   std::mutex mutex_;
   std::map<std::uint32_t, std::uint32_t> indexes_;
-  std::map<std::uint64_t, Json> waiting_;
-  std::uint64_t nextFetchId_ = 1;
+  std::map<std::uint32_t, Json> waiting_;
+  std::uint32_t nextFetchId_ = 1;
 };
 
 }  // namespace rivo::shell::ipc

@@ -129,11 +129,12 @@ struct Pipeline::State {
     });
   }
 
+  // The page asks for a message that was too large to pass inline, by the id the host gave it.
   CommandResult fetchChannelMessage(const Call& call) {
-    const auto id = parseU32(header(call.headers, "shell-channel-id"));
-    if (!id) return Error{"missing or invalid Shell-Channel-Id header"};
-    auto message = channels.take(*id);
-    if (!message) return Error{"Channel message " + std::to_string(*id) + " not found"};
+    auto id = CommandArgs("fetch", call.payload).requireU32("id");
+    if (!id) return Error{id.error()};
+    auto message = channels.take(id.value());
+    if (!message) return Error{"Channel message " + std::to_string(id.value()) + " not found"};
     return std::move(*message);
   }
 

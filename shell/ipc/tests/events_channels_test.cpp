@@ -21,13 +21,11 @@ class EventsChannelsTest : public ::testing::Test {
     pipeline = std::make_unique<Pipeline>(app, page, std::move(options));
   }
 
-  IpcResponse call(std::string command, const Json& payload,
-                   std::map<std::string, std::string> extra = {}) {
+  IpcResponse call(std::string command, const Json& payload) {
     IpcRequest r;
     r.command = std::move(command);
     r.body = payload.dump();
     r.headers = {{"content-type", "application/json"}, {"shell-invoke-key", "key"}};
-    r.headers.merge(extra);
     r.context = CallContext{"main", "main", config::CallOrigin{true, "rivo://localhost/"}};
     bool done = false;
     IpcResponse out;
@@ -135,15 +133,13 @@ TEST_F(EventsChannelsTest, LargeChannelMessagesAreFetchedOnceWithoutAGrant) {
   EXPECT_NE(script.find("runCallback(5,{message,index:0})"), std::string::npos);
   EXPECT_EQ(script.find(big), std::string::npos);
 
-  const auto at = script.find("\"Shell-Channel-Id\":\"") + 20;
-  const std::string id = script.substr(at, script.find('"', at) - at);
-  const IpcResponse first =
-      call("plugin:__SHELL_CHANNEL__|fetch", nullptr, {{"shell-channel-id", id}});
+  const auto at = script.find(",{id:") + 5;
+  const auto id = std::stoul(script.substr(at, script.find('}', at) - at));
+  const IpcResponse first = call("plugin:__SHELL_CHANNEL__|fetch", {{"id", id}});
   EXPECT_TRUE(first.ok);
   EXPECT_EQ(first.body, Json(big).dump());
-  const IpcResponse again =
-      call("plugin:__SHELL_CHANNEL__|fetch", nullptr, {{"shell-channel-id", id}});
-  EXPECT_FALSE(again.ok);
+  const IpcResponse again = call("plugin:__SHELL_CHANNEL__|fetch", {{"id", id}});
+  EXPECT_EQ(again.body, Json("Channel message " + std::to_string(id) + " not found").dump());
 }
 
 TEST(ChannelArgument, ReadsTheChannelReference) {
