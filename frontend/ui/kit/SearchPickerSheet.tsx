@@ -7,6 +7,7 @@ import { Input } from "./Input";
 import { ListItem } from "./ListItem";
 import { Sheet } from "./Sheet";
 import { Spinner } from "./Spinner";
+import { VirtualRows } from "./VirtualRows";
 import { textStyle } from "./style";
 
 export interface SearchPickerSheetProps<T> {
@@ -52,6 +53,7 @@ export function SearchPickerSheet<T>({
   const [result, setResult] = useState<SearchResult<T>>(EMPTY_RESULT);
   const [attempt, setAttempt] = useState(0);
   const latestSearch = useRef(0);
+  const [listElement, setListElement] = useState<HTMLDivElement | null>(null);
 
   useEffect(() => {
     if (!visible) return;
@@ -113,26 +115,27 @@ export function SearchPickerSheet<T>({
     body = <EmptyState compact title="Keine Treffer" description="Versuche einen anderen Suchbegriff." />;
   } else {
     body = (
-      <div role="list">
-        {result.items.map((item) => (
-          <ListItem
-            key={keyFor(item)}
-            title={renderLabel(item)}
-            subtitle={renderSubtitle?.(item) ?? undefined}
-            onPress={() => onSelect(item)}
-          />
-        ))}
-      </div>
+      <VirtualRows
+        items={result.items}
+        keyFor={keyFor}
+        scrollElement={listElement}
+        estimateSize={48}
+        renderRow={(item) => (
+          <ListItem title={renderLabel(item)} subtitle={renderSubtitle?.(item) ?? undefined} onPress={() => onSelect(item)} />
+        )}
+      />
     );
   }
 
   return (
     <Sheet visible={visible} onClose={close} maxHeightPercent={80} accessibilityLabel={title}>
-      <div style={{ display: "flex", flexDirection: "column", padding: space.lg, gap: 8 }}>
+      <div style={{ display: "flex", flexDirection: "column", padding: space.lg, gap: 8, flexShrink: 0 }}>
         <h2 style={{ margin: 0, ...textStyle(type.title), color: colors.fg }}>{title}</h2>
         <Input label="Suche" placeholder={placeholder} value={text} onChangeText={setText} autoCapitalize="none" autoFocus />
       </div>
-      {body}
+      <div ref={setListElement} style={{ flex: "1 1 auto", minHeight: 0, overflowY: "auto" }}>
+        {body}
+      </div>
     </Sheet>
   );
 }

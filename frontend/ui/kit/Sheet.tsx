@@ -38,6 +38,8 @@ export function Sheet({ visible, onClose, maxHeightPercent = 90, style, children
   const panel: CSSProperties = isDesktop
     ? {
         position: "relative",
+        display: "flex",
+        flexDirection: "column",
         width: "100%",
         maxWidth: 560,
         maxHeight,
@@ -54,6 +56,8 @@ export function Sheet({ visible, onClose, maxHeightPercent = 90, style, children
       }
     : {
         position: "absolute",
+        display: "flex",
+        flexDirection: "column",
         left: 0,
         right: 0,
         bottom: 0,

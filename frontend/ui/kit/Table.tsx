@@ -1,8 +1,9 @@
-import { useEffect, useRef, type CSSProperties, type ReactNode } from "react";
+import { useCallback, useEffect, useRef, useState, type CSSProperties, type ReactNode } from "react";
 import { useTheme } from "../theme/useTheme";
 import { ArrowDown, ArrowUp } from "./icons";
 import { bareButton, font } from "./style";
 import { usePressState } from "./usePressState";
+import { VirtualRows } from "./VirtualRows";
 
 export interface TableColumn<T> {
   key: string;
@@ -38,6 +39,13 @@ export function columnSizing(column: { width?: number; flex?: number }): CSSProp
   return { flex: `${column.flex ?? 1} 1 0px`, minWidth: 0 };
 }
 
+/** Flexible columns keep at least this width; below it the table scrolls sideways instead. */
+const MIN_FLEX_COLUMN_WIDTH = 96;
+
+export function tableMinWidth(columns: readonly { width?: number }[]): number {
+  return columns.reduce((sum, column) => sum + (column.width ?? MIN_FLEX_COLUMN_WIDTH), 24);
+}
+
 /** The data table of desktop list pages. It shows the caller's sort, it never reorders rows. */
 export function Table<T>({
   columns,
@@ -56,7 +64,12 @@ export function Table<T>({
   scrollEnabled = true,
 }: TableProps<T>) {
   const { colors, radius } = useTheme();
-  const bodyRef = useRef<HTMLDivElement>(null);
+  const bodyRef = useRef<HTMLDivElement | null>(null);
+  const [bodyElement, setBodyElement] = useState<HTMLDivElement | null>(null);
+  const attachBody = useCallback((el: HTMLDivElement | null) => {
+    bodyRef.current = el;
+    setBodyElement(el);
+  }, []);
   // One call per length of the data, so a page that is loading is not asked for twice.
   const endReachedFor = useRef(-1);
 
@@ -80,52 +93,60 @@ export function Table<T>({
         minHeight: 0,
         border: `1px solid ${colors.border}`,
         borderRadius: radius.md,
-        overflow: "hidden",
+        overflowX: "auto",
+        overflowY: "hidden",
         background: colors.bgElevated,
         boxSizing: "border-box",
         ...style,
       }}
     >
-      <div
-        data-table-header=""
-        style={{
-          display: "flex",
-          flexDirection: "row",
-          alignItems: "center",
-          background: colors.bgSunken,
-          borderBottom: `1px solid ${colors.border}`,
-          padding: "8px 12px",
-          flexShrink: 0,
-        }}
-      >
-        {columns.map((column) => (
-          <HeaderCell
-            key={column.key}
-            column={column}
-            sorted={column.key === sortKey}
-            direction={sortDirection}
-            onSortChange={column.sortable ? onSortChange : undefined}
-          />
-        ))}
-      </div>
-      <div
-        ref={bodyRef}
-        onScroll={checkEnd}
-        style={{ flex: scrollEnabled ? "1 1 auto" : undefined, minHeight: 0, overflowY: scrollEnabled ? "auto" : "visible" }}
-      >
-        {refreshControl}
-        {data.length === 0
-          ? emptyComponent
-          : data.map((row, index) => (
-              <TableRow
-                key={keyExtractor(row)}
-                row={row}
-                columns={columns}
-                isLast={index === data.length - 1}
-                onPress={onRowPress}
-              />
-            ))}
-        {footerComponent}
+      <div style={{ display: "flex", flexDirection: "column", flex: "1 1 auto", minHeight: 0, minWidth: tableMinWidth(columns) }}>
+        <div
+          data-table-header=""
+          style={{
+            display: "flex",
+            flexDirection: "row",
+            alignItems: "center",
+            background: colors.bgSunken,
+            borderBottom: `1px solid ${colors.border}`,
+            padding: "8px 12px",
+            flexShrink: 0,
+          }}
+        >
+          {columns.map((column) => (
+            <HeaderCell
+              key={column.key}
+              column={column}
+              sorted={column.key === sortKey}
+              direction={sortDirection}
+              onSortChange={column.sortable ? onSortChange : undefined}
+            />
+          ))}
+        </div>
+        <div
+          ref={attachBody}
+          onScroll={checkEnd}
+          style={{ flex: scrollEnabled ? "1 1 auto" : undefined, minHeight: 0, overflowY: scrollEnabled ? "auto" : "visible" }}
+        >
+          {refreshControl}
+          {data.length === 0 ? (
+            emptyComponent
+          ) : scrollEnabled ? (
+            <VirtualRows
+              items={data}
+              keyFor={keyExtractor}
+              scrollElement={bodyElement}
+              estimateSize={40}
+              renderRow={(row, index) => <TableRow row={row} columns={columns} isLast={index === data.length - 1} onPress={onRowPress} />}
+            />
+          ) : (
+            // Growing with its rows inside a scrolling page: every row exists.
+            data.map((row, index) => (
+              <TableRow key={keyExtractor(row)} row={row} columns={columns} isLast={index === data.length - 1} onPress={onRowPress} />
+            ))
+          )}
+          {footerComponent}
+        </div>
       </div>
     </div>
   );
@@ -183,13 +204,12 @@ function TableRow<T>({ row, columns, isLast, onPress }: { row: T; columns: Table
     borderBottom: isLast ? "none" : `1px solid ${colors.border}`,
     background: hovered || pressed ? colors.bgSunken : "transparent",
     color: colors.fg,
-    // Rows far outside the visible area are skipped by the renderer.
-    contentVisibility: "auto",
-    containIntrinsicSize: "auto 40px",
+    fontSize: 14,
+    lineHeight: "20px",
     cursor: onPress ? "pointer" : undefined,
-  } as CSSProperties;
+  };
   const cells = columns.map((column) => (
-    <div key={column.key} data-column={column.key} style={{ ...columnSizing(column), boxSizing: "border-box" }}>
+    <div key={column.key} data-column={column.key} style={{ ...columnSizing(column), boxSizing: "border-box", overflow: "hidden", textOverflow: "ellipsis" }}>
       {column.render(row)}
     </div>
   ));

@@ -1,6 +1,6 @@
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { useState } from "react";
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import * as kit from "../index";
 import { Button } from "../Button";
 import { Dialog } from "../Dialog";
@@ -17,7 +17,13 @@ import { SelectSheet } from "../SelectSheet";
 import { Sheet } from "../Sheet";
 import { Skeleton } from "../Skeleton";
 import { lightColors as c } from "../../theme/tokens";
-import { setWindowWidth } from "./testUtils";
+import { emulateScrollAreaHeight, setWindowWidth } from "./testUtils";
+
+let undoLayout = () => {};
+beforeAll(() => {
+  undoLayout = emulateScrollAreaHeight();
+});
+afterAll(() => undoLayout());
 
 afterEach(() => {
   cleanup();
@@ -300,6 +306,14 @@ describe("sheets and dialogs", () => {
     );
     const rows = screen.getAllByRole("button").filter((b) => b.getAttribute("aria-label") !== "Schließen");
     expect(rows.map((r) => r.getAttribute("aria-label"))).toEqual(labels);
+  });
+
+  it("SelectSheet builds only the rows near the visible area of a long list", () => {
+    const options = Array.from({ length: 500 }, (_, i) => ({ value: String(i), label: `Option ${i}` }));
+    render(<SelectSheet visible title="Viele" options={options} onSelect={() => {}} onClose={() => {}} clearLabel={null} />);
+    expect(screen.getByRole("button", { name: "Option 0" })).toBeInTheDocument();
+    expect(screen.queryByRole("button", { name: "Option 499" })).toBeNull();
+    expect(screen.getAllByRole("button").length).toBeLessThan(40);
   });
 
   it("SelectSheet marks the selection and calls onSelect then onClose once each", () => {

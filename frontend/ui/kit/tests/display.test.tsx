@@ -1,7 +1,7 @@
 process.env.TZ = "Europe/Berlin";
 
 import { cleanup, fireEvent, render, screen, within } from "@testing-library/react";
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { Avatar, avatarFontSize, initialsOf } from "../Avatar";
 import { BrandMark } from "../BrandMark";
 import { DueLabel } from "../DueLabel";
@@ -13,6 +13,7 @@ import { StatCard } from "../StatCard";
 import { ChoiceChip } from "../ChoiceChip";
 import { Table, type TableColumn } from "../Table";
 import { lightColors as c } from "../../theme/tokens";
+import { emulateScrollAreaHeight } from "./testUtils";
 
 afterEach(() => {
   cleanup();
@@ -142,6 +143,12 @@ const rows: Row[] = [
 ];
 
 describe("Table", () => {
+  let undoLayout = () => {};
+  beforeAll(() => {
+    undoLayout = emulateScrollAreaHeight();
+  });
+  afterAll(() => undoLayout());
+
   it("gives each header cell and its body cells the same width rule, so columns line up", () => {
     const { container } = render(<Table columns={columns} data={rows} keyExtractor={(r) => r.id} />);
     for (const key of ["name", "value", "note"]) {
@@ -189,6 +196,33 @@ describe("Table", () => {
   it("without onSortChange no header is pressable", () => {
     const { container } = render(<Table columns={columns} data={rows} keyExtractor={(r) => r.id} />);
     expect(within(container.querySelector("[data-table-header]") as HTMLElement).queryAllByRole("button")).toHaveLength(0);
+  });
+
+  it("builds only the rows near the visible area of a long list", () => {
+    const many = Array.from({ length: 1000 }, (_, i) => ({ id: String(i), name: `Lead ${i}`, value: i }));
+    const { container } = render(<Table columns={columns} data={many} keyExtractor={(r) => r.id} />);
+    const built = container.querySelectorAll("[data-table-row]");
+    expect(built.length).toBeGreaterThan(0);
+    expect(built.length).toBeLessThan(50);
+    expect(screen.getByText("Lead 0")).toBeInTheDocument();
+    expect(screen.queryByText("Lead 999")).toBeNull();
+  });
+
+  it("without scrolling builds every row", () => {
+    const many = Array.from({ length: 120 }, (_, i) => ({ id: String(i), name: `Lead ${i}`, value: i }));
+    const { container } = render(<Table columns={columns} data={many} keyExtractor={(r) => r.id} scrollEnabled={false} />);
+    expect(container.querySelectorAll("[data-table-row]")).toHaveLength(120);
+  });
+
+  it("asks for the next page once per length of the data when scrolled near the end", () => {
+    const onEndReached = vi.fn();
+    const { container, rerender } = render(<Table columns={columns} data={rows} keyExtractor={(r) => r.id} onEndReached={onEndReached} />);
+    const body = container.querySelector("[data-table-header]")!.nextElementSibling as HTMLElement;
+    fireEvent.scroll(body);
+    fireEvent.scroll(body);
+    expect(onEndReached).toHaveBeenCalledTimes(1);
+    rerender(<Table columns={columns} data={[...rows, { id: "d", name: "Delta", value: 4 }]} keyExtractor={(r) => r.id} onEndReached={onEndReached} />);
+    expect(onEndReached).toHaveBeenCalledTimes(2);
   });
 
   it("rows are buttons with onRowPress", () => {

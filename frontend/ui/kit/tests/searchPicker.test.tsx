@@ -1,8 +1,9 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { useState } from "react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { useDebouncedValue } from "../../hooks/useDebouncedValue";
 import { SearchPickerSheet } from "../SearchPickerSheet";
+import { emulateScrollAreaHeight } from "./testUtils";
 
 interface Company {
   id: string;
@@ -45,6 +46,12 @@ const type = (text: string) => fireEvent.change(screen.getByLabelText("Suche"), 
 const flush = () => act(async () => {});
 
 beforeEach(() => vi.useFakeTimers());
+let undoLayout = () => {};
+beforeAll(() => {
+  undoLayout = emulateScrollAreaHeight();
+});
+afterAll(() => undoLayout());
+
 afterEach(() => {
   cleanup();
   vi.useRealTimers();
