@@ -13,16 +13,17 @@ bool endsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
-// "/" followed by the path's non-empty segments joined with "/".
+// "/" followed by the path's segments joined with "/"; empty and "." segments name nothing.
 std::string makeKey(std::string_view path) {
   std::string key;
   std::size_t start = 0;
   while (start <= path.size()) {
     std::size_t end = path.find('/', start);
     if (end == std::string_view::npos) end = path.size();
-    if (end > start) {
+    const std::string_view segment = path.substr(start, end - start);
+    if (!segment.empty() && segment != ".") {
       key.push_back('/');
-      key.append(path.substr(start, end - start));
+      key.append(segment);
     }
     start = end + 1;
   }

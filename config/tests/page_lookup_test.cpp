@@ -48,6 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"/Index.html", "/index.html", "text/html"},  // case-sensitive: last fallback
         LookupCase{"/FAVICON.ICO", "/index.html", "text/html"},
         LookupCase{"//static//js/entry-abc.js", "/static/js/entry-abc.js", "text/javascript"},
+        LookupCase{"/./static/./js/entry-abc.js", "/static/js/entry-abc.js", "text/javascript"},
+        LookupCase{"/static/../index.html", "/index.html", "text/html"},  // ".." stays: a miss
         LookupCase{"/%ZZ", "/index.html", "text/html"}));
 
 INSTANTIATE_TEST_SUITE_P(
