@@ -9,7 +9,15 @@ find_program(NPM_EXECUTABLE npm REQUIRED)
 file(GLOB_RECURSE RIVO_FRONTEND_SOURCES CONFIGURE_DEPENDS
   "${RIVO_FRONTEND_DIR}/*.ts" "${RIVO_FRONTEND_DIR}/*.tsx" "${RIVO_FRONTEND_DIR}/*.css"
   "${RIVO_FRONTEND_DIR}/*.html" "${RIVO_FRONTEND_DIR}/*.json" "${CMAKE_SOURCE_DIR}/assets/*")
-list(FILTER RIVO_FRONTEND_SOURCES EXCLUDE REGEX "/node_modules/|/e2e/|\\.test\\.tsx?$")
+# Test builds may build another page (a test harness) with the application's build settings.
+set(RIVO_PAGE_VITE_CONFIG "" CACHE STRING "Vite config of a test page to embed instead of the application's page")
+set(rivo_page_config_args "")
+if(RIVO_PAGE_VITE_CONFIG)
+  set(rivo_page_config_args --config "${RIVO_PAGE_VITE_CONFIG}")
+  list(FILTER RIVO_FRONTEND_SOURCES EXCLUDE REGEX "/node_modules/|\\.test\\.tsx?$")
+else()
+  list(FILTER RIVO_FRONTEND_SOURCES EXCLUDE REGEX "/node_modules/|/e2e/|\\.test\\.tsx?$")
+endif()
 
 # Build constants of the page (backend address and key); scripts/run and the test suites set them.
 set(RIVO_PAGE_ENV "" CACHE STRING "Extra VITE_* assignments for the page build, separated by ;")
@@ -17,7 +25,7 @@ set(RIVO_PAGE_ENV "" CACHE STRING "Extra VITE_* assignments for the page build, 
 add_custom_command(
   OUTPUT "${RIVO_FRONTEND_STAMP}"
   COMMAND ${CMAKE_COMMAND} -E env RIVO_FRONTEND_DIST=${RIVO_FRONTEND_DIST} ${RIVO_PAGE_ENV}
-          ${NPM_EXECUTABLE} run --silent build -- --logLevel warn
+          ${NPM_EXECUTABLE} run --silent build -- --logLevel warn ${rivo_page_config_args}
   COMMAND ${CMAKE_COMMAND} -E touch "${RIVO_FRONTEND_STAMP}"
   WORKING_DIRECTORY "${RIVO_FRONTEND_DIR}"
   DEPENDS ${RIVO_FRONTEND_SOURCES}
