@@ -31,6 +31,8 @@ export async function startPageServer(port: number, backendUrl: string, backendK
     // Its own dependency cache, so a developer's dev server is not disturbed.
     cacheDir: resolve(__dirname, "../../../build/e2e-vite-cache"),
     server: { host: "127.0.0.1", port, strictPort: true, hmr: false },
+    // Scan the test pages up front, so no late dependency discovery reloads a page mid-test.
+    optimizeDeps: { entries: ["index.html", "e2e/**/*.html"] },
   });
   await server.listen();
   return { origin: `http://127.0.0.1:${port}`, close: () => server.close() };
