@@ -1,10 +1,13 @@
 // Serving the embedded page: `get` of every entry against a plain one-call Brotli decode of the
-// same stored bytes into a buffer of the known size, both in this one run; and the cost of a miss.
-#include <benchmark/benchmark.h>
+// same stored bytes into an uninitialised buffer of the known size, and the cost of a miss. The two
+// decodes alternate call by call and each keeps its fastest time, so other work on a shared machine
+// disturbs the comparison as little as possible.
 #include <brotli/decode.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,84 +17,87 @@ namespace {
 
 using rivo::config::EmbeddedAsset;
 using rivo::config::EmbeddedAssetTable;
+using Clock = std::chrono::steady_clock;
 
-const EmbeddedAssetTable& table() {
-  static const EmbeddedAssetTable t = rivo::config::generatedAssetTable();
-  return t;
+// Several sweeps over all entries spread each entry's measurements over time.
+constexpr int kSweeps = 4;
+constexpr int kRoundsPerSweep = 100;
+constexpr auto kBudgetPerSweep = std::chrono::milliseconds(250);
+
+// Keeps the optimiser from dropping a result.
+void keep(const void* p) {
+  asm volatile("" : : "g"(p) : "memory");
 }
 
-void getEntry(benchmark::State& state, const EmbeddedAsset* entry) {
-  for (auto _ : state) {
-    auto bytes = table().get(entry->key);
-    benchmark::DoNotOptimize(bytes);
-  }
+double nanosecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
 }
 
-void plainDecode(benchmark::State& state, const EmbeddedAsset* entry, std::size_t size) {
-  for (auto _ : state) {
-    std::vector<std::uint8_t> out(size);
-    std::size_t outSize = out.size();
-    const BrotliDecoderResult r = BrotliDecoderDecompress(entry->data.size(), entry->data.data(),
-                                                          &outSize, out.data());
-    benchmark::DoNotOptimize(r);
-    benchmark::DoNotOptimize(out);
-  }
+double timeGet(const EmbeddedAssetTable& table, const EmbeddedAsset& entry) {
+  const Clock::time_point start = Clock::now();
+  const auto bytes = table.get(entry.key);
+  keep(bytes->data());
+  return nanosecondsSince(start);
 }
 
-void miss(benchmark::State& state) {
+double timePlainDecode(const EmbeddedAsset& entry, std::size_t size) {
+  const Clock::time_point start = Clock::now();
+  // Uninitialised: the baseline pays for nothing but the decode's own writes.
+  const auto out = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+  std::size_t outSize = size;
+  BrotliDecoderDecompress(entry.data.size(), entry.data.data(), &outSize, out.get());
+  keep(out.get());
+  return nanosecondsSince(start);
+}
+
+double timeMiss(const EmbeddedAssetTable& table) {
   const std::string key = "/no/such/asset-0123456789abcdef.js";
-  for (auto _ : state) {
-    auto slot = table().slotOf(key);
-    benchmark::DoNotOptimize(slot);
-  }
-}
-
-// Keeps the console output and collects the mean time per iteration of every benchmark.
-class CollectingReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-        nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();  // in the run's unit
-      }
+  constexpr int kCalls = 10000;
+  double best = 1e300;
+  for (int round = 0; round < 50; ++round) {
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < kCalls; ++i) {
+      const auto slot = table.slotOf(key);
+      keep(&slot);
     }
-    ConsoleReporter::ReportRuns(runs);
+    best = std::min(best, nanosecondsSince(start) / kCalls);
   }
-  std::map<std::string, double> nanoseconds;
-};
+  return best;
+}
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  std::vector<std::string> getNames;
-  std::vector<std::string> plainNames;
-  for (const EmbeddedAsset& entry : table().iterate()) {
-    const std::size_t size = table().get(entry.key)->size();
-    getNames.push_back("get" + std::string(entry.key));
-    plainNames.push_back("plain" + std::string(entry.key));
-    benchmark::RegisterBenchmark(getNames.back().c_str(), getEntry, &entry)
-        ->Unit(benchmark::kNanosecond);
-    benchmark::RegisterBenchmark(plainNames.back().c_str(), plainDecode, &entry, size)
-        ->Unit(benchmark::kNanosecond);
+int main() {
+  const EmbeddedAssetTable table = rivo::config::generatedAssetTable();
+  const auto entries = table.iterate();
+  std::vector<std::size_t> sizes;
+  for (const EmbeddedAsset& entry : entries) sizes.push_back(table.get(entry.key)->size());
+  std::vector<double> get(entries.size(), 1e300);
+  std::vector<double> plain(entries.size(), 1e300);
+  for (int sweep = 0; sweep < kSweeps; ++sweep) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const Clock::time_point start = Clock::now();
+      for (int round = 0; round < kRoundsPerSweep && Clock::now() - start < kBudgetPerSweep;
+           ++round) {
+        get[i] = std::min(get[i], timeGet(table, entries[i]));
+        plain[i] = std::min(plain[i], timePlainDecode(entries[i], sizes[i]));
+      }
+    }
   }
-  benchmark::RegisterBenchmark("miss", miss)->Unit(benchmark::kNanosecond);
-
-  benchmark::Initialize(&argc, argv);
-  CollectingReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
 
   double getTotal = 0;
   double plainTotal = 0;
-  for (std::size_t i = 0; i < getNames.size(); ++i) {
-    getTotal += reporter.nanoseconds[getNames[i]];
-    plainTotal += reporter.nanoseconds[plainNames[i]];
+  std::printf("%-64s %12s %12s %7s\n", "entry", "get ns", "plain ns", "ratio");
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    std::printf("%-64.*s %12.0f %12.0f %6.3fx\n", static_cast<int>(entries[i].key.size()),
+                entries[i].key.data(), get[i], plain[i], get[i] / plain[i]);
+    getTotal += get[i];
+    plainTotal += plain[i];
   }
-  if (plainTotal > 0) {
-    std::printf("asset serving: get of all %zu entries %.0f ns, plain decode %.0f ns, ratio %.3fx "
-                "(goal <= 1.1x)\n",
-                getNames.size(), getTotal, plainTotal, getTotal / plainTotal);
-  }
-  std::printf("asset serving: miss (one hash, one compare) %.1f ns\n", reporter.nanoseconds["miss"]);
+  std::printf(
+      "asset serving: get of all %zu entries %.0f ns, plain decode %.0f ns, ratio %.3fx "
+      "(goal <= 1.1x)\n",
+      entries.size(), getTotal, plainTotal, getTotal / plainTotal);
+  std::printf("asset serving: miss (one hash, one compare) %.1f ns\n", timeMiss(table));
   return 0;
 }

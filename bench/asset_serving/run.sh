@@ -4,4 +4,4 @@
 set -uo pipefail
 root=${RIVO_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
 build=${RIVO_BENCH_BUILD_DIR:-$root/build/bench}
-exec "$build/bench/asset_serving/rivo_bench_asset_serving" --benchmark_min_time=0.2 "$@"
+exec "$build/bench/asset_serving/rivo_bench_asset_serving"

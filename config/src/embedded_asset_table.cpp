@@ -2,7 +2,7 @@
 
 #include <brotli/decode.h>
 
-#include <array>
+#include <algorithm>
 #include <memory>
 
 namespace rivo::config {
@@ -10,6 +10,9 @@ namespace {
 
 // Input is fed and output drained in pieces of this size.
 constexpr std::size_t kPiece = 4096;
+// Text compresses up to about eight to one, so one step of this size usually suffices; reserving
+// touches no memory, and every copy of a reallocation would cost as much as the decode's writes.
+constexpr std::size_t kGrowth = 8;
 
 struct DecoderDeleter {
   void operator()(BrotliDecoderState* state) const { BrotliDecoderDestroyInstance(state); }
@@ -22,7 +25,7 @@ std::optional<std::vector<std::uint8_t>> decompress(std::span<const std::uint8_t
 
   std::vector<std::uint8_t> out;
   out.reserve(stream.size());
-  std::array<std::uint8_t, kPiece> window;
+  std::size_t produced = 0;
   std::size_t offset = 0;
   for (;;) {
     const std::size_t pieceSize = std::min(kPiece, stream.size() - offset);
@@ -30,12 +33,16 @@ std::optional<std::vector<std::uint8_t>> decompress(std::span<const std::uint8_t
     const std::uint8_t* nextIn = stream.data() + offset;
     BrotliDecoderResult result;
     do {
-      std::size_t availableOut = window.size();
-      std::uint8_t* nextOut = window.data();
+      // The window is the next 4,096 bytes of the output itself, so nothing is copied twice.
+      if (out.capacity() - produced < kPiece) out.reserve(out.capacity() * kGrowth);
+      out.resize(produced + kPiece);
+      std::size_t availableOut = kPiece;
+      std::uint8_t* nextOut = out.data() + produced;
       result = BrotliDecoderDecompressStream(decoder.get(), &availableIn, &nextIn, &availableOut,
                                              &nextOut, nullptr);
-      out.insert(out.end(), window.data(), nextOut);
+      produced += kPiece - availableOut;
     } while (result == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT);
+    out.resize(produced);
     offset += pieceSize - availableIn;
 
     switch (result) {
