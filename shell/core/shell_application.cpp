@@ -41,6 +41,20 @@ std::vector<std::string> ShellApplication::collectInitScripts() const {
   return scripts;
 }
 
+Status ShellApplication::createBridge() {
+  ipc::PipelineOptions options;
+  options.appCommands = dispatcher_;
+  for (const std::unique_ptr<Plugin>& plugin : plugins_) options.plugins.push_back(plugin.get());
+  options.isAllowed = [this](std::string_view command, std::string_view windowLabel,
+                             std::string_view webviewLabel, const config::CallOrigin& origin) {
+    return config::isCommandAllowed(context_.permissions, command, windowLabel, webviewLabel,
+                                    origin);
+  };
+  bridge_ = std::make_unique<PageBridge>(*this, std::move(options));
+  liveBridge_.store(bridge_.get());
+  return okStatus();
+}
+
 Status ShellApplication::createMainWindow() {
   const auto& windows = context_.appConfig.windows;
   const config::WindowSettings* settings = nullptr;
@@ -50,10 +64,19 @@ Status ShellApplication::createMainWindow() {
   if (settings == nullptr) return Error{"no window \"main\" is configured"};
   if (!context_.assets) return Error{"the configuration carries no asset table"};
 
+  if (Status status = createBridge(); !status.ok()) return status;
+  Result<std::vector<std::string>> bridgeScripts = bridge_->initScripts();
+  if (!bridgeScripts.ok()) return Error{"page bridge: " + bridgeScripts.error()};
+
   WebViewOptions options;
   options.dataFolders = websiteDataFoldersFor(context_.appConfig.identifier);
   options.assets = context_.assets.get();
-  options.initScripts = collectInitScripts();
+  // The bridge first: the plugins' scripts (the opener's link clicks) call through it.
+  options.initScripts = std::move(bridgeScripts).value();
+  for (std::string& script : collectInitScripts()) options.initScripts.push_back(std::move(script));
+  options.prepareEngine = [this](WebKitWebContext* engine, WebKitUserContentManager* content) {
+    bridge_->prepareEngine(engine, content);
+  };
 #ifndef NDEBUG
   options.developerExtras = true;
 #endif
@@ -61,6 +84,7 @@ Status ShellApplication::createMainWindow() {
 
   mainWindow_ = rivo::shell::createMainWindow(*settings);
   webView_ = createWebView(std::move(options));
+  bridge_->attach(webView_);
   gtk_container_add(GTK_CONTAINER(mainWindow_), GTK_WIDGET(webView_));
   ++openWindows_;
   g_signal_connect(mainWindow_, "destroy", G_CALLBACK(onWindowDestroyed), this);
@@ -84,6 +108,7 @@ void ShellApplication::onWindowDestroyed(GtkWidget* widget, gpointer self) {
   if (GTK_WINDOW(widget) == app->mainWindow_) {
     app->mainWindow_ = nullptr;
     app->webView_ = nullptr;
+    if (app->bridge_) app->bridge_->detach();
   }
   if (--app->openWindows_ == 0) gtk_main_quit();
 }
@@ -111,14 +136,13 @@ void ShellApplication::runOnMainThread(std::function<void()> task) {
 }
 
 void ShellApplication::emit(std::string_view event, const Json& payload) {
-  // Delivered by the page bridge once it is connected.
-  (void)event;
-  (void)payload;
+  // Before the page exists nobody listens yet.
+  if (PageBridge* bridge = liveBridge_.load()) bridge->pipeline().emit(event, payload);
 }
 
 void ShellApplication::sendChannelMessage(std::uint32_t channelId, const Json& message) {
-  (void)channelId;
-  (void)message;
+  if (PageBridge* bridge = liveBridge_.load())
+    bridge->pipeline().sendChannelMessage(channelId, message);
 }
 
 void ShellApplication::revealMainWindow() {
@@ -130,8 +154,15 @@ void ShellApplication::revealMainWindow() {
 }
 
 void ShellApplication::openExternally(const std::string& uri) {
-  // Handed to the opener plugin once the page bridge is connected.
-  (void)uri;
+  // The opener applies its own URL scope; like every plugin command it runs off the main thread.
+  Plugin* opener = nullptr;
+  for (const std::unique_ptr<Plugin>& plugin : plugins_) {
+    if (plugin->name() == "opener") opener = plugin.get();
+  }
+  if (opener == nullptr) return;
+  std::thread([this, opener, uri] {
+    (void)opener->invoke(*this, "open_url", Json{{"url", uri}});
+  }).detach();
 }
 
 void ShellApplication::exit(int code) {

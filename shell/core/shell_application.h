@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "page_bridge.h"
 #include "rivo/config/generated_context.h"
 #include "rivo/shell/app_handle.h"
 #include "rivo/shell/application_builder.h"
@@ -51,6 +52,8 @@ class ShellApplication final : public AppHandle {
   void openExternally(const std::string& uri);
   static void onWindowDestroyed(GtkWidget* widget, gpointer self);
 
+  Status createBridge();
+
   config::GeneratedContext context_;
   std::vector<std::unique_ptr<Plugin>> plugins_;
   AppCommandDispatcher dispatcher_;
@@ -61,6 +64,9 @@ class ShellApplication final : public AppHandle {
   int openWindows_ = 0;
   GtkWindow* mainWindow_ = nullptr;
   WebKitWebView* webView_ = nullptr;
+  std::unique_ptr<PageBridge> bridge_;
+  // Read from any thread (emit, channel messages); set once on the main thread.
+  std::atomic<PageBridge*> liveBridge_{nullptr};
 };
 
 // Flushes the standard streams and ends the process at once (the exit hooks already ran; the

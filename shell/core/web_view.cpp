@@ -95,6 +95,7 @@ WebKitWebView* createWebView(WebViewOptions options) {
   GObjectPtr<WebKitWebContext> context = createContext(options);
   if (options.assets != nullptr) registerPageScheme(context.get(), *options.assets);
   GObjectPtr<WebKitUserContentManager> content = createUserContent(options.initScripts);
+  if (options.prepareEngine) options.prepareEngine(context.get(), content.get());
 
   GObjectPtr<WebKitSettings> settings(webkit_settings_new());
   webkit_settings_set_enable_developer_extras(settings.get(), options.developerExtras);

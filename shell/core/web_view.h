@@ -29,6 +29,8 @@ struct WebViewOptions {
   const config::EmbeddedAssetTable* assets = nullptr;  // serves rivo://localhost; outlives the view
   std::vector<std::string> initScripts;                // injected at document start, in order
   bool developerExtras = false;
+  // Registers extra schemes and message channels before the view exists.
+  std::function<void(WebKitWebContext*, WebKitUserContentManager*)> prepareEngine;
   // Receives http/https/mailto/tel targets that the web view refuses to open itself.
   std::function<void(const std::string& uri)> openExternally;
 };

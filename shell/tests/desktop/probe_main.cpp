@@ -1,5 +1,7 @@
-// Test-only host: the real shell with one extra plugin that injects probe.js, printing every title
-// the page sets to stdout ("title: …"), so desktop tests can see what happened inside the page.
+// Test-only host: the application as run_application assembles it (its plugins and command
+// handler, the real page) plus one plugin that injects a probe script after the host's own, and
+// every title the page sets printed to stdout ("title: …"), so desktop tests can see what
+// happened inside the page. "__RUN_TOKEN__" in the script is replaced by the run token.
 //   rivo_desktop_probe <probe.js> <run token>
 #include <webkit2/webkit2.h>
 
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "rivo/shell/build_and_run.h"
+#include "run_application.h"
 #include "shell_application.h"
 
 namespace {
@@ -55,7 +58,7 @@ int main(int argc, char** argv) {
     script.replace(at, placeholder.size(), argv[2]);
   }
 
-  rivo::shell::ApplicationBuilder builder;
+  rivo::shell::ApplicationBuilder builder = rivo::assembleApplication();
   builder.plugin(std::make_unique<ProbePlugin>(std::move(script)));
   builder.setup([](rivo::shell::AppHandle& app) -> rivo::Status {
     auto& shell = dynamic_cast<rivo::shell::ShellApplication&>(app);
