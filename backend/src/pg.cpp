@@ -40,16 +40,15 @@ PgOutcome<PgResult> exec(PGconn* conn, const std::string& sql, const Params& par
   return e;
 }
 
-PgOutcome<std::vector<PgResult>> runPipeline(PGconn* conn,
-                                             const std::vector<Statement>& statements) {
-  if (PQenterPipelineMode(conn) != 1) return PgError{"08000", PQerrorMessage(conn), "", ""};
+PipelineOutcome runPipeline(PGconn* conn, const std::vector<Statement>& statements) {
+  if (PQenterPipelineMode(conn) != 1) return {{}, PgError{"08000", PQerrorMessage(conn), "", ""}};
   for (const auto& st : statements) {
     auto values = pointers(st.params);
     if (PQsendQueryParams(conn, st.sql.c_str(), static_cast<int>(values.size()), nullptr,
                           values.data(), nullptr, nullptr, 0) != 1) {
       PgError e{"08000", PQerrorMessage(conn), "", ""};
       PQexitPipelineMode(conn);
-      return e;
+      return {{}, e};
     }
   }
   PQpipelineSync(conn);
@@ -63,7 +62,11 @@ PgOutcome<std::vector<PgResult>> runPipeline(PGconn* conn,
     }
     const auto status = PQresultStatus(r);
     if (status == PGRES_FATAL_ERROR && !failure) failure = errorOf(r, conn);
-    results.emplace_back(r);
+    if (status == PGRES_FATAL_ERROR || status == PGRES_PIPELINE_ABORTED) {
+      PQclear(r);
+    } else {
+      results.emplace_back(r);
+    }
     PGresult* end = PQgetResult(conn);  // NULL closes each statement's results
     while (end != nullptr) {
       PQclear(end);
@@ -77,11 +80,8 @@ PgOutcome<std::vector<PgResult>> runPipeline(PGconn* conn,
     if (sync) break;
   }
   PQexitPipelineMode(conn);
-  if (failure) {
-    rollbackIfOpen(conn);
-    return *failure;
-  }
-  return results;
+  if (failure) rollbackIfOpen(conn);
+  return {std::move(results), failure};
 }
 
 PgPool::Lease::~Lease() {

@@ -51,10 +51,14 @@ using PgConnPtr = std::unique_ptr<PGconn, void (*)(PGconn*)>;
 
 // Runs one statement with bound text parameters.
 PgOutcome<PgResult> exec(PGconn* conn, const std::string& sql, const Params& params = {});
-// Runs the statements in order within one round trip; they share one transaction.
-// The first failing statement's error is returned; the rest are skipped and rolled back.
-PgOutcome<std::vector<PgResult>> runPipeline(PGconn* conn,
-                                             const std::vector<Statement>& statements);
+struct PipelineOutcome {
+  std::vector<PgResult> results;  // of the statements that ran, in order
+  std::optional<PgError>
+      error;  // the first failure; later statements were skipped, all rolled back
+};
+
+// Runs the statements in order within one round trip as one implicit transaction.
+PipelineOutcome runPipeline(PGconn* conn, const std::vector<Statement>& statements);
 
 class PgPool {
  public:

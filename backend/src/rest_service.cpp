@@ -128,22 +128,31 @@ PgOutcome<std::vector<PgResult>> RestService::runAs(const Identity& identity, bo
   auto lease = pool_.acquire();
   if (auto* e = std::get_if<PgError>(&lease)) return *e;
   auto& conn = std::get<PgPool::Lease>(lease);
+  // No BEGIN/COMMIT: the statements of one pipeline run as one implicit transaction, so the role
+  // and claims set here hold for the caller's statements and end with them.
   std::vector<Statement> all;
-  all.push_back({readOnly ? "BEGIN READ ONLY" : "BEGIN", {}});
   Params setup{identity.signedIn() ? std::optional<std::string>(identity.sessionId) : std::nullopt,
                identity.role, identity.claims.dump()};
+  // The setup answers one row only while the token's session is active. Without that row the role
+  // stays the login role, which may read no table of the API, and the gateway answers 401 whatever
+  // the later statements did.
   all.push_back(
-      {"SELECT auth.check_session($1::uuid), set_config('role', $2, true), "
-       "set_config('request.jwt.claims', $3, true)",
+      {std::string(
+           "SELECT set_config('role', $2, true), set_config('request.jwt.claims', $3, true)") +
+           (readOnly ? ", set_config('transaction_read_only', 'on', true)" : "") +
+           " WHERE $1::uuid IS NULL OR EXISTS (SELECT 1 FROM auth.sessions s "
+           "WHERE s.id = $1::uuid AND s.ended_at IS NULL)",
        std::move(setup)});
   all.insert(all.end(), statements.begin(), statements.end());
-  all.push_back({"COMMIT", {}});
   auto out = runPipeline(conn.get(), all);
-  if (auto* e = std::get_if<PgError>(&out)) return *e;
-  auto& results = std::get<std::vector<PgResult>>(out);
-  // Only the caller's statements, without BEGIN, setup and COMMIT.
+  if (!out.results.empty() && out.results.front().rows() != 1) {
+    return PgError{"28000", "JWT session has ended", "", ""};
+  }
+  if (out.error) return *out.error;
+  auto& results = out.results;
+  // Only the caller's statements, without the setup.
   std::vector<PgResult> mine;
-  for (std::size_t i = 2; i + 1 < results.size(); ++i) mine.push_back(std::move(results[i]));
+  for (std::size_t i = 1; i < results.size(); ++i) mine.push_back(std::move(results[i]));
   return mine;
 }
 

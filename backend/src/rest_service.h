@@ -46,7 +46,7 @@ class RestService {
                     const std::string& relation);
   HttpResponse call(const HttpRequest& request, const Identity& identity,
                     const std::string& function);
-  // BEGIN, the role and claims, the statements, COMMIT: one round trip.
+  // The role and claims, then the statements: one transaction in one round trip.
   PgOutcome<std::vector<PgResult>> runAs(const Identity& identity, bool readOnly,
                                          const std::vector<Statement>& statements);
 

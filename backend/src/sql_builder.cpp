@@ -37,7 +37,11 @@ class Builder {
     return "$" + std::to_string(params_.size());
   }
 
-  std::string newAlias() { return "t" + std::to_string(aliasCounter_++); }
+  std::string newAlias() {
+    std::string alias = "t";
+    alias += std::to_string(aliasCounter_++);
+    return alias;
+  }
 
   ApiResult<std::string> selectList(const RelationInfo& rel, const std::string& alias,
                                     const std::vector<SelectItem>& items, const Path& path) {
@@ -302,8 +306,12 @@ ApiResult<ReadPlan> buildRead(const ReadQuery& query, const Catalogue& catalogue
 
   ReadPlan plan;
   const auto* top = query.findLevel({});
-  std::optional<std::int64_t> limit = top != nullptr ? top->limit : std::nullopt;
-  std::optional<std::int64_t> offset = top != nullptr ? top->offset : std::nullopt;
+  std::optional<std::int64_t> limit;
+  std::optional<std::int64_t> offset;
+  if (top != nullptr) {
+    limit = top->limit;
+    offset = top->offset;
+  }
   if (options.rangeFrom && !offset && !limit) {
     offset = *options.rangeFrom;
     if (options.rangeTo) limit = *options.rangeTo - *options.rangeFrom + 1;

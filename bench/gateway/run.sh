@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Starts a private stand-in, signs in a demo user and compares gateway reads with direct libpq reads.
+set -euo pipefail
+root=${RIVO_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
+build=${RIVO_BENCH_BUILD_DIR:-$root/build/bench}
+export RIVO_BACKEND_DIR
+RIVO_BACKEND_DIR=$(mktemp -d /tmp/rivo-backend-bench.XXXXXX)
+export RIVO_GATEWAY_BIN=$build/backend/rivo-gateway
+trap '"$root/scripts/backend" stop >/dev/null 2>&1; rm -rf "$RIVO_BACKEND_DIR"' EXIT
+"$root/scripts/backend" start >/dev/null
+# shellcheck disable=SC1090
+source <("$root/scripts/backend" env)
+# shellcheck disable=SC1091
+source "$RIVO_BACKEND_DIR/state.env"
+user=30000000-0000-4000-8000-000000000001
+token=$(curl -fsS -X POST "$RIVO_BACKEND_URL/auth/v1/token?grant_type=password" -H "apikey: $RIVO_BACKEND_KEY" \
+  -H 'content-type: application/json' -d '{"email":"anna@demo.rivo","password":"rivo-demo-2026"}' |
+  python3 -c 'import json,sys; print(json.load(sys.stdin)["access_token"])')
+# The statement the gateway builds for the same read.
+sql="SELECT count(*), coalesce(json_agg(_r), '[]'::json)::text, NULL::text FROM (SELECT t0.\"id\" AS \"id\", t0.\"full_name\" AS \"full_name\", t0.\"email\" AS \"email\" FROM public.\"profiles\" t0 WHERE t0.\"id\" = \$1) _r"
+"$build/bench/gateway/rivo_gateway_bench" 127.0.0.1 "$GATEWAY_PORT" \
+  "/rest/v1/profiles?select=id,full_name,email&id=eq.$user" "$RIVO_BACKEND_KEY" "$token" \
+  "host=127.0.0.1 port=$PG_PORT dbname=rivo user=authenticator password=$AUTHENTICATOR_PASSWORD" \
+  "{\"sub\":\"$user\",\"role\":\"authenticated\"}" "$sql" "$user"
