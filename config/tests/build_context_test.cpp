@@ -21,6 +21,8 @@ TEST(BuildContext, IdentityAndPackage) {
   EXPECT_EQ(c.appConfig.version, "1.0.0");
   EXPECT_EQ(c.appConfig.identifier, "com.belura.rivo");
   EXPECT_FALSE(c.appConfig.csp.has_value());
+  EXPECT_FALSE(c.appConfig.withGlobalApi || c.appConfig.freezePrototype ||
+               c.appConfig.assetProtocol);
   EXPECT_EQ(c.appConfig.frontendDist, "../dist");
   EXPECT_EQ(c.appConfig.devServerUrl, "http://localhost:5173");
   EXPECT_EQ(
@@ -55,9 +57,12 @@ TEST(BuildContext, TheOneMainWindow) {
   EXPECT_FALSE(w.y.has_value());
   EXPECT_TRUE(w.center);
   EXPECT_TRUE(w.resizable && w.maximizable && w.minimizable && w.closable && w.decorations &&
-              w.visible && w.focus && w.create);
+              w.visible && w.focus && w.focusable && w.create && w.shadow && w.dragDropEnabled &&
+              w.generalAutofillEnabled);
   EXPECT_FALSE(w.fullscreen || w.maximized || w.transparent || w.alwaysOnTop || w.skipTaskbar ||
-               w.incognito || w.zoomHotkeysEnabled);
+               w.incognito || w.zoomHotkeysEnabled || w.alwaysOnBottom ||
+               w.visibleOnAllWorkspaces || w.contentProtected || w.browserExtensionsEnabled ||
+               w.useHttpsScheme);
 }
 
 TEST(BuildContext, PluginSettings) {

@@ -24,6 +24,11 @@ struct AppConfig {
   std::string frontendDist;
   std::string devServerUrl;
   std::vector<std::string> bundleIcons;
+  // Security switches of the shell, all off: no page-global API object (the page uses the
+  // bridge only), no prototype freezing, no local-file protocol.
+  bool withGlobalApi = false;
+  bool freezePrototype = false;
+  bool assetProtocol = false;
 };
 
 }  // namespace rivo::config

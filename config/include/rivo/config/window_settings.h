@@ -27,14 +27,23 @@ struct WindowSettings {
   bool decorations = true;
   bool visible = true;
   bool focus = true;
+  bool focusable = true;
+  bool shadow = true;
+  bool dragDropEnabled = true;
+  bool generalAutofillEnabled = true;
   bool fullscreen = false;
   bool maximized = false;
   bool transparent = false;
   bool alwaysOnTop = false;
+  bool alwaysOnBottom = false;
+  bool visibleOnAllWorkspaces = false;
+  bool contentProtected = false;
   bool skipTaskbar = false;
   bool incognito = false;
   bool zoomHotkeysEnabled = false;
-  bool devtools = false;  // the shell turns developer extras on in debug builds regardless
+  bool browserExtensionsEnabled = false;
+  bool useHttpsScheme = false;  // the page origin stays plain, not an https pseudo-host
+  bool devtools = false;        // the shell turns developer extras on in debug builds regardless
 };
 
 }  // namespace rivo::config
