@@ -3,7 +3,9 @@
 import { useState } from "react";
 import { createRoot } from "react-dom/client";
 import {
+  exchangeRecoveryCode,
   QueryCacheProvider,
+  requestPasswordReset,
   SessionProvider,
   setRouteReplacer,
   signInWithPassword,
@@ -56,6 +58,31 @@ function SignIn() {
   );
 }
 
+// Password recovery: ask for the mail, then exchange the code of its link.
+function Recovery() {
+  const [email, setEmail] = useState("");
+  const [code, setCode] = useState("");
+  const [answer, setAnswer] = useState("");
+  const run = (work: () => Promise<void>, done: string) =>
+    work().then(
+      () => setAnswer(done),
+      (e: unknown) => setAnswer(`error:${translateAuthError(e)}`),
+    );
+  return (
+    <div>
+      <input aria-label="Wiederherstellung E-Mail" value={email} onChange={(e) => setEmail(e.target.value)} />
+      <button type="button" onClick={() => run(() => requestPasswordReset(email.trim()), "sent")}>
+        Link senden
+      </button>
+      <input aria-label="Code" value={code} onChange={(e) => setCode(e.target.value)} />
+      <button type="button" onClick={() => run(() => exchangeRecoveryCode(code.trim()), "exchanged")}>
+        Code einlösen
+      </button>
+      <p data-testid="recovery-answer">{answer}</p>
+    </div>
+  );
+}
+
 function Workspace({ userId }: { userId: string }) {
   const state = useActiveWorkspace(userId);
   useSyncWorkspaceSelection(state.data);
@@ -89,6 +116,7 @@ function Harness() {
       {!isLoading && !session && <SignIn />}
       {session && <Workspace userId={session.user.id} />}
       <CallFunction />
+      <Recovery />
     </main>
   );
 }

@@ -29,8 +29,8 @@ describe("re-validation when the page becomes visible", () => {
   it("signs the page out after the user's sessions were ended on another device", async () => {
     await page.goto(`${env.pageOrigin}/e2e/pagedata/harness.html`);
     await waitForText("session", "signed-out");
-    await page.getByLabel("E-Mail").fill(user.email);
-    await page.getByLabel("Passwort").fill(user.password);
+    await page.getByLabel("E-Mail", { exact: true }).fill(user.email);
+    await page.getByLabel("Passwort", { exact: true }).fill(user.password);
     await page.getByRole("button", { name: "Anmelden" }).click();
     await waitForText("bootstrap", /^loaded:/);
     // One member workspace: it is selected.

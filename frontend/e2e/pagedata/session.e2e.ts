@@ -28,8 +28,8 @@ async function waitForText(testId: string, expected: string | RegExp) {
 }
 
 async function signIn(email: string, password: string) {
-  await page.getByLabel("E-Mail").fill(email);
-  await page.getByLabel("Passwort").fill(password);
+  await page.getByLabel("E-Mail", { exact: true }).fill(email);
+  await page.getByLabel("Passwort", { exact: true }).fill(password);
   await page.getByRole("button", { name: "Anmelden" }).click();
 }
 

@@ -26,13 +26,14 @@ function parseEnv(text: string): Record<string, string> {
   return values;
 }
 
-export async function startBackend(allowedOrigins: string[]): Promise<BackendInstance> {
+export async function startBackend(allowedOrigins: string[], redirects: string[]): Promise<BackendInstance> {
   const dir = mkdtempSync(join(tmpdir(), "rivo-e2e-backend-"));
   const demoPassword = `e2e-${randomBytes(9).toString("base64url")}`;
   const environment = {
     ...process.env,
     RIVO_BACKEND_DIR: dir,
     RIVO_ALLOWED_ORIGINS: allowedOrigins.join(","),
+    RIVO_REDIRECTS: redirects.join(","),
     RIVO_DEMO_PASSWORD: demoPassword,
   };
   const stop = async () => {

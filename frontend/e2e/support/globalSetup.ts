@@ -7,7 +7,7 @@ import { freePort, startPageServer } from "./pageServer";
 export default async function setup(project: TestProject) {
   const pagePort = await freePort();
   const pageOrigin = `http://127.0.0.1:${pagePort}`;
-  const backend = await startBackend([pageOrigin]);
+  const backend = await startBackend([pageOrigin], [`${pageOrigin}/reset-password`]);
   let page;
   try {
     page = await startPageServer(pagePort, backend.url, backend.key);
