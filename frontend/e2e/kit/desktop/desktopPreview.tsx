@@ -1,0 +1,41 @@
+// The kit preview inside the desktop window. The screenshot script switches what is shown with keys:
+// "l" light, "d" dark, "s" the form sheet, "g" the dialog, "t" toasts, "n" no overlay.
+import { useEffect, useState } from "react";
+import { createRoot } from "react-dom/client";
+import { applyGlobalFontFamily, loadInterFonts } from "../../../ui/fonts";
+import { ToastProvider } from "../../../ui/kit";
+import { ThemeProvider } from "../../../ui/theme/ThemeProvider";
+import { useThemeStore } from "../../../ui/theme/themeStore";
+import { KitPreview } from "../KitPreview";
+
+const OVERLAY_KEYS: Record<string, string | null> = { s: "sheet", g: "dialog", t: "toast", n: null };
+
+function DesktopPreview() {
+  const [overlay, setOverlay] = useState<string | null>(null);
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key === "l") useThemeStore.getState().setMode("light");
+      else if (event.key === "d") useThemeStore.getState().setMode("dark");
+      else if (event.key in OVERLAY_KEYS) setOverlay(OVERLAY_KEYS[event.key] ?? null);
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, []);
+  // A fresh instance per overlay, so the toast example shows its toasts again.
+  return <KitPreview key={overlay ?? "none"} overlay={overlay} />;
+}
+
+useThemeStore.getState().setMode("light");
+void loadInterFonts().then(() => {
+  applyGlobalFontFamily();
+  const root = document.getElementById("root");
+  if (root) {
+    createRoot(root).render(
+      <ThemeProvider>
+        <ToastProvider>
+          <DesktopPreview />
+        </ToastProvider>
+      </ThemeProvider>,
+    );
+  }
+});
