@@ -50,6 +50,25 @@ bool anyMatches(const std::vector<std::string>& patterns, std::string_view label
                      [&](const std::string& p) { return globMatches(p, label); });
 }
 
+bool grantMatches(const CommandGrant& grant, std::string_view windowLabel,
+                  std::string_view webviewLabel, const CallOrigin& origin) {
+  if (!contextMatches(grant.context, origin)) return false;
+  return anyMatches(grant.webviews, webviewLabel) || anyMatches(grant.windows, windowLabel);
+}
+
+// The allowed grants of `command`, or none when it is not allowed or denied for this origin.
+// A deny applies by context alone; its window and web-view patterns are not consulted.
+const std::vector<CommandGrant>* candidateGrants(const PermissionSet& set, std::string_view command,
+                                                 const CallOrigin& origin) {
+  if (auto denied = set.deniedCommands.find(command); denied != set.deniedCommands.end()) {
+    for (const auto& grant : denied->second) {
+      if (contextMatches(grant.context, origin)) return nullptr;
+    }
+  }
+  auto allowed = set.allowedCommands.find(command);
+  return allowed == set.allowedCommands.end() ? nullptr : &allowed->second;
+}
+
 }  // namespace
 
 bool globMatches(std::string_view pattern, std::string_view text) {
@@ -91,20 +110,11 @@ std::optional<std::vector<CommandGrant>> resolveAccess(const PermissionSet& set,
                                                        std::string_view windowLabel,
                                                        std::string_view webviewLabel,
                                                        const CallOrigin& origin) {
-  // A deny applies by context alone; its window and web-view patterns are not consulted.
-  if (auto denied = set.deniedCommands.find(command); denied != set.deniedCommands.end()) {
-    for (const auto& grant : denied->second) {
-      if (contextMatches(grant.context, origin)) return std::nullopt;
-    }
-  }
-  auto allowed = set.allowedCommands.find(command);
-  if (allowed == set.allowedCommands.end()) return std::nullopt;
+  const auto* grants = candidateGrants(set, command, origin);
+  if (!grants) return std::nullopt;
   std::vector<CommandGrant> kept;
-  for (const auto& grant : allowed->second) {
-    if (!contextMatches(grant.context, origin)) continue;
-    if (anyMatches(grant.webviews, webviewLabel) || anyMatches(grant.windows, windowLabel)) {
-      kept.push_back(grant);
-    }
+  for (const auto& grant : *grants) {
+    if (grantMatches(grant, windowLabel, webviewLabel, origin)) kept.push_back(grant);
   }
   if (kept.empty()) return std::nullopt;
   return kept;
@@ -117,7 +127,12 @@ bool isCommandAllowed(const PermissionSet& set, std::string_view command,
   const bool pluginCommand = command.starts_with("plugin:");
   const bool needsGrant = pluginCommand || !origin.local || set.checksAppCommands;
   if (!needsGrant) return true;
-  return resolveAccess(set, command, windowLabel, webviewLabel, origin).has_value();
+  // Same outcome as resolveAccess, without copying the grants: this runs for every call.
+  const auto* grants = candidateGrants(set, command, origin);
+  if (!grants) return false;
+  return std::any_of(grants->begin(), grants->end(), [&](const CommandGrant& grant) {
+    return grantMatches(grant, windowLabel, webviewLabel, origin);
+  });
 }
 
 }  // namespace rivo::config
