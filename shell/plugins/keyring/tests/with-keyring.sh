@@ -17,6 +17,13 @@ unset GNOME_KEYRING_CONTROL DISPLAY WAYLAND_DISPLAY
 dbus-run-session -- sh -c '
   if [ "$RIVO_UNLOCK" = yes ]; then
     printf test | gnome-keyring-daemon --unlock --components=secrets >/dev/null
+    # Wait until the unlocked login collection is the default one (up to 5 s).
+    for _ in $(seq 1 50); do
+      gdbus call --session --dest org.freedesktop.secrets --object-path /org/freedesktop/secrets \
+        --method org.freedesktop.Secret.Service.ReadAlias default 2>/dev/null |
+        grep -q /collection/login && break
+      sleep 0.1
+    done
   else
     gnome-keyring-daemon --start --components=secrets >/dev/null 2>&1
   fi
