@@ -3,7 +3,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { newClient, signedIn, ids, rawRequest, authHeaders, key } from './helpers.mjs';
 
-const tables = ['profiles', 'organizations', 'organization_members', 'workspaces', 'workspace_members', 'roles',
+const tables = ['profiles', 'organizations', 'organization_members', 'workspaces', 'workspace_members', 'roles', 'notifications', 'notification_preferences',
   'permissions', 'role_permissions', 'invitations', 'push_tokens'];
 
 async function readAll(client) {

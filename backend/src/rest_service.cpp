@@ -1,5 +1,6 @@
 #include "rest_service.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
@@ -173,7 +174,8 @@ HttpResponse RestService::handle(const HttpRequest& request, const Identity& ide
                           ""});
   }
   if (request.method == "GET" || request.method == "HEAD") return read(request, identity, name);
-  return errorResponse({405, "PGRST101", "Writes to tables go through database functions", "", ""});
+  if (request.method == "POST" || request.method == "PATCH") return write(request, identity, name);
+  return errorResponse({405, "PGRST101", "Unsupported method " + request.method, "", ""});
 }
 
 HttpResponse RestService::read(const HttpRequest& request, const Identity& identity,
@@ -227,6 +229,88 @@ HttpResponse RestService::read(const HttpRequest& request, const Identity& ident
     response = HttpResponse::rawJson(200, data.text(0, 1));
   }
   response.headers.push_back({"Content-Range", range + "/" + total});
+  return response;
+}
+
+HttpResponse RestService::write(const HttpRequest& request, const Identity& identity,
+                                const std::string& relation) {
+  const bool insert = request.method == "POST";
+  auto body = nlohmann::json::parse(request.body, nullptr, false);
+  if (insert && body.is_object()) body = nlohmann::json::array({body});
+  const bool shapeOk =
+      insert ? body.is_array() && !body.empty() : body.is_object() && !body.empty();
+  if (!shapeOk) {
+    return errorResponse({400, "PGRST102",
+                          insert ? "The body must be a JSON object or a non-empty array of objects"
+                                 : "The body must be a non-empty JSON object",
+                          "", ""});
+  }
+  auto params = parseQueryString(request.query);
+  if (!params) return errorResponse({400, "PGRST100", params.error(), "", ""});
+  auto query = parseReadQuery(relation, params.value(), {"select", "columns", "on_conflict"});
+  if (!query) return errorResponse({400, "PGRST100", query.error(), "", ""});
+  auto catalogue = catalogue_.get();
+  if (catalogue->relation(relation) == nullptr) catalogue = catalogue_.refresh();
+  const RelationInfo* rel = catalogue->relation(relation);
+  if (rel == nullptr || rel->isView) {
+    return errorResponse({404, "PGRST205",
+                          "Could not find the table 'public." + relation + "' in the schema cache",
+                          "", ""});
+  }
+  std::vector<std::string> columns;
+  for (const auto& row : insert ? body : nlohmann::json::array({body})) {
+    if (!row.is_object())
+      return errorResponse({400, "PGRST102", "Every row must be a JSON object", "", ""});
+    for (const auto& [k, v] : row.items()) {
+      if (rel->column(k) == nullptr) {
+        return errorResponse(
+            {400, "PGRST204",
+             "Could not find the '" + k + "' column of '" + relation + "' in the schema cache", "",
+             ""});
+      }
+      if (std::find(columns.begin(), columns.end(), k) == columns.end()) columns.push_back(k);
+    }
+  }
+  auto filter = buildFilter(query.value(), *catalogue);
+  if (!filter) return errorResponse(filter.error());
+  Params sqlParams = filter.value().params;
+  sqlParams.push_back(body.dump());
+  const std::string bodyParam = "$" + std::to_string(sqlParams.size()) + "::json";
+  const std::string table = "public." + quoteIdent(relation);
+  std::string list;
+  std::string sets;
+  for (const auto& c : columns) {
+    list += (list.empty() ? "" : ", ") + quoteIdent(c);
+    sets += (sets.empty() ? "" : ", ") + quoteIdent(c) + " = _v." + quoteIdent(c);
+  }
+  std::string change;
+  if (insert) {
+    change = "INSERT INTO " + table + " (" + list + ") SELECT " + list +
+             " FROM json_populate_recordset(NULL::" + table + ", " + bodyParam + ") RETURNING *";
+  } else {
+    change = "UPDATE " + table + " t0 SET " + sets + " FROM json_populate_record(NULL::" + table +
+             ", " + bodyParam + ") _v" +
+             (filter.value().text.empty() ? "" : " WHERE " + filter.value().text) +
+             " RETURNING t0.*";
+  }
+  const std::string sql = "WITH _w AS (" + change +
+                          ") SELECT count(*), coalesce(json_agg(_w), '[]'::json)::text FROM _w";
+  auto out = runAs(identity, false, {{sql, sqlParams}});
+  if (auto* e = std::get_if<PgError>(&out))
+    return errorResponse(fromPgError(*e, identity.signedIn()));
+  const auto& result = std::get<std::vector<PgResult>>(out).front();
+  const int status = insert ? 201 : 200;
+  if (!prefers(request, "return=representation")) return HttpResponse{insert ? 201 : 204, {}, ""};
+  HttpResponse response = HttpResponse::rawJson(status, result.text(0, 1));
+  if (request.header("accept").find("application/vnd.pgrst.object+json") != std::string::npos) {
+    auto rows = nlohmann::json::parse(result.text(0, 1));
+    if (rows.size() != 1) {
+      return errorResponse({406, "PGRST116",
+                            "JSON object requested, multiple (or no) rows returned",
+                            "The result contains " + std::to_string(rows.size()) + " rows", ""});
+    }
+    response.body = rows[0].dump();
+  }
   return response;
 }
 

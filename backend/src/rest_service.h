@@ -44,6 +44,9 @@ class RestService {
  private:
   HttpResponse read(const HttpRequest& request, const Identity& identity,
                     const std::string& relation);
+  // POST (insert) and PATCH (update) of table rows; grants and row-level security decide.
+  HttpResponse write(const HttpRequest& request, const Identity& identity,
+                     const std::string& relation);
   HttpResponse call(const HttpRequest& request, const Identity& identity,
                     const std::string& function);
   // The role and claims, then the statements: one transaction in one round trip.

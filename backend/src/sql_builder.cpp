@@ -299,6 +299,22 @@ std::string arrayLiteral(const std::vector<std::string>& items) {
   return out + "}";
 }
 
+ApiResult<SqlQuery> buildFilter(const ReadQuery& query, const Catalogue& catalogue) {
+  const RelationInfo* rel = catalogue.relation(query.relation);
+  if (rel == nullptr) return unknownRelation(query.relation);
+  for (const auto& level : query.levels) {
+    if (!level.path.empty()) {
+      return badRequest(
+          "PGRST108", "'" + joinPath(level.path) + "' is not an embedded resource in this request");
+    }
+  }
+  Builder b(query, catalogue);
+  const std::string alias = b.newAlias();
+  auto where = b.whereClause(*rel, alias, {}, {});
+  if (!where) return where.error();
+  return SqlQuery{where.value(), b.takeParams()};
+}
+
 ApiResult<ReadPlan> buildRead(const ReadQuery& query, const Catalogue& catalogue,
                               const ReadOptions& options) {
   const RelationInfo* rel = catalogue.relation(query.relation);

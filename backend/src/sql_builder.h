@@ -34,6 +34,9 @@ struct ReadPlan {
 ApiResult<ReadPlan> buildRead(const ReadQuery& query, const Catalogue& catalogue,
                               const ReadOptions& options);
 
+// The filters of a write as a condition on alias t0 (empty text: no filter). Embeds are refused.
+ApiResult<SqlQuery> buildFilter(const ReadQuery& query, const Catalogue& catalogue);
+
 std::string quoteIdent(const std::string& name);
 // A PostgreSQL array literal whose elements are all quoted: {"a","b\"c"}.
 std::string arrayLiteral(const std::vector<std::string>& items);
