@@ -131,7 +131,7 @@ export function SearchPickerSheet<T>({
     <Sheet visible={visible} onClose={close} maxHeightPercent={80} accessibilityLabel={title}>
       <div style={{ display: "flex", flexDirection: "column", padding: space.lg, gap: 8, flexShrink: 0 }}>
         <h2 style={{ margin: 0, ...textStyle(type.title), color: colors.fg }}>{title}</h2>
-        <Input label="Suche" placeholder={placeholder} value={text} onChangeText={setText} autoCapitalize="none" autoFocus />
+        <Input label="Suche" placeholder={placeholder} value={text} onChangeText={setText} autoCapitalize="none" />
       </div>
       <div ref={setListElement} style={{ flex: "1 1 auto", minHeight: 0, overflowY: "auto" }}>
         {body}

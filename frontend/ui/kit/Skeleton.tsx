@@ -29,7 +29,10 @@ export function Skeleton({ width = "100%", height = 16, borderRadius }: Skeleton
         borderRadius: borderRadius ?? radius.sm,
         background: colors.bgSunken,
         opacity: reduced ? 0.7 : 0.5,
-        animation: reduced ? "none" : `rivo-pulse ${motion.slow * 2}ms linear 0ms infinite`,
+        // 0.5 → 1 once, then 1 → 0.4 → 1 … in steps of the slow duration.
+        animation: reduced
+          ? "none"
+          : `rivo-pulse-in ${motion.slow}ms linear, rivo-pulse ${motion.slow}ms linear ${motion.slow}ms infinite alternate`,
       }}
     />
   );

@@ -101,33 +101,35 @@ export function Table<T>({
       }}
     >
       <div style={{ display: "flex", flexDirection: "column", flex: "1 1 auto", minHeight: 0, minWidth: tableMinWidth(columns) }}>
-        <div
-          data-table-header=""
-          style={{
-            display: "flex",
-            flexDirection: "row",
-            alignItems: "center",
-            background: colors.bgSunken,
-            borderBottom: `1px solid ${colors.border}`,
-            padding: "8px 12px",
-            flexShrink: 0,
-          }}
-        >
-          {columns.map((column) => (
-            <HeaderCell
-              key={column.key}
-              column={column}
-              sorted={column.key === sortKey}
-              direction={sortDirection}
-              onSortChange={column.sortable ? onSortChange : undefined}
-            />
-          ))}
-        </div>
+        {/* The header lies in the scrolling body, sticky at its top, so a scroll bar narrows header and rows alike. */}
         <div
           ref={attachBody}
           onScroll={checkEnd}
           style={{ flex: scrollEnabled ? "1 1 auto" : undefined, minHeight: 0, overflowY: scrollEnabled ? "auto" : "visible" }}
         >
+          <div
+            data-table-header=""
+            style={{
+              display: "flex",
+              flexDirection: "row",
+              alignItems: "center",
+              background: colors.bgSunken,
+              borderBottom: `1px solid ${colors.border}`,
+              padding: "8px 12px",
+              flexShrink: 0,
+              ...(scrollEnabled ? { position: "sticky" as const, top: 0, zIndex: 1 } : {}),
+            }}
+          >
+            {columns.map((column) => (
+              <HeaderCell
+                key={column.key}
+                column={column}
+                sorted={column.key === sortKey}
+                direction={sortDirection}
+                onSortChange={column.sortable ? onSortChange : undefined}
+              />
+            ))}
+          </div>
           {refreshControl}
           {data.length === 0 ? (
             emptyComponent
