@@ -157,6 +157,41 @@ else
   fail "local storage across runs" "$second"; ls -R "$XDG_DATA_HOME"; cat "$work/probe.err"
 fi
 
+# --- navigation: outside targets leave the web view only through the opener ---------------------
+"$probe" "$here/navigation_probe.js" nav --record-opener >"$work/nav.out" 2>"$work/nav.err" &
+app_pid=$!
+ready=""
+for _ in $(seq 1 300); do
+  ready=$(grep -o 'probe|ready|.*' "$work/nav.out" | tail -1)
+  [ -n "$ready" ] && break
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.1
+done
+after=""
+if id=$(wait_for_window) && [ -n "$ready" ]; then
+  read -r x y w h <<<"$(window_geometry "$id")"
+  xdotool mousemove --sync $((x + w / 2)) $((y + h / 2)) click 1
+  for _ in $(seq 1 100); do
+    after=$(grep -o 'probe|after-click|.*' "$work/nav.out" | tail -1)
+    [ -n "$after" ] && break
+    sleep 0.1
+  done
+  wmctrl -i -c "$id"
+fi
+wait_for_exit "$app_pid" 20
+app_pid=""
+if [ "$ready" = "probe|ready|rivo://localhost/index.html" ] && ! grep -q "scripted" "$work/nav.out"; then
+  pass "a script-driven navigation away is refused and not handed on"
+else
+  fail "scripted navigation" "$ready / $(grep opened: "$work/nav.out" | tr '\n' ' ')"
+fi
+if grep -qx "opened: https://example.com/clicked" "$work/nav.out" &&
+   [ "$after" = "probe|after-click|rivo://localhost/index.html" ]; then
+  pass "a clicked outside link goes to the opener, the page stays"
+else
+  fail "clicked outside link" "$after / $(grep opened: "$work/nav.out" | tr '\n' ' ')"; cat "$work/nav.err"
+fi
+
 echo "desktop: $passed passed, $failed failed"
 [ -n "${RIVO_SUITE_RESULT:-}" ] && echo "$passed $failed" >"$RIVO_SUITE_RESULT"
 [ "$failed" -eq 0 ]

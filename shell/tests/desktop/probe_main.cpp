@@ -2,7 +2,9 @@
 // handler, the real page) plus one plugin that injects a probe script after the host's own, and
 // every title the page sets printed to stdout ("title: …"), so desktop tests can see what
 // happened inside the page. "__RUN_TOKEN__" in the script is replaced by the run token.
-//   rivo_desktop_probe <probe.js> <run token>
+// With --record-opener the opener hands URLs to a recorder printing "opened: <url>" instead of
+// the desktop.
+//   rivo_desktop_probe <probe.js> <run token> [--record-opener]
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
@@ -11,9 +13,16 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "rivo/shell/build_and_run.h"
 #include "run_application.h"
+
+#if RIVO_HAVE_OPENER
+#include "rivo/platform/url_opener.h"
+#include "rivo/plugins/opener_plugin.h"
+#endif
 #include "shell_application.h"
 
 namespace {
@@ -32,6 +41,18 @@ class ProbePlugin final : public rivo::shell::Plugin {
   std::string script_;
 };
 
+#if RIVO_HAVE_OPENER
+class RecordingOpener final : public rivo::platform::UrlOpener {
+ public:
+  rivo::Status openUrl(const std::string& url, const std::optional<std::string>&) override {
+    std::printf("opened: %s\n", url.c_str());
+    std::fflush(stdout);
+    return rivo::okStatus();
+  }
+  rivo::Status revealItems(const std::vector<std::string>&) override { return rivo::okStatus(); }
+};
+#endif
+
 void printTitle(WebKitWebView* view, GParamSpec*, gpointer) {
   const char* title = webkit_web_view_get_title(view);
   std::printf("title: %s\n", title != nullptr ? title : "");
@@ -41,8 +62,9 @@ void printTitle(WebKitWebView* view, GParamSpec*, gpointer) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: rivo_desktop_probe <probe.js> <run token>\n";
+  const bool recordOpener = argc == 4 && std::string_view(argv[3]) == "--record-opener";
+  if (argc != 3 && !recordOpener) {
+    std::cerr << "usage: rivo_desktop_probe <probe.js> <run token> [--record-opener]\n";
     return 2;
   }
   std::ifstream file(argv[1]);
@@ -59,6 +81,14 @@ int main(int argc, char** argv) {
   }
 
   rivo::shell::ApplicationBuilder builder = rivo::assembleApplication();
+  if (recordOpener) {
+#if RIVO_HAVE_OPENER
+    builder.plugin(rivo::plugins::makeOpenerPlugin(std::make_shared<RecordingOpener>()));
+#else
+    std::cerr << "this build has no opener plugin\n";
+    return 2;
+#endif
+  }
   builder.plugin(std::make_unique<ProbePlugin>(std::move(script)));
   builder.setup([](rivo::shell::AppHandle& app) -> rivo::Status {
     auto& shell = dynamic_cast<rivo::shell::ShellApplication&>(app);
