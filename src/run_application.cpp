@@ -23,14 +23,20 @@
 #if RIVO_HAVE_APP_COMMANDS
 #include "rivo/commands/dispatch_app_command.h"
 #endif
+#if RIVO_HAVE_UPDATER
+#include "rivo/plugins/updater/updater_plugin.h"
+#endif
 #if RIVO_HAVE_DEEP_LINK
 #include "rivo/plugins/deep_link/deep_link_plugin.h"
+#endif
+#if RIVO_HAVE_SECOND_INSTANCE
+#include "rivo/second_instance/on_second_instance.h"
 #endif
 
 namespace rivo {
 namespace {
 
-#if RIVO_HAVE_SINGLE_INSTANCE
+#if RIVO_HAVE_SINGLE_INSTANCE && !RIVO_HAVE_SECOND_INSTANCE
 // Registration point for on_second_instance (src/second_instance/): until it exists a second
 // start only brings the window back.
 void revealOnSecondInstance(shell::AppHandle& app, const std::vector<std::string>&,
@@ -45,7 +51,10 @@ shell::ApplicationBuilder assembleApplication() {
   shell::ApplicationBuilder builder;
   // Registration order matters: the single-instance guard acts before any other plugin.
   // 1. single-instance guard ("single-instance") with on_second_instance
-#if RIVO_HAVE_SINGLE_INSTANCE
+#if RIVO_HAVE_SINGLE_INSTANCE && RIVO_HAVE_SECOND_INSTANCE
+  builder.plugin(
+      std::make_unique<plugins::single_instance::SingleInstancePlugin>(&on_second_instance));
+#elif RIVO_HAVE_SINGLE_INSTANCE
   builder.plugin(
       std::make_unique<plugins::single_instance::SingleInstancePlugin>(&revealOnSecondInstance));
 #endif
@@ -61,7 +70,10 @@ shell::ApplicationBuilder assembleApplication() {
 #if RIVO_HAVE_APP_COMMANDS
   builder.invokeHandler(&commands::dispatch_app_command);
 #endif
-  // 4. registration point: updater ("updater"), every builder option at its default
+  // 4. updater ("updater"), every option at its default: it reads its settings
+#if RIVO_HAVE_UPDATER
+  builder.plugin(std::make_unique<plugins::updater::UpdaterPlugin>());
+#endif
   // 5. deep links ("deep-link")
 #if RIVO_HAVE_DEEP_LINK
   builder.plugin(std::make_unique<plugins::deep_link::DeepLinkPlugin>());

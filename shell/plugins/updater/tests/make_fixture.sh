@@ -4,9 +4,9 @@
 set -euo pipefail
 dir=$1
 cd "$dir"
-openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=RIVO test CA" \
+openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj "/CN=RIVO test CA" \
   -keyout ca.key -out ca.pem >/dev/null 2>&1
-openssl req -newkey rsa:2048 -nodes -subj "/CN=127.0.0.1" -keyout server.key -out server.csr \
+openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj "/CN=127.0.0.1" -keyout server.key -out server.csr \
   >/dev/null 2>&1
 printf 'subjectAltName=IP:127.0.0.1,DNS:localhost\n' >server.ext
 openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 \
