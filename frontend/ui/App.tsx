@@ -1,9 +1,9 @@
-// Placeholder root until the app shell lands: proves the page mounts inside the host.
+// The page: the file router over the route files below routes/.
+import { createFileRouter, FileRouter, type RouteFiles } from "./app/routing";
+
+const routeFiles = import.meta.glob("../routes/**/*.tsx", { eager: true }) as RouteFiles;
+const router = createFileRouter(routeFiles);
+
 export function App() {
-  return (
-    <div style={{ fontFamily: "Inter, sans-serif", margin: "auto", textAlign: "center" }} data-testid="rivo-root">
-      <h1 style={{ fontWeight: 600 }}>RIVO</h1>
-      <p>Vertrieb, Termine und Aufgaben</p>
-    </div>
-  );
+  return <FileRouter router={router} />;
 }

@@ -1,0 +1,34 @@
+import { useState } from "react";
+import { Button, Input } from "../../ui/kit";
+import { textStyle } from "../../ui/kit/style";
+import { useTheme } from "../../ui/theme";
+import { useRouteParams } from "../../ui/app/routing";
+import { useSignOut } from "../useSignOut";
+import { useAcceptInvitation } from "./invitations";
+import { CenteredColumn, ErrorLine, MutedText } from "./parts";
+
+export function NoOrganizationScreen() {
+  const { colors, space, type } = useTheme();
+  const { token } = useRouteParams();
+  const [code, setCode] = useState(token ?? "");
+  const accept = useAcceptInvitation();
+  const signOut = useSignOut();
+  const failure = accept.isError ? accept.error.message || "Die Einladung konnte nicht eingelöst werden." : null;
+  return (
+    <CenteredColumn>
+      <div style={{ display: "flex", flexDirection: "column", gap: space.xs }}>
+        <h1 style={{ ...textStyle(type.title), color: colors.fg, margin: 0 }}>Noch keine Organisation</h1>
+        <MutedText>Dein Konto ist noch keiner Organisation zugeordnet. Gib deinen Einladungscode ein, um beizutreten.</MutedText>
+      </div>
+      <Input label="Einladungscode" value={code} onChangeText={setCode} autoCapitalize="none" />
+      <ErrorLine message={failure} />
+      <Button
+        label="Einladung annehmen"
+        disabled={code.trim() === "" || accept.isPending}
+        loading={accept.isPending}
+        onPress={() => accept.mutate(code.trim())}
+      />
+      <Button label="Abmelden" variant="ghost" loading={signOut.isPending} onPress={() => signOut.mutate()} />
+    </CenteredColumn>
+  );
+}

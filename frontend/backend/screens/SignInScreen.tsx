@@ -1,0 +1,79 @@
+import { useState } from "react";
+import { Link } from "react-router";
+import { BrandMark, Button, Input } from "../../ui/kit";
+import { textStyle } from "../../ui/kit/style";
+import { useTheme } from "../../ui/theme";
+import { openExternal } from "../../ui/app/desktop/openExternal";
+import { routeUrl, useAppRouter } from "../../ui/app/routing";
+import { signInWithPassword } from "../auth";
+import { translateAuthError } from "../authErrors";
+import { LEGAL_LINKS } from "./invitations";
+import { CenteredColumn, ErrorLine, Fields, MutedText } from "./parts";
+
+export function SignInScreen() {
+  const { colors, space, type } = useTheme();
+  const router = useAppRouter();
+  const [email, setEmail] = useState("");
+  const [password, setPassword] = useState("");
+  const [error, setError] = useState<string | null>(null);
+  const [busy, setBusy] = useState(false);
+  const canSubmit = email.trim() !== "" && password !== "" && !busy;
+
+  const submit = async () => {
+    if (!canSubmit) return;
+    setBusy(true);
+    setError(null);
+    try {
+      await signInWithPassword(email.trim(), password);
+      router.replace("/(app)/(tabs)/home");
+    } catch (failure) {
+      setError(translateAuthError(failure));
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  const link = { ...textStyle(type.label), color: colors.accent, textDecoration: "none" };
+  const legal = { ...textStyle(type.caption), color: colors.fgMuted, background: "none", border: "none", padding: 0, cursor: "pointer" };
+  return (
+    <CenteredColumn>
+      <div style={{ display: "flex", flexDirection: "column", gap: space.sm }}>
+        <div style={{ display: "flex", alignItems: "center", gap: space.sm }}>
+          <BrandMark size={36} />
+          <span style={{ ...textStyle(type.display), letterSpacing: 0.5, color: colors.fg }}>RIVO</span>
+        </div>
+        <MutedText>Melde dich mit deinem BELURA- oder MIRELO-Konto an.</MutedText>
+      </div>
+      <Fields>
+        <Input label="E-Mail" value={email} onChangeText={setEmail} autoCapitalize="none" keyboardType="email-address" autoComplete="email" />
+        <Input
+          label="Passwort"
+          value={password}
+          onChangeText={setPassword}
+          secureTextEntry
+          autoCapitalize="none"
+          autoComplete="current-password"
+          onSubmitEditing={() => void submit()}
+        />
+      </Fields>
+      <ErrorLine message={error} />
+      <Button label="Anmelden" onPress={() => void submit()} disabled={!canSubmit} loading={busy} />
+      <div style={{ display: "flex", flexDirection: "column", alignItems: "center", gap: space.sm }}>
+        <Link to={routeUrl("/(auth)/forgot-password")} style={link}>
+          Passwort vergessen?
+        </Link>
+        <Link to={routeUrl("/(auth)/invite")} style={link}>
+          Ich habe eine Einladung
+        </Link>
+        <div style={{ display: "flex", gap: space.md, marginTop: space.sm }}>
+          <button type="button" role="link" style={legal} onClick={() => void openExternal(LEGAL_LINKS.imprint).catch(() => {})}>
+            Impressum
+          </button>
+          <button type="button" role="link" style={legal} onClick={() => void openExternal(LEGAL_LINKS.privacy).catch(() => {})}>
+            Datenschutz
+          </button>
+        </div>
+      </div>
+    </CenteredColumn>
+  );
+}

@@ -1,0 +1,47 @@
+// Redeeming an invitation code, and the maker's addresses the screens link to.
+import { useMutation } from "@tanstack/react-query";
+import { backendClient } from "../client";
+import { createErrorTranslator } from "../errorTranslator";
+import { queryClient } from "../queryClient";
+
+export interface AcceptInvitationResult {
+  ok: boolean;
+  error?: string;
+}
+
+export const translateInvitationError = createErrorTranslator(
+  {
+    not_authenticated: "Du musst angemeldet sein, um eine Einladung anzunehmen.",
+    invitation_not_found: "Diese Einladung wurde nicht gefunden.",
+    invitation_expired: "Diese Einladung ist abgelaufen. Bitte fordere eine neue an.",
+    invitation_accepted: "Diese Einladung wurde bereits eingelöst.",
+    invitation_revoked: "Diese Einladung wurde zurückgezogen.",
+    email_mismatch: "Diese Einladung ist für eine andere E-Mail-Adresse bestimmt. Melde dich mit der eingeladenen Adresse an.",
+  },
+  "Die Einladung konnte nicht eingelöst werden.",
+);
+
+export async function acceptInvitation(code: string): Promise<AcceptInvitationResult> {
+  const { data, error } = await backendClient.rpc("accept_invitation", { _token: code });
+  if (error) throw new Error(translateInvitationError(error.message));
+  if (typeof data !== "object" || data === null || !("ok" in data)) throw new Error("Unerwartete Antwort vom Server.");
+  const answer = data as { ok: unknown; error?: unknown };
+  if (answer.ok !== true) throw new Error(translateInvitationError(typeof answer.error === "string" ? answer.error : null));
+  return { ok: true };
+}
+
+export function useAcceptInvitation() {
+  return useMutation({
+    mutationFn: acceptInvitation,
+    onSuccess: () => queryClient.invalidateQueries({ queryKey: ["bootstrap"] }),
+  });
+}
+
+const legalSite = (import.meta.env.VITE_LEGAL_SITE as string | undefined) ?? "https://www.belura.de";
+
+export const LEGAL_LINKS = Object.freeze({
+  imprint: `${legalSite}/impressum`,
+  privacy: `${legalSite}/privacy-policy`,
+});
+
+export const SUPPORT_EMAIL: string = (import.meta.env.VITE_SUPPORT_EMAIL as string | undefined) ?? "support@belura.de";

@@ -1,0 +1,45 @@
+// Shared pieces of the screens before the signed-in area.
+import type { CSSProperties, ReactNode } from "react";
+import { Screen } from "../../ui/kit";
+import { textStyle } from "../../ui/kit/style";
+import { useTheme } from "../../ui/theme";
+
+export function CenteredColumn({ children, gap = "lg", scroll = true, top = false }: { children: ReactNode; gap?: "lg" | "sm"; scroll?: boolean; top?: boolean }) {
+  const { space } = useTheme();
+  const column: CSSProperties = {
+    width: "100%",
+    maxWidth: 420,
+    boxSizing: "border-box",
+    padding: space.xl,
+    display: "flex",
+    flexDirection: "column",
+    gap: gap === "lg" ? space.lg : space.sm,
+  };
+  return (
+    <Screen scroll={scroll} style={{ alignItems: "center", justifyContent: top ? "flex-start" : "center" }}>
+      <div style={column}>{children}</div>
+    </Screen>
+  );
+}
+
+export function MutedText({ children }: { children: ReactNode }) {
+  const { colors, type } = useTheme();
+  return <p style={{ ...textStyle(type.body), color: colors.fgMuted, margin: 0 }}>{children}</p>;
+}
+
+export function ErrorLine({ message }: { message: string | null | undefined }) {
+  const { colors, type } = useTheme();
+  if (!message) return null;
+  return (
+    <p role="alert" style={{ ...textStyle(type.caption), color: colors.danger, margin: 0 }}>
+      {message}
+    </p>
+  );
+}
+
+export function Fields({ children }: { children: ReactNode }) {
+  const { space } = useTheme();
+  return <div style={{ display: "flex", flexDirection: "column", gap: space.md }}>{children}</div>;
+}
+
+export const PASSWORD_MISMATCH = "Die Passwörter stimmen nicht überein.";

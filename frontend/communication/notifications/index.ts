@@ -1,0 +1,7 @@
+export {
+  fetchUnreadNotificationCount,
+  notificationsKey,
+  unreadCountKey,
+  useNotificationsRealtime,
+  useUnreadNotificationCount,
+} from "./unreadCount";

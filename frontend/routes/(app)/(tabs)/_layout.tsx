@@ -1,0 +1,3 @@
+import { TabsLayout } from "../../../ui/app/navigation/TabsLayout";
+
+export default TabsLayout;

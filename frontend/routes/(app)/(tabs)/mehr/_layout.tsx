@@ -1,0 +1,5 @@
+import { SectionStack } from "../../../../ui/app/navigation/SectionStack";
+
+export default function MehrStack() {
+  return <SectionStack section="mehr" />;
+}

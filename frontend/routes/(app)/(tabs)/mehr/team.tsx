@@ -1,0 +1,4 @@
+// The screen of this route lands with its subsystem; until then the route shows nothing of its own.
+export default function MehrTeamRoute() {
+  return null;
+}

@@ -1,0 +1,3 @@
+import { AdmissionGate } from "../../ui/app/gates/AdmissionGate";
+
+export default AdmissionGate;

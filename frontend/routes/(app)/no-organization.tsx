@@ -1,0 +1,3 @@
+import { NoOrganizationScreen } from "../../backend/screens/NoOrganizationScreen";
+
+export default NoOrganizationScreen;

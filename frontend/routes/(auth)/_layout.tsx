@@ -1,0 +1,3 @@
+import { AuthLayout } from "../../backend/screens/AuthLayout";
+
+export default AuthLayout;

@@ -1,0 +1,3 @@
+import { ForgotPasswordScreen } from "../../backend/screens/ForgotPasswordScreen";
+
+export default ForgotPasswordScreen;

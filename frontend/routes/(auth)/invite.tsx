@@ -1,0 +1,3 @@
+import { InviteScreen } from "../../backend/screens/InviteScreen";
+
+export default InviteScreen;

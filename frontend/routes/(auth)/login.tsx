@@ -1,0 +1,3 @@
+import { SignInScreen } from "../../backend/screens/SignInScreen";
+
+export default SignInScreen;

@@ -1,0 +1,3 @@
+import { ResetPasswordScreen } from "../../backend/screens/ResetPasswordScreen";
+
+export default ResetPasswordScreen;

@@ -1,0 +1,3 @@
+import { NotFoundScreen } from "../ui/app/NotFoundScreen";
+
+export default NotFoundScreen;

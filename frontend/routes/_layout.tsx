@@ -1,0 +1,3 @@
+import { RootLayout } from "../ui/app/RootLayout";
+
+export default RootLayout;

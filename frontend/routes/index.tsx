@@ -1,0 +1,3 @@
+import { IndexRedirect } from "../ui/app/gates/IndexRedirect";
+
+export default IndexRedirect;

@@ -1,0 +1,70 @@
+// "Neu anlegen": the list of create flows, and the chosen flow in its own sheet.
+import { useState } from "react";
+import { useActiveWorkspace, useAuthSession } from "../../../backend";
+import { hasPermission } from "../../../backend/workspaceRules";
+import { ListItem, Sheet } from "../../kit";
+import { textStyle } from "../../kit/style";
+import { useTheme } from "../../theme";
+import { createFlows, visibleCreateEntries, type CreateKey } from "./createEntries";
+
+export interface CreateMenuProps {
+  visible: boolean;
+  workspaceId: string;
+  onClose: () => void;
+}
+
+export function CreateMenu({ visible, workspaceId, onClose }: CreateMenuProps) {
+  const { colors, space, radius, type } = useTheme();
+  const { session } = useAuthSession();
+  const { data, selectedWorkspaceId } = useActiveWorkspace(session?.user.id);
+  const [chosen, setChosen] = useState<CreateKey | null>(null);
+  const Flow = chosen ? createFlows[chosen] : undefined;
+
+  if (Flow) {
+    return (
+      <Flow
+        workspaceId={workspaceId}
+        onDone={() => {
+          setChosen(null);
+          onClose();
+        }}
+        onCancel={() => setChosen(null)}
+      />
+    );
+  }
+
+  const entries = visibleCreateEntries((key) => hasPermission(data, selectedWorkspaceId, key));
+  return (
+    <Sheet visible={visible} onClose={onClose} accessibilityLabel="Neu anlegen">
+      <div style={{ ...textStyle(type.emphasis), color: colors.fg, padding: space.lg, borderBottom: `1px solid ${colors.border}` }}>
+        Neu anlegen
+      </div>
+      {entries.map((entry) => {
+        const Icon = entry.icon;
+        return (
+          <ListItem
+            key={entry.key}
+            title={entry.title}
+            subtitle={entry.subtitle}
+            onPress={() => setChosen(entry.key)}
+            leading={
+              <span
+                style={{
+                  width: 32,
+                  height: 32,
+                  borderRadius: radius.sm,
+                  background: `${colors.accent}14`,
+                  display: "flex",
+                  alignItems: "center",
+                  justifyContent: "center",
+                }}
+              >
+                <Icon size={16} color={colors.accent} aria-hidden="true" />
+              </span>
+            }
+          />
+        );
+      })}
+    </Sheet>
+  );
+}

@@ -1,0 +1,44 @@
+// What the signed-in area shows, decided from the session, the bootstrap and the route.
+import type { Bootstrap } from "../../../backend";
+
+export const HOME_ROUTE = "/(app)/(tabs)/home";
+export const NO_ORGANIZATION_ROUTE = "/(app)/no-organization";
+export const LOGIN_ROUTE = "/(auth)/login";
+
+export type AdmissionDecision =
+  | { kind: "loading" }
+  | { kind: "error" }
+  | { kind: "redirect"; to: string }
+  | { kind: "stack" };
+
+export interface AdmissionInput {
+  sessionLoading: boolean;
+  hasSession: boolean;
+  bootstrap: Bootstrap | undefined;
+  bootstrapFailed: boolean;
+  segments: readonly string[];
+}
+
+export function hasOrganizationMembership(bootstrap: Bootstrap | undefined): boolean {
+  return Boolean(bootstrap?.organizationMembership);
+}
+
+export function admissionDecision(input: AdmissionInput): AdmissionDecision {
+  if (input.sessionLoading) return { kind: "loading" };
+  if (!input.hasSession) return { kind: "redirect", to: LOGIN_ROUTE };
+  // A failed refetch of a loaded bootstrap counts as the error state as well.
+  if (input.bootstrapFailed) return { kind: "error" };
+  if (!input.bootstrap) return { kind: "loading" };
+  const member = hasOrganizationMembership(input.bootstrap);
+  const onNoOrganization = input.segments.includes("no-organization");
+  if (member && onNoOrganization) return { kind: "redirect", to: HOME_ROUTE };
+  if (!member && !onNoOrganization) return { kind: "redirect", to: NO_ORGANIZATION_ROUTE };
+  return { kind: "stack" };
+}
+
+/** The group (auth) sends a signed-in user home, except on the invitation and new-password screens. */
+export function authLayoutRedirect(hasSession: boolean, segments: readonly string[]): string | null {
+  if (!hasSession) return null;
+  if (segments.includes("invite") || segments.includes("reset-password")) return null;
+  return HOME_ROUTE;
+}

@@ -1,0 +1,83 @@
+// The tab bar of narrow windows.
+import { bareButton, font } from "../../kit/style";
+import { useTheme } from "../../theme";
+import type { SidebarItem } from "./tabsModel";
+
+const TAB_ICON_SIZE = 24;
+
+export function BottomTabs({
+  items,
+  segments,
+  onSelect,
+}: {
+  items: SidebarItem[];
+  segments: readonly string[];
+  onSelect: (href: string) => void;
+}) {
+  const { colors, radius } = useTheme();
+  return (
+    <nav
+      role="tablist"
+      aria-label="Navigation"
+      style={{
+        display: "flex",
+        flexShrink: 0,
+        background: colors.bgElevated,
+        borderTop: `1px solid ${colors.border}`,
+        paddingBottom: "env(safe-area-inset-bottom, 0px)",
+      }}
+    >
+      {items.map((item) => {
+        const active = segments.includes(item.key);
+        const tint = active ? colors.accent : colors.fgMuted;
+        const Icon = item.icon;
+        return (
+          <button
+            key={item.key}
+            type="button"
+            role="tab"
+            aria-selected={active}
+            aria-label={item.label}
+            className="rivo-focusable"
+            onClick={() => onSelect(item.href)}
+            style={{
+              ...bareButton,
+              flex: 1,
+              display: "flex",
+              flexDirection: "column",
+              alignItems: "center",
+              gap: 2,
+              paddingTop: 6,
+              paddingBottom: 6,
+              position: "relative",
+              cursor: "pointer",
+            }}
+          >
+            <Icon size={TAB_ICON_SIZE - 2} color={tint} aria-hidden="true" />
+            <span style={{ ...font("500", 12), color: tint }}>{item.label}</span>
+            {item.badge !== undefined && (
+              <span
+                data-testid="tab-badge"
+                style={{
+                  position: "absolute",
+                  top: 2,
+                  left: "calc(50% + 6px)",
+                  background: colors.danger,
+                  color: "#FFFFFF",
+                  borderRadius: radius.pill,
+                  minWidth: 16,
+                  padding: "0 4px",
+                  boxSizing: "border-box",
+                  ...font("500", 10),
+                  lineHeight: "16px",
+                }}
+              >
+                {item.badge}
+              </span>
+            )}
+          </button>
+        );
+      })}
+    </nav>
+  );
+}

@@ -1,0 +1,54 @@
+// One section of the signed-in area: the header bar of its detail screens and the read check.
+import { Outlet } from "react-router";
+import { usePermission, type PermissionKey } from "../../../backend";
+import { ArrowLeft, EmptyState, IconButton, Screen } from "../../kit";
+import { singleLine, textStyle } from "../../kit/style";
+import { useTheme } from "../../theme";
+import { goBackOr, useSegments } from "../routing";
+import { screenFrame, type Section } from "./sections";
+
+function NoAccess() {
+  return <EmptyState title="Kein Zugriff" description="Dir fehlt die Berechtigung, diesen Bereich zu sehen." />;
+}
+
+function Gate({ permission }: { permission: PermissionKey }) {
+  return usePermission(permission) ? <Outlet /> : <NoAccess />;
+}
+
+function StackHeader({ title, section }: { title: string; section: Section }) {
+  const { colors, type, space } = useTheme();
+  return (
+    <div
+      style={{
+        display: "flex",
+        alignItems: "center",
+        gap: space.sm,
+        minHeight: 48,
+        paddingLeft: space.sm,
+        paddingRight: space.lg,
+        background: colors.bg,
+        color: colors.fg,
+        flexShrink: 0,
+      }}
+    >
+      <IconButton icon={ArrowLeft} variant="ghost" size={32} accessibilityLabel="Zurück" onPress={() => goBackOr(`/(app)/(tabs)/${section}`)} />
+      <span role="heading" aria-level={1} style={{ ...textStyle(type.emphasis), ...singleLine, color: colors.fg }}>
+        {title}
+      </span>
+    </div>
+  );
+}
+
+export function SectionStack({ section }: { section: Section }) {
+  const segments = useSegments();
+  const frame = screenFrame(section, segments);
+  return (
+    <Screen>
+      {frame.header && frame.title && <StackHeader title={frame.title} section={section} />}
+      <div style={{ flex: 1, minHeight: 0, display: "flex", flexDirection: "column" }}>
+        {frame.permission ? <Gate permission={frame.permission} /> : <Outlet />}
+      </div>
+    </Screen>
+  );
+}
+

@@ -1,0 +1,221 @@
+// The navigation column of wide windows.
+import { useState, type ReactNode } from "react";
+import { useAuthSession } from "../../../backend";
+import {
+  Avatar,
+  BrandMark,
+  IconButton,
+  Kbd,
+  PanelLeftClose,
+  PanelLeftOpen,
+  Plus,
+  Search,
+  Settings,
+  Zap,
+  type IconGlyph,
+} from "../../kit";
+import { bareButton, font, singleLine, textStyle } from "../../kit/style";
+import { useTheme } from "../../theme";
+import { useBreakpoint } from "../../theme/breakpoint";
+import { WorkspaceSwitcher } from "../header/WorkspaceSwitcher";
+import { useAppRouter, useSegments } from "../routing";
+import { useSidebarStore } from "./stores";
+import type { SidebarItem } from "./tabsModel";
+
+export interface SidebarProps {
+  items: SidebarItem[];
+  onOpenSearch: () => void;
+  onOpenQuickCapture: () => void;
+  onCreate?: () => void;
+}
+
+interface RowProps {
+  icon: IconGlyph;
+  label: string;
+  onPress: () => void;
+  collapsed: boolean;
+  active?: boolean;
+  emphasised?: boolean;
+  trailing?: ReactNode;
+  role: "button" | "link";
+}
+
+function SidebarRow({ icon: Icon, label, onPress, collapsed, active = false, emphasised = false, trailing, role }: RowProps) {
+  const { colors, radius, type, space } = useTheme();
+  const { isDesktop } = useBreakpoint();
+  const [hovered, setHovered] = useState(false);
+  const height = isDesktop ? 32 : 40;
+  const strong = active || emphasised;
+  return (
+    <button
+      type="button"
+      role={role}
+      className="rivo-focusable"
+      aria-label={label}
+      aria-current={active ? "page" : undefined}
+      aria-selected={role === "button" ? undefined : active}
+      onClick={onPress}
+      onMouseEnter={() => setHovered(true)}
+      onMouseLeave={() => setHovered(false)}
+      style={{
+        ...bareButton,
+        display: "flex",
+        alignItems: "center",
+        justifyContent: collapsed ? "center" : "flex-start",
+        gap: space.sm,
+        height,
+        marginTop: height < 44 ? 2 : 0,
+        marginBottom: height < 44 ? 2 : 0,
+        paddingLeft: collapsed ? 0 : space.sm,
+        paddingRight: collapsed ? 0 : space.sm,
+        borderRadius: radius.sm,
+        boxSizing: "border-box",
+        width: "100%",
+        background: active ? colors.bgElevated : hovered ? colors.border : "transparent",
+        border: active ? `1px solid ${colors.border}` : "1px solid transparent",
+        cursor: "pointer",
+      }}
+    >
+      <Icon size={16} color={strong ? colors.accent : colors.fgMuted} strokeWidth={active ? 2.25 : 1.75} aria-hidden="true" />
+      {!collapsed && (
+        <>
+          <span style={{ ...textStyle(strong ? type.label : type.body), ...singleLine, color: colors.fg, flex: 1, textAlign: "left" }}>
+            {label}
+          </span>
+          {trailing}
+        </>
+      )}
+    </button>
+  );
+}
+
+function Badge({ count }: { count: number }) {
+  const { colors, radius, type } = useTheme();
+  return (
+    <span
+      data-testid="sidebar-badge"
+      style={{
+        background: colors.accent,
+        color: colors.accentFg,
+        borderRadius: radius.pill,
+        paddingLeft: 6,
+        paddingRight: 6,
+        minWidth: 20,
+        boxSizing: "border-box",
+        textAlign: "center",
+        ...textStyle(type.caption),
+      }}
+    >
+      {count}
+    </span>
+  );
+}
+
+export function Sidebar({ items, onOpenSearch, onOpenQuickCapture, onCreate }: SidebarProps) {
+  const { colors, space, type } = useTheme();
+  const collapsed = useSidebarStore((s) => s.collapsed);
+  const setCollapsed = useSidebarStore((s) => s.setCollapsed);
+  const segments = useSegments();
+  const router = useAppRouter();
+  const { session } = useAuthSession();
+  const email = session?.user.email ?? null;
+
+  return (
+    <nav
+      aria-label="Seitenleiste"
+      style={{
+        width: collapsed ? 64 : 248,
+        flexShrink: 0,
+        boxSizing: "border-box",
+        borderRight: `1px solid ${colors.border}`,
+        background: colors.bgSunken,
+        paddingTop: space.lg,
+        paddingBottom: space.md,
+        paddingLeft: space.sm,
+        paddingRight: space.sm,
+        display: "flex",
+        flexDirection: "column",
+        gap: space.lg,
+        height: "100%",
+      }}
+    >
+      <div
+        style={{
+          display: "flex",
+          flexDirection: collapsed ? "column" : "row",
+          alignItems: "center",
+          gap: space.sm,
+          paddingLeft: collapsed ? 0 : space.xs,
+        }}
+      >
+        <BrandMark size={28} />
+        {!collapsed && (
+          <span style={{ ...textStyle(type.emphasis), letterSpacing: 0.5, color: colors.fg, flex: 1 }}>RIVO</span>
+        )}
+        <IconButton
+          icon={collapsed ? PanelLeftOpen : PanelLeftClose}
+          variant="ghost"
+          size={28}
+          accessibilityLabel={collapsed ? "Seitenleiste ausklappen" : "Seitenleiste einklappen"}
+          onPress={() => setCollapsed(!collapsed)}
+        />
+      </div>
+      {!collapsed && <WorkspaceSwitcher variant="sidebar" />}
+      <div style={{ display: "flex", flexDirection: "column", gap: 2 }}>
+        {onCreate && (
+          <SidebarRow icon={Plus} label="Neu anlegen" emphasised collapsed={collapsed} onPress={onCreate} role="button" trailing={<Kbd keys="N" />} />
+        )}
+        <SidebarRow icon={Search} label="Suchen" collapsed={collapsed} onPress={onOpenSearch} role="button" trailing={<Kbd keys="Strg K" />} />
+        <SidebarRow
+          icon={Zap}
+          label="Schnellerfassung"
+          collapsed={collapsed}
+          onPress={onOpenQuickCapture}
+          role="button"
+          trailing={<Kbd keys="Strg J" />}
+        />
+      </div>
+      <div style={{ display: "flex", flexDirection: "column", gap: 2, flex: 1, minHeight: 0, overflowY: "auto" }}>
+        {!collapsed && (
+          <span style={{ ...font("500", type.caption.fontSize), color: colors.fgMuted, paddingLeft: space.sm, marginBottom: 2 }}>
+            Arbeitsbereich
+          </span>
+        )}
+        {items.map((item) => (
+          <SidebarRow
+            key={item.key}
+            icon={item.icon}
+            label={item.label}
+            collapsed={collapsed}
+            active={segments.includes(item.key)}
+            onPress={() => router.push(item.href)}
+            role="link"
+            trailing={item.badge !== undefined ? <Badge count={item.badge} /> : undefined}
+          />
+        ))}
+      </div>
+      <div
+        style={{
+          borderTop: `1px solid ${colors.border}`,
+          paddingTop: space.md,
+          display: "flex",
+          flexDirection: collapsed ? "column" : "row",
+          alignItems: "center",
+          gap: space.sm,
+        }}
+      >
+        <Avatar name={email ?? ""} size={28} />
+        {!collapsed && (
+          <span style={{ ...textStyle(type.label), ...singleLine, color: colors.fg, flex: 1 }}>{email ?? "Angemeldet"}</span>
+        )}
+        <IconButton
+          icon={Settings}
+          variant="ghost"
+          size={28}
+          accessibilityLabel="Einstellungen"
+          onPress={() => router.push("/(app)/(tabs)/mehr/einstellungen")}
+        />
+      </div>
+    </nav>
+  );
+}

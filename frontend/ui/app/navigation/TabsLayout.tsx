@@ -1,0 +1,116 @@
+// The signed-in user's navigation: sidebar and detail panel on wide windows, bottom tabs with
+// the floating create button on narrow ones; the palette and the create menu on top.
+import { useState } from "react";
+import { Outlet } from "react-router";
+import { useActiveWorkspace, useAuthSession, usePermission, useSignOut } from "../../../backend";
+import { hasPermission } from "../../../backend/workspaceRules";
+import { useNotificationsRealtime, useUnreadNotificationCount } from "../../../communication/notifications";
+import { Button, EmptyState, Fab, Screen } from "../../kit";
+import { useTheme } from "../../theme";
+import { useBreakpoint } from "../../theme/breakpoint";
+import { CreateMenu } from "../create/CreateMenu";
+import { visibleCreateEntries } from "../create/createEntries";
+import { CommandPalette } from "../palette/CommandPalette";
+import { useAppRouter, useSegments } from "../routing";
+import { useGlobalSearchShortcut, useKeyboardShortcut, useQuickCaptureShortcut } from "../shortcuts/useShortcuts";
+import { BottomTabs } from "./BottomTabs";
+import { DetailPanel } from "./DetailPanel";
+import { Sidebar } from "./Sidebar";
+import { tabsModel } from "./tabsModel";
+
+function NoWorkspaceScreen() {
+  const { space } = useTheme();
+  const signOut = useSignOut();
+  return (
+    <Screen>
+      <EmptyState
+        title="Noch kein Workspace"
+        description="Du bist Teil der Organisation, aber noch keinem Arbeitsbereich zugeordnet. Bitte wende dich an deinen Administrator."
+      />
+      <div style={{ padding: space.lg, display: "flex", justifyContent: "center" }}>
+        <Button label="Abmelden" variant="ghost" loading={signOut.isPending} onPress={() => signOut.mutate()} />
+      </div>
+    </Screen>
+  );
+}
+
+export function TabsLayout() {
+  const { colors } = useTheme();
+  const { session } = useAuthSession();
+  const userId = session?.user.id;
+  const workspace = useActiveWorkspace(userId);
+  const segments = useSegments();
+  const { isDesktop } = useBreakpoint();
+  const router = useAppRouter();
+  const calendarRead = usePermission("calendar.read");
+  const tasksRead = usePermission("tasks.read");
+  const crmRead = usePermission("crm.read");
+  const [createOpen, setCreateOpen] = useState(false);
+  const [paletteOpen, setPaletteOpen] = useState(false);
+  const [captureOpen, setCaptureOpen] = useState(false);
+  const unread = useUnreadNotificationCount(userId);
+  useNotificationsRealtime(userId);
+
+  const activeWorkspace = workspace.activeWorkspace;
+  const createEntries = visibleCreateEntries((key) => hasPermission(workspace.data, workspace.selectedWorkspaceId, key));
+  const model = tabsModel({
+    segments,
+    selection: workspace.selectedWorkspaceId,
+    hasActiveWorkspace: activeWorkspace !== null,
+    isDesktop,
+    canCreateSomething: createEntries.length > 0,
+    permissions: { calendarRead, tasksRead, crmRead },
+    unreadCount: unread.data ?? 0,
+  });
+  const hasWorkspace = activeWorkspace !== null;
+
+  useKeyboardShortcut("n", model.createShortcutEnabled, () => setCreateOpen(true));
+  useGlobalSearchShortcut(hasWorkspace, () => setPaletteOpen(true));
+  useQuickCaptureShortcut(hasWorkspace, () => setCaptureOpen(true));
+
+  if (workspace.memberWorkspaces.length === 0) return <NoWorkspaceScreen />;
+
+  const dialogs = activeWorkspace && (
+    <>
+      <CreateMenu visible={createOpen} workspaceId={activeWorkspace.id} onClose={() => setCreateOpen(false)} />
+      {/* A new palette per opening, so it always starts empty. */}
+      <CommandPalette
+        key={paletteOpen ? "open" : "closed"}
+        visible={paletteOpen}
+        workspaceId={activeWorkspace.id}
+        onClose={() => setPaletteOpen(false)}
+      />
+    </>
+  );
+  // Quick capture has no dialog in this build yet; its flag only records the request.
+  void captureOpen;
+
+  if (isDesktop) {
+    return (
+      <div style={{ display: "flex", flexDirection: "row", flex: 1, minWidth: 0, height: "100%", background: colors.bg, position: "relative" }}>
+        <Sidebar
+          items={model.items}
+          onOpenSearch={() => setPaletteOpen(true)}
+          onOpenQuickCapture={() => setCaptureOpen(true)}
+          onCreate={model.canCreate ? () => setCreateOpen(true) : undefined}
+        />
+        <main style={{ flex: 1, minWidth: 0, display: "flex", flexDirection: "column", height: "100%" }}>
+          <Outlet />
+        </main>
+        <DetailPanel />
+        {dialogs}
+      </div>
+    );
+  }
+
+  return (
+    <div style={{ display: "flex", flexDirection: "column", flex: 1, minWidth: 0, height: "100%", background: colors.bg, position: "relative" }}>
+      <main style={{ flex: 1, minHeight: 0, display: "flex", flexDirection: "column" }}>
+        <Outlet />
+      </main>
+      {model.showFab && <Fab bottomOffset={80} onPress={() => setCreateOpen(true)} />}
+      <BottomTabs items={model.items} segments={segments} onSelect={(href) => router.push(href)} />
+      {dialogs}
+    </div>
+  );
+}

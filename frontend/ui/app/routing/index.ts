@@ -1,0 +1,15 @@
+export { routeUrl, segmentsOfRouteId, isGroupSegment, type RouteParams } from "./paths";
+export { buildRouteTree, routeIdOfFile, type RouteFiles, type RouteModule } from "./routeTree";
+export {
+  canGoBack,
+  goBackOr,
+  pushRoute,
+  replaceRoute,
+  setActiveNavigator,
+  useAppRouter,
+  useRouteParams,
+  useSegments,
+  type AppRouter,
+} from "./navigation";
+export { Redirect } from "./Redirect";
+export { createFileRouter, FileRouter } from "./FileRouter";
