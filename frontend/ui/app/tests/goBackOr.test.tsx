@@ -1,0 +1,44 @@
+import { act, cleanup, render, screen } from "@testing-library/react";
+import { createBrowserRouter, RouterProvider } from "react-router";
+import { afterEach, describe, expect, it } from "vitest";
+import { buildRouteTree, goBackOr, pushRoute, setActiveNavigator } from "../routing";
+
+afterEach(() => {
+  cleanup();
+  setActiveNavigator(null);
+});
+
+const Where = () => <p data-testid="where">{window.location.pathname}</p>;
+const files = {
+  "../routes/a.tsx": { default: Where },
+  "../routes/b.tsx": { default: Where },
+  "../routes/(app)/c.tsx": { default: Where },
+};
+
+function start(path: string) {
+  window.history.replaceState(null, "", path);
+  const router = createBrowserRouter(buildRouteTree(files));
+  setActiveNavigator(router);
+  render(<RouterProvider router={router} />);
+  return router;
+}
+
+describe("goBackOr", () => {
+  it("replaces the first screen of the history with the given path", async () => {
+    const router = start("/a");
+    await act(async () => goBackOr("/(app)/c"));
+    expect(router.state.location.pathname).toBe("/c");
+    expect(router.state.historyAction).toBe("REPLACE");
+  });
+
+  it("goes back one screen when there is one", async () => {
+    const router = start("/a");
+    await act(async () => pushRoute("/b"));
+    expect(screen.getByTestId("where").textContent).toBe("/b");
+    await act(async () => {
+      goBackOr("/(app)/c");
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    });
+    expect(router.state.location.pathname).toBe("/a");
+  });
+});
