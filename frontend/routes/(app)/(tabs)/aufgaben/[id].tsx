@@ -1,4 +1,7 @@
-// The screen of this route lands with its subsystem; until then the route shows nothing of its own.
+import { TaskDetailScreen } from "../../../../planning/tasks/TaskDetailScreen";
+import { useRouteParams } from "../../../../ui/app/routing";
+
 export default function AufgabenIdRoute() {
-  return null;
+  const { id } = useRouteParams();
+  return <TaskDetailScreen taskId={id} />;
 }

@@ -1,4 +1,6 @@
-// The screen of this route lands with its subsystem; until then the route shows nothing of its own.
+import "../../../../planning/tasks/registerCreateFlow";
+import { TaskListScreen } from "../../../../planning/tasks/TaskListScreen";
+
 export default function AufgabenIndexRoute() {
-  return null;
+  return <TaskListScreen />;
 }

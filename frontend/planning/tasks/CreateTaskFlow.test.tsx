@@ -1,0 +1,148 @@
+import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
+import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { setActiveNavigator } from "../../ui/app/routing";
+import { canCreateTask, CreateTaskFlow, createTaskParams } from "./CreateTaskFlow";
+import * as api from "./taskApi";
+
+vi.mock("../../backend/session", () => ({
+  useAuthSession: () => ({ session: { user: { id: "u1" } }, isLoading: false }),
+}));
+vi.mock("../../backend/members", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../../backend/members")>()),
+  useWorkspaceMembers: () => ({
+    data: [
+      { userId: "u1", fullName: "Anna Albrecht", email: "anna@x.test", roleKey: "admin" },
+      { userId: "u2", fullName: "Ben Bauer", email: "ben@x.test", roleKey: "sales" },
+    ],
+  }),
+}));
+
+afterEach(() => {
+  cleanup();
+  vi.restoreAllMocks();
+  setActiveNavigator(null);
+});
+
+const NOW = new Date(2026, 11, 16, 8, 0);
+const base = { workspaceId: "w1", title: "Anrufen", description: "", dueText: "", priority: "MEDIUM" as const, companyId: null, ownerId: "u1" };
+
+describe("createTaskParams", () => {
+  it.each([
+    { input: base, expected: { p_workspace_id: "w1", p_title: "Anrufen", p_priority: "MEDIUM", p_primary_owner_id: "u1" } },
+    {
+      input: { ...base, title: "  Anrufen ", description: "  Notiz ", dueText: "morgen", priority: "HIGH" as const, companyId: "c1", ownerId: null },
+      expected: {
+        p_workspace_id: "w1",
+        p_title: "Anrufen",
+        p_description: "Notiz",
+        p_due_at: new Date(2026, 11, 17, 12, 0).toISOString(),
+        p_priority: "HIGH",
+        p_company_id: "c1",
+      },
+    },
+    { input: { ...base, description: "   " }, expected: { p_workspace_id: "w1", p_title: "Anrufen", p_priority: "MEDIUM", p_primary_owner_id: "u1" } },
+  ])("$input.title / $input.dueText", ({ input, expected }) => {
+    const params = createTaskParams(input, NOW);
+    expect(JSON.parse(JSON.stringify(params))).toEqual(expected);
+  });
+});
+
+describe("canCreateTask", () => {
+  it.each([
+    ["Anrufen", "", true],
+    ["   ", "", false],
+    ["", "", false],
+    ["Anrufen", "morgen", true],
+    ["Anrufen", "15.10.2026", true],
+    ["Anrufen", "irgendwann", false],
+    ["Anrufen", "31.04.", false],
+  ])("title %j, due %j → %s", (title, due, expected) => {
+    expect(canCreateTask(title, due)).toBe(expected);
+  });
+});
+
+function renderFlow() {
+  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  const onDone = vi.fn();
+  const onCancel = vi.fn();
+  const navigate = vi.fn();
+  setActiveNavigator({ navigate } as never);
+  render(
+    <QueryClientProvider client={client}>
+      <CreateTaskFlow workspaceId="w1" onDone={onDone} onCancel={onCancel} />
+    </QueryClientProvider>,
+  );
+  const submit = () => screen.getAllByRole("button", { name: "Aufgabe anlegen" }).at(-1)!;
+  return { client, onDone, onCancel, navigate, submit };
+}
+
+describe("CreateTaskFlow", () => {
+  it("preselects MEDIUM and the signed-in user, and keeps creating disabled until a title is there", () => {
+    const { submit } = renderFlow();
+    expect(screen.getByRole("button", { name: "Priorität: Mittel" })).toBeInTheDocument();
+    expect(screen.getByRole("button", { name: "Zuständig: Anna Albrecht" })).toBeInTheDocument();
+    expect(screen.getByRole("button", { name: "Unternehmen verknüpfen (optional)" })).toBeInTheDocument();
+    expect(submit()).toBeDisabled();
+    fireEvent.change(screen.getByLabelText("Titel"), { target: { value: "   " } });
+    expect(submit()).toBeDisabled();
+    fireEvent.change(screen.getByLabelText("Titel"), { target: { value: "Anrufen" } });
+    expect(submit()).toBeEnabled();
+  });
+
+  it("shows the date hint for an unreadable due text and refuses to create", () => {
+    const { submit } = renderFlow();
+    fireEvent.change(screen.getByLabelText("Titel"), { target: { value: "Anrufen" } });
+    fireEvent.change(screen.getByLabelText("Fällig am (optional)"), { target: { value: "irgendwann" } });
+    expect(screen.getByText("Datum nicht erkannt – z. B. 15.10.2026, morgen oder Freitag.")).toBeInTheDocument();
+    expect(submit()).toBeDisabled();
+  });
+
+  it("creates, refreshes the workspace's task lists, calls onDone and opens the new task", async () => {
+    const create = vi.spyOn(api, "createTask").mockResolvedValue("t-new");
+    const { client, onDone, onCancel, navigate, submit } = renderFlow();
+    const invalidate = vi.spyOn(client, "invalidateQueries");
+    fireEvent.change(screen.getByLabelText("Titel"), { target: { value: " Anrufen " } });
+    fireEvent.click(submit());
+    await waitFor(() => expect(navigate).toHaveBeenCalledWith("/aufgaben/t-new"));
+    expect(create.mock.calls[0]![0]).toEqual({
+      p_workspace_id: "w1",
+      p_title: "Anrufen",
+      p_description: undefined,
+      p_due_at: undefined,
+      p_priority: "MEDIUM",
+      p_company_id: undefined,
+      p_primary_owner_id: "u1",
+    });
+    expect(invalidate.mock.calls.map((c) => c[0]?.queryKey)).toEqual([["tasks", "w1"]]);
+    expect(onDone).toHaveBeenCalledTimes(1);
+    expect(onCancel).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ["Etwas ist schiefgelaufen. Bitte versuche es erneut.", "Etwas ist schiefgelaufen. Bitte versuche es erneut."],
+    ["", "Unbekannter Fehler."],
+  ])("a failure %j shows %j in the sheet and keeps the input", async (message, shown) => {
+    vi.spyOn(api, "createTask").mockRejectedValue(new Error(message));
+    const { onDone, navigate, submit } = renderFlow();
+    fireEvent.change(screen.getByLabelText("Titel"), { target: { value: "Anrufen" } });
+    fireEvent.click(submit());
+    expect(await screen.findByRole("alert")).toHaveTextContent(shown);
+    expect(screen.getByLabelText("Titel")).toHaveValue("Anrufen");
+    expect(onDone).not.toHaveBeenCalled();
+    expect(navigate).not.toHaveBeenCalled();
+  });
+
+  it("Abbrechen calls onCancel", () => {
+    const { onCancel } = renderFlow();
+    fireEvent.click(screen.getByRole("button", { name: "Abbrechen" }));
+    expect(onCancel).toHaveBeenCalledTimes(1);
+  });
+
+  it("the owner sheet's reset row clears the owner", () => {
+    renderFlow();
+    fireEvent.click(screen.getByRole("button", { name: "Zuständig: Anna Albrecht" }));
+    fireEvent.click(screen.getByText("Niemandem zugewiesen"));
+    expect(screen.getByRole("button", { name: "Zuständig: Niemandem zugewiesen" })).toBeInTheDocument();
+  });
+});

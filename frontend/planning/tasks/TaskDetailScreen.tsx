@@ -1,0 +1,253 @@
+// One task: its text and links on the left, its properties (status, priority, due date, owner) on the right.
+import { useState } from "react";
+import { useActiveWorkspace, usePermission } from "../../backend";
+import { displayNameFor, useWorkspaceMembers } from "../../backend/members";
+import { useAuthSession } from "../../backend/session";
+import { DATE_HINT, DATE_PLACEHOLDER, dateInputToIso, isoToDateInput, isValidDateInput } from "../../ui/dates";
+import {
+  Avatar,
+  Building2,
+  Button,
+  Card,
+  Dialog,
+  DueLabel,
+  ErrorState,
+  FormSheet,
+  Input,
+  LinkChip,
+  Mail,
+  PropertyRow,
+  SelectSheet,
+  StatusPill,
+  User,
+} from "../../ui/kit";
+import { Spinner } from "../../ui/kit/Spinner";
+import { textStyle } from "../../ui/kit/style";
+import { goBackOr, pushRoute } from "../../ui/app/routing";
+import { useBreakpoint } from "../../ui/theme/breakpoint";
+import { useTheme } from "../../ui/theme";
+import { TaskCheckbox } from "./TaskCheckbox";
+import { TaskEditSheet } from "./TaskEditSheet";
+import {
+  useSetTaskDueDate,
+  useSetTaskPrimaryOwner,
+  useSetTaskPriority,
+  useSetTaskStatus,
+  useSoftDeleteTask,
+  useTask,
+} from "./taskQueries";
+import { isDone, shortGermanDate } from "./taskRows";
+import {
+  humanizeTaskStatus,
+  priorityLabelOf,
+  priorityToneOf,
+  statusToneOf,
+  taskPriorityLabels,
+  taskPriorityOptions,
+  taskStatusLabels,
+  taskStatusOptions,
+} from "./vocabulary";
+import { emailThreadOf, type Task } from "./types";
+
+type OpenSheet = "status" | "priority" | "due" | "owner" | "edit" | "delete" | null;
+
+export function TaskDetailScreen({ taskId }: { taskId: string | undefined }) {
+  const { colors, space } = useTheme();
+  const task = useTask(taskId);
+  if (task.isPending && taskId) {
+    return (
+      <div style={{ padding: space.xl, display: "flex", justifyContent: "center" }}>
+        <Spinner color={colors.accent} label="Aufgabe wird geladen" />
+      </div>
+    );
+  }
+  if (!task.data) {
+    return <ErrorState description="Diese Aufgabe konnte nicht geladen werden." onRetry={() => void task.refetch()} />;
+  }
+  return <TaskDetail task={task.data} />;
+}
+
+function TaskDetail({ task }: { task: Task }) {
+  const { colors, space, type } = useTheme();
+  const { isDesktop } = useBreakpoint();
+  const { session } = useAuthSession();
+  useActiveWorkspace(session?.user.id);
+  const canWrite = usePermission("tasks.write");
+  const canAssign = usePermission("tasks.assign");
+  const workspaceId = task.workspace_id;
+  const members = useWorkspaceMembers(workspaceId);
+  const setStatus = useSetTaskStatus(workspaceId, task.id);
+  const setPriority = useSetTaskPriority(workspaceId, task.id);
+  const setDue = useSetTaskDueDate(workspaceId, task.id);
+  const setOwner = useSetTaskPrimaryOwner(workspaceId, task.id);
+  const remove = useSoftDeleteTask(workspaceId, task.id);
+  const [sheet, setSheet] = useState<OpenSheet>(null);
+  const close = () => setSheet(null);
+
+  const done = isDone(task);
+  const owner = members.data?.find((m) => m.userId === task.primary_owner_id);
+  const ownerName = task.primary_owner_id === null ? null : owner ? displayNameFor(owner) : "Unbekannt";
+  const thread = emailThreadOf(task.metadata);
+  const hasLinks = Boolean(task.companies || task.contacts || thread);
+
+  const main = (
+    <Card style={{ flex: 1, display: "flex", flexDirection: "column", gap: space.md }}>
+      <div style={{ display: "flex", alignItems: "center", gap: space.md }}>
+        <TaskCheckbox
+          done={done}
+          title={task.title}
+          disabled={!canWrite || setStatus.isPending}
+          onToggle={() => setStatus.mutate(done ? "OPEN" : "DONE")}
+        />
+        <h1
+          style={{
+            margin: 0,
+            flex: 1,
+            ...textStyle(type.title),
+            color: done ? colors.fgMuted : colors.fg,
+            textDecoration: done ? "line-through" : undefined,
+          }}
+        >
+          {task.title}
+        </h1>
+        {canWrite && <Button size="sm" variant="secondary" label="Bearbeiten" onPress={() => setSheet("edit")} />}
+      </div>
+      <p style={{ margin: 0, whiteSpace: "pre-wrap", color: task.description ? colors.fg : colors.fgMuted }}>
+        {task.description || "Keine Beschreibung."}
+      </p>
+      {hasLinks && (
+        <div style={{ display: "flex", gap: space.sm, flexWrap: "wrap", borderTop: `1px solid ${colors.border}`, paddingTop: space.md }}>
+          {task.companies && <LinkChip icon={Building2} label={task.companies.name} />}
+          {task.contacts && <LinkChip icon={User} label={task.contacts.full_name} />}
+          {thread !== null && (
+            <LinkChip icon={Mail} label="Aus E-Mail" onPress={() => pushRoute("/(app)/(tabs)/mehr/kommunikation-thread/" + thread)} />
+          )}
+        </div>
+      )}
+    </Card>
+  );
+
+  const properties = (
+    <div style={{ width: isDesktop ? 360 : undefined, display: "flex", flexDirection: "column", gap: space.md }}>
+      <Card>
+        <PropertyRow
+          label="Status"
+          value={<StatusPill label={humanizeTaskStatus(task.status)} tone={statusToneOf(task.status)} />}
+          onPress={canWrite ? () => setSheet("status") : undefined}
+        />
+        <PropertyRow
+          label="Priorität"
+          value={<StatusPill label={priorityLabelOf(task.priority) ?? task.priority} tone={priorityToneOf(task.priority)} />}
+          onPress={canWrite ? () => setSheet("priority") : undefined}
+        />
+        <PropertyRow
+          label="Fällig"
+          value={
+            done ? (
+              <span>{shortGermanDate(task.due_at) ?? "Ohne Datum"}</span>
+            ) : (
+              <DueLabel iso={task.due_at} emptyLabel="Ohne Datum" />
+            )
+          }
+          onPress={canWrite ? () => setSheet("due") : undefined}
+        />
+        <PropertyRow
+          label="Zuständig"
+          isLast
+          value={
+            <span style={{ display: "inline-flex", alignItems: "center", gap: space.sm }}>
+              <Avatar name={ownerName} size={22} />
+              <span>{ownerName ?? "Niemandem zugewiesen"}</span>
+            </span>
+          }
+          onPress={canAssign ? () => setSheet("owner") : undefined}
+        />
+      </Card>
+      {canWrite && (
+        <div>
+          <Button size="sm" variant="dangerGhost" label="Aufgabe löschen" loading={remove.isPending} onPress={() => setSheet("delete")} />
+        </div>
+      )}
+    </div>
+  );
+
+  return (
+    <div style={{ flex: 1, overflowY: "auto", padding: space.lg }}>
+      <div style={{ display: "flex", flexDirection: isDesktop ? "row" : "column", gap: space.lg, alignItems: "flex-start" }}>
+        <div style={{ flex: 1, width: isDesktop ? undefined : "100%", display: "flex" }}>{main}</div>
+        <div style={{ width: isDesktop ? undefined : "100%" }}>{properties}</div>
+      </div>
+      <SelectSheet
+        visible={sheet === "status"}
+        title="Status wählen"
+        options={taskStatusOptions.map((code) => ({ value: code, label: taskStatusLabels[code] }))}
+        selectedValue={task.status}
+        clearLabel="Offen"
+        onSelect={(value) => value !== null && setStatus.mutate(value)}
+        onClose={close}
+      />
+      <SelectSheet
+        visible={sheet === "priority"}
+        title="Priorität wählen"
+        options={taskPriorityOptions.map((code) => ({ value: code, label: taskPriorityLabels[code] }))}
+        selectedValue={task.priority}
+        clearLabel="Mittel"
+        onSelect={(value) => value !== null && setPriority.mutate(value)}
+        onClose={close}
+      />
+      <SelectSheet
+        visible={sheet === "owner"}
+        title="Zuständige Person wählen"
+        options={(members.data ?? []).map((m) => ({ value: m.userId, label: displayNameFor(m) }))}
+        selectedValue={owner ? owner.userId : null}
+        clearLabel="Niemandem zugewiesen"
+        onSelect={(value) => value !== null && setOwner.mutate(value)}
+        onClose={close}
+      />
+      {sheet === "due" && <DueDateSheet task={task} isSaving={setDue.isPending} onSave={(iso) => setDue.mutate(iso, { onSuccess: close })} onClose={close} />}
+      {sheet === "edit" && <TaskEditSheet task={task} onClose={close} />}
+      <Dialog
+        visible={sheet === "delete"}
+        title="Aufgabe löschen?"
+        description="Die Aufgabe wird als gelöscht markiert und verschwindet aus den aktiven Listen. Diese Aktion lässt sich nicht rückgängig machen."
+        confirmLabel="Löschen"
+        confirmVariant="danger"
+        onCancel={close}
+        onConfirm={() => {
+          close();
+          remove.mutate(undefined, { onSuccess: () => goBackOr("/(app)/(tabs)/aufgaben") });
+        }}
+      />
+    </div>
+  );
+}
+
+function DueDateSheet({
+  task,
+  isSaving,
+  onSave,
+  onClose,
+}: {
+  task: Task;
+  isSaving: boolean;
+  onSave: (iso: string) => void;
+  onClose: () => void;
+}) {
+  const [text, setText] = useState(() => isoToDateInput(task.due_at));
+  const valid = isValidDateInput(text);
+  return (
+    <FormSheet
+      visible
+      title="Fälligkeit ändern"
+      canSubmit={valid && text.trim() !== ""}
+      isSubmitting={isSaving}
+      onClose={onClose}
+      onSubmit={() => {
+        const iso = dateInputToIso(text);
+        if (iso) onSave(iso);
+      }}
+    >
+      <Input label="Fällig am" value={text} onChangeText={setText} placeholder={DATE_PLACEHOLDER} errorMessage={valid ? null : DATE_HINT} autoFocus />
+    </FormSheet>
+  );
+}
