@@ -80,15 +80,23 @@ class UpdaterTest : public ::testing::Test {
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     ASSERT_EQ(std::system(("bash " + quote(RIVO_UPDATER_FIXTURE) + " " + quote(dir_)).c_str()), 0);
-    port_ = freePort();
-    server_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{
-            "/usr/bin/openssl", "s_server", "-quiet", "-WWW", "-http_server_binmode", "-accept",
-            "127.0.0.1:" + std::to_string(port_), "-cert", (dir_ / "server.pem").string(), "-key",
-            (dir_ / "server.key").string()},
-        std::map<std::string, std::optional<std::string>>{}, (dir_ / "www").string());
-    for (int i = 0; i < 500 && !canConnect(port_); ++i) ::usleep(10'000);
-    ASSERT_TRUE(canConnect(port_)) << "the test HTTPS server did not start";
+    // Another test process may take the same free port first; then our server ends and we retry.
+    bool up = false;
+    for (int attempt = 0; attempt < 5 && !up; ++attempt) {
+      port_ = freePort();
+      server_ = std::make_unique<ChildProcess>(
+          std::vector<std::string>{
+              "/usr/bin/openssl", "s_server", "-quiet", "-WWW", "-http_server_binmode", "-accept",
+              "127.0.0.1:" + std::to_string(port_), "-cert", (dir_ / "server.pem").string(), "-key",
+              (dir_ / "server.key").string()},
+          std::map<std::string, std::optional<std::string>>{}, (dir_ / "www").string());
+      for (int i = 0; i < 500 && !up; ++i) {
+        if (server_->wait(std::chrono::milliseconds(0))) break;  // it ended: port taken
+        up = canConnect(port_);
+        if (!up) ::usleep(10'000);
+      }
+    }
+    ASSERT_TRUE(up) << "the test HTTPS server did not start";
   }
   static void TearDownTestSuite() {
     server_.reset();
