@@ -83,4 +83,20 @@ describe("sign-in and admission", () => {
     await page.getByText("Zurück zum Start").click();
     await page.waitForURL(/\/home$/);
   });
+
+  // Runs last in this file: it gives the user without organization a membership.
+  it("accepts an invitation from the invitation screen after a wrong code", async () => {
+    const user = demoUser(env, "noOrganization");
+    await page.goto(`${env.pageOrigin}/invite?token=GIBT-ES-NICHT`);
+    expect(await page.getByLabel("Einladungscode", { exact: true }).inputValue()).toBe("GIBT-ES-NICHT");
+    await page.getByLabel("E-Mail", { exact: true }).fill(user.email);
+    await page.getByLabel("Passwort", { exact: true }).fill(user.password);
+    await page.getByRole("button", { name: "Anmelden und Einladung annehmen" }).click();
+    await page.getByRole("alert").filter({ hasText: "Diese Einladung wurde nicht gefunden." }).waitFor();
+    // Signed in now, the screen stays and a second press retries with the right code.
+    await page.getByLabel("Einladungscode", { exact: true }).fill("DEMO-INVITE-DAVID");
+    await page.getByRole("button", { name: "Anmelden und Einladung annehmen" }).click();
+    await page.waitForURL(/\/home$/);
+    await page.getByRole("navigation", { name: "Seitenleiste" }).waitFor();
+  });
 });
