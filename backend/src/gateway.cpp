@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <iostream>
 
+#include "crypto.h"
 #include "identity.h"
+#include "rest_query.h"
 
 namespace rivo::backend {
 namespace {
@@ -27,11 +29,24 @@ Gateway::Gateway(GatewayConfig config)
       pool_(config_.database, config_.poolSize),
       catalogue_(pool_),
       rest_(config_, pool_, catalogue_),
-      auth_(config_, pool_) {}
+      auth_(config_, pool_),
+      realtime_(config_, rest_) {}
 
 bool Gateway::originAllowed(const std::string& origin) const {
   return std::find(config_.allowedOrigins.begin(), config_.allowedOrigins.end(), origin) !=
          config_.allowedOrigins.end();
+}
+
+bool Gateway::realtimeAllowed(const HttpRequest& request) const {
+  if (request.path != "/realtime/v1/websocket") return false;
+  const std::string origin = request.header("origin");
+  if (!origin.empty() && !originAllowed(origin)) return false;
+  auto params = parseQueryString(request.query);
+  if (!params) return false;
+  for (const auto& [k, v] : params.value()) {
+    if (k == "apikey") return equalSecrets(v, config_.publishableKey);
+  }
+  return false;
 }
 
 HttpResponse Gateway::handle(const HttpRequest& request) {

@@ -6,6 +6,7 @@
 #include "gateway_config.h"
 #include "http_types.h"
 #include "pg.h"
+#include "realtime.h"
 #include "rest_service.h"
 
 namespace rivo::backend {
@@ -15,6 +16,9 @@ class Gateway {
   explicit Gateway(GatewayConfig config);
   HttpResponse handle(const HttpRequest& request);
   const GatewayConfig& config() const { return config_; }
+  RealtimeHub& realtime() { return realtime_; }
+  // Whether a WebSocket upgrade to `path` with these query parameters may proceed.
+  bool realtimeAllowed(const HttpRequest& request) const;
 
  private:
   HttpResponse route(const HttpRequest& request);
@@ -25,6 +29,7 @@ class Gateway {
   CatalogueCache catalogue_;
   RestService rest_;
   AuthService auth_;
+  RealtimeHub realtime_;
 };
 
 }  // namespace rivo::backend

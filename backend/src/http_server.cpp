@@ -11,6 +11,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
 
 namespace rivo::backend {
 namespace {
@@ -96,6 +97,17 @@ void session(tcp::socket socket, Gateway& gateway) {
     }
     const auto& req = parser.get();
     const HttpRequest request = toRequest(req);
+    if (beast::websocket::is_upgrade(req)) {
+      if (!gateway.realtimeAllowed(request)) {
+        writeResponse(socket, HttpResponse::json(401, {{"message", "Invalid API key or origin"}}),
+                      req.version(), false, false, ec);
+        break;
+      }
+      timeval none{0, 0};  // change feeds stay open without traffic between heartbeats
+      setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &none, sizeof none);
+      gateway.realtime().serve(std::move(socket), req);
+      return;
+    }
     const HttpResponse response = gateway.handle(request);
     const bool keepAlive = req.keep_alive();
     writeResponse(socket, response, req.version(), keepAlive, request.method == "HEAD", ec);

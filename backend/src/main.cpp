@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     Gateway gateway(std::move(config.value()));
+    gateway.realtime().start();
     auto status = serve(gateway);
     std::cerr << status.error() << "\n";
     return 1;

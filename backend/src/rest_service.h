@@ -41,6 +41,11 @@ class RestService {
   HttpResponse handle(const HttpRequest& request, const Identity& identity,
                       const std::string& name);
 
+  // The role and claims, then the statements: one transaction in one round trip.
+  PgOutcome<std::vector<PgResult>> runAs(const Identity& identity, bool readOnly,
+                                         const std::vector<Statement>& statements);
+  std::shared_ptr<const Catalogue> catalogue() { return catalogue_.get(); }
+
  private:
   HttpResponse read(const HttpRequest& request, const Identity& identity,
                     const std::string& relation);
@@ -49,9 +54,6 @@ class RestService {
                      const std::string& relation);
   HttpResponse call(const HttpRequest& request, const Identity& identity,
                     const std::string& function);
-  // The role and claims, then the statements: one transaction in one round trip.
-  PgOutcome<std::vector<PgResult>> runAs(const Identity& identity, bool readOnly,
-                                         const std::vector<Statement>& statements);
 
   const GatewayConfig& config_;
   PgPool& pool_;

@@ -25,7 +25,7 @@ source <("$root/scripts/backend" env)
 set +a
 
 log=$(mktemp)
-(cd "$root/backend/conformance" && node --test --test-concurrency=4 --test-reporter=tap ./*.test.mjs) 2>&1 | tee "$log"
+(cd "$root/backend/conformance" && NODE_OPTIONS=--experimental-websocket node --test --test-concurrency=4 --test-reporter=tap ./*.test.mjs) 2>&1 | tee "$log"
 rc=${PIPESTATUS[0]}
 p=$(grep -E '^# pass ' "$log" | awk '{print $3}' | tail -1)
 f=$(grep -E '^# fail ' "$log" | awk '{print $3}' | tail -1)
