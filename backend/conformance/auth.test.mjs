@@ -1,7 +1,7 @@
 // Accounts: sign-in, refresh, sign-up, recovery, password change, sign-out.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { newClient, signedIn, uniqueEmail, mailsTo, sleep, rawRequest, authHeaders, ids, demoPassword } from './helpers.mjs';
+import { newClient, signedIn, uniqueEmail, mailsTo, sleep, rawRequest, authHeaders, ids, demoPassword, createClient, memoryStorage, key } from './helpers.mjs';
 
 async function newAccount(password = 'anfang-123') {
   const email = uniqueEmail();
@@ -149,4 +149,24 @@ test('global sign-out ends every session; a held access token is refused at once
   }
   const { data } = await first.auth.getSession();
   assert.equal(data.session, null);
+});
+
+test('with e-mail confirmation on, sign-up waits for the mailed link', async () => {
+  const confirmUrl = process.env.RIVO_BACKEND_CONFIRM_URL;
+  assert.ok(confirmUrl, 'the suite starts a second gateway with confirmation on');
+  const client = createClient(confirmUrl, key, { auth: { storage: memoryStorage(), persistSession: true, autoRefreshToken: false, detectSessionInUrl: false, flowType: 'pkce' } });
+  const email = uniqueEmail('confirm');
+  const { data, error } = await client.auth.signUp({ email, password: 'bestaetigen-1' });
+  assert.equal(error, null);
+  assert.equal(data.session, null);
+  assert.equal(data.user.email, email);
+  const early = await client.auth.signInWithPassword({ email, password: 'bestaetigen-1' });
+  assert.equal(early.error.message, 'Email not confirmed');
+  const [mail] = mailsTo(email).filter((m) => m.kind === 'signup');
+  assert.ok(mail.link.startsWith(confirmUrl));
+  const opened = await fetch(mail.link, { redirect: 'manual' });
+  assert.equal(opened.status, 303);
+  const later = await client.auth.signInWithPassword({ email, password: 'bestaetigen-1' });
+  assert.equal(later.error, null);
+  assert.ok(later.data.session.access_token);
 });

@@ -7,7 +7,9 @@ result=${RIVO_SUITE_RESULT:-/dev/null}
 export RIVO_BACKEND_DIR
 RIVO_BACKEND_DIR=$(mktemp -d /tmp/rivo-backend-suite.XXXXXX)
 export RIVO_GATEWAY_BIN=${RIVO_GATEWAY_BIN:-${RIVO_BUILD_DIR:-$root/build/test}/backend/rivo-gateway}
+confirm_pid=""
 cleanup() {
+  [ -n "$confirm_pid" ] && kill "$confirm_pid" 2>/dev/null
   "$root/scripts/backend" stop >/dev/null 2>&1
   rm -rf "$RIVO_BACKEND_DIR"
 }
@@ -23,6 +25,19 @@ set -a
 # shellcheck disable=SC1090
 source <("$root/scripts/backend" env)
 set +a
+
+# A second gateway on the same database whose sign-ups wait for the confirmation mail.
+confirm_port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+python3 - "$RIVO_BACKEND_DIR/gateway.json" "$RIVO_BACKEND_DIR/gateway-confirm.json" "$confirm_port" <<'PY'
+import json, sys
+cfg = json.load(open(sys.argv[1]))
+cfg.update(listen_port=int(sys.argv[3]), public_url=f"http://127.0.0.1:{sys.argv[3]}", email_confirmation=True)
+json.dump(cfg, open(sys.argv[2], "w"))
+PY
+"$RIVO_GATEWAY_BIN" serve "$RIVO_BACKEND_DIR/gateway-confirm.json" >>"$RIVO_BACKEND_DIR/gateway-confirm.log" 2>&1 &
+confirm_pid=$!
+export RIVO_BACKEND_CONFIRM_URL=http://127.0.0.1:$confirm_port
+for _ in $(seq 1 50); do curl -fsS "$RIVO_BACKEND_CONFIRM_URL/health" >/dev/null 2>&1 && break; sleep 0.1; done
 
 log=$(mktemp)
 (cd "$root/backend/conformance" && NODE_OPTIONS=--experimental-websocket node --test --test-concurrency=4 --test-reporter=tap ./*.test.mjs) 2>&1 | tee "$log"
