@@ -64,9 +64,12 @@ export function TabsLayout() {
   });
   const hasWorkspace = activeWorkspace !== null;
 
+  // Without an active workspace the dialogs do not exist, so nothing may be asked to open.
+  const openPalette = () => hasWorkspace && setPaletteOpen(true);
+  const openCapture = () => hasWorkspace && setCaptureOpen(true);
   useKeyboardShortcut("n", model.createShortcutEnabled, () => setCreateOpen(true));
-  useGlobalSearchShortcut(hasWorkspace, () => setPaletteOpen(true));
-  useQuickCaptureShortcut(hasWorkspace, () => setCaptureOpen(true));
+  useGlobalSearchShortcut(hasWorkspace, openPalette);
+  useQuickCaptureShortcut(hasWorkspace, openCapture);
 
   if (workspace.memberWorkspaces.length === 0) return <NoWorkspaceScreen />;
 
@@ -90,8 +93,8 @@ export function TabsLayout() {
       <div style={{ display: "flex", flexDirection: "row", flex: 1, minWidth: 0, height: "100%", background: colors.bg, position: "relative" }}>
         <Sidebar
           items={model.items}
-          onOpenSearch={() => setPaletteOpen(true)}
-          onOpenQuickCapture={() => setCaptureOpen(true)}
+          onOpenSearch={openPalette}
+          onOpenQuickCapture={openCapture}
           onCreate={model.canCreate ? () => setCreateOpen(true) : undefined}
         />
         <main style={{ flex: 1, minWidth: 0, display: "flex", flexDirection: "column", height: "100%" }}>

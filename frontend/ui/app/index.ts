@@ -1,0 +1,20 @@
+// What screens of other subsystems use of the app shell.
+export { goBackOr, pushRoute, replaceRoute, routeUrl, useAppRouter, useRouteParams, useSegments, Redirect } from "./routing";
+export { openExternal } from "./desktop/openExternal";
+export { useDesktopDeepLinks } from "./desktop/deepLinks";
+export { DesktopUpdateChecker } from "./desktop/DesktopUpdateChecker";
+export { PageHeader, type PageHeaderProps } from "./header/PageHeader";
+export { WorkspaceSwitcher } from "./header/WorkspaceSwitcher";
+export { useOpenLeadDetail } from "./navigation/useOpenLeadDetail";
+export { useDetailPanelStore, useSidebarStore, SIDEBAR_STORAGE_KEY, type DetailPanelTarget } from "./navigation/stores";
+export { detailPanelScreens, type DetailPanelScreenProps } from "./navigation/detailPanelScreens";
+export { Sidebar, type SidebarProps } from "./navigation/Sidebar";
+export { DetailPanel } from "./navigation/DetailPanel";
+export type { SidebarItem } from "./navigation/tabsModel";
+export { CreateMenu, type CreateMenuProps } from "./create/CreateMenu";
+export { createFlows, CREATE_ENTRIES, type CreateFlowProps, type CreateKey } from "./create/createEntries";
+export { CommandPalette, type CommandPaletteProps } from "./palette/CommandPalette";
+export { fetchGlobalSearchResults, useGlobalSearch, type GlobalSearchResult } from "./palette/globalSearch";
+export { useGlobalSearchShortcut, useKeyboardShortcut, useQuickCaptureShortcut } from "./shortcuts/useShortcuts";
+export { AppErrorBoundary } from "./AppErrorBoundary";
+export { OfflineBanner } from "./OfflineBanner";
