@@ -1,0 +1,125 @@
+// Tasks end to end against the stand-in: create from the create menu, change the task on its detail
+// screen, see the list follow, and page through a long list 25 rows at a time.
+import { createClient, type SupabaseClient } from "@supabase/supabase-js";
+import type { Page } from "playwright-core";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { openBrowser, type BrowserSession } from "../support/browser";
+import { demoUser, e2eEnv } from "../support/env";
+
+const env = e2eEnv();
+const anna = demoUser(env, "twoWorkspaces");
+const NORD = "20000000-0000-4000-8000-000000000001";
+const BEN = "30000000-0000-4000-8000-000000000002";
+const TASK_URL = /\/aufgaben\/([0-9a-f-]{36})$/;
+
+let browser: BrowserSession;
+let page: Page;
+let backend: SupabaseClient;
+
+beforeAll(async () => {
+  backend = createClient(env.backendUrl, env.backendClientKey, { auth: { persistSession: false, autoRefreshToken: false } });
+  const signIn = await backend.auth.signInWithPassword(anna);
+  if (signIn.error) throw signIn.error;
+  browser = await openBrowser();
+  page = await browser.context.newPage();
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await page.goto(`${env.pageOrigin}/`);
+  await page.getByLabel("E-Mail", { exact: true }).fill(anna.email);
+  await page.getByLabel("Passwort", { exact: true }).fill(anna.password);
+  await page.getByRole("button", { name: "Anmelden" }).click();
+  await page.waitForURL(/\/home$/, { timeout: 30_000 });
+  // Two workspaces start under "ALL"; the task screens work in one.
+  await page.getByRole("button", { name: /^Workspace wechseln/ }).first().click();
+  await page.getByRole("dialog", { name: "Workspace wählen" }).getByText("Vertrieb Nord", { exact: true }).click();
+  await page.getByRole("button", { name: "Workspace wechseln, aktuell: Vertrieb Nord" }).first().waitFor();
+});
+
+afterAll(async () => {
+  await browser?.close();
+});
+
+async function taskRow(id: string) {
+  const { data, error } = await backend.from("tasks").select("*").eq("id", id).single();
+  if (error) throw error;
+  return data as { title: string; status: string; priority: string; due_at: string | null; primary_owner_id: string | null };
+}
+
+async function openTasks() {
+  await page.getByText("Aufgaben", { exact: true }).first().click();
+  await page.waitForURL(/\/aufgaben$/);
+  await page.getByRole("heading", { name: "Aufgaben" }).first().waitFor();
+}
+
+describe("tasks", () => {
+  it("creates a task from the create menu and lands on its detail", async () => {
+    await openTasks();
+    await page.getByRole("button", { name: "Neu anlegen" }).click();
+    await page.getByText("Aufgabe", { exact: true }).click();
+    const sheet = page.getByRole("dialog", { name: "Aufgabe anlegen" });
+    await sheet.getByLabel("Titel").fill("  E2E Rückruf Hansa  ");
+    await sheet.getByLabel("Fällig am (optional)").fill("übermorgen");
+    await sheet.getByRole("button", { name: "Aufgabe anlegen" }).click();
+    await page.waitForURL(TASK_URL, { timeout: 20_000 });
+    const id = TASK_URL.exec(page.url())![1]!;
+    await page.getByRole("heading", { name: "E2E Rückruf Hansa" }).waitFor();
+    const row = await taskRow(id);
+    expect([row.title, row.status, row.priority]).toEqual(["E2E Rückruf Hansa", "OPEN", "MEDIUM"]);
+    const due = new Date(row.due_at!);
+    const dayAfter = (days: number) => {
+      const d = new Date();
+      d.setDate(d.getDate() + days);
+      return d.getDate();
+    };
+    expect([due.getDate(), due.getHours()]).toEqual([dayAfter(2), 12]);
+
+    // Status, priority, due date and owner on the detail screen.
+    await page.getByRole("button", { name: /^Status/ }).click();
+    await page.getByText("In Arbeit", { exact: true }).click();
+    await expect.poll(async () => (await taskRow(id)).status).toBe("IN_PROGRESS");
+    await page.getByRole("button", { name: /^Priorität/ }).click();
+    await page.getByText("Dringend", { exact: true }).click();
+    await expect.poll(async () => (await taskRow(id)).priority).toBe("URGENT");
+    await page.getByRole("button", { name: /^Fällig/ }).click();
+    const dueSheet = page.getByRole("dialog", { name: "Fälligkeit ändern" });
+    await dueSheet.getByLabel("Fällig am").fill("morgen 9 uhr");
+    await dueSheet.getByRole("button", { name: "Speichern" }).click();
+    await dueSheet.waitFor({ state: "detached" });
+    await expect.poll(async () => new Date((await taskRow(id)).due_at!).getDate()).toBe(dayAfter(1));
+    await page.getByRole("button", { name: /^Zuständig/ }).click();
+    await page.getByText("Ben Bauer", { exact: true }).click();
+    await expect.poll(async () => (await taskRow(id)).primary_owner_id).toBe(BEN);
+    await page.getByText("Ben Bauer").first().waitFor();
+    await page.getByText("Dringend").first().waitFor();
+    await page.getByText("In Arbeit").first().waitFor();
+
+    // The list follows: under "Alle" the task shows with its new priority and status.
+    await openTasks();
+    await page.getByRole("button", { name: "Alle" }).click();
+    const listRow = page.getByRole("button").filter({ hasText: "E2E Rückruf Hansa" });
+    await listRow.waitFor();
+    expect(await listRow.textContent()).toMatch(/Dringend.*In Arbeit/);
+    // Ben owns it now, so it has left anna's "Meine".
+    await page.getByRole("button", { name: "Meine" }).click();
+    await page.getByRole("button").filter({ hasText: "E2E Rückruf Hansa" }).waitFor({ state: "detached" });
+  });
+
+  it("pages the list by 25 rows", async () => {
+    for (let i = 0; i < 30; i += 1) {
+      const { error } = await backend.rpc("create_task", { p_workspace_id: NORD, p_title: `Paging ${String(i).padStart(2, "0")}` });
+      if (error) throw error;
+    }
+    await openTasks();
+    const requests: string[] = [];
+    page.on("request", (r) => {
+      if (r.url().includes("/rest/v1/tasks")) requests.push(r.url());
+    });
+    await page.getByPlaceholder("Aufgaben suchen").fill("Paging");
+    const rows = page.getByRole("button").filter({ hasText: /^Paging \d\d/ });
+    await expect.poll(() => rows.count(), { timeout: 20_000 }).toBe(25);
+    await rows.nth(24).scrollIntoViewIfNeeded();
+    await page.mouse.wheel(0, 5000);
+    await expect.poll(() => rows.count(), { timeout: 20_000 }).toBe(30);
+    const ranges = requests.filter((u) => u.includes("Paging")).map((u) => new URL(u).searchParams.get("offset") ?? "0");
+    expect(ranges).toContain("25");
+  });
+});
