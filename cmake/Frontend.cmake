@@ -21,6 +21,10 @@ endif()
 
 # Build constants of the page (backend address and key); scripts/run and the test suites set them.
 set(RIVO_PAGE_ENV "" CACHE STRING "Extra VITE_* assignments for the page build, separated by ;")
+# The constants are baked into the page, so a change of them must rebuild it: they go into a file
+# that the page build depends on (rewritten only when its content changes).
+set(RIVO_PAGE_ENV_FILE "${CMAKE_BINARY_DIR}/frontend-page-env.txt")
+file(CONFIGURE OUTPUT "${RIVO_PAGE_ENV_FILE}" CONTENT "${RIVO_PAGE_ENV}\n${RIVO_PAGE_VITE_CONFIG}\n")
 
 add_custom_command(
   OUTPUT "${RIVO_FRONTEND_STAMP}"
@@ -28,7 +32,7 @@ add_custom_command(
           ${NPM_EXECUTABLE} run --silent build -- --logLevel warn ${rivo_page_config_args}
   COMMAND ${CMAKE_COMMAND} -E touch "${RIVO_FRONTEND_STAMP}"
   WORKING_DIRECTORY "${RIVO_FRONTEND_DIR}"
-  DEPENDS ${RIVO_FRONTEND_SOURCES}
+  DEPENDS ${RIVO_FRONTEND_SOURCES} "${RIVO_PAGE_ENV_FILE}"
   COMMENT "Building the page (Vite)"
   VERBATIM)
 add_custom_target(rivo_frontend DEPENDS "${RIVO_FRONTEND_STAMP}")
