@@ -5,7 +5,14 @@ import { setRouteReplacer } from "../../../backend/navigation";
 import { replaceRoute, setActiveNavigator } from "./navigation";
 import { buildRouteTree, type RouteFiles } from "./routeTree";
 
+// The desktop host opens the page as "/index.html"; that address is the page's root.
+function normaliseStartAddress(): void {
+  const { pathname, search, hash } = window.location;
+  if (pathname === "/index.html") window.history.replaceState(window.history.state, "", `/${search}${hash}`);
+}
+
 export function createFileRouter(files: RouteFiles) {
+  normaliseStartAddress();
   const router = createBrowserRouter(buildRouteTree(files));
   // Registered at once, so a deep link or sign-out before the first effect still navigates.
   setActiveNavigator(router);

@@ -42,3 +42,13 @@ describe("goBackOr", () => {
     expect(router.state.location.pathname).toBe("/a");
   });
 });
+
+describe("start address", () => {
+  it("treats the host's /index.html as the page's root", async () => {
+    const { createFileRouter } = await import("../routing");
+    window.history.replaceState(null, "", "/index.html?x=1");
+    const router = createFileRouter({ "../routes/index.tsx": { default: Where } });
+    expect(router.state.location.pathname).toBe("/");
+    expect(router.state.location.search).toBe("?x=1");
+  });
+});
