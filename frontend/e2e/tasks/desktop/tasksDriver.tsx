@@ -1,0 +1,137 @@
+// Desktop test page: the application itself, driven like a user would — sign in, create a task
+// from the create menu, change it on its detail screen, find it in the list — then the outcome is
+// handed to the test outside the window through "save_download".
+import "./startAtRoot";
+import { createRoot } from "react-dom/client";
+import { App } from "../../../ui/App";
+import "../../../ui/fonts";
+import { backendClient } from "../../../backend/client";
+import { invoke } from "../../../ui/shell";
+
+// The test build names the account; a browser run of this page may pass it in the address instead.
+const query = new URLSearchParams(location.search);
+const email = (import.meta.env.VITE_E2E_EMAIL as string | undefined) ?? query.get("email") ?? "";
+const password = (import.meta.env.VITE_E2E_PASSWORD as string | undefined) ?? query.get("password") ?? "";
+const BEN = "30000000-0000-4000-8000-000000000002";
+
+const steps: string[] = [];
+
+async function until<T>(what: string, probe: () => T | null | undefined | false, timeout = 20_000): Promise<T> {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const value = probe();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+function clickables(scope: ParentNode = document): HTMLElement[] {
+  return [...scope.querySelectorAll<HTMLElement>("button, [role=button], [role=checkbox]")].filter(
+    (el) => !(el as HTMLButtonElement).disabled && el.getAttribute("aria-disabled") !== "true",
+  );
+}
+
+function named(el: HTMLElement): string {
+  return (el.getAttribute("aria-label") ?? el.textContent ?? "").trim();
+}
+
+async function click(what: string, match: (name: string) => boolean, scope?: () => ParentNode) {
+  const el = await until(what, () => clickables(scope?.() ?? document).filter((e) => match(named(e))).at(-1));
+  el.click();
+}
+
+const exact = (text: string) => (name: string) => name === text;
+const starts = (text: string) => (name: string) => name.startsWith(text);
+
+async function fill(label: string, value: string) {
+  const input = await until(`field ${label}`, () => {
+    const found = [...document.querySelectorAll("label")].filter((l) => l.textContent?.trim() === label).at(-1);
+    return found ? (document.getElementById(found.htmlFor) as HTMLInputElement | HTMLTextAreaElement | null) : null;
+  });
+  const proto = input instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
+  Object.getOwnPropertyDescriptor(proto, "value")!.set!.call(input, value);
+  input.dispatchEvent(new Event("input", { bubbles: true }));
+}
+
+const dialog = (name: string) => () => document.querySelector(`[role=dialog][aria-label="${name}"]`) ?? document;
+
+async function taskRow(id: string) {
+  const { data, error } = await backendClient.from("tasks").select("*").eq("id", id).single();
+  if (error) throw new Error(error.message);
+  return data as { title: string; status: string; priority: string; due_at: string | null; primary_owner_id: string | null };
+}
+
+async function untilRow(what: string, id: string, test: (row: Awaited<ReturnType<typeof taskRow>>) => boolean) {
+  const end = Date.now() + 20_000;
+  while (!test(await taskRow(id))) {
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, 200));
+  }
+  steps.push(what);
+}
+
+function dayFromNow(days: number): number {
+  const d = new Date();
+  d.setDate(d.getDate() + days);
+  return d.getDate();
+}
+
+async function drive(): Promise<Record<string, unknown>> {
+  // The sign-in screen may mount again while the stored session is read; fill until it holds.
+  await until("sign-in form", () => document.querySelector("label"));
+  for (let i = 0; i < 40 && !clickables().some((e) => named(e) === "Anmelden"); i += 1) {
+    await fill("E-Mail", email);
+    await fill("Passwort", password);
+    await new Promise((r) => setTimeout(r, 250));
+  }
+  await click("Anmelden", exact("Anmelden"));
+  await until("home", () => location.pathname.endsWith("/home"), 40_000);
+  steps.push("signed in");
+  await click("workspace switcher", starts("Workspace wechseln"));
+  await click("Vertrieb Nord", exact("Vertrieb Nord"), dialog("Workspace wählen"));
+  await until("Nord selected", () => clickables().some((e) => named(e) === "Workspace wechseln, aktuell: Vertrieb Nord"));
+
+  await click("Neu anlegen", starts("Neu anlegen"));
+  await click("Aufgabe entry", starts("Aufgabe"), dialog("Neu anlegen"));
+  await fill("Titel", "Desktop-Aufgabe");
+  await fill("Fällig am (optional)", "übermorgen");
+  await click("Aufgabe anlegen", exact("Aufgabe anlegen"), dialog("Aufgabe anlegen"));
+  const id = (await until("task detail", () => /\/aufgaben\/([0-9a-f-]{36})$/.exec(location.pathname)))[1]!;
+  steps.push("created and opened");
+  await untilRow("created as OPEN/MEDIUM in two days", id, (r) => r.status === "OPEN" && r.priority === "MEDIUM" && new Date(r.due_at!).getDate() === dayFromNow(2));
+
+  await click("Status row", starts("Status"));
+  await click("In Arbeit", exact("In Arbeit"), dialog("Status wählen"));
+  await untilRow("status IN_PROGRESS", id, (r) => r.status === "IN_PROGRESS");
+  await click("Priorität row", starts("Priorität"));
+  await click("Dringend", exact("Dringend"), dialog("Priorität wählen"));
+  await untilRow("priority URGENT", id, (r) => r.priority === "URGENT");
+  await click("Fällig row", starts("Fällig"));
+  await fill("Fällig am", "morgen 9 uhr");
+  await click("Speichern", exact("Speichern"), dialog("Fälligkeit ändern"));
+  await untilRow("due tomorrow", id, (r) => new Date(r.due_at!).getDate() === dayFromNow(1));
+  await click("Zuständig row", starts("Zuständig"));
+  await click("Ben Bauer", exact("Ben Bauer"), dialog("Zuständige Person wählen"));
+  await untilRow("owner ben", id, (r) => r.primary_owner_id === BEN);
+
+  await click("Aufgaben tab", exact("Aufgaben"));
+  await until("list", () => location.pathname.endsWith("/aufgaben"));
+  await click("Alle", exact("Alle"));
+  await until("row in the list", () =>
+    clickables().some((e) => (e.textContent ?? "").includes("Desktop-Aufgabe") && /Dringend.*In Arbeit/.test(e.textContent ?? "")),
+  );
+  steps.push("list shows the change");
+  return { ok: true, steps };
+}
+
+function report(state: Record<string, unknown>) {
+  console.info("tasks-desktop", JSON.stringify(state));
+  void invoke("save_download", { fileName: "tasks-desktop.txt", contents: JSON.stringify(state) });
+}
+
+const container = document.getElementById("root");
+if (container) {
+  createRoot(container).render(<App />);
+  drive().then(report, (error: unknown) => report({ ok: false, steps, error: error instanceof Error ? error.message : String(error), path: location.pathname, screen: document.body.innerText.slice(0, 400) }));
+}
