@@ -113,6 +113,7 @@ export function CommandPalette({ visible, workspaceId, onClose }: CommandPalette
           outline: "none",
         }}
       >
+        <style>{`.rivo-palette-input::placeholder { color: ${colors.fgSubtle}; }`}</style>
         <input
           autoFocus
           aria-label="Globale Suche"
