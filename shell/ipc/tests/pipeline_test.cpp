@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <future>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -23,7 +24,11 @@ class ProbePlugin : public Plugin {
   std::string_view name() const override { return "opener"; }
   std::optional<CommandResult> invoke(AppHandle&, std::string_view command,
                                       const Json& args) override {
-    threads.insert(std::this_thread::get_id());
+    {
+      // Commands run on several workers at once.
+      std::lock_guard lock(threadsMutex);
+      threads.insert(std::this_thread::get_id());
+    }
     ++calls;
     if (command == "open_url") {
       auto url = CommandArgs(command, args).requireString("url");
@@ -39,6 +44,7 @@ class ProbePlugin : public Plugin {
     if (command == "throws") throw std::runtime_error("broken");
     return std::nullopt;
   }
+  std::mutex threadsMutex;
   std::set<std::thread::id> threads;
   std::atomic<int> calls = 0;
   std::promise<void> release;

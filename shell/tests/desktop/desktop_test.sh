@@ -180,13 +180,14 @@ if id=$(wait_for_window) && [ -n "$ready" ]; then
 fi
 wait_for_exit "$app_pid" 20
 app_pid=""
-if [ "$ready" = "probe|ready|rivo://localhost/index.html" ] && ! grep -q "scripted" "$work/nav.out"; then
+# The page's own router may move within the app origin (to its sign-in route); only leaving it counts.
+if [[ "$ready" == "probe|ready|rivo://localhost/"* ]] && ! grep -q "scripted" "$work/nav.out"; then
   pass "a script-driven navigation away is refused and not handed on"
 else
   fail "scripted navigation" "$ready / $(grep opened: "$work/nav.out" | tr '\n' ' ')"
 fi
 if grep -qx "opened: https://example.com/clicked" "$work/nav.out" &&
-   [ "$after" = "probe|after-click|rivo://localhost/index.html" ]; then
+   [[ "$after" == "probe|after-click|rivo://localhost/"* ]]; then
   pass "a clicked outside link goes to the opener, the page stays"
 else
   fail "clicked outside link" "$after / $(grep opened: "$work/nav.out" | tr '\n' ' ')"; cat "$work/nav.err"
