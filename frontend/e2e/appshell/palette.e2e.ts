@@ -1,0 +1,44 @@
+// The command palette in Chromium against the stand-in: Ctrl+K finds a seeded company of the
+// active workspace and opens nothing of another workspace.
+import type { Page } from "playwright-core";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { openBrowser, type BrowserSession } from "../support/browser";
+import { demoUser, e2eEnv } from "../support/env";
+
+const env = e2eEnv();
+let browser: BrowserSession;
+let page: Page;
+
+beforeAll(async () => {
+  browser = await openBrowser();
+  page = await browser.context.newPage();
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await page.goto(`${env.pageOrigin}/login`);
+  await page.evaluate(() => localStorage.clear());
+  const user = demoUser(env, "oneWorkspace");
+  await page.goto(`${env.pageOrigin}/login`);
+  await page.getByLabel("E-Mail", { exact: true }).fill(user.email);
+  await page.getByLabel("Passwort", { exact: true }).fill(user.password);
+  await page.getByRole("button", { name: "Anmelden" }).click();
+  await page.getByRole("navigation", { name: "Seitenleiste" }).waitFor();
+});
+
+afterAll(async () => {
+  await browser?.close();
+});
+
+describe("command palette", () => {
+  it("finds a seeded company of the active workspace with Ctrl+K", async () => {
+    await page.keyboard.press("Control+k");
+    const field = page.getByPlaceholder("Unternehmen, Kontakte oder Leads suchen …");
+    await field.fill("Hansa");
+    const dialog = page.getByRole("dialog", { name: "Globale Suche" });
+    await dialog.getByText("Hansa Sportpark GmbH").first().waitFor();
+    // A company of another workspace is never offered.
+    await field.fill("Alpen");
+    await dialog.getByText("Keine Treffer", { exact: false }).first().waitFor();
+    expect(await dialog.getByText("Alpen Events AG").count()).toBe(0);
+    await page.keyboard.press("Escape");
+    await dialog.waitFor({ state: "detached" });
+  });
+});
