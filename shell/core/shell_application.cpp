@@ -145,6 +145,10 @@ void ShellApplication::sendChannelMessage(std::uint32_t channelId, const Json& m
     bridge->pipeline().sendChannelMessage(channelId, message);
 }
 
+void ShellApplication::closeChannel(std::uint32_t channelId) {
+  if (PageBridge* bridge = liveBridge_.load()) bridge->pipeline().closeChannel(channelId);
+}
+
 void ShellApplication::revealMainWindow() {
   runOnMainThread([this] {
     if (mainWindow_ == nullptr || !gtk_widget_get_visible(GTK_WIDGET(mainWindow_))) return;

@@ -43,6 +43,7 @@ class ShellApplication final : public AppHandle {
   void runOnMainThread(std::function<void()> task) override;
   void emit(std::string_view event, const Json& payload) override;
   void sendChannelMessage(std::uint32_t channelId, const Json& message) override;
+  void closeChannel(std::uint32_t channelId) override;
   void revealMainWindow() override;
   [[noreturn]] void exit(int code) override;
 

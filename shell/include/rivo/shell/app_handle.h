@@ -26,6 +26,10 @@ class AppHandle {
   // Sends one message to the page-side channel with the given callback id.
   virtual void sendChannelMessage(std::uint32_t channelId, const Json& message) = 0;
 
+  // Sends the end frame of that channel, so the page can release it. Hosts without channels
+  // ignore it.
+  virtual void closeChannel(std::uint32_t channelId) { (void)channelId; }
+
   // Unminimises and focuses the window "main" if it exists and is visible.
   virtual void revealMainWindow() = 0;
 

@@ -187,6 +187,7 @@ shell::CommandResult UpdaterPlugin::downloadAndInstall(shell::AppHandle& app,
   // An empty answer has no chunk, so "Started" has not gone out yet.
   if (installer.value().empty()) request.onStart(0);
   app.sendChannelMessage(id, {{"event", "Finished"}});
+  app.closeChannel(id);
 
   auto verified = verify(release, installer.value());
   if (!verified) return Error{verified.error()};

@@ -250,6 +250,8 @@ TEST_F(UpdaterTest, NewerSignedReleaseIsInstalledAndTheProcessExitsZero) {
   }
   EXPECT_EQ(received, fs::file_size(dir_ / "www" / "newer" / "installer"));
   EXPECT_EQ(messages[i].message, (shell::Json{{"event", "Finished"}}));
+  // Each of the two downloads ends its channel once it has finished.
+  EXPECT_EQ(app_.closedChannels(), (std::vector<std::uint32_t>{77u, 77u}));
 }
 
 TEST_F(UpdaterTest, SameOrOlderVersionIsNoUpdate) {

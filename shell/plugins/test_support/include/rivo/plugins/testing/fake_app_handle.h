@@ -66,6 +66,10 @@ class FakeAppHandle : public shell::AppHandle {
     std::lock_guard lock(mutex_);
     channel_.push_back({channelId, message});
   }
+  void closeChannel(std::uint32_t channelId) override {
+    std::lock_guard lock(mutex_);
+    closed_.push_back(channelId);
+  }
   void revealMainWindow() override {
     std::lock_guard lock(mutex_);
     ++reveals_;
@@ -80,6 +84,10 @@ class FakeAppHandle : public shell::AppHandle {
     std::lock_guard lock(mutex_);
     return channel_;
   }
+  std::vector<std::uint32_t> closedChannels() const {
+    std::lock_guard lock(mutex_);
+    return closed_;
+  }
   int reveals() const {
     std::lock_guard lock(mutex_);
     return reveals_;
@@ -91,6 +99,7 @@ class FakeAppHandle : public shell::AppHandle {
   std::deque<std::function<void()>> tasks_;
   std::vector<EmittedEvent> events_;
   std::vector<ChannelMessage> channel_;
+  std::vector<std::uint32_t> closed_;
   int reveals_ = 0;
 };
 
