@@ -60,10 +60,15 @@ test('joining an unknown table is refused, a connection without the key is refus
   });
   assert.equal(outcome, 'CHANNEL_ERROR');
   await client.removeAllChannels();
-  const wsUrl = `${url.replace('http', 'ws')}/realtime/v1/websocket?apikey=${key.slice(0, -1)}x&vsn=1.0.0`;
+  // A key that differs from the real one in its last character, whatever that character is.
+  const wrongKey = key.slice(0, -1) + (key.endsWith('x') ? 'y' : 'x');
+  const wsUrl = `${url.replace('http', 'ws')}/realtime/v1/websocket?apikey=${wrongKey}&vsn=1.0.0`;
   const refused = await new Promise((resolve) => {
     const ws = new WebSocket(wsUrl);
-    ws.onopen = () => resolve('open');
+    ws.onopen = () => {
+      ws.close();
+      resolve('open');
+    };
     ws.onerror = () => resolve('error');
   });
   assert.equal(refused, 'error');

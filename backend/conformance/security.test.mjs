@@ -117,9 +117,13 @@ test('bad input gets a clear 4xx and the gateway keeps serving', async () => {
   }
   const noKey = await rawRequest('GET', '/rest/v1/roles', { Authorization: `Bearer ${key}` });
   assert.equal(noKey.status, 401);
-  const wrongKey = await rawRequest('GET', '/rest/v1/roles', { apikey: `${key.slice(0, -1)}x` });
+  // Changed in its last character, whatever that character is.
+  const otherKey = key.slice(0, -1) + (key.endsWith('x') ? 'y' : 'x');
+  const wrongKey = await rawRequest('GET', '/rest/v1/roles', { apikey: otherKey });
   assert.equal(wrongKey.status, 401);
-  for (const token of ['garbage', 'a.b.c', `${session.access_token.slice(0, -2)}xx`]) {
+  const signature = session.access_token.slice(-2);
+  const forgedToken = session.access_token.slice(0, -2) + (signature === 'xx' ? 'yy' : 'xx');
+  for (const token of ['garbage', 'a.b.c', forgedToken]) {
     const res = await rawRequest('GET', '/rest/v1/roles', authHeaders(token));
     assert.equal(res.status, 401, token);
     assert.equal(JSON.parse(res.body).code, 'PGRST301');

@@ -40,7 +40,7 @@ export RIVO_BACKEND_CONFIRM_URL=http://127.0.0.1:$confirm_port
 for _ in $(seq 1 50); do curl -fsS "$RIVO_BACKEND_CONFIRM_URL/health" >/dev/null 2>&1 && break; sleep 0.1; done
 
 log=$(mktemp)
-(cd "$root/backend/conformance" && NODE_OPTIONS=--experimental-websocket node --test --test-concurrency=4 --test-reporter=tap ./*.test.mjs) 2>&1 | tee "$log"
+(cd "$root/backend/conformance" && NODE_OPTIONS=--experimental-websocket node --test --test-timeout=120000 --test-concurrency=4 --test-reporter=tap ./*.test.mjs) 2>&1 | tee "$log"
 rc=${PIPESTATUS[0]}
 p=$(grep -E '^# pass ' "$log" | awk '{print $3}' | tail -1)
 f=$(grep -E '^# fail ' "$log" | awk '{print $3}' | tail -1)
