@@ -1,6 +1,7 @@
 // The user's theme pick, kept in local storage under "rivo.theme" as {state: {mode}, version: 0}.
 import { create } from "zustand";
-import { createJSONStorage, persist, type StateStorage } from "zustand/middleware";
+import { createJSONStorage, persist } from "zustand/middleware";
+import { pageStorage } from "../pageStorage";
 
 export type ThemeMode = "system" | "light" | "dark";
 
@@ -15,30 +16,6 @@ function isThemeMode(value: unknown): value is ThemeMode {
   return value === "system" || value === "light" || value === "dark";
 }
 
-// Local storage may be missing, disabled or full: then the mode lives for the running page only.
-const pageStorage: StateStorage = {
-  getItem: (name) => {
-    try {
-      return localStorage.getItem(name);
-    } catch {
-      return null;
-    }
-  },
-  setItem: (name, value) => {
-    try {
-      localStorage.setItem(name, value);
-    } catch {
-      // Kept in memory only.
-    }
-  },
-  removeItem: (name) => {
-    try {
-      localStorage.removeItem(name);
-    } catch {
-      // Nothing stored to remove.
-    }
-  },
-};
 
 export const useThemeStore = create<ThemeModeState>()(
   persist(

@@ -1,6 +1,7 @@
 // The sidebar's collapsed state (kept under "rivo.sidebar") and the detail panel's target.
 import { create } from "zustand";
-import { createJSONStorage, persist, type StateStorage } from "zustand/middleware";
+import { createJSONStorage, persist } from "zustand/middleware";
+import { pageStorage } from "../../pageStorage";
 
 export const SIDEBAR_STORAGE_KEY = "rivo.sidebar";
 
@@ -9,30 +10,6 @@ interface SidebarState {
   setCollapsed: (collapsed: boolean) => void;
 }
 
-// Local storage may be missing or full: the state then lives for the running page only.
-const pageStorage: StateStorage = {
-  getItem: (name) => {
-    try {
-      return localStorage.getItem(name);
-    } catch {
-      return null;
-    }
-  },
-  setItem: (name, value) => {
-    try {
-      localStorage.setItem(name, value);
-    } catch {
-      // Kept in memory only.
-    }
-  },
-  removeItem: (name) => {
-    try {
-      localStorage.removeItem(name);
-    } catch {
-      // Nothing stored.
-    }
-  },
-};
 
 export const useSidebarStore = create<SidebarState>()(
   persist(
