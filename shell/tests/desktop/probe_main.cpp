@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "probe_host.h"
 #include "rivo/shell/build_and_run.h"
 #include "run_application.h"
 
@@ -53,12 +54,6 @@ class RecordingOpener final : public rivo::platform::UrlOpener {
 };
 #endif
 
-void printTitle(WebKitWebView* view, GParamSpec*, gpointer) {
-  const char* title = webkit_web_view_get_title(view);
-  std::printf("title: %s\n", title != nullptr ? title : "");
-  std::fflush(stdout);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,19 +85,5 @@ int main(int argc, char** argv) {
 #endif
   }
   builder.plugin(std::make_unique<ProbePlugin>(std::move(script)));
-  builder.setup([](rivo::shell::AppHandle& app) -> rivo::Status {
-    auto& shell = dynamic_cast<rivo::shell::ShellApplication&>(app);
-    g_signal_connect(shell.webView(), "notify::title", G_CALLBACK(printTitle), nullptr);
-    return rivo::okStatus();
-  });
-
-  auto context = rivo::config::context_thread_main(rivo::config::generatedAssetTable());
-  if (!context.ok()) {
-    std::cerr << "no configuration record: " << context.error() << "\n";
-    return 1;
-  }
-  const rivo::shell::RunFailure failure =
-      rivo::shell::buildAndRun(std::move(builder), std::move(context).value());
-  std::cerr << failure.message << "\n";
-  return 1;
+  return rivo::testing::runProbeHost(std::move(builder));
 }

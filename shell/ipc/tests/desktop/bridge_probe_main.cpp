@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "rivo/plugins/opener_plugin.h"
+#include "probe_host.h"
 #include "rivo/shell/build_and_run.h"
 #include "rivo/shell/command_args.h"
 #include "rivo/shell/ipc.h"
@@ -81,12 +82,6 @@ class ProbePlugin final : public rivo::shell::Plugin {
   std::string script_;
 };
 
-void printTitle(WebKitWebView* view, GParamSpec*, gpointer) {
-  const char* title = webkit_web_view_get_title(view);
-  std::printf("title: %s\n", title != nullptr ? title : "");
-  std::fflush(stdout);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,19 +100,5 @@ int main(int argc, char** argv) {
   rivo::shell::ApplicationBuilder builder = rivo::assembleApplication();
   builder.plugin(rivo::plugins::makeOpenerPlugin(std::make_shared<RecordingOpener>()));
   builder.plugin(std::make_unique<ProbePlugin>(text.str()));
-  builder.setup([](rivo::shell::AppHandle& app) -> rivo::Status {
-    auto& shell = dynamic_cast<rivo::shell::ShellApplication&>(app);
-    g_signal_connect(shell.webView(), "notify::title", G_CALLBACK(printTitle), nullptr);
-    return rivo::okStatus();
-  });
-
-  auto context = rivo::config::context_thread_main(rivo::config::generatedAssetTable());
-  if (!context.ok()) {
-    std::cerr << "no configuration record: " << context.error() << "\n";
-    return 1;
-  }
-  const rivo::shell::RunFailure failure =
-      rivo::shell::buildAndRun(std::move(builder), std::move(context).value());
-  std::cerr << failure.message << "\n";
-  return 1;
+  return rivo::testing::runProbeHost(std::move(builder));
 }
