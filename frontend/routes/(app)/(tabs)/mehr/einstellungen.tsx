@@ -1,4 +1,5 @@
-// The screen of this route lands with its subsystem; until then the route shows nothing of its own.
+import { SettingsScreen } from "../../../../admin/settings/SettingsScreen";
+
 export default function MehrEinstellungenRoute() {
-  return null;
+  return <SettingsScreen />;
 }
