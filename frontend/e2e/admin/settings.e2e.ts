@@ -4,7 +4,7 @@
 import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
 import type { Page } from "playwright-core";
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../support/browser";
 import { demoUser, e2eEnv, type DemoUser } from "../support/env";
 
@@ -29,6 +29,10 @@ beforeEach(async () => {
   await page.setViewportSize({ width: 1280, height: 800 });
   await page.goto(`${env.pageOrigin}/login`);
   await page.evaluate(() => localStorage.clear());
+});
+
+afterEach(async () => {
+  await page?.close();
 });
 
 async function signIn(user: DemoUser) {
@@ -114,8 +118,10 @@ describe("the settings route", () => {
   it("goes back to Mehr without history, and signs out to the sign-in screen", async () => {
     await signIn(demoUser(env, "oneWorkspace"));
     await page.getByRole("navigation", { name: "Seitenleiste" }).waitFor();
+    // A page of its own has no history, so "Zurück" has to replace the route.
     const fresh = await browser.context.newPage();
     await fresh.setViewportSize({ width: 1280, height: 800 });
+    await page.close();
     page = fresh;
     await openSettings();
     await page.getByRole("button", { name: "Zurück" }).click();
