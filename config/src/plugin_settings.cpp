@@ -14,6 +14,15 @@ nlohmann::json updaterSettings(const std::string& endpoint, const std::string& p
           {"requireSignedVersion", true}};
 }
 
+std::optional<std::string> updaterCaBundle(std::string_view configured) {
+  if (configured.empty()) return std::nullopt;
+  return std::string(configured);
+}
+
+std::optional<std::string> buildUpdaterCaBundle() {
+  return updaterCaBundle(RIVO_UPDATER_CA_BUNDLE);
+}
+
 PluginSettings buildPluginSettings() {
   PluginSettings settings;
   settings.emplace(kDeepLinkPlugin, deepLinkSettings());

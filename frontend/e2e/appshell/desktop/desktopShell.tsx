@@ -1,6 +1,8 @@
 // Desktop test page: the real interface, plus a reporter that hands the current address, the
-// page text and the field values to the test outside through "save_download" whenever they change.
-// The test link "belura://e2e-sign-in" makes it sign in through the sign-in screen's form.
+// page text, the field values and the open dialog's text to the test outside through
+// "save_download" whenever they change. The test link "belura://e2e-sign-in" makes it sign in
+// through the sign-in screen's form; "belura://e2e-press?label=<text>" presses the button with
+// that text.
 import { createRoot } from "react-dom/client";
 import { App } from "../../../ui/App";
 import "../../../ui/fonts";
@@ -17,6 +19,7 @@ function snapshot(): string {
     search: window.location.search,
     fields,
     text: document.body.innerText.slice(0, 1500),
+    dialog: document.querySelector<HTMLElement>('[role="dialog"]')?.innerText ?? null,
   });
 }
 
@@ -37,20 +40,25 @@ function typeInto(label: string, value: string): boolean {
   return true;
 }
 
+function pressButton(label: string): void {
+  Array.from(document.querySelectorAll("button"))
+    .find((b) => b.textContent === label)
+    ?.click();
+}
+
 function signInThroughForm(): void {
   replaceRoute("/(auth)/login");
   const attempt = setInterval(() => {
     if (!typeInto("E-Mail", email ?? "") || !typeInto("Passwort", password ?? "")) return;
     clearInterval(attempt);
-    setTimeout(() => {
-      const button = Array.from(document.querySelectorAll("button")).find((b) => b.textContent === "Anmelden");
-      button?.click();
-    }, 200);
+    setTimeout(() => pressButton("Anmelden"), 200);
   }, 200);
 }
 
 void listen<string[]>("deep-link://new-url", (event) => {
-  if (event.payload[0] === "belura://e2e-sign-in") signInThroughForm();
+  const link = event.payload[0] ?? "";
+  if (link === "belura://e2e-sign-in") signInThroughForm();
+  if (link.startsWith("belura://e2e-press?")) pressButton(new URL(link).searchParams.get("label") ?? "");
 });
 
 const container = document.getElementById("root");

@@ -5,6 +5,7 @@
 
 #include "https_client.h"
 #include "installer_launch.h"
+#include "rivo/config/plugin_settings.h"
 #include "rivo/shell/command_args.h"
 
 namespace rivo::plugins::updater {
@@ -60,7 +61,9 @@ Result<UpdaterSettings> parseUpdaterSettings(const nlohmann::json& settings) {
   return out;
 }
 
-UpdaterPlugin::UpdaterPlugin(UpdaterOptions options) : options_(std::move(options)) {}
+UpdaterPlugin::UpdaterPlugin(UpdaterOptions options) : options_(std::move(options)) {
+  if (!options_.caFile) options_.caFile = config::buildUpdaterCaBundle();
+}
 
 Status UpdaterPlugin::initialize(shell::AppHandle& app, const nlohmann::json& settings) {
   auto parsed = parseUpdaterSettings(settings);

@@ -24,7 +24,9 @@ namespace rivo::plugins::updater {
 struct UpdaterOptions {
   std::optional<std::vector<std::string>> endpoints;
   std::optional<std::string> pubkey;
-  std::optional<std::string> caFile;                    // trusted CA bundle for HTTPS
+  // Trusted CA bundle for HTTPS; unset means the build's RIVO_UPDATER_CA_BUNDLE, normally none,
+  // so that the system's CAs are trusted.
+  std::optional<std::string> caFile;
   std::optional<std::filesystem::path> installBaseDir;  // where the private directory is made
 };
 
