@@ -39,7 +39,7 @@ test('workspace members and profiles by ids', async () => {
   assert.equal(members.error, null);
   assert.deepEqual(Object.keys(members.data[0]), ['user_id', 'role_key']);
   const userIds = [...new Set(members.data.map((m) => m.user_id))];
-  assert.deepEqual(userIds.sort(), [ids.anna, ids.ben, ids.emil].sort());
+  assert.deepEqual(userIds.sort(), [ids.anna, ids.ben, ids.emil, ids.greta].sort());
   const profiles = await anna.from('profiles').select('id, full_name, email').in('id', [...userIds, ids.frieda]);
   assert.equal(profiles.error, null);
   assert.deepEqual(profiles.data.map((p) => p.id).sort(), userIds.sort(), 'a profile of another organization stays unreadable');
@@ -64,11 +64,11 @@ test('filters: neq, lt, gt, gte, lte, in, ilike, is null, not is null, or groups
     return data.map((r) => r.key).sort();
   };
   const roles = () => anna.from('roles').select('key');
-  assert.deepEqual(await keys(roles().neq('key', 'admin')), ['assistant', 'manager', 'sales']);
-  assert.deepEqual(await keys(roles().lt('rank', 20)), ['assistant']);
+  assert.deepEqual(await keys(roles().neq('key', 'admin')), ['assistant', 'manager', 'sales', 'viewer']);
+  assert.deepEqual(await keys(roles().lt('rank', 20)), ['assistant', 'viewer']);
   assert.deepEqual(await keys(roles().gt('rank', 50)), ['admin']);
   assert.deepEqual(await keys(roles().gte('rank', 50)), ['admin', 'manager']);
-  assert.deepEqual(await keys(roles().lte('rank', 20)), ['assistant', 'sales']);
+  assert.deepEqual(await keys(roles().lte('rank', 20)), ['assistant', 'sales', 'viewer']);
   assert.deepEqual(await keys(roles().in('key', ['sales', 'admin', 'nobody'])), ['admin', 'sales']);
   assert.deepEqual(await keys(roles().ilike('label', '%VERTRIEB%')), ['manager', 'sales']);
   assert.deepEqual(await keys(roles().or('key.eq.admin,and(rank.lt.50,label.ilike.*ssist*)')), ['admin', 'assistant']);
@@ -84,16 +84,16 @@ test('filters: neq, lt, gt, gte, lte, in, ilike, is null, not is null, or groups
 
 test('order with nulls placement, paging by range and limit, exact counts', async () => {
   const ordered = await anna.from('roles').select('key, rank').order('rank', { ascending: false });
-  assert.deepEqual(ordered.data.map((r) => r.rank), [100, 50, 20, 10]);
+  assert.deepEqual(ordered.data.map((r) => r.rank), [100, 50, 20, 10, 5]);
   const inv = await anna.from('invitations').select('workspace_id').order('workspace_id', { ascending: true, nullsFirst: true });
   assert.equal(inv.data[0].workspace_id, null);
   const invLast = await anna.from('invitations').select('workspace_id').order('workspace_id', { ascending: true, nullsFirst: false });
   assert.notEqual(invLast.data[0].workspace_id, null);
   const page = await anna.from('roles').select('key', { count: 'exact' }).order('rank').range(1, 2);
-  assert.deepEqual(page.data.map((r) => r.key), ['sales', 'manager']);
-  assert.equal(page.count, 4);
+  assert.deepEqual(page.data.map((r) => r.key), ['assistant', 'sales']);
+  assert.equal(page.count, 5);
   const limited = await anna.from('roles').select('key').order('rank').limit(1);
-  assert.deepEqual(limited.data, [{ key: 'assistant' }]);
+  assert.deepEqual(limited.data, [{ key: 'viewer' }]);
   const head = await anna.from('permissions').select('*', { count: 'exact', head: true });
   assert.deepEqual([head.error, head.data, head.count], [null, null, 16]);
   const headFiltered = await anna.from('permissions').select('*', { count: 'exact', head: true }).ilike('key', 'crm.%');
@@ -101,7 +101,7 @@ test('order with nulls placement, paging by range and limit, exact counts', asyn
   const { data: { session } } = await anna.auth.getSession();
   token = session.access_token;
   const raw = await rawRequest('GET', '/rest/v1/roles?select=key&order=rank&offset=1&limit=2', { ...authHeaders(token), Prefer: 'count=exact' });
-  assert.equal(raw.headers['content-range'], '1-2/4');
+  assert.equal(raw.headers['content-range'], '1-2/5');
   const empty = await rawRequest('GET', '/rest/v1/roles?select=key&key=eq.none', authHeaders(token));
   assert.equal(empty.headers['content-range'], '*/*');
 });
@@ -130,6 +130,13 @@ test('embedded rows through foreign keys: to-one, to-many, alias, !inner, filter
     .order('permission_key', { referencedTable: 'role_permissions', ascending: false })
     .single();
   assert.deepEqual(embedOrder.data.role_permissions.map((p) => p.permission_key), ['tasks.write', 'tasks.read', 'calendar.write', 'calendar.read']);
+  const readOnly = await anna.from('roles').select('label, rank, role_permissions(permission_key)').eq('key', 'viewer')
+    .order('permission_key', { referencedTable: 'role_permissions' }).single();
+  assert.deepEqual(readOnly.data, {
+    label: 'Lesezugriff',
+    rank: 5,
+    role_permissions: ['calendar.read', 'crm.read', 'tasks.read', 'team.read'].map((k) => ({ permission_key: k })),
+  });
 });
 
 test('unknown tables, columns and relations are named in the error', async () => {

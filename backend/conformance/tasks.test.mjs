@@ -6,10 +6,10 @@ import { signedIn, newClient, ids } from './helpers.mjs';
 const LIST_COLUMNS = 'id, title, description, due_at, start_at, priority, status, completed_at, primary_owner_id, '
   + 'company_id, contact_id, lead_id, workspace_id, created_at, companies(name), contacts(full_name), leads(companies(name))';
 
-let anna, ben, emil, clara, frieda;
+let anna, ben, emil, clara, frieda, greta;
 before(async () => {
-  [anna, ben, emil, clara, frieda] = (await Promise.all(
-    ['anna@demo.rivo', 'ben@demo.rivo', 'emil@demo.rivo', 'clara@demo.rivo', 'frieda@fremd.rivo'].map((e) => signedIn(e)),
+  [anna, ben, emil, clara, frieda, greta] = (await Promise.all(
+    ['anna@demo.rivo', 'ben@demo.rivo', 'emil@demo.rivo', 'clara@demo.rivo', 'frieda@fremd.rivo', 'greta@demo.rivo'].map((e) => signedIn(e)),
   )).map((s) => s.client);
 });
 
@@ -123,4 +123,45 @@ test('tasks of other organizations and workspaces stay invisible', async () => {
   assert.ok(mine.data.length >= 1 && mine.data.every((t) => t.workspace_id === ids.foreignWorkspace));
   const none = await clara.from('tasks').select('id');
   assert.deepEqual(none.data, []);
+});
+
+test('a member with tasks.read but not tasks.write reads the tasks and changes none', async () => {
+  const list = await greta.from('tasks').select(LIST_COLUMNS).eq('workspace_id', ids.nord).is('deleted_at', null)
+    .order('due_at', { ascending: true, nullsFirst: false }).order('created_at', { ascending: false }).range(0, 24);
+  assert.equal(list.error, null);
+  const seeded = list.data.filter((t) => t.id.startsWith('43000000')).map((t) => t.title);
+  assert.deepEqual(seeded, ['Vertrag Kieler Eisbären prüfen', 'Jana Jensen zurückrufen', 'Angebot an Hansa Sportpark senden',
+    'Besuchsbericht schreiben', 'Messeunterlagen sortieren']);
+  const offer = list.data.find((t) => t.id === '43000000-0000-4000-8000-000000000001');
+  assert.deepEqual(offer.companies, { name: 'Hansa Sportpark GmbH' });
+  const elsewhere = await greta.from('tasks').select('id').neq('workspace_id', ids.nord);
+  assert.deepEqual(elsewhere.data, [], 'no tasks of Süd or of the other organization');
+
+  const created = await greta.rpc('create_task', { p_workspace_id: ids.nord, p_title: 'Darf nicht sein' });
+  assert.deepEqual([created.data, created.error?.message], [null, 'permission_denied']);
+  const task = '43000000-0000-4000-8000-000000000005';
+  const before = (await anna.from('tasks').select('*').eq('id', task).single()).data;
+  const cases = [
+    ['set_task_status', { p_task_id: task, p_status: 'DONE' }],
+    ['set_task_priority', { p_task_id: task, p_priority: 'LOW' }],
+    ['set_task_due_date', { p_task_id: task, p_due_at: '2027-03-01T10:00:00.000Z' }],
+    ['set_task_primary_owner', { p_task_id: task, p_user_id: ids.greta }],
+    ['update_task', { p_task_id: task, p_title: 'Umbenannt' }],
+    ['soft_delete_task', { p_task_id: task }],
+  ];
+  for (const [fn, params] of cases) {
+    const { error } = await greta.rpc(fn, params);
+    assert.equal(error?.message, 'permission_denied', fn);
+  }
+  const after = (await anna.from('tasks').select('*').eq('id', task).single()).data;
+  assert.deepEqual(after, before);
+  const mine = await anna.from('tasks').select('id').eq('created_by', ids.greta);
+  assert.deepEqual(mine.data, []);
+});
+
+test('a read-only member can still be given a task', async () => {
+  const task = await created(anna, { p_workspace_id: ids.nord, p_title: 'Für Greta', p_primary_owner_id: ids.greta });
+  assert.equal(task.primary_owner_id, ids.greta);
+  const seen = await greta.from('tasks').select('title').eq('primary_owner_id', ids.greta).eq('id', task.id);
+  assert.deepEqual(seen.data, [{ title: 'Für Greta' }]);
 });
