@@ -31,6 +31,7 @@ export const DEMO_ACCOUNTS = {
   noWorkspace: "clara@demo.rivo",
   noOrganization: "david@demo.rivo",
   withoutCrmRead: "emil@demo.rivo",
+  readOnly: "greta@demo.rivo",
   otherOrganization: "frieda@fremd.rivo",
 } as const;
 

@@ -1,13 +1,15 @@
 // Tasks end to end against the stand-in: create from the create menu, change the task on its detail
-// screen, see the list follow, and page through a long list 25 rows at a time.
+// screen, see the list follow, and page through a long list 25 rows at a time; a member with read
+// rights only sees the workspace's tasks and no way to create or change one.
 import { createClient, type SupabaseClient } from "@supabase/supabase-js";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../support/browser";
-import { demoUser, e2eEnv } from "../support/env";
+import { demoUser, e2eEnv, type DemoUser } from "../support/env";
 
 const env = e2eEnv();
 const anna = demoUser(env, "twoWorkspaces");
+const greta = demoUser(env, "readOnly");
 const NORD = "20000000-0000-4000-8000-000000000001";
 const BEN = "30000000-0000-4000-8000-000000000002";
 const TASK_URL = /\/aufgaben\/([0-9a-f-]{36})$/;
@@ -21,13 +23,7 @@ beforeAll(async () => {
   const signIn = await backend.auth.signInWithPassword(anna);
   if (signIn.error) throw signIn.error;
   browser = await openBrowser();
-  page = await browser.context.newPage();
-  await page.setViewportSize({ width: 1280, height: 800 });
-  await page.goto(`${env.pageOrigin}/`);
-  await page.getByLabel("E-Mail", { exact: true }).fill(anna.email);
-  await page.getByLabel("Passwort", { exact: true }).fill(anna.password);
-  await page.getByRole("button", { name: "Anmelden" }).click();
-  await page.waitForURL(/\/home$/, { timeout: 30_000 });
+  page = await signedInPage(browser, anna);
   // Two workspaces start under "ALL"; the task screens work in one.
   await page.getByRole("button", { name: /^Workspace wechseln/ }).first().click();
   await page.getByRole("dialog", { name: "Workspace wählen" }).getByText("Vertrieb Nord", { exact: true }).click();
@@ -38,16 +34,27 @@ afterAll(async () => {
   await browser?.close();
 });
 
+async function signedInPage(session: BrowserSession, user: DemoUser): Promise<Page> {
+  const p = await session.context.newPage();
+  await p.setViewportSize({ width: 1280, height: 800 });
+  await p.goto(`${env.pageOrigin}/`);
+  await p.getByLabel("E-Mail", { exact: true }).fill(user.email);
+  await p.getByLabel("Passwort", { exact: true }).fill(user.password);
+  await p.getByRole("button", { name: "Anmelden" }).click();
+  await p.waitForURL(/\/home$/, { timeout: 30_000 });
+  return p;
+}
+
 async function taskRow(id: string) {
   const { data, error } = await backend.from("tasks").select("*").eq("id", id).single();
   if (error) throw error;
   return data as { title: string; status: string; priority: string; due_at: string | null; primary_owner_id: string | null };
 }
 
-async function openTasks() {
-  await page.getByText("Aufgaben", { exact: true }).first().click();
-  await page.waitForURL(/\/aufgaben$/);
-  await page.getByRole("heading", { name: "Aufgaben" }).first().waitFor();
+async function openTasks(p: Page = page) {
+  await p.getByText("Aufgaben", { exact: true }).first().click();
+  await p.waitForURL(/\/aufgaben$/);
+  await p.getByRole("heading", { name: "Aufgaben" }).first().waitFor();
 }
 
 describe("tasks", () => {
@@ -121,5 +128,63 @@ describe("tasks", () => {
     await expect.poll(() => rows.count(), { timeout: 20_000 }).toBe(30);
     const ranges = requests.filter((u) => u.includes("Paging")).map((u) => new URL(u).searchParams.get("offset") ?? "0");
     expect(ranges).toContain("25");
+  });
+});
+
+describe("tasks for a member who may read but not write them", () => {
+  let viewerBrowser: BrowserSession;
+  let viewer: Page;
+  // Seeded open tasks of Nord with due dates: always on the first page of "Alle", whatever the other
+  // tests have added without a due date.
+  const NORD_TASKS = ["Jana Jensen zurückrufen", "Angebot an Hansa Sportpark senden", "Besuchsbericht schreiben"] as const;
+
+  beforeAll(async () => {
+    viewerBrowser = await openBrowser();
+    viewer = await signedInPage(viewerBrowser, greta);
+    // Her one workspace is selected at once.
+    await viewer.getByRole("button", { name: "Workspace wechseln, aktuell: Vertrieb Nord" }).first().waitFor();
+  });
+
+  afterAll(async () => {
+    await viewerBrowser?.close();
+  });
+
+  it("lists the workspace's tasks and offers no way to create one", async () => {
+    await openTasks(viewer);
+    await viewer.getByRole("button", { name: "Alle" }).click();
+    for (const title of NORD_TASKS) await viewer.getByRole("button").filter({ hasText: title }).first().waitFor();
+    expect(await viewer.getByRole("checkbox", { name: `${NORD_TASKS[0]} erledigen` }).isDisabled()).toBe(true);
+    expect(await viewer.getByRole("button", { name: "Neue Aufgabe" }).count()).toBe(0);
+    expect(await viewer.getByRole("button", { name: "Neu anlegen" }).count()).toBe(0);
+
+    // "n" opens no create menu; the palette opened afterwards shows that both keys were handled.
+    await viewer.getByRole("heading", { name: "Aufgaben" }).first().click();
+    await viewer.keyboard.press("n");
+    await viewer.keyboard.press("Control+k");
+    await viewer.getByPlaceholder("Unternehmen, Kontakte oder Leads suchen …").waitFor();
+    expect(await viewer.getByRole("dialog", { name: "Neu anlegen" }).count()).toBe(0);
+    await viewer.keyboard.press("Escape");
+    await viewer.getByRole("dialog", { name: "Globale Suche" }).waitFor({ state: "detached" });
+  });
+
+  it("opens a task without edit, delete or changeable properties", async () => {
+    await openTasks(viewer);
+    await viewer.getByRole("button", { name: "Alle" }).click();
+    await viewer.getByRole("button").filter({ hasText: NORD_TASKS[1] }).first().click();
+    await viewer.waitForURL(TASK_URL);
+    await viewer.getByRole("heading", { name: NORD_TASKS[1] }).waitFor();
+    await viewer.getByRole("group", { name: /^Zuständig/ }).waitFor();
+    expect(await viewer.getByRole("checkbox", { name: `${NORD_TASKS[1]} erledigen` }).isDisabled()).toBe(true);
+    for (const name of ["Bearbeiten", "Aufgabe löschen", /^Status/, /^Priorität/, /^Fällig/, /^Zuständig/]) {
+      expect(await viewer.getByRole("button", { name }).count(), String(name)).toBe(0);
+    }
+  });
+
+  it("gets no floating create button on a narrow window", async () => {
+    await viewer.setViewportSize({ width: 400, height: 800 });
+    await viewer.goto(`${env.pageOrigin}/aufgaben`);
+    await viewer.getByRole("button", { name: "Alle" }).click();
+    await viewer.getByRole("button").filter({ hasText: NORD_TASKS[0] }).first().waitFor();
+    expect(await viewer.getByRole("button", { name: "Neu anlegen" }).count()).toBe(0);
   });
 });
