@@ -30,6 +30,7 @@ Gateway::Gateway(GatewayConfig config)
       catalogue_(pool_),
       rest_(config_, pool_, catalogue_),
       auth_(config_, pool_),
+      storage_(config_, pool_, rest_),
       realtime_(config_, rest_) {}
 
 bool Gateway::originAllowed(const std::string& origin) const {
@@ -47,6 +48,17 @@ bool Gateway::realtimeAllowed(const HttpRequest& request) const {
     if (k == "apikey") return equalSecrets(v, config_.publishableKey);
   }
   return false;
+}
+
+// Room for the multipart framing around the object's bytes.
+constexpr std::size_t kUploadFramingBytes = 64 * 1024;
+
+std::size_t Gateway::bodyLimit(std::string_view method, std::string_view target) const {
+  return isUploadRoute(method, target) ? largestBodyLimit() : config_.maxBodyBytes;
+}
+
+std::size_t Gateway::largestBodyLimit() const {
+  return std::max(config_.maxBodyBytes, config_.maxObjectBytes + kUploadFramingBytes);
 }
 
 HttpResponse Gateway::handle(const HttpRequest& request) {
@@ -83,6 +95,10 @@ HttpResponse Gateway::route(const HttpRequest& request) {
   if (path == "/health") return HttpResponse::json(200, {{"status", "ok"}});
   // The mail link is opened by a browser or the mail client, without the key.
   if (path == "/auth/v1/verify") return auth_.handle(request, "verify");
+  // Signed download addresses are opened by the system browser, without the key.
+  const std::string signedPrefix = "/storage/v1/object/sign/";
+  if ((request.method == "GET" || request.method == "HEAD") && startsWith(path, signedPrefix))
+    return storage_.serveSigned(request, path.substr(signedPrefix.size()));
   if (!hasValidApiKey(request, config_)) {
     return HttpResponse::json(
         401, {{"message", "Invalid API key"}, {"hint", "Double check your project API key."}});
@@ -92,6 +108,11 @@ HttpResponse Gateway::route(const HttpRequest& request) {
     auto identity = identify(request, config_, unixNow());
     if (!identity) return HttpResponse::json(identity.error().status, identity.error().toJson());
     return rest_.handle(request, identity.value(), path.substr(9));
+  }
+  if (startsWith(path, "/storage/v1/")) {
+    auto identity = identify(request, config_, unixNow());
+    if (!identity) return HttpResponse::json(identity.error().status, identity.error().toJson());
+    return storage_.handle(request, identity.value(), path.substr(12));
   }
   return HttpResponse::json(404, {{"message", "No such route"}});
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Routes one request: CORS, the project key, then "rest/v1" or "auth/v1".
+// Routes one request: CORS, the project key, then "rest/v1", "auth/v1" or "storage/v1".
 #include <string>
 
 #include "auth_service.h"
@@ -8,6 +8,7 @@
 #include "pg.h"
 #include "realtime.h"
 #include "rest_service.h"
+#include "storage_service.h"
 
 namespace rivo::backend {
 
@@ -19,6 +20,9 @@ class Gateway {
   RealtimeHub& realtime() { return realtime_; }
   // Whether a WebSocket upgrade to `path` with these query parameters may proceed.
   bool realtimeAllowed(const HttpRequest& request) const;
+  // The largest body a request to `target` may carry: uploads get room for one object.
+  std::size_t bodyLimit(std::string_view method, std::string_view target) const;
+  std::size_t largestBodyLimit() const;
 
  private:
   HttpResponse route(const HttpRequest& request);
@@ -29,6 +33,7 @@ class Gateway {
   CatalogueCache catalogue_;
   RestService rest_;
   AuthService auth_;
+  StorageService storage_;
   RealtimeHub realtime_;
 };
 

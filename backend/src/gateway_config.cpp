@@ -25,6 +25,9 @@ Result<GatewayConfig> parseGatewayConfig(const std::string& jsonText) {
     c.emailConfirmation = j.value("email_confirmation", false);
     c.outboxPath = j.value("outbox_path", std::string());
     c.maxBodyBytes = j.value("max_body_bytes", c.maxBodyBytes);
+    c.storageDir = j.value("storage_dir", std::string());
+    c.storageSigningSecret = j.value("storage_signing_secret", std::string());
+    c.maxObjectBytes = j.value("max_object_bytes", c.maxObjectBytes);
     c.reauthenticationSeconds = j.value("reauthentication_seconds", c.reauthenticationSeconds);
     c.recoveryLifetimeSeconds = j.value("recovery_lifetime_seconds", c.recoveryLifetimeSeconds);
     c.codeLifetimeSeconds = j.value("code_lifetime_seconds", c.codeLifetimeSeconds);
@@ -37,6 +40,8 @@ Result<GatewayConfig> parseGatewayConfig(const std::string& jsonText) {
   if (c.jwtSecret.size() < 32) return Error{"config: jwt_secret must be at least 32 characters"};
   if (c.poolSize == 0 || c.jwtLifetimeSeconds <= 0)
     return Error{"config: pool_size and lifetimes must be positive"};
+  if (!c.storageDir.empty() && c.storageSigningSecret.size() < 32)
+    return Error{"config: storage_signing_secret must be at least 32 characters"};
   if (c.redirectAllowList.empty())
     return Error{"config: redirect_allow_list needs at least one entry"};
   return c;

@@ -22,6 +22,11 @@ struct GatewayConfig {
   bool emailConfirmation = false;
   std::string outboxPath;
   std::size_t maxBodyBytes = 1 << 20;
+  // Object storage: the folder of the objects' bytes (empty: storage is off), the key of signed
+  // download addresses, and the largest object the upload route accepts.
+  std::string storageDir;
+  std::string storageSigningSecret;
+  std::size_t maxObjectBytes = 26214400;
   std::int64_t reauthenticationSeconds = 300;
   std::int64_t recoveryLifetimeSeconds = 3600;
   std::int64_t codeLifetimeSeconds = 300;

@@ -24,7 +24,8 @@ using tcp = asio::ip::tcp;
 constexpr int kMaxConnections = 512;
 std::atomic<int> openConnections{0};
 
-HttpRequest toRequest(const http::request<http::string_body>& req) {
+// Moves the body out of `req`: uploads are large.
+HttpRequest toRequest(http::request<http::string_body>& req) {
   HttpRequest out;
   out.method = std::string(req.method_string());
   const std::string target(req.target());
@@ -36,7 +37,7 @@ HttpRequest toRequest(const http::request<http::string_body>& req) {
     for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     out.headers[name] = std::string(field.value());
   }
-  out.body = req.body();
+  out.body = std::move(req.body());
   return out;
 }
 
@@ -76,10 +77,24 @@ void session(tcp::socket socket, Gateway& gateway) {
   beast::flat_buffer buffer;
   while (true) {
     http::request_parser<http::string_body> parser;
-    parser.body_limit(gateway.config().maxBodyBytes);
+    // The header decides the body limit: only the upload route takes more than max_body_bytes.
+    parser.body_limit(gateway.largestBodyLimit());
     parser.header_limit(32 * 1024);
     beast::error_code ec;
-    http::read(socket, buffer, parser, ec);
+    http::read_header(socket, buffer, parser, ec);
+    if (!ec) {
+      const auto& head = parser.get();
+      const std::size_t limit = gateway.bodyLimit(
+          std::string_view(head.method_string().data(), head.method_string().size()),
+          std::string_view(head.target().data(), head.target().size()));
+      const auto length = parser.content_length();
+      if (length && *length > limit) {
+        ec = http::error::body_limit;
+      } else {
+        parser.body_limit(limit);
+        http::read(socket, buffer, parser, ec);
+      }
+    }
     if (ec == http::error::end_of_stream || ec == asio::error::eof ||
         ec == asio::error::connection_reset)
       break;
@@ -95,7 +110,7 @@ void session(tcp::socket socket, Gateway& gateway) {
       }
       break;
     }
-    const auto& req = parser.get();
+    auto& req = parser.get();
     const HttpRequest request = toRequest(req);
     if (beast::websocket::is_upgrade(req)) {
       if (!gateway.realtimeAllowed(request)) {

@@ -1,0 +1,23 @@
+#pragma once
+// Object names and the texts derived from them: validation and the Content-Disposition of a
+// served file.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rivo::backend {
+
+inline constexpr std::size_t kMaxObjectNameBytes = 1024;
+
+// Why `name` cannot name an object, or nothing when it can. Names are UTF-8 paths of non-empty
+// segments separated by "/", without "." or ".." segments, backslashes or control characters.
+// "?" and "#" are refused too: a signed address carries the name in its path unescaped.
+std::optional<std::string> objectNameProblem(std::string_view name);
+
+// A MIME type that is safe to send back as Content-Type: printable ASCII with a "/".
+bool isAcceptableMimeType(std::string_view type);
+
+// `inline` with the last segment of the name, as plain ASCII and as RFC 5987 UTF-8.
+std::string inlineDisposition(std::string_view name);
+
+}  // namespace rivo::backend

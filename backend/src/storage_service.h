@@ -1,0 +1,46 @@
+#pragma once
+// "storage/v1": upload without overwrite, removal of a list of paths, signed download addresses
+// and the download through them. Metadata lives in the `storage` schema and is written under the
+// caller's role, so the same path rule decides in SQL; the bytes live in ObjectFiles.
+#include <string>
+#include <string_view>
+
+#include "gateway_config.h"
+#include "http_types.h"
+#include "identity.h"
+#include "pg.h"
+#include "rest_service.h"
+#include "storage_files.h"
+
+namespace rivo::backend {
+
+// Whether the request goes to the upload route, the one route with a body limit above
+// `max_body_bytes`.
+bool isUploadRoute(std::string_view method, std::string_view target);
+
+class StorageService {
+ public:
+  StorageService(const GatewayConfig& config, PgPool& pool, RestService& rest)
+      : config_(config), pool_(pool), rest_(rest), files_(config.storageDir) {}
+
+  // `path` is the request path after "/storage/v1/"; the caller has a valid project key.
+  HttpResponse handle(const HttpRequest& request, const Identity& identity,
+                      const std::string& path);
+  // GET of a signed address: the token is the only credential, so a browser can open it.
+  HttpResponse serveSigned(const HttpRequest& request, const std::string& encodedTarget);
+
+ private:
+  HttpResponse upload(const HttpRequest& request, const Identity& identity,
+                      const std::string& encodedTarget);
+  HttpResponse remove(const HttpRequest& request, const Identity& identity,
+                      const std::string& encodedBucket);
+  HttpResponse sign(const HttpRequest& request, const Identity& identity,
+                    const std::string& encodedTarget);
+
+  const GatewayConfig& config_;
+  PgPool& pool_;
+  RestService& rest_;
+  ObjectFiles files_;
+};
+
+}  // namespace rivo::backend
