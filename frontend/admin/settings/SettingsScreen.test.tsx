@@ -31,7 +31,7 @@ vi.mock("../../backend/session", () => ({
 }));
 vi.mock("../../ui/app/routing", () => ({ goBackOr: state.goBackOr }));
 vi.mock("../../ui/app/desktop/openExternal", () => ({ openExternal: state.openExternal }));
-vi.mock("./appVersion", () => ({
+vi.mock("../../ui/appVersion", () => ({
   get appVersion() {
     return state.version;
   },

@@ -10,7 +10,7 @@ import { Avatar, Button, Card, PropertyRow, SectionHeader, Segmented } from "../
 import { bareButton, singleLine, textStyle } from "../../ui/kit/style";
 import { useThemeStore, useTheme } from "../../ui/theme";
 import { usePagePadding } from "../../ui/theme/breakpoint";
-import { appVersion } from "./appVersion";
+import { appVersion } from "../../ui/appVersion";
 import { ChangePasswordSheet } from "./ChangePasswordSheet";
 import { THEME_OPTIONS, isThemeMode } from "./themeOptions";
 
