@@ -31,5 +31,19 @@ TEST(GatewayConfig, RejectsWeakOrMissingSecrets) {
   EXPECT_FALSE(parseGatewayConfig(configJson(kKey, kSecret, R"(,"pool_size":0)")));
 }
 
+TEST(GatewayConfig, StorageNeedsASigningSecret) {
+  auto off = parseGatewayConfig(configJson(kKey, kSecret));
+  ASSERT_TRUE(off) << off.error();
+  EXPECT_EQ(off.value().storageDir, "");
+  EXPECT_EQ(off.value().maxObjectBytes, 26214400u);
+  EXPECT_FALSE(parseGatewayConfig(configJson(kKey, kSecret, R"(,"storage_dir":"/tmp/s")")));
+  EXPECT_FALSE(parseGatewayConfig(
+      configJson(kKey, kSecret, R"(,"storage_dir":"/tmp/s","storage_signing_secret":"short")")));
+  auto on = parseGatewayConfig(configJson(
+      kKey, kSecret, R"(,"storage_dir":"/tmp/s","storage_signing_secret":")" + kSecret + "\""));
+  ASSERT_TRUE(on) << on.error();
+  EXPECT_EQ(on.value().storageSigningSecret, kSecret);
+}
+
 }  // namespace
 }  // namespace rivo::backend
