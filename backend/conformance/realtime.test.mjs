@@ -73,3 +73,91 @@ test('joining an unknown table is refused, a connection without the key is refus
   });
   assert.equal(refused, 'error');
 });
+
+// A bare connection in the channel protocol: joins one topic on `notifications` and keeps every message.
+async function rawJoin(token, topic, filter) {
+  const ws = new WebSocket(`${url.replace('http', 'ws')}/realtime/v1/websocket?apikey=${key}&vsn=1.0.0`);
+  const messages = [];
+  ws.onmessage = (e) => messages.push(JSON.parse(e.data));
+  await new Promise((resolve, reject) => {
+    ws.onopen = resolve;
+    ws.onerror = () => reject(new Error('websocket refused'));
+  });
+  const postgres_changes = [{ event: '*', schema: 'public', table: 'notifications', filter }];
+  ws.send(JSON.stringify({ topic, event: 'phx_join', payload: { config: { postgres_changes }, access_token: token }, ref: '1', join_ref: '1' }));
+  assert.ok(await waitFor(() => messages.some((m) => m.event === 'phx_reply' && m.ref === '1')));
+  assert.equal(messages.find((m) => m.event === 'phx_reply').payload.status, 'ok');
+  return { ws, messages };
+}
+
+const changesOf = (messages) => messages.filter((m) => m.event === 'postgres_changes');
+
+test('an expired token ends the channel: the client hears CLOSED, the server sends nothing more', async () => {
+  const filter = `user_id=eq.${ids.ben}`;
+  // The page's client, left alone so that it does not refresh its token.
+  const { client } = await signedIn('ben@demo.rivo');
+  const statuses = [];
+  await new Promise((resolve, reject) => {
+    client
+      .channel('expiry-client-1')
+      .on('postgres_changes', { event: '*', schema: 'public', table: 'notifications', filter }, () => {})
+      .subscribe((status, err) => {
+        statuses.push(status);
+        if (status === 'SUBSCRIBED') resolve();
+        if (status === 'CHANNEL_ERROR' || status === 'TIMED_OUT') reject(err ?? new Error(status));
+      });
+  });
+  const { session } = await signedIn('ben@demo.rivo');
+  const expiring = await rawJoin(session.access_token, 'realtime:expiry-raw-1', filter);
+
+  // Tokens live 5 s in this suite.
+  assert.ok(await waitFor(() => statuses.includes('CLOSED'), 15000), `statuses: ${statuses.join(', ')}`);
+  assert.equal(client.getChannels().length, 0);
+  assert.ok(await waitFor(() => expiring.messages.some((m) => m.event === 'phx_close'), 15000));
+  const system = expiring.messages.find((m) => m.event === 'system');
+  assert.equal(system.topic, 'realtime:expiry-raw-1');
+  assert.equal(system.payload.status, 'error');
+  assert.match(system.payload.message, /expired/);
+  const close = expiring.messages.find((m) => m.event === 'phx_close');
+  assert.deepEqual([close.topic, close.ref], ['realtime:expiry-raw-1', '1']);
+
+  // A change now reaches a subscriber with a fresh token, but not the ended channel.
+  const { client: writer, session: fresh } = await signedIn('ben@demo.rivo');
+  const listening = await rawJoin(fresh.access_token, 'realtime:expiry-control-1', filter);
+  const list = await writer.from('notifications').select('id').eq('user_id', ids.ben);
+  assert.equal((await writer.rpc('mark_notification_read', { p_notification_id: list.data[0].id })).error, null);
+  assert.ok(await waitFor(() => changesOf(listening.messages).length > 0), 'the fresh subscriber hears the change');
+  await sleep(300);
+  assert.equal(changesOf(expiring.messages).length, 0);
+  expiring.ws.close();
+  listening.ws.close();
+  await client.removeAllChannels();
+});
+
+test('a renewed token that does not verify ends the channel at once', async () => {
+  const { session } = await signedIn('ben@demo.rivo');
+  const raw = await rawJoin(session.access_token, 'realtime:renew-bad-1', `user_id=eq.${ids.ben}`);
+  raw.ws.send(JSON.stringify({ topic: 'realtime:renew-bad-1', event: 'access_token', payload: { access_token: 'not-a-token' }, ref: '2', join_ref: '1' }));
+  assert.ok(await waitFor(() => raw.messages.some((m) => m.event === 'phx_close')));
+  assert.match(raw.messages.find((m) => m.event === 'system').payload.message, /^Invalid token/);
+  raw.ws.close();
+});
+
+test('a signed-out session hears nothing, though its token has not yet expired', async () => {
+  const filter = `user_id=eq.${ids.ben}`;
+  const { client: leaving, session: ended } = await signedIn('ben@demo.rivo');
+  const { client: staying, session: active } = await signedIn('ben@demo.rivo');
+  const gone = await rawJoin(ended.access_token, 'realtime:signed-out-1', filter);
+  const control = await rawJoin(active.access_token, 'realtime:signed-in-1', filter);
+  assert.equal((await leaving.auth.signOut({ scope: 'local' })).error, null);
+
+  const list = await staying.from('notifications').select('id').eq('user_id', ids.ben);
+  assert.equal((await staying.rpc('mark_notification_read', { p_notification_id: list.data[0].id })).error, null);
+  assert.ok(await waitFor(() => changesOf(control.messages).length > 0), 'the active session hears the change');
+  await sleep(300);
+  assert.equal(changesOf(gone.messages).length, 0);
+  // Still joined: the silence comes from the ended session, not from an expired token.
+  assert.ok(!gone.messages.some((m) => m.event === 'phx_close'));
+  gone.ws.close();
+  control.ws.close();
+});

@@ -2,12 +2,15 @@
 
 #include <poll.h>
 
+#include <array>
 #include <chrono>
 #include <deque>
 #include <iostream>
+#include <map>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/websocket.hpp>
 
@@ -84,16 +87,27 @@ class RealtimeSession : public std::enable_shared_from_this<RealtimeSession> {
             asText(row[s.filterColumn]) != s.filterValue)
           continue;
       }
-      auto token = tokens_.find(s.topic);
-      out.emplace_back(s, token == tokens_.end() ? std::string() : token->second);
+      auto auth = auth_.find(s.topic);
+      out.emplace_back(s, auth == auth_.end() ? std::string() : auth->second.token);
     }
     return out;
   }
 
  private:
+  // A topic's token as the hub sees it: who may be served and until when.
+  struct TopicAuth {
+    std::string token;         // empty or the key: anon
+    std::int64_t expires = 0;  // seconds since the epoch; 0: never (anon)
+    json joinRef;              // the client ignores a close that names another join
+  };
+
   void read() {
     ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-      if (ec) return;  // closed: io_.run() returns once nothing is pending
+      if (ec) {
+        // Closed: io_.run() returns once nothing is pending, so the expiry timer must go too.
+        self->expiry_.cancel();
+        return;
+      }
       const std::string text = beast::buffers_to_string(self->buffer_.data());
       self->buffer_.consume(self->buffer_.size());
       self->handle(text);
@@ -129,10 +143,9 @@ class RealtimeSession : public std::enable_shared_from_this<RealtimeSession> {
     if (event == "heartbeat") return reply(msg, "ok", json::object());
     if (event == "phx_join") return join(msg, topic, payload);
     if (event == "access_token") {
-      std::lock_guard lock(mutex_);
       if (payload.is_object() && payload.contains("access_token") &&
           payload["access_token"].is_string()) {
-        tokens_[topic] = payload["access_token"].get<std::string>();
+        renewToken(topic, payload["access_token"].get<std::string>());
       }
       return;
     }
@@ -140,7 +153,7 @@ class RealtimeSession : public std::enable_shared_from_this<RealtimeSession> {
       {
         std::lock_guard lock(mutex_);
         std::erase_if(subs_, [&](const Subscription& s) { return s.topic == topic; });
-        tokens_.erase(topic);
+        auth_.erase(topic);
       }
       return reply(msg, "ok", json::object());
     }
@@ -159,10 +172,8 @@ class RealtimeSession : public std::enable_shared_from_this<RealtimeSession> {
         payload["access_token"].is_string()) {
       token = payload["access_token"].get<std::string>();
     }
-    if (!token.empty() && !equalSecrets(token, hub_.config().publishableKey)) {
-      auto claims = verifyJwt(token, hub_.config().jwtSecret, unixNow());
-      if (!claims) return reply(msg, "error", {{"reason", "Invalid token: " + claims.error()}});
-    }
+    auto expires = tokenExpiry(token);
+    if (!expires) return reply(msg, "error", {{"reason", "Invalid token: " + expires.error()}});
     auto catalogue = hub_.rest().catalogue();
     std::vector<Subscription> added;
     json echoed = json::array();
@@ -198,9 +209,98 @@ class RealtimeSession : public std::enable_shared_from_this<RealtimeSession> {
       std::lock_guard lock(mutex_);
       std::erase_if(subs_, [&](const Subscription& s) { return s.topic == topic; });
       subs_.insert(subs_.end(), added.begin(), added.end());
-      tokens_[topic] = token;
+      auth_[topic] = {token, expires.value(), msg.contains("ref") ? msg["ref"] : json()};
     }
     reply(msg, "ok", {{"postgres_changes", echoed}});
+    scheduleExpiry();
+  }
+
+  // 0 for no token or the key (anon, which never expires), else the access token's expiry.
+  Result<std::int64_t> tokenExpiry(const std::string& token) const {
+    if (token.empty() || equalSecrets(token, hub_.config().publishableKey)) return std::int64_t{0};
+    auto claims = verifyJwt(token, hub_.config().jwtSecret, unixNow());
+    if (!claims) return Error{claims.error()};
+    return claims.value()["exp"].get<std::int64_t>();
+  }
+
+  // A fresh token for a joined topic; one that does not verify ends the topic.
+  void renewToken(const std::string& topic, const std::string& token) {
+    auto expires = tokenExpiry(token);
+    {
+      std::lock_guard lock(mutex_);
+      auto it = auth_.find(topic);
+      if (it == auth_.end()) return;
+      if (expires) {
+        it->second.token = token;
+        it->second.expires = expires.value();
+      }
+    }
+    if (!expires) return closeTopic(topic, "Invalid token: " + expires.error());
+    scheduleExpiry();
+  }
+
+  // Wakes up when the first token of a topic expires.
+  void scheduleExpiry() {
+    std::int64_t first = 0;
+    {
+      std::lock_guard lock(mutex_);
+      for (const auto& [topic, auth] : auth_) {
+        if (auth.expires != 0 && (first == 0 || auth.expires < first)) first = auth.expires;
+      }
+    }
+    if (first == 0) {
+      expiry_.cancel();
+      return;
+    }
+    const auto wait = std::chrono::system_clock::time_point(std::chrono::seconds(first)) -
+                      std::chrono::system_clock::now();
+    expiry_.expires_after(std::max<std::chrono::steady_clock::duration>(
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(wait),
+        std::chrono::milliseconds(0)));
+    expiry_.async_wait([self = shared_from_this()](beast::error_code ec) {
+      if (!ec) self->closeExpired();
+    });
+  }
+
+  void closeExpired() {
+    const std::int64_t now = unixNow();
+    std::vector<std::string> expired;
+    {
+      std::lock_guard lock(mutex_);
+      for (const auto& [topic, auth] : auth_) {
+        if (auth.expires != 0 && auth.expires <= now) expired.push_back(topic);
+      }
+    }
+    for (const auto& topic : expired) closeTopic(topic, "Token has expired");
+    scheduleExpiry();
+  }
+
+  // Ends a topic as the server's side of the channel: a system message with the reason, then the
+  // channel's close, after which the client neither hears nor rejoins it.
+  void closeTopic(const std::string& topic, const std::string& reason) {
+    json joinRef;
+    {
+      std::lock_guard lock(mutex_);
+      auto it = auth_.find(topic);
+      if (it == auth_.end()) return;
+      joinRef = it->second.joinRef;
+      auth_.erase(it);
+      std::erase_if(subs_, [&](const Subscription& s) { return s.topic == topic; });
+    }
+    const std::string channel = topic.rfind("realtime:", 0) == 0 ? topic.substr(9) : topic;
+    send(json{
+        {"topic", topic},
+        {"event", "system"},
+        {"payload",
+         {{"status", "error"}, {"extension", "system"}, {"message", reason}, {"channel", channel}}},
+        {"ref", nullptr}}
+             .dump());
+    send(json{{"topic", topic},
+              {"event", "phx_close"},
+              {"payload", json::object()},
+              {"ref", joinRef},
+              {"join_ref", joinRef}}
+             .dump());
   }
 
   RealtimeHub& hub_;
@@ -210,7 +310,8 @@ class RealtimeSession : public std::enable_shared_from_this<RealtimeSession> {
   std::deque<std::string> outbox_;
   std::mutex mutex_;
   std::vector<Subscription> subs_;
-  std::map<std::string, std::string> tokens_;
+  std::map<std::string, TopicAuth> auth_;  // by topic
+  asio::steady_timer expiry_{io_};
   int nextId_ = 0;
 };
 
@@ -243,6 +344,7 @@ void RealtimeHub::dispatch(const json& change) {
   const bool deleted = type == "DELETE";
   const json row =
       deleted ? change.value("old_record", json::object()) : change.value("record", json::object());
+  if (!deleted && !row.contains("id")) return;
   std::vector<std::shared_ptr<RealtimeSession>> live;
   {
     std::lock_guard lock(mutex_);
@@ -250,45 +352,177 @@ void RealtimeHub::dispatch(const json& change) {
       if (auto s = w.lock()) live.push_back(s);
     }
   }
+
+  // Who would hear the change; subscribers sharing a token are checked once.
+  struct Delivery {
+    std::shared_ptr<RealtimeSession> session;
+    Subscription sub;
+    std::size_t who;
+  };
+  constexpr std::size_t kNobody = static_cast<std::size_t>(-1);
+  std::vector<Delivery> deliveries;
+  std::vector<Identity> identities;
+  std::map<std::string, std::size_t> byToken;
+  const std::int64_t now = unixNow();
   for (const auto& session : live) {
-    for (const auto& [sub, token] : session->matches(table, type, row)) {
-      HttpRequest fake;
-      fake.headers["authorization"] = "Bearer " + (token.empty() ? config_.publishableKey : token);
-      auto identity = identify(fake, config_, unixNow());
-      if (!identity || !identity.value().signedIn()) continue;
-      json record = json::object();
-      json oldRecord = json::object();
-      if (deleted) {
-        // The row is gone and cannot be checked: only its key goes out.
-        if (row.contains("id")) oldRecord["id"] = row["id"];
-      } else {
-        if (!row.contains("id")) continue;
-        auto seen = rest_.runAs(
-            identity.value(), true,
-            {{"SELECT count(*) FROM public." + quoteIdent(table) + " t0 WHERE t0.\"id\" = $1",
-              {asText(row["id"])}}});
-        if (auto* rows = std::get_if<std::vector<PgResult>>(&seen);
-            rows == nullptr || rows->front().text(0, 0) != "1") {
-          continue;
+    for (auto& [sub, token] : session->matches(table, type, row)) {
+      auto [it, fresh] = byToken.try_emplace(token, kNobody);
+      if (fresh) {
+        HttpRequest fake;
+        fake.headers["authorization"] =
+            "Bearer " + (token.empty() ? config_.publishableKey : token);
+        auto identity = identify(fake, config_, now);
+        if (identity && identity.value().signedIn()) {
+          it->second = identities.size();
+          identities.push_back(std::move(identity.value()));
         }
-        record = row;
       }
-      const json msg = {{"topic", sub.topic},
-                        {"event", "postgres_changes"},
-                        {"payload",
-                         {{"ids", {sub.id}},
-                          {"data",
-                           {{"schema", "public"},
-                            {"table", table},
-                            {"commit_timestamp", change.value("commit_timestamp", "")},
-                            {"type", type},
-                            {"columns", json::array()},
-                            {"record", record},
-                            {"old_record", oldRecord},
-                            {"errors", nullptr}}}}},
-                        {"ref", nullptr}};
-      session->send(msg.dump());
+      if (it->second != kNobody) deliveries.push_back({session, std::move(sub), it->second});
     }
+  }
+  if (deliveries.empty()) return;
+
+  json record = json::object();
+  json oldRecord = json::object();
+  std::vector<bool> visible;
+  if (deleted) {
+    // The row is gone and cannot be checked: only its key goes out.
+    if (row.contains("id")) oldRecord["id"] = row["id"];
+    visible.assign(identities.size(), true);
+  } else {
+    record = row;
+    std::lock_guard lock(dispatchMutex_);
+    visible = visibility_.readable(table, asText(row["id"]), identities);
+  }
+  json msg = {{"event", "postgres_changes"},
+              {"payload",
+               {{"data",
+                 {{"schema", "public"},
+                  {"table", table},
+                  {"commit_timestamp", change.value("commit_timestamp", "")},
+                  {"type", type},
+                  {"columns", json::array()},
+                  {"record", record},
+                  {"old_record", oldRecord},
+                  {"errors", nullptr}}}}},
+              {"ref", nullptr}};
+  for (const auto& d : deliveries) {
+    if (!visible[d.who]) continue;
+    msg["topic"] = d.sub.topic;
+    msg["payload"]["ids"] = json::array({d.sub.id});
+    d.session->send(msg.dump());
+  }
+}
+
+namespace {
+
+// The role, claims and read-only setting of one subscriber, answering one row only while the
+// token's session is active (as for REST reads).
+constexpr const char* kSetupStatement = "rivo_realtime_setup";
+constexpr const char* kSetupSql =
+    "SELECT set_config('role', $2, true), set_config('request.jwt.claims', $3, true), "
+    "set_config('transaction_read_only', 'on', true) WHERE $1::uuid IS NULL OR EXISTS "
+    "(SELECT 1 FROM auth.sessions s WHERE s.id = $1::uuid AND s.ended_at IS NULL)";
+// Subscribers per round trip; keeps what is sent ahead of reading well below the socket buffers.
+constexpr std::size_t kBatch = 64;
+
+std::string checkStatement(const std::string& table) {
+  return "rivo_realtime_check_" + table;
+}
+
+// The next result of a pipeline with the NULL that ends it; a sync point has no NULL after it.
+struct Answer {
+  ExecStatusType status = PGRES_FATAL_ERROR;
+  int rows = 0;
+  bool present = false;
+};
+Answer nextAnswer(PGconn* conn) {
+  Answer a;
+  PGresult* r = PQgetResult(conn);
+  if (r == nullptr) return a;
+  a.present = true;
+  a.status = PQresultStatus(r);
+  a.rows = a.status == PGRES_TUPLES_OK ? PQntuples(r) : 0;
+  PQclear(r);
+  if (a.status != PGRES_PIPELINE_SYNC) {
+    while (PGresult* rest = PQgetResult(conn)) PQclear(rest);
+  }
+  return a;
+}
+
+}  // namespace
+
+bool RowVisibility::ready(const std::string& table) {
+  if (!conn_ || PQstatus(conn_.get()) != CONNECTION_OK) {
+    prepared_.clear();
+    conn_.reset(PQconnectdb(conninfo_.c_str()));
+    if (PQstatus(conn_.get()) != CONNECTION_OK) {
+      std::cerr << "realtime: cannot connect for visibility checks\n";
+      conn_.reset();
+      return false;
+    }
+    PGresult* r = PQprepare(conn_.get(), kSetupStatement, kSetupSql, 3, nullptr);
+    const bool ok = r != nullptr && PQresultStatus(r) == PGRES_COMMAND_OK;
+    PQclear(r);
+    if (!ok) {
+      std::cerr << "realtime: cannot prepare visibility checks: " << PQerrorMessage(conn_.get())
+                << "\n";
+      conn_.reset();
+      return false;
+    }
+  }
+  if (prepared_.count(table) != 0) return true;
+  const std::string sql = "SELECT 1 FROM public." + quoteIdent(table) + " t0 WHERE t0.\"id\" = $1";
+  PGresult* r = PQprepare(conn_.get(), checkStatement(table).c_str(), sql.c_str(), 1, nullptr);
+  const bool ok = r != nullptr && PQresultStatus(r) == PGRES_COMMAND_OK;
+  PQclear(r);
+  if (ok) prepared_.insert(table);
+  return ok;
+}
+
+std::vector<bool> RowVisibility::readable(const std::string& table, const std::string& id,
+                                          const std::vector<Identity>& who) {
+  std::vector<bool> out(who.size(), false);
+  if (who.empty() || !ready(table)) return out;
+  for (std::size_t from = 0; from < who.size() && conn_; from += kBatch) {
+    checkBatch(table, id, who, from, std::min(who.size(), from + kBatch), out);
+  }
+  return out;
+}
+
+void RowVisibility::checkBatch(const std::string& table, const std::string& id,
+                               const std::vector<Identity>& who, std::size_t from, std::size_t to,
+                               std::vector<bool>& out) {
+  PGconn* conn = conn_.get();
+  const std::string check = checkStatement(table);
+  if (PQenterPipelineMode(conn) != 1) {
+    conn_.reset();
+    return;
+  }
+  bool sent = true;
+  for (std::size_t i = from; i < to && sent; ++i) {
+    const std::string claims = who[i].claims.dump();
+    const std::array<const char*, 3> setup{who[i].sessionId.c_str(), who[i].role.c_str(),
+                                           claims.c_str()};
+    const char* row = id.c_str();
+    sent = PQsendQueryPrepared(conn, kSetupStatement, 3, setup.data(), nullptr, nullptr, 0) == 1 &&
+           PQsendQueryPrepared(conn, check.c_str(), 1, &row, nullptr, nullptr, 0) == 1 &&
+           PQpipelineSync(conn) == 1;
+  }
+  bool broken = !sent;
+  for (std::size_t i = from; i < to && !broken; ++i) {
+    const Answer setup = nextAnswer(conn);
+    const Answer seen = nextAnswer(conn);
+    const Answer sync = nextAnswer(conn);
+    broken = !setup.present || !seen.present || sync.status != PGRES_PIPELINE_SYNC;
+    // Without the setup row the session has ended; whatever the check said does not count.
+    out[i] = !broken && setup.status == PGRES_TUPLES_OK && setup.rows == 1 &&
+             seen.status == PGRES_TUPLES_OK && seen.rows == 1;
+  }
+  if (broken || PQexitPipelineMode(conn) != 1) {
+    // A connection in an unknown state is not reused; the next change opens a new one.
+    std::cerr << "realtime: visibility check failed: " << PQerrorMessage(conn) << "\n";
+    conn_.reset();
   }
 }
 

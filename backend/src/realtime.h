@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,15 +17,38 @@
 #include <nlohmann/json.hpp>
 
 #include "gateway_config.h"
+#include "identity.h"
+#include "pg.h"
 #include "rest_service.h"
 
 namespace rivo::backend {
 
 class RealtimeSession;
 
+// Whether each of many subscribers may read one row, in few round trips: on its own connection,
+// one transaction per subscriber under its role and claims (the same setup and session check as a
+// REST read), pipelined. Prepared statements are kept per connection.
+class RowVisibility {
+ public:
+  explicit RowVisibility(std::string conninfo) : conninfo_(std::move(conninfo)) {}
+  // One answer per identity: its session is active and `public.<table>` shows the row `id` to it.
+  std::vector<bool> readable(const std::string& table, const std::string& id,
+                             const std::vector<Identity>& who);
+
+ private:
+  bool ready(const std::string& table);
+  void checkBatch(const std::string& table, const std::string& id, const std::vector<Identity>& who,
+                  std::size_t from, std::size_t to, std::vector<bool>& out);
+
+  std::string conninfo_;
+  PgConnPtr conn_{nullptr, &PQfinish};
+  std::set<std::string> prepared_;  // tables whose check statement exists on conn_
+};
+
 class RealtimeHub {
  public:
-  RealtimeHub(const GatewayConfig& config, RestService& rest) : config_(config), rest_(rest) {}
+  RealtimeHub(const GatewayConfig& config, RestService& rest)
+      : config_(config), rest_(rest), visibility_(config.database) {}
   ~RealtimeHub();
   RealtimeHub(const RealtimeHub&) = delete;
   RealtimeHub& operator=(const RealtimeHub&) = delete;
@@ -46,6 +70,8 @@ class RealtimeHub {
 
   const GatewayConfig& config_;
   RestService& rest_;
+  std::mutex dispatchMutex_;  // dispatch() runs one change at a time; it owns visibility_
+  RowVisibility visibility_;
   std::mutex mutex_;
   std::vector<std::weak_ptr<RealtimeSession>> sessions_;
   std::atomic<bool> stopping_{false};

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Starts a private stand-in, then measures change-feed fan-out to 100 subscribers and a 10 MB upload
+# through the gateway against writing the same bytes to disk. Reports; never fails on a time.
+set -euo pipefail
+root=${RIVO_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
+build=${RIVO_BENCH_BUILD_DIR:-$root/build/bench}
+export RIVO_BACKEND_DIR
+RIVO_BACKEND_DIR=$(mktemp -d /tmp/rivo-backend-feeds.XXXXXX)
+export RIVO_GATEWAY_BIN=$build/backend/rivo-gateway
+trap '"$root/scripts/backend" stop >/dev/null 2>&1; rm -rf "$RIVO_BACKEND_DIR"' EXIT
+"$root/scripts/backend" start >/dev/null
+# shellcheck disable=SC1090
+source <("$root/scripts/backend" env)
+# shellcheck disable=SC1091
+source "$RIVO_BACKEND_DIR/state.env"
+password=${RIVO_DEMO_PASSWORD:-rivo-demo-2026}
+ben=30000000-0000-4000-8000-000000000002
+# Commits go straight to the database as its superuser, over the instance's private socket.
+admin="host=$RIVO_BACKEND_DIR/run port=$PG_PORT dbname=rivo user=postgres"
+"$build/bench/backend_feeds/rivo_feeds_fanout_bench" 127.0.0.1 "$GATEWAY_PORT" "$RIVO_BACKEND_KEY" \
+  ben@demo.rivo "$password" "$ben" "$admin" 100 200
