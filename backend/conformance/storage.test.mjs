@@ -2,7 +2,7 @@
 // download addresses, the path rule per user and workspace, names, sizes and the anonymous key.
 import { test, before } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, readFileSync, readdirSync } from 'node:fs';
 import http from 'node:http';
 import { signedIn, newClient, ids, url, key, sleep, authHeaders } from './helpers.mjs';
 
@@ -89,6 +89,29 @@ test('a Blob goes up as multipart form data and keeps its own type', async () =>
   const res = await fetch(signed.data.signedUrl);
   assert.equal(res.headers.get('content-type'), 'audio/mp4');
   assert.deepEqual(new Uint8Array(await res.arrayBuffer()), bytes);
+});
+
+test('names with blanks, umlauts and signs survive the round trip through the client', async () => {
+  const path = `${ids.nord}/${ids.anna}/Angebot Müller & Söhne (1) 100%.pdf`;
+  await uploaded(anna, path, Buffer.from('Umlaute'));
+  const signed = await bucket(anna).createSignedUrl(path, 600);
+  assert.equal(signed.error, null, JSON.stringify(signed.error));
+  const res = await fetch(signed.data.signedUrl);
+  assert.equal(res.status, 200);
+  assert.equal(await res.text(), 'Umlaute');
+  assert.match(res.headers.get('content-disposition'), /filename\*=UTF-8''Angebot%20M%C3%BCller%20%26%20S%C3%B6hne%20%281%29%20100%25\.pdf$/);
+  const { data } = await bucket(anna).remove([path]);
+  assert.deepEqual(data.map((o) => o.name), [path]);
+});
+
+test('of two uploads racing for one name exactly one wins and leaves one file', async () => {
+  const path = pathFor(ids.nord, ids.anna, 'txt');
+  const before = storageDir ? readdirSync(storageDir).length : 0;
+  const results = await Promise.all(['eins', 'zwei', 'drei'].map((text) =>
+    bucket(anna).upload(path, Buffer.from(text), { contentType: 'text/plain' })));
+  assert.equal(results.filter((r) => r.error === null).length, 1);
+  assert.ok(results.filter((r) => r.error !== null).every((r) => r.error.status === 409));
+  if (storageDir) assert.equal(readdirSync(storageDir).length, before + 1);
 });
 
 test('an existing object is never overwritten', async () => {
@@ -226,7 +249,6 @@ test('invalid names are refused with a clear message', async () => {
     [`${folder}/a%C0%AFb.pdf`, /UTF-8/],
     [`${folder}/a%3Fb.pdf`, /"\?" or "#"/],
     [`${folder}/${'a'.repeat(1025 - folder.length - 1)}`, /1024 bytes/],
-    [`${folder}/a%zzb.pdf`, /malformed percent-encoding/],
   ];
   for (const [name, message] of names) {
     const res = await rawPath('POST', `/storage/v1/object/${BUCKET}/${name}`, h, 'x');

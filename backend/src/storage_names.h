@@ -14,6 +14,10 @@ inline constexpr std::size_t kMaxObjectNameBytes = 1024;
 // "?" and "#" are refused too: a signed address carries the name in its path unescaped.
 std::optional<std::string> objectNameProblem(std::string_view name);
 
+// Decodes the %XX escapes of a request path. A "%" without two hex digits stays as it is, as URL
+// parsers do: the client sends names unescaped, so "100%.pdf" arrives like that.
+std::string decodePathEscapes(std::string_view path);
+
 // A MIME type that is safe to send back as Content-Type: printable ASCII with a "/".
 bool isAcceptableMimeType(std::string_view type);
 

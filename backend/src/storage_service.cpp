@@ -59,9 +59,7 @@ struct ObjectTarget {
 
 // "<bucket>/<name>" of a request path, percent-decoded and checked.
 std::variant<ObjectTarget, HttpResponse> parseTarget(const std::string& encoded) {
-  auto decoded = percentDecode(encoded, false);
-  if (!decoded) return storageError(400, "InvalidKey", "Invalid key: malformed percent-encoding");
-  const std::string& text = decoded.value();
+  const std::string text = decodePathEscapes(encoded);
   const auto slash = text.find('/');
   if (slash == std::string::npos) return storageError(400, "InvalidKey", "Invalid key: no name");
   ObjectTarget target{text.substr(0, slash), text.substr(slash + 1)};
@@ -176,8 +174,7 @@ HttpResponse StorageService::upload(const HttpRequest& request, const Identity& 
 
 HttpResponse StorageService::remove(const HttpRequest& request, const Identity& identity,
                                     const std::string& encodedBucket) {
-  auto bucket = percentDecode(encodedBucket, false);
-  if (!bucket) return bucketNotFound();
+  const std::string bucket = decodePathEscapes(encodedBucket);
   auto parsed = parseRemovalList(request.body);
   if (auto* error = std::get_if<HttpResponse>(&parsed)) return *error;
   const std::string paths = std::get<nlohmann::json>(parsed).dump();
@@ -187,14 +184,14 @@ HttpResponse StorageService::remove(const HttpRequest& request, const Identity& 
       identity, false,
       {{"SELECT storage.require_access($1, ARRAY(SELECT json_array_elements_text($2::json)), "
         "'remove')",
-        {bucket.value(), paths}},
+        {bucket, paths}},
        {"WITH d AS (DELETE FROM storage.objects WHERE bucket_id = $1 AND name IN "
         "(SELECT json_array_elements_text($2::json)) RETURNING *) "
         "SELECT id::text, json_build_object('id', id, 'name', name, 'bucket_id', bucket_id, "
         "'owner', owner, 'created_at', created_at, 'updated_at', created_at, "
         "'last_accessed_at', created_at, "
         "'metadata', json_build_object('size', size_bytes, 'mimetype', mime_type))::text FROM d",
-        {bucket.value(), paths}}});
+        {bucket, paths}}});
   if (auto* e = std::get_if<PgError>(&out)) return fromDatabase(*e, identity);
   const auto& deleted = std::get<std::vector<PgResult>>(out).back();
   nlohmann::json removed = nlohmann::json::array();

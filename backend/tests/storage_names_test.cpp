@@ -50,6 +50,14 @@ TEST(StorageNames, RefusesNamesThatCouldEscapeOrConfuse) {
   }
 }
 
+TEST(StorageNames, PathEscapesDecodeOnlyWhenWellFormed) {
+  EXPECT_EQ(decodePathEscapes("a%20M%C3%BCller%2Fb"), "a Müller/b");
+  EXPECT_EQ(decodePathEscapes("100%.pdf"), "100%.pdf");
+  EXPECT_EQ(decodePathEscapes("%zz%4"), "%zz%4");
+  EXPECT_EQ(decodePathEscapes("%252e"), "%2e");  // decoded once only
+  EXPECT_EQ(decodePathEscapes("a+b"), "a+b");
+}
+
 TEST(StorageNames, MimeTypesMustBePrintableWithASlash) {
   EXPECT_TRUE(isAcceptableMimeType("application/pdf"));
   EXPECT_TRUE(isAcceptableMimeType("text/plain;charset=UTF-8"));
