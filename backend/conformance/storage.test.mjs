@@ -307,6 +307,21 @@ test('uploads may reach 26,214,400 bytes and no more; other routes keep the smal
   assert.equal(bigSign.status, 413);
 });
 
+test('a client that asks before sending the body gets the go-ahead', async () => {
+  const path = pathFor(ids.nord, ids.anna, 'bin');
+  const target = new URL(url);
+  const headers = { ...(await annaHeaders('application/octet-stream')), expect: '100-continue' };
+  const status = await new Promise((resolve, reject) => {
+    const req = http.request({ host: target.hostname, port: target.port, method: 'POST',
+      path: `/storage/v1/object/${BUCKET}/${path}`, headers });
+    req.on('continue', () => req.end(Buffer.alloc(2 * 1024 * 1024, 1)));
+    req.on('response', (res) => { res.resume(); resolve(res.statusCode); });
+    req.on('error', reject);
+    req.flushHeaders();
+  });
+  assert.equal(status, 200);
+});
+
 test('the anonymous key may do nothing with storage', async () => {
   const path = pathFor(ids.nord, ids.anna);
   await uploaded(anna, path, Buffer.from('privat'));

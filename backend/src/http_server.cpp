@@ -92,7 +92,12 @@ void session(tcp::socket socket, Gateway& gateway) {
         ec = http::error::body_limit;
       } else {
         parser.body_limit(limit);
-        http::read(socket, buffer, parser, ec);
+        // Clients that ask first (curl does for large uploads) get the go-ahead at once.
+        if (beast::iequals(head[http::field::expect], "100-continue")) {
+          http::response<http::empty_body> go{http::status::continue_, head.version()};
+          http::write(socket, go, ec);
+        }
+        if (!ec) http::read(socket, buffer, parser, ec);
       }
     }
     if (ec == http::error::end_of_stream || ec == asio::error::eof ||
