@@ -29,7 +29,7 @@ function assertNothingOf(rowsByTable, forbidden, who) {
 }
 
 test('each demo user sees only rows of the own organization and workspaces', async () => {
-  for (const who of ['anna', 'ben', 'clara', 'emil']) {
+  for (const who of ['anna', 'ben', 'clara', 'emil', 'greta']) {
     const { client } = await signedIn(`${who}@demo.rivo`);
     const rows = await readAll(client);
     assertNothingOf(rows, foreign, who);
@@ -38,7 +38,7 @@ test('each demo user sees only rows of the own organization and workspaces', asy
   }
   const { client: frieda } = await signedIn('frieda@fremd.rivo');
   const rows = await readAll(frieda);
-  assertNothingOf(rows, { org: own.org, workspaces: own.workspaces, users: [ids.anna, ids.ben, ids.clara, ids.emil, ids.david] }, 'frieda');
+  assertNothingOf(rows, { org: own.org, workspaces: own.workspaces, users: [ids.anna, ids.ben, ids.clara, ids.emil, ids.david, ids.greta] }, 'frieda');
 });
 
 test('admission states read as the page expects them', async () => {
