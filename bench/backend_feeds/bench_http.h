@@ -2,6 +2,8 @@
 // Small blocking HTTP helpers shared by the change-feed and upload benchmarks.
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -21,10 +23,13 @@ struct Target {
   std::string apiKey;
 };
 
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
 // One request on a fresh connection; returns status and body.
 inline std::pair<unsigned, std::string> request(const Target& target, http::verb method,
                                                 const std::string& path, const std::string& bearer,
-                                                const std::string& contentType, std::string body) {
+                                                const std::string& contentType, std::string body,
+                                                const Headers& extraHeaders = {}) {
   boost::asio::io_context io;
   tcp::resolver resolver(io);
   beast::tcp_stream stream(io);
@@ -34,6 +39,7 @@ inline std::pair<unsigned, std::string> request(const Target& target, http::verb
   req.set("apikey", target.apiKey);
   req.set(http::field::authorization, "Bearer " + bearer);
   if (!contentType.empty()) req.set(http::field::content_type, contentType);
+  for (const auto& [name, value] : extraHeaders) req.set(name, value);
   req.body() = std::move(body);
   req.prepare_payload();
   http::write(stream, req);

@@ -14,8 +14,14 @@ source <("$root/scripts/backend" env)
 # shellcheck disable=SC1091
 source "$RIVO_BACKEND_DIR/state.env"
 password=${RIVO_DEMO_PASSWORD:-rivo-demo-2026}
+anna=30000000-0000-4000-8000-000000000001
 ben=30000000-0000-4000-8000-000000000002
+nord=20000000-0000-4000-8000-000000000001
 # Commits go straight to the database as its superuser, over the instance's private socket.
 admin="host=$RIVO_BACKEND_DIR/run port=$PG_PORT dbname=rivo user=postgres"
 "$build/bench/backend_feeds/rivo_feeds_fanout_bench" 127.0.0.1 "$GATEWAY_PORT" "$RIVO_BACKEND_KEY" \
   ben@demo.rivo "$password" "$ben" "$admin" 100 200
+# The plain write goes to the same file system as the stored objects.
+mkdir -p "$RIVO_BACKEND_DIR/bench-scratch"
+"$build/bench/backend_feeds/rivo_feeds_upload_bench" 127.0.0.1 "$GATEWAY_PORT" "$RIVO_BACKEND_KEY" \
+  anna@demo.rivo "$password" "$nord" "$anna" "$RIVO_BACKEND_DIR/bench-scratch" 7
