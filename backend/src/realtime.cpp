@@ -67,8 +67,12 @@ class RealtimeSession : public std::enable_shared_from_this<RealtimeSession> {
   }
 
   // From any thread: queue a text frame.
+  // A weak reference: a frame posted just after the connection ended must not keep the session
+  // (which owns io_) alive from inside io_'s own queue.
   void send(std::string text) {
-    asio::post(io_, [self = shared_from_this(), text = std::move(text)]() mutable {
+    asio::post(io_, [weak = weak_from_this(), text = std::move(text)]() mutable {
+      auto self = weak.lock();
+      if (!self) return;
       self->outbox_.push_back(std::move(text));
       if (self->outbox_.size() == 1) self->writeNext();
     });
