@@ -48,7 +48,10 @@ async function startGateway(config, base, log) {
   const exited = new Promise((resolve) => child.once('exit', resolve));
   child.exited = exited;
   const up = await Promise.race([waitFor(() => healthy(base)), exited.then(() => false)]);
-  assert.ok(up, `the gateway at ${base} did not come up (see ${log})`);
+  if (!up) {
+    child.kill('SIGKILL');
+    assert.fail(`the gateway at ${base} did not come up:\n${readFileSync(log, 'utf8').slice(-2000)}`);
+  }
   return child;
 }
 
