@@ -1,13 +1,14 @@
-// Change feeds survive a gateway restart: the page's client reconnects and rejoins on its own, and
-// changes committed after the restart arrive. A private gateway on its own port (same database) is
-// stopped and started again, so the suite's main gateway stays up for the other tests.
+// Change feeds against a private gateway of this file (own port, same database), so that the suite's
+// main gateway stays up for the other tests and settings such as the token lifetime can differ:
+// after a restart the page's client reconnects and rejoins on its own and hears new changes; and
+// many subscribers are each checked under their own session.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { readFileSync, writeFileSync, openSync, closeSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { join } from 'node:path';
-import { createClient, ids, key, demoPassword, memoryStorage, sleep } from './helpers.mjs';
+import { createClient, ids, key, demoPassword, memoryStorage, sleep, newClient } from './helpers.mjs';
 
 const backendDir = process.env.RIVO_BACKEND_DIR;
 const gatewayBin = process.env.RIVO_GATEWAY_BIN;
@@ -65,19 +66,28 @@ async function stopGateway(child) {
   }
 }
 
-test('after the gateway restarts on the same port, the channel rejoins and hears new changes', async (t) => {
+// A private gateway from a copy of the instance's config; stopped when the test ends.
+async function privateGateway(t, overrides = {}) {
   assert.ok(backendDir && gatewayBin, 'RIVO_BACKEND_DIR and RIVO_GATEWAY_BIN must be set');
   const port = await freePort();
   const base = `http://127.0.0.1:${port}`;
-  const config = join(backendDir, `gateway-restart-${process.pid}.json`);
-  const log = join(backendDir, `gateway-restart-${process.pid}.log`);
+  const name = `gateway-private-${process.pid}-${port}`;
+  const config = join(backendDir, `${name}.json`);
+  const log = join(backendDir, `${name}.log`);
   const settings = JSON.parse(readFileSync(join(backendDir, 'gateway.json'), 'utf8'));
-  writeFileSync(config, JSON.stringify({ ...settings, listen_port: port, public_url: base }), { mode: 0o600 });
+  writeFileSync(config, JSON.stringify({ ...settings, ...overrides, listen_port: port, public_url: base }), { mode: 0o600 });
+  const gateway = { base, process: await startGateway(config, base, log) };
+  gateway.restart = async () => {
+    await stopGateway(gateway.process);
+    gateway.process = await startGateway(config, base, log);
+  };
+  t.after(() => stopGateway(gateway.process));
+  return gateway;
+}
 
-  let gateway = await startGateway(config, base, log);
-  t.after(() => stopGateway(gateway));
-
-  const client = createClient(base, key, {
+test('after the gateway restarts on the same port, the channel rejoins and hears new changes', async (t) => {
+  const gateway = await privateGateway(t);
+  const client = createClient(gateway.base, key, {
     auth: { storage: memoryStorage(), persistSession: true, autoRefreshToken: false, detectSessionInUrl: false, flowType: 'pkce' },
   });
   const signIn = await client.auth.signInWithPassword({ email: 'anna@demo.rivo', password: demoPassword });
@@ -94,8 +104,7 @@ test('after the gateway restarts on the same port, the channel rejoins and hears
   const joined = () => statuses.filter((s) => s === 'SUBSCRIBED').length;
   assert.ok(await waitFor(() => joined() === 1), `statuses: ${statuses.join(', ')}`);
 
-  await stopGateway(gateway);
-  gateway = await startGateway(config, base, log);
+  await gateway.restart();
 
   // The client notices the closed socket, reconnects and joins again with the same channel.
   assert.ok(await waitFor(() => joined() === 2, 20000), `statuses: ${statuses.join(', ')}`);
@@ -105,4 +114,70 @@ test('after the gateway restarts on the same port, the channel rejoins and hears
   assert.equal((await client.rpc('mark_notification_read', { p_notification_id: target })).error, null);
   assert.ok(await waitFor(() => events.some((e) => e.eventType === 'UPDATE' && e.new.id === target)),
     'the change committed after the restart arrives');
+});
+
+async function accessToken(base, email) {
+  const res = await fetch(`${base}/auth/v1/token?grant_type=password`, {
+    method: 'POST',
+    headers: { apikey: key, 'content-type': 'application/json' },
+    body: JSON.stringify({ email, password: demoPassword }),
+  });
+  assert.equal(res.status, 200);
+  return (await res.json()).access_token;
+}
+
+// A bare channel-protocol connection to `base`, joined to one topic on `notifications`.
+async function rawJoin(base, token, topic, filter) {
+  const ws = new WebSocket(`${base.replace('http', 'ws')}/realtime/v1/websocket?apikey=${key}&vsn=1.0.0`);
+  const messages = [];
+  ws.onmessage = (e) => messages.push(JSON.parse(e.data));
+  await new Promise((resolve, reject) => {
+    ws.onopen = resolve;
+    ws.onerror = () => reject(new Error('websocket refused'));
+  });
+  const postgres_changes = [{ event: '*', schema: 'public', table: 'notifications', filter }];
+  ws.send(JSON.stringify({ topic, event: 'phx_join', payload: { config: { postgres_changes }, access_token: token }, ref: '1', join_ref: '1' }));
+  assert.ok(await waitFor(() => messages.some((m) => m.event === 'phx_reply' && m.ref === '1')));
+  assert.equal(messages.find((m) => m.event === 'phx_reply').payload.status, 'ok');
+  return { ws, messages, changes: () => messages.filter((m) => m.event === 'postgres_changes') };
+}
+
+test('one change among 72 subscribers: each is checked under its own session', async (t) => {
+  // Tokens that outlive the sign-ins of all subscribers.
+  const gateway = await privateGateway(t, { jwt_lifetime_seconds: 600 });
+  const filter = `user_id=eq.${ids.ben}`;
+  // Ben's sessions, among them Frieda's (who may not read Ben's rows) and signed-out ones of Ben's,
+  // near the start and the end: more subscribers than the gateway checks in one round trip.
+  const who = Array.from({ length: 72 }, (_, i) => (i === 5 || i === 67 ? 'frieda@fremd.rivo' : 'ben@demo.rivo'));
+  const signedOut = new Set([3, 66, 71]);
+  const tokens = [];
+  for (let i = 0; i < who.length; i += 10) {
+    tokens.push(...(await Promise.all(who.slice(i, i + 10).map((email) => accessToken(gateway.base, email)))));
+  }
+  const subscribers = [];
+  for (let i = 0; i < who.length; i += 10) {
+    subscribers.push(...(await Promise.all(tokens.slice(i, i + 10).map((token, j) =>
+      rawJoin(gateway.base, token, `realtime:many-${i + j}`, filter)))));
+  }
+  t.after(() => subscribers.forEach((s) => s.ws.close()));
+  for (const i of signedOut) {
+    const res = await fetch(`${gateway.base}/auth/v1/logout?scope=local`, {
+      method: 'POST',
+      headers: { apikey: key, Authorization: `Bearer ${tokens[i]}` },
+    });
+    assert.ok(res.ok, `sign-out answered ${res.status}`);
+  }
+
+  const writer = newClient();
+  assert.equal((await writer.auth.signInWithPassword({ email: 'ben@demo.rivo', password: demoPassword })).error, null);
+  const list = await writer.from('notifications').select('id').eq('user_id', ids.ben);
+  const target = list.data[0].id;
+  assert.equal((await writer.rpc('mark_notification_read', { p_notification_id: target })).error, null);
+
+  const hears = (i) => who[i] === 'ben@demo.rivo' && !signedOut.has(i);
+  const heard = (s) => s.changes().some((m) => m.payload.data.record.id === target);
+  assert.ok(await waitFor(() => subscribers.every((s, i) => !hears(i) || heard(s))),
+    `silent: ${subscribers.flatMap((s, i) => (hears(i) && !heard(s) ? [i] : [])).join(', ')}`);
+  await sleep(300);
+  assert.deepEqual(subscribers.flatMap((s, i) => (!hears(i) && s.changes().length > 0 ? [i] : [])), []);
 });
