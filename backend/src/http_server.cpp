@@ -75,6 +75,8 @@ void session(tcp::socket socket, Gateway& gateway) {
   setsockopt(socket.native_handle(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
   socket.set_option(tcp::no_delay(true));
   beast::flat_buffer buffer;
+  // Without room up front Beast reads a large body in ~1 KiB pieces, one recv each.
+  buffer.reserve(64 * 1024);
   while (true) {
     http::request_parser<http::string_body> parser;
     // The header decides the body limit: only the upload route takes more than max_body_bytes.

@@ -17,6 +17,7 @@
 #include "crypto.h"
 #include "identity.h"
 #include "jwt.h"
+#include "request_role_sql.h"
 #include "sql_builder.h"
 
 namespace rivo::backend {
@@ -420,13 +421,8 @@ void RealtimeHub::dispatch(const json& change) {
 
 namespace {
 
-// The role, claims and read-only setting of one subscriber, answering one row only while the
-// token's session is active (as for REST reads).
+// The role, claims and read-only setting of one subscriber (as for REST reads).
 constexpr const char* kSetupStatement = "rivo_realtime_setup";
-constexpr const char* kSetupSql =
-    "SELECT set_config('role', $2, true), set_config('request.jwt.claims', $3, true), "
-    "set_config('transaction_read_only', 'on', true) WHERE $1::uuid IS NULL OR EXISTS "
-    "(SELECT 1 FROM auth.sessions s WHERE s.id = $1::uuid AND s.ended_at IS NULL)";
 // Subscribers per round trip; keeps what is sent ahead of reading well below the socket buffers.
 constexpr std::size_t kBatch = 64;
 
@@ -465,7 +461,8 @@ bool RowVisibility::ready(const std::string& table) {
       conn_.reset();
       return false;
     }
-    PGresult* r = PQprepare(conn_.get(), kSetupStatement, kSetupSql, 3, nullptr);
+    PGresult* r =
+        PQprepare(conn_.get(), kSetupStatement, requestRoleSetupSql(true).c_str(), 3, nullptr);
     const bool ok = r != nullptr && PQresultStatus(r) == PGRES_COMMAND_OK;
     PQclear(r);
     if (!ok) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "catalogue_loader.h"
+#include "request_role_sql.h"
 #include "rest_query.h"
 #include "sql_builder.h"
 
@@ -137,13 +138,7 @@ PgOutcome<std::vector<PgResult>> RestService::runAs(const Identity& identity, bo
   // The setup answers one row only while the token's session is active. Without that row the role
   // stays the login role, which may read no table of the API, and the gateway answers 401 whatever
   // the later statements did.
-  all.push_back(
-      {std::string(
-           "SELECT set_config('role', $2, true), set_config('request.jwt.claims', $3, true)") +
-           (readOnly ? ", set_config('transaction_read_only', 'on', true)" : "") +
-           " WHERE $1::uuid IS NULL OR EXISTS (SELECT 1 FROM auth.sessions s "
-           "WHERE s.id = $1::uuid AND s.ended_at IS NULL)",
-       std::move(setup)});
+  all.push_back({requestRoleSetupSql(readOnly), std::move(setup)});
   all.insert(all.end(), statements.begin(), statements.end());
   auto out = runPipeline(conn.get(), all);
   if (!out.results.empty() && out.results.front().rows() != 1) {
