@@ -1,5 +1,7 @@
 #include "rest_query.h"
 
+#include "rivo/percent_decoding.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -210,13 +212,6 @@ std::vector<std::string> splitDots(const std::string& key) {
   return parts;
 }
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 LevelOptions& ReadQuery::level(const std::vector<std::string>& path) {
@@ -393,8 +388,8 @@ Result<std::string> percentDecode(const std::string& text, bool plusIsSpace) {
     const char c = text[i];
     if (c == '%') {
       if (i + 2 >= text.size()) return fail("malformed escape in query string");
-      const int hi = hexValue(text[i + 1]);
-      const int lo = hexValue(text[i + 2]);
+      const int hi = rivo::hexDigitValue(text[i + 1]);
+      const int lo = rivo::hexDigitValue(text[i + 2]);
       if (hi < 0 || lo < 0) return fail("malformed escape in query string");
       out += static_cast<char>(hi * 16 + lo);
       i += 2;

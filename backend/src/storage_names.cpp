@@ -1,5 +1,7 @@
 #include "storage_names.h"
 
+#include "rivo/percent_decoding.h"
+
 #include <cstdint>
 
 namespace rivo::backend {
@@ -40,29 +42,10 @@ std::size_t utf8Sequence(std::string_view s, std::size_t i, std::uint32_t& cp) {
   return len;
 }
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 std::string decodePathEscapes(std::string_view path) {
-  std::string out;
-  out.reserve(path.size());
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    const int hi = path[i] == '%' && i + 2 < path.size() ? hexValue(path[i + 1]) : -1;
-    const int lo = hi >= 0 ? hexValue(path[i + 2]) : -1;
-    if (lo < 0) {
-      out += path[i];
-      continue;
-    }
-    out += static_cast<char>(hi * 16 + lo);
-    i += 2;
-  }
-  return out;
+  return rivo::percentDecode(path);
 }
 
 std::optional<std::string> objectNameProblem(std::string_view name) {

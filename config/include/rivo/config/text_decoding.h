@@ -3,10 +3,11 @@
 #include <string>
 #include <string_view>
 
+#include "rivo/percent_decoding.h"
+
 namespace rivo::config {
 
-// Replaces each "%XX" (two hexadecimal digits) with its byte; any other "%" stays as it is.
-std::string percentDecode(std::string_view text);
+using rivo::percentDecode;
 
 // The bytes as UTF-8, with every invalid sequence (maximal subpart) replaced by U+FFFD.
 std::string utf8Lossy(std::string_view bytes);

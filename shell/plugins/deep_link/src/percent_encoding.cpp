@@ -1,16 +1,6 @@
 #include "percent_encoding.h"
 
 namespace rivo::plugins::deep_link {
-namespace {
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
 
 bool inEncodeSet(unsigned char c, EncodeSet set) {
   if (c < 0x20 || c > 0x7E) return true;
@@ -37,20 +27,6 @@ void appendPercentEncoded(std::string& out, std::string_view bytes, EncodeSet se
       out += ch;
     }
   }
-}
-
-std::string percentDecode(std::string_view bytes) {
-  std::string out;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '%' && i + 2 < bytes.size() && hexValue(bytes[i + 1]) >= 0 &&
-        hexValue(bytes[i + 2]) >= 0) {
-      out += static_cast<char>(hexValue(bytes[i + 1]) * 16 + hexValue(bytes[i + 2]));
-      i += 2;
-    } else {
-      out += bytes[i];
-    }
-  }
-  return out;
 }
 
 }  // namespace rivo::plugins::deep_link

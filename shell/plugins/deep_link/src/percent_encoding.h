@@ -4,12 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "rivo/percent_decoding.h"
+
 namespace rivo::plugins::deep_link {
 
 enum class EncodeSet { C0Control, Fragment, Query, SpecialQuery, Path, Userinfo };
 
 bool inEncodeSet(unsigned char c, EncodeSet set);
 void appendPercentEncoded(std::string& out, std::string_view bytes, EncodeSet set);
-std::string percentDecode(std::string_view bytes);
+using rivo::percentDecode;
 
 }  // namespace rivo::plugins::deep_link
