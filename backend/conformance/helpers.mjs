@@ -76,10 +76,9 @@ export function mailsTo(to) {
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// A raw request with full control over the headers (Origin included).
-export function rawRequest(method, path, headers = {}, body) {
+function send(options, body) {
   return new Promise((resolve, reject) => {
-    const req = http.request(new URL(path, url), { method, headers }, (res) => {
+    const req = http.request(options, (res) => {
       const chunks = [];
       res.on('data', (c) => chunks.push(c));
       res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(chunks).toString() }));
@@ -90,6 +89,46 @@ export function rawRequest(method, path, headers = {}, body) {
   });
 }
 
+// A raw request with full control over the headers (Origin included).
+export function rawRequest(method, path, headers = {}, body) {
+  const target = new URL(path, url);
+  return send({ host: target.hostname, port: target.port, path: target.pathname + target.search, method, headers }, body);
+}
+
+// A raw request whose path goes out exactly as written (no URL normalisation of "..").
+export function rawPath(method, path, headers = {}, body) {
+  const target = new URL(url);
+  return send({ host: target.hostname, port: target.port, path, method, headers }, body);
+}
+
 export function authHeaders(token = key) {
   return { apikey: key, Authorization: `Bearer ${token}` };
+}
+
+// Polls `check` (which may be async) until it holds or `ms` have passed.
+export async function waitFor(check, ms = 5000) {
+  const end = Date.now() + ms;
+  while (Date.now() < end) {
+    if (await check()) return true;
+    await sleep(50);
+  }
+  return false;
+}
+
+// A bare channel-protocol connection to `base`, joined to one topic on `notifications`, keeping every
+// message it receives.
+export async function rawJoin(base, token, topic, filter) {
+  const ws = new WebSocket(`${base.replace('http', 'ws')}/realtime/v1/websocket?apikey=${key}&vsn=1.0.0`);
+  const messages = [];
+  ws.onmessage = (e) => messages.push(JSON.parse(e.data));
+  await new Promise((resolve, reject) => {
+    ws.onopen = resolve;
+    ws.onerror = () => reject(new Error('websocket refused'));
+  });
+  const postgres_changes = [{ event: '*', schema: 'public', table: 'notifications', filter }];
+  ws.send(JSON.stringify({ topic, event: 'phx_join', payload: { config: { postgres_changes }, access_token: token }, ref: '1', join_ref: '1' }));
+  if (!(await waitFor(() => messages.some((m) => m.event === 'phx_reply' && m.ref === '1')))) throw new Error('no join reply');
+  const reply = messages.find((m) => m.event === 'phx_reply');
+  if (reply.payload.status !== 'ok') throw new Error(`join refused: ${JSON.stringify(reply.payload)}`);
+  return { ws, messages, changes: () => messages.filter((m) => m.event === 'postgres_changes') };
 }

@@ -1,7 +1,9 @@
 // Change feeds: a channel on one table with an equality filter hears the matching changes it may read.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { signedIn, ids, sleep, url, key } from './helpers.mjs';
+import { signedIn, ids, sleep, url, key, waitFor, rawJoin as rawJoinAt } from './helpers.mjs';
+
+const rawJoin = (token, topic, filter) => rawJoinAt(url, token, topic, filter);
 
 function subscribe(client, name, filter, events) {
   return new Promise((resolve, reject) => {
@@ -15,14 +17,6 @@ function subscribe(client, name, filter, events) {
   });
 }
 
-async function waitFor(check, ms = 5000) {
-  const end = Date.now() + ms;
-  while (Date.now() < end) {
-    if (check()) return true;
-    await sleep(50);
-  }
-  return false;
-}
 
 test('own notification changes arrive; filters and row-level security keep others out', async () => {
   const { client: ben } = await signedIn('ben@demo.rivo');
@@ -74,21 +68,6 @@ test('joining an unknown table is refused, a connection without the key is refus
   assert.equal(refused, 'error');
 });
 
-// A bare connection in the channel protocol: joins one topic on `notifications` and keeps every message.
-async function rawJoin(token, topic, filter) {
-  const ws = new WebSocket(`${url.replace('http', 'ws')}/realtime/v1/websocket?apikey=${key}&vsn=1.0.0`);
-  const messages = [];
-  ws.onmessage = (e) => messages.push(JSON.parse(e.data));
-  await new Promise((resolve, reject) => {
-    ws.onopen = resolve;
-    ws.onerror = () => reject(new Error('websocket refused'));
-  });
-  const postgres_changes = [{ event: '*', schema: 'public', table: 'notifications', filter }];
-  ws.send(JSON.stringify({ topic, event: 'phx_join', payload: { config: { postgres_changes }, access_token: token }, ref: '1', join_ref: '1' }));
-  assert.ok(await waitFor(() => messages.some((m) => m.event === 'phx_reply' && m.ref === '1')));
-  assert.equal(messages.find((m) => m.event === 'phx_reply').payload.status, 'ok');
-  return { ws, messages };
-}
 
 const changesOf = (messages) => messages.filter((m) => m.event === 'postgres_changes');
 

@@ -8,7 +8,9 @@ import { spawn } from 'node:child_process';
 import { readFileSync, writeFileSync, openSync, closeSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { join } from 'node:path';
-import { createClient, ids, key, demoPassword, memoryStorage, sleep, newClient } from './helpers.mjs';
+import { createClient, ids, key, demoPassword, memoryStorage, sleep, newClient, waitFor as waitForMs, rawJoin } from './helpers.mjs';
+
+const waitFor = (check, ms = 10000) => waitForMs(check, ms);
 
 const backendDir = process.env.RIVO_BACKEND_DIR;
 const gatewayBin = process.env.RIVO_GATEWAY_BIN;
@@ -24,14 +26,6 @@ function freePort() {
   });
 }
 
-async function waitFor(check, ms = 10000) {
-  const end = Date.now() + ms;
-  while (Date.now() < end) {
-    if (await check()) return true;
-    await sleep(50);
-  }
-  return false;
-}
 
 async function healthy(base) {
   try {
@@ -126,21 +120,6 @@ async function accessToken(base, email) {
   return (await res.json()).access_token;
 }
 
-// A bare channel-protocol connection to `base`, joined to one topic on `notifications`.
-async function rawJoin(base, token, topic, filter) {
-  const ws = new WebSocket(`${base.replace('http', 'ws')}/realtime/v1/websocket?apikey=${key}&vsn=1.0.0`);
-  const messages = [];
-  ws.onmessage = (e) => messages.push(JSON.parse(e.data));
-  await new Promise((resolve, reject) => {
-    ws.onopen = resolve;
-    ws.onerror = () => reject(new Error('websocket refused'));
-  });
-  const postgres_changes = [{ event: '*', schema: 'public', table: 'notifications', filter }];
-  ws.send(JSON.stringify({ topic, event: 'phx_join', payload: { config: { postgres_changes }, access_token: token }, ref: '1', join_ref: '1' }));
-  assert.ok(await waitFor(() => messages.some((m) => m.event === 'phx_reply' && m.ref === '1')));
-  assert.equal(messages.find((m) => m.event === 'phx_reply').payload.status, 'ok');
-  return { ws, messages, changes: () => messages.filter((m) => m.event === 'postgres_changes') };
-}
 
 test('one change among 72 subscribers: each is checked under its own session', async (t) => {
   // Tokens that outlive the sign-ins of all subscribers.

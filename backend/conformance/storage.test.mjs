@@ -4,7 +4,7 @@ import { test, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync, readdirSync } from 'node:fs';
 import http from 'node:http';
-import { signedIn, newClient, ids, url, key, sleep, authHeaders } from './helpers.mjs';
+import { signedIn, newClient, ids, url, key, sleep, authHeaders, rawPath } from './helpers.mjs';
 
 const BUCKET = 'capture-uploads';
 const MAX_BYTES = 26214400;
@@ -44,21 +44,6 @@ async function uploaded(client, path, bytes, contentType = 'application/pdf') {
 // The stored file of an object, read from the instance folder.
 function fileOf(id) {
   return `${storageDir}/${id}`;
-}
-
-// A request whose path goes out exactly as written (no URL normalisation of "..").
-function rawPath(method, path, headers = {}, body) {
-  const target = new URL(url);
-  return new Promise((resolve, reject) => {
-    const req = http.request({ host: target.hostname, port: target.port, method, path, headers }, (res) => {
-      const chunks = [];
-      res.on('data', (c) => chunks.push(c));
-      res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(chunks).toString() }));
-    });
-    req.on('error', reject);
-    if (body !== undefined) req.write(body);
-    req.end();
-  });
 }
 
 test('an upload is stored under its own id and opens through a signed address without headers', async () => {

@@ -4,15 +4,8 @@
 set -euo pipefail
 root=${RIVO_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
 build=${RIVO_BENCH_BUILD_DIR:-$root/build/bench}
-export RIVO_BACKEND_DIR
-RIVO_BACKEND_DIR=$(mktemp -d /tmp/rivo-backend-feeds.XXXXXX)
-export RIVO_GATEWAY_BIN=$build/backend/rivo-gateway
-trap '"$root/scripts/backend" stop >/dev/null 2>&1; rm -rf "$RIVO_BACKEND_DIR"' EXIT
-"$root/scripts/backend" start >/dev/null
-# shellcheck disable=SC1090
-source <("$root/scripts/backend" env)
-# shellcheck disable=SC1091
-source "$RIVO_BACKEND_DIR/state.env"
+# shellcheck source=bench/lib/private_stand_in.sh
+source "$root/bench/lib/private_stand_in.sh" feeds
 password=${RIVO_DEMO_PASSWORD:-rivo-demo-2026}
 anna=30000000-0000-4000-8000-000000000001
 ben=30000000-0000-4000-8000-000000000002

@@ -3,15 +3,8 @@
 set -euo pipefail
 root=${RIVO_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
 build=${RIVO_BENCH_BUILD_DIR:-$root/build/bench}
-export RIVO_BACKEND_DIR
-RIVO_BACKEND_DIR=$(mktemp -d /tmp/rivo-backend-bench.XXXXXX)
-export RIVO_GATEWAY_BIN=$build/backend/rivo-gateway
-trap '"$root/scripts/backend" stop >/dev/null 2>&1; rm -rf "$RIVO_BACKEND_DIR"' EXIT
-"$root/scripts/backend" start >/dev/null
-# shellcheck disable=SC1090
-source <("$root/scripts/backend" env)
-# shellcheck disable=SC1091
-source "$RIVO_BACKEND_DIR/state.env"
+# shellcheck source=bench/lib/private_stand_in.sh
+source "$root/bench/lib/private_stand_in.sh" bench
 user=30000000-0000-4000-8000-000000000001
 token=$(curl -fsS -X POST "$RIVO_BACKEND_URL/auth/v1/token?grant_type=password" -H "apikey: $RIVO_BACKEND_KEY" \
   -H 'content-type: application/json' -d '{"email":"anna@demo.rivo","password":"rivo-demo-2026"}' |

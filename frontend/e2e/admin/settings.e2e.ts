@@ -7,6 +7,7 @@ import type { Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../support/browser";
 import { demoUser, e2eEnv, type DemoUser } from "../support/env";
+import { signInAt } from "../support/signIn";
 
 const env = e2eEnv();
 const SHOTS = resolve(__dirname, "../../../build/admin-screenshots");
@@ -36,10 +37,7 @@ afterEach(async () => {
 });
 
 async function signIn(user: DemoUser) {
-  await page.goto(`${env.pageOrigin}/login`);
-  await page.getByLabel("E-Mail", { exact: true }).fill(user.email);
-  await page.getByLabel("Passwort", { exact: true }).fill(user.password);
-  await page.getByRole("button", { name: "Anmelden" }).click();
+  await signInAt(page, env.pageOrigin, user);
 }
 
 const background = () => page.evaluate(() => getComputedStyle(document.body).backgroundColor);

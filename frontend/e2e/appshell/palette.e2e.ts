@@ -4,6 +4,7 @@ import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../support/browser";
 import { demoUser, e2eEnv } from "../support/env";
+import { submitSignIn } from "../support/signIn";
 
 const env = e2eEnv();
 let browser: BrowserSession;
@@ -17,9 +18,7 @@ beforeAll(async () => {
   await page.evaluate(() => localStorage.clear());
   const user = demoUser(env, "oneWorkspace");
   await page.goto(`${env.pageOrigin}/login`);
-  await page.getByLabel("E-Mail", { exact: true }).fill(user.email);
-  await page.getByLabel("Passwort", { exact: true }).fill(user.password);
-  await page.getByRole("button", { name: "Anmelden" }).click();
+  await submitSignIn(page, user);
   await page.getByRole("navigation", { name: "Seitenleiste" }).waitFor();
 });
 

@@ -6,6 +6,7 @@ import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../support/browser";
 import { demoUser, e2eEnv, type DemoUser } from "../support/env";
+import { signInAt } from "../support/signIn";
 
 const env = e2eEnv();
 const SHOTS = resolve(__dirname, "../../../build/appshell-screenshots");
@@ -23,10 +24,7 @@ afterAll(async () => {
 });
 
 async function signIn(user: DemoUser) {
-  await page.goto(`${env.pageOrigin}/login`);
-  await page.getByLabel("E-Mail", { exact: true }).fill(user.email);
-  await page.getByLabel("Passwort", { exact: true }).fill(user.password);
-  await page.getByRole("button", { name: "Anmelden" }).click();
+  await signInAt(page, env.pageOrigin, user);
 }
 
 async function signOutByStorage() {

@@ -3,6 +3,7 @@ import type { Page } from "playwright-core";
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../support/browser";
 import { demoUser, e2eEnv, type DemoUser } from "../support/env";
+import { signInAt } from "../support/signIn";
 
 const env = e2eEnv();
 let browser: BrowserSession;
@@ -25,10 +26,7 @@ beforeEach(async () => {
 });
 
 async function signIn(user: DemoUser) {
-  await page.goto(`${env.pageOrigin}/login`);
-  await page.getByLabel("E-Mail", { exact: true }).fill(user.email);
-  await page.getByLabel("Passwort", { exact: true }).fill(user.password);
-  await page.getByRole("button", { name: "Anmelden" }).click();
+  await signInAt(page, env.pageOrigin, user);
 }
 
 describe("sign-in and admission", () => {

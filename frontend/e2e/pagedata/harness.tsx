@@ -8,7 +8,6 @@ import {
   requestPasswordReset,
   SessionProvider,
   setRouteReplacer,
-  signInWithPassword,
   translateAuthError,
   useActiveWorkspace,
   useAuthSession,
@@ -18,6 +17,7 @@ import {
   useSyncWorkspaceSelection,
 } from "../../backend";
 import { backendClient } from "../../backend/client";
+import { HarnessSignIn } from "../support/HarnessSignIn";
 
 // A database-function call on demand, to watch the offline answer from the browser.
 function CallFunction() {
@@ -35,26 +35,6 @@ function CallFunction() {
       </button>
       <p data-testid="rpc-answer">{answer}</p>
     </div>
-  );
-}
-
-function SignIn() {
-  const [email, setEmail] = useState("");
-  const [password, setPassword] = useState("");
-  const [error, setError] = useState("");
-  return (
-    <form
-      onSubmit={(event) => {
-        event.preventDefault();
-        setError("");
-        signInWithPassword(email.trim(), password).catch((e: unknown) => setError(translateAuthError(e)));
-      }}
-    >
-      <input aria-label="E-Mail" value={email} onChange={(e) => setEmail(e.target.value)} />
-      <input aria-label="Passwort" type="password" value={password} onChange={(e) => setPassword(e.target.value)} />
-      <button type="submit">Anmelden</button>
-      <p data-testid="sign-in-error">{error}</p>
-    </form>
   );
 }
 
@@ -113,7 +93,7 @@ function Harness() {
     <main>
       <p data-testid="online">{String(online)}</p>
       <p data-testid="session">{isLoading ? "loading" : (session?.user.email ?? "signed-out")}</p>
-      {!isLoading && !session && <SignIn />}
+      {!isLoading && !session && <HarnessSignIn />}
       {session && <Workspace userId={session.user.id} />}
       <CallFunction />
       <Recovery />

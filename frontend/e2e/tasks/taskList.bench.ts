@@ -5,6 +5,7 @@ import type { Page } from "playwright-core";
 import { afterAll, beforeAll, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../support/browser";
 import { demoUser, e2eEnv } from "../support/env";
+import { submitSignIn } from "../support/signIn";
 
 const env = e2eEnv();
 const anna = demoUser(env, "twoWorkspaces");
@@ -77,9 +78,7 @@ beforeAll(async () => {
   page = await browser.context.newPage();
   await page.setViewportSize({ width: 1280, height: 800 });
   await page.goto(`${env.pageOrigin}/`);
-  await page.getByLabel("E-Mail", { exact: true }).fill(anna.email);
-  await page.getByLabel("Passwort", { exact: true }).fill(anna.password);
-  await page.getByRole("button", { name: "Anmelden" }).click();
+  await submitSignIn(page, anna);
   await page.waitForURL(/\/home$/, { timeout: 30_000 });
 });
 

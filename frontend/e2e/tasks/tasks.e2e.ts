@@ -6,6 +6,7 @@ import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../support/browser";
 import { demoUser, e2eEnv, type DemoUser } from "../support/env";
+import { submitSignIn } from "../support/signIn";
 
 const env = e2eEnv();
 const anna = demoUser(env, "twoWorkspaces");
@@ -38,9 +39,7 @@ async function signedInPage(session: BrowserSession, user: DemoUser): Promise<Pa
   const p = await session.context.newPage();
   await p.setViewportSize({ width: 1280, height: 800 });
   await p.goto(`${env.pageOrigin}/`);
-  await p.getByLabel("E-Mail", { exact: true }).fill(user.email);
-  await p.getByLabel("Passwort", { exact: true }).fill(user.password);
-  await p.getByRole("button", { name: "Anmelden" }).click();
+  await submitSignIn(p, user);
   await p.waitForURL(/\/home$/, { timeout: 30_000 });
   return p;
 }

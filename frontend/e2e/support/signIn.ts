@@ -1,0 +1,14 @@
+// Signs a user in through the real sign-in screen, as a person would.
+import type { Page } from "playwright-core";
+import type { DemoUser } from "./env";
+
+export async function submitSignIn(page: Page, user: Pick<DemoUser, "email" | "password">): Promise<void> {
+  await page.getByLabel("E-Mail", { exact: true }).fill(user.email);
+  await page.getByLabel("Passwort", { exact: true }).fill(user.password);
+  await page.getByRole("button", { name: "Anmelden" }).click();
+}
+
+export async function signInAt(page: Page, origin: string, user: Pick<DemoUser, "email" | "password">): Promise<void> {
+  await page.goto(`${origin}/login`);
+  await submitSignIn(page, user);
+}
