@@ -8,6 +8,7 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from
 import { openBrowser, type BrowserSession } from "../support/browser";
 import { demoUser, e2eEnv, type DemoUser } from "../support/env";
 import { signInAt } from "../support/signIn";
+import { signUpFreshAccount } from "../support/freshAccount";
 
 const env = e2eEnv();
 const SHOTS = resolve(__dirname, "../../../build/admin-screenshots");
@@ -131,19 +132,6 @@ describe("the settings route", () => {
   });
 });
 
-// An account of its own, so changing its password touches no demo user. It belongs to no
-// organization, so the test page mounts the screen without the admission gate.
-async function freshAccount(): Promise<DemoUser> {
-  const user = { email: `settings-${Date.now()}@test.rivo`, password: "erstes-Passwort-1" };
-  const answer = await fetch(`${env.backendUrl}/auth/v1/signup`, {
-    method: "POST",
-    headers: { apikey: env.backendClientKey, "Content-Type": "application/json" },
-    body: JSON.stringify(user),
-  });
-  expect(answer.status).toBe(200);
-  return user;
-}
-
 async function passwordSignInStatus(user: DemoUser): Promise<number> {
   const answer = await fetch(`${env.backendUrl}/auth/v1/token?grant_type=password`, {
     method: "POST",
@@ -155,7 +143,7 @@ async function passwordSignInStatus(user: DemoUser): Promise<number> {
 
 describe("changing the password", () => {
   it("refuses the current password with a German message, then sets a new one", async () => {
-    const user = await freshAccount();
+    const user = await signUpFreshAccount(env, "settings");
     await page.goto(`${env.pageOrigin}/e2e/admin/settingsHarness.html`);
     await page.getByLabel("E-Mail").fill(user.email);
     await page.getByLabel("Passwort").fill(user.password);

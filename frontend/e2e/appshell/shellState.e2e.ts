@@ -7,6 +7,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../support/browser";
 import { demoUser, e2eEnv, type DemoUser } from "../support/env";
 import { signInAt } from "../support/signIn";
+import { signUpFreshAccount } from "../support/freshAccount";
 
 const env = e2eEnv();
 const SHOTS = resolve(__dirname, "../../../build/appshell-screenshots");
@@ -44,21 +45,9 @@ function recoveryLinks(to: string): string[] {
     .map((mail) => mail.link);
 }
 
-// An account of its own, so changing its password touches no demo user.
-async function freshAccount(): Promise<DemoUser> {
-  const user = { email: `shell-${Date.now()}@test.rivo`, password: "erstes-Passwort-1" };
-  const answer = await fetch(`${env.backendUrl}/auth/v1/signup`, {
-    method: "POST",
-    headers: { apikey: env.backendClientKey, "Content-Type": "application/json" },
-    body: JSON.stringify(user),
-  });
-  expect(answer.status).toBe(200);
-  return user;
-}
-
 describe("password recovery through the screens", () => {
   it("mails a link whose code leads to a new password", async () => {
-    const user = await freshAccount();
+    const user = await signUpFreshAccount(env, "shell");
     await page.goto(`${env.pageOrigin}/login`);
     await page.getByText("Passwort vergessen?").click();
     await page.getByLabel("E-Mail", { exact: true }).fill(`  ${user.email} `);
