@@ -1,10 +1,13 @@
 #pragma once
 // Thin RAII layer over libpq: results, errors, one pooled connection per request.
 #include <condition_variable>
+#include <cstddef>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -49,6 +52,38 @@ using PgOutcome = std::variant<T, PgError>;
 
 using PgConnPtr = std::unique_ptr<PGconn, void (*)(PGconn*)>;
 
+// The named server-side statements of one connection, keyed by their text. Parsing and planning
+// cost more than running a short read, so a statement seen before is only bound and run. The least
+// recently used one makes room when the set is full.
+class PreparedStatements {
+ public:
+  explicit PreparedStatements(std::size_t capacity = 128) : capacity_(capacity) {}
+  // The name under which `sql` is prepared, or null; counts as a use.
+  const std::string* find(const std::string& sql);
+  // A name never handed out before on this connection.
+  std::string newName() { return "rivo_" + std::to_string(++issued_); }
+  void add(const std::string& sql, std::string name);
+  // Takes out the least recently used statements, except those in `keep`, until `incoming` more
+  // fit; returns their names, which the caller deallocates on the server.
+  std::vector<std::string> evict(std::size_t incoming, const std::vector<std::string>& keep);
+  void clear();
+  std::size_t size() const { return byText_.size(); }
+
+ private:
+  using Entry = std::pair<std::string, std::string>;  // text, name
+  std::size_t capacity_;
+  std::size_t issued_ = 0;
+  std::list<Entry> order_;  // most recently used first
+  std::unordered_map<std::string, std::list<Entry>::iterator> byText_;
+};
+
+// A pooled connection and what has been prepared on it.
+struct PooledConnection {
+  explicit PooledConnection(PgConnPtr c) : conn(std::move(c)) {}
+  PgConnPtr conn;
+  PreparedStatements statements;
+};
+
 // Runs one statement with bound text parameters.
 PgOutcome<PgResult> exec(PGconn* conn, const std::string& sql, const Params& params = {});
 struct PipelineOutcome {
@@ -57,8 +92,11 @@ struct PipelineOutcome {
       error;  // the first failure; later statements were skipped, all rolled back
 };
 
-// Runs the statements in order within one round trip as one implicit transaction.
-PipelineOutcome runPipeline(PGconn* conn, const std::vector<Statement>& statements);
+// Runs the statements in order within one round trip as one implicit transaction. With `prepared`,
+// each statement runs as a named statement of the connection, prepared within the same round trip
+// the first time its text is seen.
+PipelineOutcome runPipeline(PGconn* conn, const std::vector<Statement>& statements,
+                            PreparedStatements* prepared = nullptr);
 
 class PgPool {
  public:
@@ -66,28 +104,30 @@ class PgPool {
 
   class Lease {
    public:
-    Lease(PgPool* pool, PgConnPtr conn) : pool_(pool), conn_(std::move(conn)) {}
+    Lease(PgPool* pool, std::unique_ptr<PooledConnection> conn)
+        : pool_(pool), conn_(std::move(conn)) {}
     Lease(Lease&&) = default;
     Lease& operator=(Lease&&) = delete;
     ~Lease();
-    PGconn* get() const { return conn_.get(); }
+    PGconn* get() const { return conn_->conn.get(); }
+    PreparedStatements& statements() const { return conn_->statements; }
 
    private:
     PgPool* pool_;
-    PgConnPtr conn_;
+    std::unique_ptr<PooledConnection> conn_;
   };
 
   // Waits for a free connection; opens one when fewer than `size` exist. Empty on connect failure.
   std::variant<Lease, PgError> acquire();
 
  private:
-  void release(PgConnPtr conn);
+  void release(std::unique_ptr<PooledConnection> conn);
 
   std::string conninfo_;
   std::size_t size_;
   std::mutex mutex_;
   std::condition_variable freed_;
-  std::vector<PgConnPtr> idle_;
+  std::vector<std::unique_ptr<PooledConnection>> idle_;
   std::size_t open_ = 0;
 };
 

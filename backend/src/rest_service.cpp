@@ -140,7 +140,7 @@ PgOutcome<std::vector<PgResult>> RestService::runAs(const Identity& identity, bo
   // the later statements did.
   all.push_back({requestRoleSetupSql(readOnly), std::move(setup)});
   all.insert(all.end(), statements.begin(), statements.end());
-  auto out = runPipeline(conn.get(), all);
+  auto out = runPipeline(conn.get(), all, &conn.statements());
   if (!out.results.empty() && out.results.front().rows() != 1) {
     return PgError{"28000", "JWT session has ended", "", ""};
   }
