@@ -1,6 +1,8 @@
 // Reads one row N times, through the gateway (HTTP keep-alive, one connection per worker) and through
 // libpq directly (one connection per worker, same SQL, same role and claims), and prints throughput
-// and p99 latency of both and their ratios.
+// and p99 latency of both and their ratios. The direct path sends the statement unnamed, as a plain
+// client does; the gateway keeps its statements prepared per pooled connection and adds the token
+// check, the session check and the role setup of every request.
 //   rivo_gateway_bench <gateway-host> <port> <path> <apikey> <token> <conninfo> <claims-json> <sql> <param>
 #include <algorithm>
 #include <chrono>
