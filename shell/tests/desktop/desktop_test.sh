@@ -5,6 +5,8 @@
 set -uo pipefail
 build=${1:?build dir}
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=scripts/lib/desktop-windows.sh
+source "${RIVO_ROOT:-$(cd "$here/../../.." && pwd)}/scripts/lib/desktop-windows.sh"
 rivo="$build/src/rivo"
 probe="$build/shell/tests/rivo_desktop_probe"
 failure_probe="$build/src/tests/rivo_startup_failure_probe"
@@ -23,35 +25,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-# Prints the id of the top-level window titled exactly "RIVO" once the window manager manages it.
-wait_for_window() {
-  local id
-  for _ in $(seq 1 300); do
-    id=$(wmctrl -l | awk '{ t = $0; sub(/^[^ ]+ +[^ ]+ +[^ ]+ /, "", t); if (t == "RIVO") print $1 }' | head -1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    kill -0 "$app_pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-
-# Waits up to $2 seconds for our child $1 to end; sets exit_code (or "timeout", then kills it).
-# Called directly, never in $(…): only this shell can wait for its children.
-wait_for_exit() {
-  local pid=$1 limit=$2
-  for _ in $(seq 1 $((limit * 10))); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      wait "$pid"
-      exit_code=$?
-      return 0
-    fi
-    sleep 0.1
-  done
-  kill -9 "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  exit_code="timeout"
-}
 
 window_geometry() {  # prints "x y width height" of the window's client area
   xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}

@@ -7,6 +7,8 @@
 set -uo pipefail
 build=${1:?build dir}
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=scripts/lib/desktop-windows.sh
+source "${RIVO_ROOT:-$(cd "$here/../../../.." && pwd)}/scripts/lib/desktop-windows.sh"
 rivo="$build/src/rivo"
 probe="$build/src/second_instance/tests/rivo_hand_over_probe"
 work=$(mktemp -d)
@@ -26,37 +28,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-rivo_windows() {
-  wmctrl -l | awk '{ t = $0; sub(/^[^ ]+ +[^ ]+ +[^ ]+ /, "", t); if (t == "RIVO") print $1 }'
-}
-
-wait_for_window() {
-  local id
-  for _ in $(seq 1 300); do
-    id=$(rivo_windows | head -1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    kill -0 "$app_pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-
-# Waits up to $2 seconds for child $1; sets exit_code (or "timeout", then kills it).
-wait_for_exit() {
-  local pid=$1 limit=$2
-  for _ in $(seq 1 $((limit * 10))); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      wait "$pid"
-      exit_code=$?
-      return 0
-    fi
-    sleep 0.1
-  done
-  kill -9 "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  exit_code="timeout"
-}
 
 # Waits until the probe's latest title contains $1 (fixed text); returns 1 after 30 s.
 wait_for_title() {
