@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config_thread.h"
+#include "probe_host.h"
 #include "report_title.h"
 #include "rivo/shell/build_and_run.h"
 #include "run_application.h"
@@ -15,23 +16,10 @@
 
 namespace {
 
-class FirstScriptProbe final : public rivo::shell::Plugin {
- public:
-  explicit FirstScriptProbe(std::string script) : script_(std::move(script)) {}
-  std::string_view name() const override { return "cold-start-probe"; }
-  std::optional<rivo::shell::CommandResult> invoke(rivo::shell::AppHandle&, std::string_view,
-                                                   const rivo::shell::Json&) override {
-    return std::nullopt;
-  }
-  std::vector<std::string> initScripts() const override { return {script_}; }
-
- private:
-  std::string script_;
-};
-
 rivo::shell::ApplicationBuilder withProbe(rivo::shell::ApplicationBuilder builder,
                                           std::string script) {
-  builder.plugin(std::make_unique<FirstScriptProbe>(std::move(script)));
+  builder.plugin(
+      std::make_unique<rivo::testing::ScriptPlugin>("cold-start-probe", std::move(script)));
   builder.setup([](rivo::shell::AppHandle& app) -> rivo::Status {
     auto& shell = dynamic_cast<rivo::shell::ShellApplication&>(app);
     g_signal_connect(shell.webView(), "notify::title", G_CALLBACK(rivo::bench::onTitle), nullptr);

@@ -1,4 +1,6 @@
 // The rules of the password sheet: the shortest new password and the texts of both fields.
+import { PASSWORD_MISMATCH } from "../../backend/screens/parts";
+
 export const MIN_PASSWORD_LENGTH = 8;
 
 export interface PasswordCheck {
@@ -13,7 +15,7 @@ export function checkNewPassword(password: string, repeat: string): PasswordChec
   const mismatch = password !== repeat;
   return {
     newPasswordError: length > 0 && tooShort ? `Mindestens ${MIN_PASSWORD_LENGTH} Zeichen.` : null,
-    repeatError: repeat !== "" && mismatch ? "Die Passwörter stimmen nicht überein." : null,
+    repeatError: repeat !== "" && mismatch ? PASSWORD_MISMATCH : null,
     isValid: !tooShort && !mismatch,
   };
 }

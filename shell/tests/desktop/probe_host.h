@@ -1,17 +1,40 @@
 #pragma once
-// The common tail of the test-only desktop hosts: every title the page sets is printed to stdout,
-// where the desktop tests read it, and then the real application runs.
+// What the test-only desktop hosts share: a plugin that only injects a probe script, and the common
+// tail: every title the page sets is printed to stdout, where the desktop tests read it, and then
+// the real application runs.
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "rivo/config/generated_context.h"
 #include "rivo/shell/build_and_run.h"
 #include "shell_application.h"
 
 namespace rivo::testing {
+
+// A plugin that answers no command and only injects one script into every page, after the
+// host's own.
+class ScriptPlugin final : public shell::Plugin {
+ public:
+  ScriptPlugin(std::string name, std::string script)
+      : name_(std::move(name)), script_(std::move(script)) {}
+  std::string_view name() const override { return name_; }
+  std::optional<shell::CommandResult> invoke(shell::AppHandle&, std::string_view,
+                                             const shell::Json&) override {
+    return std::nullopt;
+  }
+  std::vector<std::string> initScripts() const override { return {script_}; }
+
+ private:
+  std::string name_;
+  std::string script_;
+};
 
 inline void printTitle(WebKitWebView* view, GParamSpec*, gpointer) {
   const char* title = webkit_web_view_get_title(view);

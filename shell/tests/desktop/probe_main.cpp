@@ -28,20 +28,6 @@
 
 namespace {
 
-class ProbePlugin final : public rivo::shell::Plugin {
- public:
-  explicit ProbePlugin(std::string script) : script_(std::move(script)) {}
-  std::string_view name() const override { return "desktop-probe"; }
-  std::optional<rivo::shell::CommandResult> invoke(rivo::shell::AppHandle&, std::string_view,
-                                                   const rivo::shell::Json&) override {
-    return std::nullopt;
-  }
-  std::vector<std::string> initScripts() const override { return {script_}; }
-
- private:
-  std::string script_;
-};
-
 #if RIVO_HAVE_OPENER
 class RecordingOpener final : public rivo::platform::UrlOpener {
  public:
@@ -84,6 +70,6 @@ int main(int argc, char** argv) {
     return 2;
 #endif
   }
-  builder.plugin(std::make_unique<ProbePlugin>(std::move(script)));
+  builder.plugin(std::make_unique<rivo::testing::ScriptPlugin>("desktop-probe", std::move(script)));
   return rivo::testing::runProbeHost(std::move(builder));
 }

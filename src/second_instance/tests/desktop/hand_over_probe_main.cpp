@@ -16,24 +16,6 @@
 #include "run_application.h"
 #include "shell_application.h"
 
-namespace {
-
-class ProbePlugin final : public rivo::shell::Plugin {
- public:
-  explicit ProbePlugin(std::string script) : script_(std::move(script)) {}
-  std::string_view name() const override { return "hand-over-probe"; }
-  std::optional<rivo::shell::CommandResult> invoke(rivo::shell::AppHandle&, std::string_view,
-                                                   const rivo::shell::Json&) override {
-    return std::nullopt;
-  }
-  std::vector<std::string> initScripts() const override { return {script_}; }
-
- private:
-  std::string script_;
-};
-
-}  // namespace
-
 int main() {
   const char* path = std::getenv("RIVO_PROBE_SCRIPT");
   std::ifstream file(path != nullptr ? path : "");
@@ -45,6 +27,6 @@ int main() {
   }
 
   rivo::shell::ApplicationBuilder builder = rivo::assembleApplication();
-  builder.plugin(std::make_unique<ProbePlugin>(text.str()));
+  builder.plugin(std::make_unique<rivo::testing::ScriptPlugin>("hand-over-probe", text.str()));
   return rivo::testing::runProbeHost(std::move(builder));
 }
