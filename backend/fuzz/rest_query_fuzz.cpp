@@ -13,8 +13,8 @@ const rivo::backend::Catalogue& catalogue() {
   static const rivo::backend::Catalogue cat = [] {
     rivo::backend::Catalogue c;
     c.relations["items"] = {
-        "items", false, {{"id", "uuid"}, {"name", "text"}, {"owner_id", "uuid"}}};
-    c.relations["owners"] = {"owners", false, {{"id", "uuid"}, {"name", "text"}}};
+        "items", false, {{"id", "uuid"}, {"name", "text"}, {"owner_id", "uuid"}}, {"id"}};
+    c.relations["owners"] = {"owners", false, {{"id", "uuid"}, {"name", "text"}}, {"id"}};
     c.foreignKeys.push_back({"items_owner_id_fkey", "items", {"owner_id"}, "owners", {"id"}});
     return c;
   }();

@@ -16,13 +16,21 @@ struct ColumnInfo {
 struct RelationInfo {
   std::string name;
   bool isView = false;
-  std::vector<ColumnInfo> columns;  // in table order
+  std::vector<ColumnInfo> columns;      // in table order
+  std::vector<std::string> primaryKey;  // tables: the primary key's columns; views: none
 
   const ColumnInfo* column(const std::string& columnName) const {
     for (const auto& c : columns) {
       if (c.name == columnName) return &c;
     }
     return nullptr;
+  }
+
+  // The columns that make an order total: the primary key, or for a view its "id" column.
+  std::vector<std::string> uniqueKey() const {
+    if (!primaryKey.empty()) return primaryKey;
+    if (isView && column("id") != nullptr) return {"id"};
+    return {};
   }
 };
 

@@ -11,7 +11,9 @@ namespace rivo::backend {
 namespace {
 
 constexpr const char* kColumnsSql = R"(
-SELECT c.relname, c.relkind IN ('v', 'm'), a.attname, format_type(a.atttypid, a.atttypmod)
+SELECT c.relname, c.relkind IN ('v', 'm'), a.attname, format_type(a.atttypid, a.atttypmod),
+  EXISTS (SELECT 1 FROM pg_index i WHERE i.indrelid = c.oid AND i.indisprimary
+          AND a.attnum = ANY (i.indkey::int2[]))
 FROM pg_class c
 JOIN pg_namespace n ON n.oid = c.relnamespace
 JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped
@@ -83,6 +85,7 @@ Result<Catalogue> loadCatalogue(PGconn* conn) {
     rel.name = colRows.text(i, 0);
     rel.isView = colRows.text(i, 1) == "t";
     rel.columns.push_back({colRows.text(i, 2), colRows.text(i, 3)});
+    if (colRows.text(i, 4) == "t") rel.primaryKey.push_back(colRows.text(i, 2));
   }
   const auto& fkRows = std::get<PgResult>(fks);
   for (int i = 0; i < fkRows.rows(); ++i) {

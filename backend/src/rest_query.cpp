@@ -212,6 +212,23 @@ std::vector<std::string> splitDots(const std::string& key) {
   return parts;
 }
 
+// A like/ilike value as a pattern: "*" is the URL-friendly spelling of "%", while an escaped
+// character ("\*", "\%", "\_", "\\") is kept with its backslash, which the SQL names as the
+// escape character, so it matches only itself.
+std::string likePattern(const std::string& value) {
+  std::string out;
+  out.reserve(value.size());
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '\\' && i + 1 < value.size()) {
+      out += value[i];
+      out += value[++i];
+    } else {
+      out += value[i] == '*' ? '%' : value[i];
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 LevelOptions& ReadQuery::level(const std::vector<std::string>& path) {
@@ -285,8 +302,7 @@ Result<Condition> parseCondition(const std::string& column, const std::string& t
       break;
     case FilterOp::Like:
     case FilterOp::Ilike:
-      cond.value = value;
-      std::replace(cond.value.begin(), cond.value.end(), '*', '%');
+      cond.value = likePattern(value);
       break;
     default:
       cond.value = value;

@@ -108,11 +108,18 @@ class Builder {
     const auto* level = query_.findLevel(path);
     if (level == nullptr || level->order.empty()) return std::string();
     std::string out;
+    std::set<std::string> ordered;
     for (const auto& term : level->order) {
       if (rel.column(term.column) == nullptr) return unknownColumn(rel, term.column);
       out += (out.empty() ? " ORDER BY " : ", ") + alias + "." + quoteIdent(term.column) +
              (term.descending ? " DESC" : " ASC");
       if (term.nullsFirst) out += *term.nullsFirst ? " NULLS FIRST" : " NULLS LAST";
+      ordered.insert(term.column);
+    }
+    // Rows that tie on the requested order keep one order from page to page, so paging through
+    // them neither repeats nor skips a row.
+    for (const auto& column : rel.uniqueKey()) {
+      if (ordered.count(column) == 0) out += ", " + alias + "." + quoteIdent(column) + " ASC";
     }
     return out;
   }
@@ -239,11 +246,13 @@ class Builder {
       case FilterOp::Lte:
         sql = col + " <= " + bind(c.value);
         break;
+      // The escape character is named, so that a backslash before "%", "_" or "*" makes it a
+      // literal character whatever the server's settings.
       case FilterOp::Like:
-        sql = col + "::text LIKE " + bind(c.value);
+        sql = col + "::text LIKE " + bind(c.value) + " ESCAPE E'\\\\'";
         break;
       case FilterOp::Ilike:
-        sql = col + "::text ILIKE " + bind(c.value);
+        sql = col + "::text ILIKE " + bind(c.value) + " ESCAPE E'\\\\'";
         break;
       case FilterOp::In:
         sql = c.list.empty() ? "false" : col + " = ANY(" + bind(arrayLiteral(c.list)) + ")";

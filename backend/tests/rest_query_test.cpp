@@ -52,17 +52,24 @@ TEST_P(ParseConditionTest, ReadsOperatorAndValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ops, ParseConditionTest,
-    ::testing::Values(ConditionCase{"eq.5", FilterOp::Eq, false, "5"},
-                      ConditionCase{"neq.a.b", FilterOp::Neq, false, "a.b"},
-                      ConditionCase{"lt.2026-01-01", FilterOp::Lt, false, "2026-01-01"},
-                      ConditionCase{"gt.1", FilterOp::Gt, false, "1"},
-                      ConditionCase{"gte.1", FilterOp::Gte, false, "1"},
-                      ConditionCase{"lte.1", FilterOp::Lte, false, "1"},
-                      ConditionCase{"ilike.*Mü ller*", FilterOp::Ilike, false, "%Mü ller%"},
-                      ConditionCase{"ilike.%a%", FilterOp::Ilike, false, "%a%"},
-                      ConditionCase{"is.null", FilterOp::Is, false, "null"},
-                      ConditionCase{"not.is.null", FilterOp::Is, true, "null"},
-                      ConditionCase{"eq.", FilterOp::Eq, false, ""}));
+    ::testing::Values(
+        ConditionCase{"eq.5", FilterOp::Eq, false, "5"},
+        ConditionCase{"neq.a.b", FilterOp::Neq, false, "a.b"},
+        ConditionCase{"lt.2026-01-01", FilterOp::Lt, false, "2026-01-01"},
+        ConditionCase{"gt.1", FilterOp::Gt, false, "1"},
+        ConditionCase{"gte.1", FilterOp::Gte, false, "1"},
+        ConditionCase{"lte.1", FilterOp::Lte, false, "1"},
+        ConditionCase{"ilike.*Mü ller*", FilterOp::Ilike, false, "%Mü ller%"},
+        ConditionCase{"ilike.%a%", FilterOp::Ilike, false, "%a%"},
+        // Escaped characters keep their backslash and stay literal ("\*" is a star, not "%").
+        ConditionCase{"ilike.*50\\%*", FilterOp::Ilike, false, "%50\\%%"},
+        ConditionCase{"ilike.*a\\*b*", FilterOp::Ilike, false, "%a\\*b%"},
+        ConditionCase{"like.FC\\_Nord", FilterOp::Like, false, "FC\\_Nord"},
+        ConditionCase{"like.a\\\\*", FilterOp::Like, false, "a\\\\%"},
+        ConditionCase{"ilike.end\\", FilterOp::Ilike, false, "end\\"},
+        ConditionCase{"is.null", FilterOp::Is, false, "null"},
+        ConditionCase{"not.is.null", FilterOp::Is, true, "null"},
+        ConditionCase{"eq.", FilterOp::Eq, false, ""}));
 
 TEST(ParseCondition, InListsKeepQuotedCommas) {
   auto cond = parseCondition("id", R"(in.(a,"b,c","d\"e",))");

@@ -8,12 +8,19 @@ namespace {
 Catalogue sampleCatalogue() {
   Catalogue c;
   c.relations["companies"] = {
-      "companies", false, {{"id", "uuid"}, {"name", "text"}, {"owner_id", "uuid"}}};
-  c.relations["profiles"] = {"profiles", false, {{"id", "uuid"}, {"full_name", "text"}}};
+      "companies", false, {{"id", "uuid"}, {"name", "text"}, {"owner_id", "uuid"}}, {"id"}};
+  c.relations["profiles"] = {"profiles", false, {{"id", "uuid"}, {"full_name", "text"}}, {"id"}};
   c.relations["leads"] = {
       "leads",
       false,
-      {{"id", "uuid"}, {"company_id", "uuid"}, {"owner_id", "uuid"}, {"status", "text"}}};
+      {{"id", "uuid"}, {"company_id", "uuid"}, {"owner_id", "uuid"}, {"status", "text"}},
+      {"id"}};
+  c.relations["my_leads"] = {"my_leads", true, {{"id", "uuid"}, {"score", "integer"}}, {}};
+  c.relations["stage_counts"] = {"stage_counts", true, {{"stage_id", "uuid"}, {"n", "bigint"}}, {}};
+  c.relations["members"] = {"members",
+                            false,
+                            {{"workspace_id", "uuid"}, {"user_id", "uuid"}, {"role", "text"}},
+                            {"workspace_id", "user_id"}};
   c.foreignKeys.push_back(
       {"companies_owner_id_fkey", "companies", {"owner_id"}, "profiles", {"id"}});
   c.foreignKeys.push_back({"leads_company_id_fkey", "leads", {"company_id"}, "companies", {"id"}});
@@ -100,6 +107,41 @@ TEST(SqlBuilder, OrderAndPaging) {
   auto ranged = build("leads", {}, range);
   EXPECT_EQ(ranged.data.params, (std::vector<std::optional<std::string>>{"10", "10"}));
   EXPECT_EQ(ranged.offset, 10);
+}
+
+// Paged orders end with a unique key, so that rows tying on the order keep their places.
+TEST(SqlBuilder, OrdersEndWithTheUniqueKey) {
+  struct Case {
+    std::string relation;
+    std::string order;
+    std::string expected;
+  };
+  const std::vector<Case> cases{
+      {"leads", "status.desc", "ORDER BY t0.\"status\" DESC, t0.\"id\" ASC LIMIT"},
+      {"leads", "id.desc,status", "ORDER BY t0.\"id\" DESC, t0.\"status\" ASC LIMIT"},
+      {"my_leads", "score.desc.nullslast",
+       "ORDER BY t0.\"score\" DESC NULLS LAST, t0.\"id\" ASC LIMIT"},
+      {"stage_counts", "n.desc", "ORDER BY t0.\"n\" DESC LIMIT"},
+      {"members", "role,user_id.desc",
+       "ORDER BY t0.\"role\" ASC, t0.\"user_id\" DESC, t0.\"workspace_id\" ASC LIMIT"},
+  };
+  for (const auto& c : cases) {
+    auto plan = build(c.relation, {{"order", c.order}, {"limit", "25"}});
+    EXPECT_NE(plan.data.text.find(c.expected), std::string::npos) << plan.data.text;
+  }
+  // Without an order nothing is added; the count never orders.
+  auto plain = build("leads", {{"limit", "5"}});
+  EXPECT_EQ(plain.data.text.find("ORDER BY"), std::string::npos);
+  auto counted = build("leads", {{"order", "status"}});
+  EXPECT_EQ(counted.count.text.find("ORDER BY"), std::string::npos);
+}
+
+TEST(SqlBuilder, PatternsNameTheirEscapeCharacter) {
+  auto plan = build("companies", {{"name", "ilike.*FC\\_Nord*"}, {"or", "(name.like.a*)"}});
+  EXPECT_NE(plan.data.text.find("t0.\"name\"::text ILIKE $1 ESCAPE E'\\\\'"), std::string::npos)
+      << plan.data.text;
+  EXPECT_NE(plan.data.text.find("t0.\"name\"::text LIKE $2 ESCAPE E'\\\\'"), std::string::npos);
+  EXPECT_EQ(plan.data.params[0], std::optional<std::string>("%FC\\_Nord%"));
 }
 
 TEST(SqlBuilder, UnknownNamesGiveClearErrors) {
