@@ -1,44 +1,5 @@
--- Tasks of a workspace, and the companies, contacts and leads a task can link to. The CRM tables
--- carry only the columns tasks and the company picker read; the CRM adds its own columns later.
-CREATE TABLE IF NOT EXISTS public.companies (
-  id uuid PRIMARY KEY DEFAULT gen_random_uuid(),
-  workspace_id uuid NOT NULL REFERENCES public.workspaces ON DELETE CASCADE,
-  name text NOT NULL,
-  city text,
-  league text,
-  company_type text,
-  status text NOT NULL DEFAULT 'ACTIVE',
-  website text,
-  created_at timestamptz NOT NULL DEFAULT now(),
-  deleted_at timestamptz
-);
-CREATE INDEX IF NOT EXISTS companies_workspace_name_idx ON public.companies (workspace_id, name)
-  WHERE deleted_at IS NULL;
-
-CREATE TABLE IF NOT EXISTS public.contacts (
-  id uuid PRIMARY KEY DEFAULT gen_random_uuid(),
-  workspace_id uuid NOT NULL REFERENCES public.workspaces ON DELETE CASCADE,
-  company_id uuid REFERENCES public.companies ON DELETE SET NULL,
-  full_name text NOT NULL,
-  created_at timestamptz NOT NULL DEFAULT now(),
-  deleted_at timestamptz
-);
-
-CREATE TABLE IF NOT EXISTS public.leads (
-  id uuid PRIMARY KEY DEFAULT gen_random_uuid(),
-  workspace_id uuid NOT NULL REFERENCES public.workspaces ON DELETE CASCADE,
-  company_id uuid REFERENCES public.companies ON DELETE SET NULL,
-  status text NOT NULL DEFAULT 'ACTIVE',
-  priority text NOT NULL DEFAULT 'MEDIUM',
-  score integer,
-  created_at timestamptz NOT NULL DEFAULT now(),
-  deleted_at timestamptz
-);
-
-CALL rivo_meta.add_workspace_read_policy('public.companies', 'crm.read');
-CALL rivo_meta.add_workspace_read_policy('public.contacts', 'crm.read');
-CALL rivo_meta.add_workspace_read_policy('public.leads', 'crm.read');
-
+-- Tasks of a workspace. A task may link a company, contact and lead of its workspace; the CRM
+-- migration (010) adds the foreign keys of those links once its tables exist.
 CREATE TABLE public.tasks (
   id uuid PRIMARY KEY DEFAULT gen_random_uuid(),
   workspace_id uuid NOT NULL REFERENCES public.workspaces ON DELETE CASCADE,
@@ -50,9 +11,9 @@ CREATE TABLE public.tasks (
   status text NOT NULL DEFAULT 'OPEN' CHECK (status IN ('OPEN', 'IN_PROGRESS', 'DONE', 'CANCELLED')),
   completed_at timestamptz,
   primary_owner_id uuid REFERENCES public.profiles ON DELETE SET NULL,
-  company_id uuid REFERENCES public.companies ON DELETE SET NULL,
-  contact_id uuid REFERENCES public.contacts ON DELETE SET NULL,
-  lead_id uuid REFERENCES public.leads ON DELETE SET NULL,
+  company_id uuid,
+  contact_id uuid,
+  lead_id uuid,
   metadata jsonb NOT NULL DEFAULT '{}'::jsonb,
   created_by uuid REFERENCES public.profiles ON DELETE SET NULL,
   created_at timestamptz NOT NULL DEFAULT now(),

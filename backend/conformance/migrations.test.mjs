@@ -1,0 +1,75 @@
+// The bookkeeping of applied migrations, on a private instance over a copy of backend/sql: every
+// migration is recorded with its checksum; instances that applied files under their old names come
+// up; an applied migration that was changed, and two files sharing a number, stop the start.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtempSync, cpSync, rmSync, readdirSync, readFileSync, appendFileSync, writeFileSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { adminSql, backendScript } from './admin.mjs';
+
+const sqlSource = new URL('../sql', import.meta.url).pathname;
+let env;
+let sqlDir;
+
+const migrate = () => spawnSync(backendScript, ['migrate'], { env, encoding: 'utf8' });
+const files = () => readdirSync(sqlDir).filter((f) => /^\d{3}_.*\.sql$/.test(f)).sort();
+const sha256 = (file) => createHash('sha256').update(readFileSync(join(sqlDir, file))).digest('hex');
+const recorded = () => adminSql("SELECT name, checksum, applied_at FROM rivo_meta.migrations ORDER BY name", env)
+  .split('\n').filter(Boolean).map((line) => line.split('|'));
+
+before(() => {
+  const instance = mkdtempSync(join(tmpdir(), 'rivo-migrations-'));
+  sqlDir = mkdtempSync(join(tmpdir(), 'rivo-migrations-sql-'));
+  cpSync(sqlSource, sqlDir, { recursive: true });
+  env = { ...process.env, RIVO_BACKEND_DIR: instance, RIVO_SQL_DIR: sqlDir };
+});
+
+after(() => {
+  spawnSync(backendScript, ['stop'], { env });
+  rmSync(env.RIVO_BACKEND_DIR, { recursive: true, force: true });
+  rmSync(sqlDir, { recursive: true, force: true });
+});
+
+test('a new instance records every migration with the checksum of its file', () => {
+  const run = migrate();
+  assert.equal(run.status, 0, run.stderr);
+  const rows = recorded();
+  assert.deepEqual(rows.map(([name, checksum]) => [name, checksum]), files().map((f) => [f, sha256(f)]));
+});
+
+test('an instance that applied migrations under their old names and without checksums comes up', () => {
+  const before = recorded();
+  adminSql(`UPDATE rivo_meta.migrations SET name = '005_tasks.sql' WHERE name = '006_tasks.sql';
+            INSERT INTO rivo_meta.migrations (name) VALUES ('006_contact_job_title.sql');
+            ALTER TABLE rivo_meta.migrations DROP COLUMN checksum;`, env);
+  const run = migrate();
+  assert.equal(run.status, 0, run.stderr);
+  // Nothing ran again (the tasks migration would fail on its existing table): same rows, same times.
+  assert.deepEqual(recorded(), before);
+});
+
+test('a migration changed after it was applied stops the start, until it is restored', () => {
+  const file = files().at(-1);
+  const text = readFileSync(join(sqlDir, file));
+  appendFileSync(join(sqlDir, file), '-- changed afterwards\n');
+  const run = migrate();
+  assert.notEqual(run.status, 0);
+  assert.match(run.stderr, new RegExp(`migration ${file} was changed after this instance applied it`));
+  writeFileSync(join(sqlDir, file), text);
+  assert.equal(migrate().status, 0);
+});
+
+test('two migrations sharing a number stop the start before anything is applied', () => {
+  const number = files().at(-1).slice(0, 3);
+  const extra = `${number}_zz_second.sql`;
+  writeFileSync(join(sqlDir, extra), 'CREATE TABLE public.zz_second (id int);\n');
+  const rows = recorded();
+  const run = migrate();
+  rmSync(join(sqlDir, extra));
+  assert.notEqual(run.status, 0);
+  assert.match(run.stderr, new RegExp(`share the number ${number}`));
+  assert.deepEqual(recorded(), rows);
+});
