@@ -1,11 +1,8 @@
 #include "auth_service.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 
 #include "crypto.h"
@@ -509,14 +506,9 @@ std::string AuthService::allowedRedirect(const std::string& requested) const {
 
 void AuthService::sendMail(const std::string& to, const std::string& subject,
                            const std::string& link, const std::string& kind) {
-  if (config_.outboxPath.empty()) return;
-  const json mail = {
-      {"to", to}, {"subject", subject}, {"kind", kind}, {"link", link}, {"sent_at", unixNow()}};
-  std::lock_guard lock(outboxMutex_);
-  std::ofstream out(config_.outboxPath, std::ios::app);
-  out << mail.dump() << "\n";
-  out.close();
-  ::chmod(config_.outboxPath.c_str(), 0600);
+  if (!outbox_.append({{"to", to}, {"subject", subject}, {"kind", kind}, {"link", link}})) {
+    std::cerr << "auth: the mail to the outbox could not be written\n";
+  }
 }
 
 }  // namespace rivo::backend

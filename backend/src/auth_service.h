@@ -1,12 +1,12 @@
 #pragma once
 // "auth/v1": accounts, sessions and tokens, as the page's client library calls them.
-#include <mutex>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "gateway_config.h"
 #include "http_types.h"
+#include "mail_outbox.h"
 #include "pg.h"
 #include "rate_limiter.h"
 
@@ -14,7 +14,8 @@ namespace rivo::backend {
 
 class AuthService {
  public:
-  AuthService(const GatewayConfig& config, PgPool& pool) : config_(config), pool_(pool) {}
+  AuthService(const GatewayConfig& config, PgPool& pool, MailOutbox& outbox)
+      : config_(config), pool_(pool), outbox_(outbox) {}
 
   // `path` is the part after "auth/v1/".
   HttpResponse handle(const HttpRequest& request, const std::string& path);
@@ -37,8 +38,8 @@ class AuthService {
 
   const GatewayConfig& config_;
   PgPool& pool_;
+  MailOutbox& outbox_;
   RateLimiter limiter_;
-  std::mutex outboxMutex_;
 };
 
 }  // namespace rivo::backend

@@ -27,9 +27,10 @@ bool startsWith(const std::string& s, const std::string& prefix) {
 Gateway::Gateway(GatewayConfig config)
     : config_(std::move(config)),
       pool_(config_.database, config_.poolSize),
+      outbox_(config_.outboxPath),
       catalogue_(pool_),
-      rest_(config_, pool_, catalogue_),
-      auth_(config_, pool_),
+      rest_(config_, pool_, catalogue_, outbox_),
+      auth_(config_, pool_, outbox_),
       storage_(config_, pool_, rest_),
       realtime_(config_, rest_) {}
 

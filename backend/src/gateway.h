@@ -5,6 +5,7 @@
 #include "auth_service.h"
 #include "gateway_config.h"
 #include "http_types.h"
+#include "mail_outbox.h"
 #include "pg.h"
 #include "realtime.h"
 #include "rest_service.h"
@@ -30,6 +31,7 @@ class Gateway {
 
   GatewayConfig config_;
   PgPool pool_;
+  MailOutbox outbox_;
   CatalogueCache catalogue_;
   RestService rest_;
   AuthService auth_;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
+#include <iostream>
 
 #include "catalogue_loader.h"
 #include "request_role_sql.h"
@@ -12,6 +13,8 @@
 
 namespace rivo::backend {
 namespace {
+
+constexpr const char* kTakeQueuedMailSql = "SELECT outbox.take_for_delivery()";
 
 HttpResponse errorResponse(const ApiError& e) {
   return HttpResponse::json(e.status, e.toJson());
@@ -368,11 +371,17 @@ HttpResponse RestService::call(const HttpRequest& request, const Identity& ident
   } else {
     sql = "SELECT to_json(" + callSql + ")::text";
   }
-  auto out = runAs(identity, false, {{sql, params}});
+  // Mail the function queued leaves the queue in the same transaction and goes to the outbox once
+  // that transaction has committed.
+  auto out = runAs(identity, false, {{sql, params}, {kTakeQueuedMailSql, {}}});
   if (auto* e = std::get_if<PgError>(&out))
     return errorResponse(fromPgError(*e, identity.signedIn()));
+  const auto& results = std::get<std::vector<PgResult>>(out);
+  if (!outbox_.appendAll(results.back().optText(0, 0).value_or("[]"))) {
+    std::cerr << "rest: mail queued by " << function << " could not be written to the outbox\n";
+  }
   if (chosen->returnsVoid) return HttpResponse{204, {}, ""};
-  const auto& result = std::get<std::vector<PgResult>>(out).front();
+  const auto& result = results.front();
   return HttpResponse::rawJson(200, result.optText(0, 0).value_or("null"));
 }
 

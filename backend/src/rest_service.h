@@ -11,6 +11,7 @@
 #include "gateway_config.h"
 #include "http_types.h"
 #include "identity.h"
+#include "mail_outbox.h"
 #include "pg.h"
 
 namespace rivo::backend {
@@ -34,8 +35,9 @@ class CatalogueCache {
 
 class RestService {
  public:
-  RestService(const GatewayConfig& config, PgPool& pool, CatalogueCache& catalogue)
-      : config_(config), pool_(pool), catalogue_(catalogue) {}
+  RestService(const GatewayConfig& config, PgPool& pool, CatalogueCache& catalogue,
+              MailOutbox& outbox)
+      : config_(config), pool_(pool), catalogue_(catalogue), outbox_(outbox) {}
 
   // `name` is the path part after "rest/v1/".
   HttpResponse handle(const HttpRequest& request, const Identity& identity,
@@ -58,6 +60,7 @@ class RestService {
   const GatewayConfig& config_;
   PgPool& pool_;
   CatalogueCache& catalogue_;
+  MailOutbox& outbox_;
 };
 
 }  // namespace rivo::backend
