@@ -64,10 +64,10 @@ test('filters: neq, lt, gt, gte, lte, in, ilike, is null, not is null, or groups
     return data.map((r) => r.key).sort();
   };
   const roles = () => anna.from('roles').select('key');
-  assert.deepEqual(await keys(roles().neq('key', 'admin')), ['assistant', 'manager', 'sales', 'viewer']);
+  assert.deepEqual(await keys(roles().neq('key', 'admin')), ['assistant', 'manager', 'owner', 'sales', 'viewer']);
   assert.deepEqual(await keys(roles().lt('rank', 20)), ['assistant', 'viewer']);
-  assert.deepEqual(await keys(roles().gt('rank', 50)), ['admin']);
-  assert.deepEqual(await keys(roles().gte('rank', 50)), ['admin', 'manager']);
+  assert.deepEqual(await keys(roles().gt('rank', 50)), ['admin', 'owner']);
+  assert.deepEqual(await keys(roles().gte('rank', 50)), ['admin', 'manager', 'owner']);
   assert.deepEqual(await keys(roles().lte('rank', 20)), ['assistant', 'sales', 'viewer']);
   assert.deepEqual(await keys(roles().in('key', ['sales', 'admin', 'nobody'])), ['admin', 'sales']);
   assert.deepEqual(await keys(roles().ilike('label', '%VERTRIEB%')), ['manager', 'sales']);
@@ -84,14 +84,14 @@ test('filters: neq, lt, gt, gte, lte, in, ilike, is null, not is null, or groups
 
 test('order with nulls placement, paging by range and limit, exact counts', async () => {
   const ordered = await anna.from('roles').select('key, rank').order('rank', { ascending: false });
-  assert.deepEqual(ordered.data.map((r) => r.rank), [100, 50, 20, 10, 5]);
+  assert.deepEqual(ordered.data.map((r) => r.rank), [1000, 100, 50, 20, 10, 5]);
   const inv = await anna.from('invitations').select('workspace_id').order('workspace_id', { ascending: true, nullsFirst: true });
   assert.equal(inv.data[0].workspace_id, null);
   const invLast = await anna.from('invitations').select('workspace_id').order('workspace_id', { ascending: true, nullsFirst: false });
   assert.notEqual(invLast.data[0].workspace_id, null);
   const page = await anna.from('roles').select('key', { count: 'exact' }).order('rank').range(1, 2);
   assert.deepEqual(page.data.map((r) => r.key), ['assistant', 'sales']);
-  assert.equal(page.count, 5);
+  assert.equal(page.count, 6);
   const limited = await anna.from('roles').select('key').order('rank').limit(1);
   assert.deepEqual(limited.data, [{ key: 'viewer' }]);
   const head = await anna.from('permissions').select('*', { count: 'exact', head: true });
@@ -101,7 +101,7 @@ test('order with nulls placement, paging by range and limit, exact counts', asyn
   const { data: { session } } = await anna.auth.getSession();
   token = session.access_token;
   const raw = await rawRequest('GET', '/rest/v1/roles?select=key&order=rank&offset=1&limit=2', { ...authHeaders(token), Prefer: 'count=exact' });
-  assert.equal(raw.headers['content-range'], '1-2/5');
+  assert.equal(raw.headers['content-range'], '1-2/6');
   const empty = await rawRequest('GET', '/rest/v1/roles?select=key&key=eq.none', authHeaders(token));
   assert.equal(empty.headers['content-range'], '*/*');
 });

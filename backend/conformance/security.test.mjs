@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { newClient, signedIn, ids, rawRequest, authHeaders, key } from './helpers.mjs';
 
 const tables = ['profiles', 'organizations', 'organization_members', 'workspaces', 'workspace_members', 'roles', 'notifications', 'notification_preferences',
-  'permissions', 'role_permissions', 'invitations', 'push_tokens', 'tasks', 'companies', 'contacts', 'leads',
+  'permissions', 'role_permissions', 'invitations', 'invitation_workspaces', 'push_tokens', 'tasks', 'companies', 'contacts', 'leads',
   'pipelines', 'pipeline_stages', 'lead_activities', 'documents'];
 
 async function readAll(client) {

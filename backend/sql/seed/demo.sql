@@ -36,23 +36,27 @@ INSERT INTO public.workspace_members (workspace_id, user_id, role_key, status) V
   ('20000000-0000-4000-8000-000000000003', '30000000-0000-4000-8000-000000000006', 'admin', 'active');
 
 -- Invitation codes of the demo (documented, not secrets): a pending one for david, and one each in
--- the states the acceptance reports.
-INSERT INTO public.invitations (organization_id, workspace_id, email, role_key, token_hash, status, expires_at, invited_by) VALUES
-  ('10000000-0000-4000-8000-000000000001', '20000000-0000-4000-8000-000000000002', 'david@demo.rivo', 'sales',
-   encode(sha256(convert_to('DEMO-INVITE-DAVID', 'UTF8')), 'hex'), 'pending', now() + interval '30 days',
-   '30000000-0000-4000-8000-000000000001'),
-  ('10000000-0000-4000-8000-000000000001', NULL, 'david@demo.rivo', 'sales',
-   encode(sha256(convert_to('DEMO-INVITE-EXPIRED', 'UTF8')), 'hex'), 'pending', now() - interval '1 day',
-   '30000000-0000-4000-8000-000000000001'),
-  ('10000000-0000-4000-8000-000000000001', NULL, 'david@demo.rivo', 'sales',
-   encode(sha256(convert_to('DEMO-INVITE-REVOKED', 'UTF8')), 'hex'), 'revoked', now() + interval '30 days',
-   '30000000-0000-4000-8000-000000000001'),
-  ('10000000-0000-4000-8000-000000000001', NULL, 'ben@demo.rivo', 'sales',
-   encode(sha256(convert_to('DEMO-INVITE-USED', 'UTF8')), 'hex'), 'accepted', now() + interval '30 days',
-   '30000000-0000-4000-8000-000000000001'),
-  ('10000000-0000-4000-8000-000000000002', NULL, 'frieda@fremd.rivo', 'sales',
-   encode(sha256(convert_to('FREMD-INVITE', 'UTF8')), 'hex'), 'pending', now() + interval '30 days',
-   '30000000-0000-4000-8000-000000000006');
+-- the states the acceptance reports. Only the codes' hashes are stored, apart from the invitations.
+INSERT INTO public.invitations (id, organization_id, workspace_id, email, role_key, status, expires_at, invited_by) VALUES
+  ('60000000-0000-4000-8000-000000000001', '10000000-0000-4000-8000-000000000001', '20000000-0000-4000-8000-000000000002',
+   'david@demo.rivo', 'sales', 'pending', now() + interval '30 days', '30000000-0000-4000-8000-000000000001'),
+  ('60000000-0000-4000-8000-000000000002', '10000000-0000-4000-8000-000000000001', NULL,
+   'david@demo.rivo', 'sales', 'pending', now() - interval '1 day', '30000000-0000-4000-8000-000000000001'),
+  ('60000000-0000-4000-8000-000000000003', '10000000-0000-4000-8000-000000000001', NULL,
+   'david@demo.rivo', 'sales', 'revoked', now() + interval '30 days', '30000000-0000-4000-8000-000000000001'),
+  ('60000000-0000-4000-8000-000000000004', '10000000-0000-4000-8000-000000000001', NULL,
+   'ben@demo.rivo', 'sales', 'accepted', now() + interval '30 days', '30000000-0000-4000-8000-000000000001'),
+  ('60000000-0000-4000-8000-000000000005', '10000000-0000-4000-8000-000000000002', NULL,
+   'frieda@fremd.rivo', 'sales', 'pending', now() + interval '30 days', '30000000-0000-4000-8000-000000000006');
+INSERT INTO public.invitation_workspaces (invitation_id, workspace_id, role_key, position) VALUES
+  ('60000000-0000-4000-8000-000000000001', '20000000-0000-4000-8000-000000000002', 'sales', 0);
+INSERT INTO team_private.invitation_codes (invitation_id, token_hash)
+SELECT id::uuid, team_private.code_hash(code) FROM (VALUES
+  ('60000000-0000-4000-8000-000000000001', 'DEMO-INVITE-DAVID'),
+  ('60000000-0000-4000-8000-000000000002', 'DEMO-INVITE-EXPIRED'),
+  ('60000000-0000-4000-8000-000000000003', 'DEMO-INVITE-REVOKED'),
+  ('60000000-0000-4000-8000-000000000004', 'DEMO-INVITE-USED'),
+  ('60000000-0000-4000-8000-000000000005', 'FREMD-INVITE')) AS codes (id, code);
 
 INSERT INTO public.push_tokens (user_id, token, platform) VALUES
   ('30000000-0000-4000-8000-000000000001', 'demo-push-anna', 'ios'),
