@@ -1,8 +1,8 @@
 import { useIsRestoring } from "@tanstack/react-query";
 import { cleanup, render, screen } from "@testing-library/react";
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { QueryCacheProvider } from "./QueryCacheProvider";
-import { QUERY_CACHE_KEY, queryClient } from "./queryClient";
+import { NOT_PERSISTED, QUERY_CACHE_KEY, queryClient } from "./queryClient";
 
 function RestoreState() {
   return <p>{useIsRestoring() ? "restoring" : "restored"}</p>;
@@ -59,5 +59,20 @@ describe("QueryCacheProvider", () => {
     await screen.findByText("restored");
     expect(queryClient.getQueryData(["crm", "w1"])).toEqual([1]);
     expect(queryClient.getMutationCache().getAll().map((m) => m.options.mutationKey)).toEqual([["tasks", "create"]]);
+  });
+
+  it("writes the cache to local storage without the queries that live in memory only", async () => {
+    render(
+      <QueryCacheProvider>
+        <RestoreState />
+      </QueryCacheProvider>,
+    );
+    await screen.findByText("restored");
+    await queryClient.fetchQuery({ queryKey: ["team", "o1", "members"], queryFn: () => ["Anna"], meta: NOT_PERSISTED });
+    await queryClient.fetchQuery({ queryKey: ["crm", "w1"], queryFn: () => ["Lead"] });
+    await vi.waitFor(() => expect(localStorage.getItem(QUERY_CACHE_KEY)).toContain("Lead"), { timeout: 5000 });
+    const stored = localStorage.getItem(QUERY_CACHE_KEY) ?? "";
+    expect(stored).not.toContain("team");
+    expect(stored).not.toContain("Anna");
   });
 });

@@ -1,6 +1,6 @@
 // The one query cache of the page, its persisted copy in local storage and its network state.
 import { createSyncStoragePersister } from "@tanstack/query-sync-storage-persister";
-import { onlineManager, QueryClient } from "@tanstack/react-query";
+import { defaultShouldDehydrateQuery, onlineManager, QueryClient, type Query } from "@tanstack/react-query";
 import type { Persister } from "@tanstack/react-query-persist-client";
 import { connectivity } from "./connectivity";
 
@@ -32,6 +32,13 @@ export function createQueryPersister(storage: Storage | undefined): Persister {
 }
 
 export const queryPersister = createQueryPersister(pageStorage());
+
+/** The `meta` of a query that lives in memory only and never reaches the persisted copy. */
+export const NOT_PERSISTED = Object.freeze({ persist: false });
+
+export function shouldPersistQuery(query: Query): boolean {
+  return query.meta?.persist !== false && defaultShouldDehydrateQuery(query);
+}
 
 // Queries and mutations wait while the page reports offline and run when it is back.
 onlineManager.setEventListener((setOnline) => {
