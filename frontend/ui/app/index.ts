@@ -10,6 +10,7 @@ export { useDetailPanelStore, useSidebarStore, SIDEBAR_STORAGE_KEY, type DetailP
 export { detailPanelScreens, type DetailPanelScreenProps } from "./navigation/detailPanelScreens";
 export { Sidebar, type SidebarProps } from "./navigation/Sidebar";
 export { DetailPanel } from "./navigation/DetailPanel";
+export { NoAccessState } from "./navigation/SectionStack";
 export type { SidebarItem } from "./navigation/tabsModel";
 export { CreateMenu, type CreateMenuProps } from "./create/CreateMenu";
 export { createFlows, CREATE_ENTRIES, type CreateFlowProps, type CreateKey } from "./create/createEntries";

@@ -7,12 +7,13 @@ import { useTheme } from "../../theme";
 import { goBackOr, useSegments } from "../routing";
 import { screenFrame, type Section } from "./sections";
 
-function NoAccess() {
+/** What a screen shows to a user without the right to read it. */
+export function NoAccessState() {
   return <EmptyState title="Kein Zugriff" description="Dir fehlt die Berechtigung, diesen Bereich zu sehen." />;
 }
 
 function Gate({ permission }: { permission: PermissionKey }) {
-  return usePermission(permission) ? <Outlet /> : <NoAccess />;
+  return usePermission(permission) ? <Outlet /> : <NoAccessState />;
 }
 
 function StackHeader({ title, section }: { title: string; section: Section }) {

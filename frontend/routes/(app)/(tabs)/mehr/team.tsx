@@ -1,4 +1,5 @@
-// The screen of this route lands with its subsystem; until then the route shows nothing of its own.
+import { TeamScreen } from "../../../../admin";
+
 export default function MehrTeamRoute() {
-  return null;
+  return <TeamScreen />;
 }

@@ -1,0 +1,3 @@
+// Administration: settings, team, invitations and workspaces.
+export * from "./settings";
+export * from "./team";

@@ -1,0 +1,173 @@
+// "Mitarbeiter einladen": the form, then, once the invitation exists, its result view with the code.
+import { useState } from "react";
+import type { Role } from "../../backend";
+import { Button, Input, SelectSheet, Sheet, StatusPill } from "../../ui/kit";
+import { bareButton, textStyle } from "../../ui/kit/style";
+import { useTheme } from "../../ui/theme";
+import { InvitationResult } from "./InvitationResult";
+import { roleLabel, roleOptions } from "./roles";
+import { failureText } from "./teamErrors";
+import { useCreateInvitation } from "./teamQueries";
+import type { InvitationMessage, NamedWorkspace } from "./types";
+
+export interface InviteMemberSheetProps {
+  visible: boolean;
+  organizationId: string;
+  roles: Role[];
+  workspaces: NamedWorkspace[];
+  organizationName?: string | null;
+  inviterEmail?: string | null;
+  onDone: () => void;
+  onClose: () => void;
+}
+
+interface Created {
+  token: string;
+  emailFailed: boolean;
+}
+
+export function InviteMemberSheet(props: InviteMemberSheetProps) {
+  const { visible, organizationId, roles, workspaces, organizationName, inviterEmail, onDone, onClose } = props;
+  const { colors, space, type } = useTheme();
+  const create = useCreateInvitation(organizationId);
+  const [email, setEmail] = useState("");
+  const [name, setName] = useState("");
+  const [roleKey, setRoleKey] = useState<string | null>(null);
+  const [selected, setSelected] = useState<string[]>([]);
+  const [picking, setPicking] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const [created, setCreated] = useState<Created | null>(null);
+
+  const reset = () => {
+    setEmail("");
+    setName("");
+    setRoleKey(null);
+    setSelected([]);
+    setPicking(false);
+    setError(null);
+    setCreated(null);
+  };
+  const close = () => {
+    reset();
+    onClose();
+  };
+
+  const trimmedEmail = email.trim();
+  const canSend = trimmedEmail !== "" && roleKey !== null && !create.isPending;
+  const send = async () => {
+    if (!canSend || roleKey === null) return;
+    setError(null);
+    const fullName = name.trim();
+    try {
+      const result = await create.mutateAsync({
+        email: trimmedEmail,
+        ...(fullName ? { fullName } : {}),
+        orgRoleKey: roleKey,
+        workspaceIds: selected,
+      });
+      setCreated({ token: result.token, emailFailed: result.email_sent === false });
+    } catch (thrown) {
+      setError(failureText(thrown));
+    }
+  };
+  const toggle = (id: string) => setSelected((current) => (current.includes(id) ? current.filter((w) => w !== id) : [...current, id]));
+
+  const message: InvitationMessage | null = created && {
+    token: created.token,
+    recipientName: name,
+    inviterEmail,
+    organizationName,
+    workspaceNames: workspaces.filter((w) => selected.includes(w.id)).map((w) => w.name),
+  };
+  const label = { ...textStyle(type.label), color: colors.fgMuted, margin: 0 };
+
+  return (
+    <Sheet visible={visible} onClose={close} maxHeightPercent={85} accessibilityLabel="Mitarbeiter einladen">
+      <div style={{ display: "flex", flexDirection: "column", gap: space.lg, padding: space.xl, overflowY: "auto" }}>
+        <h2 style={{ ...textStyle(type.title), color: colors.fg, margin: 0 }}>Mitarbeiter einladen</h2>
+        {created && message ? (
+          <InvitationResult
+            email={trimmedEmail}
+            message={message}
+            emailFailed={created.emailFailed}
+            onFinish={() => {
+              onDone();
+              close();
+            }}
+          />
+        ) : (
+          <>
+            <Input
+              label="E-Mail"
+              value={email}
+              onChangeText={setEmail}
+              autoCapitalize="none"
+              keyboardType="email-address"
+              autoComplete="off"
+              autoFocus
+            />
+            <Input label="Name (optional)" value={name} onChangeText={setName} />
+            <Button
+              label={`Rolle: ${roleKey ? roleLabel(roles, roleKey) : "Rolle wählen"}`}
+              variant="secondary"
+              onPress={() => setPicking(true)}
+              style={{ justifyContent: "flex-start" }}
+            />
+            <div style={{ display: "flex", flexDirection: "column", gap: space.xs }}>
+              <p style={label}>Workspaces</p>
+              {workspaces.map((workspace) => {
+                const isSelected = selected.includes(workspace.id);
+                return (
+                  <button
+                    key={workspace.id}
+                    type="button"
+                    role="checkbox"
+                    aria-checked={isSelected}
+                    className="rivo-focusable"
+                    onClick={() => toggle(workspace.id)}
+                    style={{
+                      ...bareButton,
+                      display: "flex",
+                      alignItems: "center",
+                      justifyContent: "space-between",
+                      gap: space.md,
+                      minHeight: 48,
+                      padding: `0 ${space.md}px`,
+                      borderRadius: 8,
+                      border: `1px solid ${isSelected ? colors.accent : colors.border}`,
+                      color: colors.fg,
+                      ...textStyle(type.body),
+                    }}
+                  >
+                    <span>{workspace.name}</span>
+                    {isSelected && <StatusPill label="Ausgewählt" tone="accent" />}
+                  </button>
+                );
+              })}
+            </div>
+            {error && (
+              <p role="alert" style={{ ...textStyle(type.caption), color: colors.danger, margin: 0 }}>
+                {error}
+              </p>
+            )}
+            <div style={{ display: "flex", flexDirection: "column", gap: space.sm }}>
+              <Button label="Einladung senden" disabled={!canSend} loading={create.isPending} onPress={() => void send()} />
+              <Button label="Abbrechen" variant="ghost" onPress={close} />
+            </div>
+          </>
+        )}
+      </div>
+      <SelectSheet
+        visible={picking}
+        title="Rolle wählen"
+        options={roleOptions(roles)}
+        selectedValue={roleKey}
+        clearLabel="—"
+        onSelect={(value) => {
+          if (value !== null) setRoleKey(value);
+        }}
+        onClose={() => setPicking(false)}
+      />
+    </Sheet>
+  );
+}

@@ -1,0 +1,116 @@
+// The members of the organization: a table on desktop windows, a card of rows on narrow ones.
+import type { CSSProperties } from "react";
+import { displayNameFor, type Role } from "../../backend";
+import { Avatar, StatusPill, Table, type TableColumn } from "../../ui/kit";
+import { bareButton, singleLine, textStyle } from "../../ui/kit/style";
+import { useTheme } from "../../ui/theme";
+import { roleLabel } from "./roles";
+import type { OrgMember } from "./types";
+
+export interface MemberListProps {
+  members: OrgMember[];
+  roles: Role[];
+  selfId: string | null | undefined;
+  isDesktop: boolean;
+  /** Absent without the right to manage roles: rows then ignore presses. */
+  onOpen?: (member: OrgMember) => void;
+}
+
+export function MemberList({ members, roles, selfId, isDesktop, onOpen }: MemberListProps) {
+  return isDesktop ? (
+    <MemberTable members={members} roles={roles} selfId={selfId} onOpen={onOpen} />
+  ) : (
+    <MemberRows members={members} roles={roles} selfId={selfId} onOpen={onOpen} />
+  );
+}
+
+function MemberTable({ members, roles, selfId, onOpen }: Omit<MemberListProps, "isDesktop">) {
+  const { colors, type } = useTheme();
+  const columns: TableColumn<OrgMember>[] = [
+    { key: "name", header: "Name", flex: 3, render: (m) => <MemberName member={m} isSelf={m.userId === selfId} /> },
+    { key: "role", header: "Rolle", flex: 1.2, render: (m) => <StatusPill label={roleLabel(roles, m.orgRoleKey)} tone="accent" /> },
+    {
+      key: "workspaces",
+      header: "Workspaces",
+      flex: 2,
+      render: (m) => (
+        <span style={{ ...textStyle(type.body), ...singleLine, display: "block", color: colors.fgMuted }}>
+          {m.workspaceRoles.length > 0 ? m.workspaceRoles.map((w) => w.workspaceName).join(", ") : "—"}
+        </span>
+      ),
+    },
+    {
+      key: "status",
+      header: "Status",
+      flex: 1,
+      render: (m) =>
+        m.orgStatus === "active" ? <StatusPill label="Aktiv" tone="success" /> : <StatusPill label="Inaktiv" tone="danger" />,
+    },
+  ];
+  return <Table columns={columns} data={members} keyExtractor={(m) => m.userId} onRowPress={onOpen} scrollEnabled={false} />;
+}
+
+function MemberRows({ members, roles, selfId, onOpen }: Omit<MemberListProps, "isDesktop">) {
+  const { colors, radius, space } = useTheme();
+  return (
+    <div
+      style={{
+        background: colors.bgElevated,
+        border: `1px solid ${colors.border}`,
+        borderRadius: radius.md,
+        overflow: "hidden",
+      }}
+    >
+      {members.map((member, index) => {
+        const row: CSSProperties = {
+          ...bareButton,
+          display: "flex",
+          alignItems: "center",
+          gap: space.md,
+          width: "100%",
+          minHeight: 56,
+          padding: `${space.sm}px ${space.lg}px`,
+          borderBottom: index === members.length - 1 ? "none" : `1px solid ${colors.border}`,
+          cursor: onOpen ? "pointer" : "default",
+          color: colors.fg,
+        };
+        return (
+          <button
+            key={member.userId}
+            type="button"
+            className="rivo-focusable"
+            disabled={!onOpen}
+            onClick={onOpen ? () => onOpen(member) : undefined}
+            style={row}
+          >
+            <div style={{ flex: 1, minWidth: 0 }}>
+              <MemberName member={member} isSelf={member.userId === selfId} />
+            </div>
+            <StatusPill label={roleLabel(roles, member.orgRoleKey)} tone="accent" />
+          </button>
+        );
+      })}
+    </div>
+  );
+}
+
+/** Avatar, display name (" (du)" on the own row) and, when there is also a name, the e-mail. */
+export function MemberName({ member, isSelf }: { member: OrgMember; isSelf: boolean }) {
+  const { colors, space, type } = useTheme();
+  const name = displayNameFor(member);
+  const hasName = Boolean(member.fullName?.trim());
+  return (
+    <div style={{ display: "flex", alignItems: "center", gap: space.md, minWidth: 0 }}>
+      <Avatar name={name} size={32} />
+      <div style={{ display: "flex", flexDirection: "column", minWidth: 0, textAlign: "left" }}>
+        <span style={{ ...textStyle(type.body), ...singleLine, color: colors.fg }}>
+          {name}
+          {isSelf ? " (du)" : ""}
+        </span>
+        {member.email && hasName && (
+          <span style={{ ...textStyle(type.caption), ...singleLine, color: colors.fgMuted }}>{member.email}</span>
+        )}
+      </div>
+    </div>
+  );
+}

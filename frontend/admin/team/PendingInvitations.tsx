@@ -1,0 +1,52 @@
+// The invitations that wait for their invitee, each with its expiry and, for inviters, "Zurückziehen".
+import { Button, Mail, SectionHeader } from "../../ui/kit";
+import { singleLine, textStyle } from "../../ui/kit/style";
+import { useTheme } from "../../ui/theme";
+import { shortDate } from "./roles";
+import type { Invitation } from "./types";
+
+export interface PendingInvitationsProps {
+  invitations: Invitation[];
+  /** Absent without the right to invite. */
+  onRevoke?: (invitation: Invitation) => void;
+}
+
+export function PendingInvitations({ invitations, onRevoke }: PendingInvitationsProps) {
+  const { colors, radius, space, type } = useTheme();
+  return (
+    <section style={{ display: "flex", flexDirection: "column", gap: space.sm }}>
+      <SectionHeader title="Offene Einladungen" count={invitations.length} />
+      <div style={{ background: colors.bgElevated, border: `1px solid ${colors.border}`, borderRadius: radius.md, overflow: "hidden" }}>
+        {invitations.map((invitation, index) => (
+          <div
+            key={invitation.id}
+            style={{
+              display: "flex",
+              alignItems: "center",
+              gap: space.md,
+              minHeight: 56,
+              padding: `${space.sm}px ${space.lg}px`,
+              borderBottom: index === invitations.length - 1 ? "none" : `1px solid ${colors.border}`,
+              boxSizing: "border-box",
+            }}
+          >
+            <Mail size={18} color={colors.fgMuted} aria-hidden="true" style={{ flexShrink: 0 }} />
+            <div style={{ display: "flex", flexDirection: "column", flex: 1, minWidth: 0 }}>
+              <span style={{ ...textStyle(type.body), ...singleLine, color: colors.fg }}>{invitation.email}</span>
+              <span style={{ ...textStyle(type.caption), color: colors.fgMuted }}>Läuft ab am {shortDate(invitation.expires_at)}</span>
+            </div>
+            {onRevoke && (
+              <Button
+                label="Zurückziehen"
+                variant="dangerGhost"
+                size="sm"
+                accessibilityLabel={`Einladung an ${invitation.email} zurückziehen`}
+                onPress={() => onRevoke(invitation)}
+              />
+            )}
+          </div>
+        ))}
+      </div>
+    </section>
+  );
+}

@@ -1,0 +1,60 @@
+// The members of one workspace with their roles; changes happen on the team screen.
+import { displayNameFor, useWorkspaceMembers, type Role, type Workspace } from "../../backend";
+import { Avatar, EmptyState, ErrorState, Sheet, StatusPill } from "../../ui/kit";
+import { Spinner } from "../../ui/kit/Spinner";
+import { singleLine, textStyle } from "../../ui/kit/style";
+import { useTheme } from "../../ui/theme";
+import { roleLabel } from "./roles";
+
+export interface WorkspaceMembersSheetProps {
+  workspace: Workspace | null;
+  roles: Role[];
+  onClose: () => void;
+}
+
+export function WorkspaceMembersSheet({ workspace, roles, onClose }: WorkspaceMembersSheetProps) {
+  const { colors, space, type } = useTheme();
+  const members = useWorkspaceMembers(workspace?.id);
+  if (!workspace) return null;
+
+  let content;
+  if (members.isPending) {
+    content = (
+      <div style={{ display: "flex", justifyContent: "center", padding: space.xl }}>
+        <Spinner color={colors.accent} label="Mitglieder werden geladen" />
+      </div>
+    );
+  } else if (members.isError) {
+    content = <ErrorState description="Mitglieder konnten nicht geladen werden." onRetry={() => void members.refetch()} />;
+  } else if (members.data.length === 0) {
+    content = <EmptyState compact title="Keine Mitglieder" description="Diesem Arbeitsbereich sind noch keine Mitglieder zugeordnet." />;
+  } else {
+    content = members.data.map((member, index) => (
+      <div
+        key={`${member.userId}:${member.roleKey}`}
+        style={{
+          display: "flex",
+          alignItems: "center",
+          gap: space.md,
+          minHeight: 48,
+          padding: `${space.sm}px ${space.xl}px`,
+          borderBottom: index === members.data.length - 1 ? "none" : `1px solid ${colors.border}`,
+        }}
+      >
+        <Avatar name={displayNameFor(member)} size={28} />
+        <span style={{ ...textStyle(type.body), ...singleLine, flex: 1, color: colors.fg }}>{displayNameFor(member)}</span>
+        <StatusPill label={roleLabel(roles, member.roleKey)} />
+      </div>
+    ));
+  }
+
+  return (
+    <Sheet visible onClose={onClose} maxHeightPercent={80} accessibilityLabel={workspace.name}>
+      <div style={{ display: "flex", flexDirection: "column", gap: 2, padding: space.xl, borderBottom: `1px solid ${colors.border}` }}>
+        <h2 style={{ ...textStyle(type.title), ...singleLine, color: colors.fg, margin: 0 }}>{workspace.name}</h2>
+        <span style={{ ...textStyle(type.caption), color: colors.fgMuted }}>Rollen lassen sich unter „Mehr → Team“ ändern.</span>
+      </div>
+      <div style={{ overflowY: "auto", paddingBottom: space.sm }}>{content}</div>
+    </Sheet>
+  );
+}

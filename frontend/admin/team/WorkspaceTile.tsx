@@ -1,0 +1,75 @@
+// One workspace of the organization: its initial in its colour, name, marks and member count.
+import { useWorkspaceMembers, type Workspace } from "../../backend";
+import { ChevronRight, StatusPill } from "../../ui/kit";
+import { bareButton, font, singleLine, textStyle } from "../../ui/kit/style";
+import { usePressState } from "../../ui/kit/usePressState";
+import { useTheme } from "../../ui/theme";
+import { countLabel } from "./roles";
+
+export interface WorkspaceTileProps {
+  workspace: Workspace;
+  isActive: boolean;
+  onPress: () => void;
+}
+
+export function WorkspaceTile({ workspace, isActive, onPress }: WorkspaceTileProps) {
+  const { colors, radius, space, type } = useTheme();
+  const members = useWorkspaceMembers(workspace.id);
+  const { hovered, handlers } = usePressState(true);
+  const tint = workspace.color || colors.accent;
+  const initial = Array.from(workspace.name.trim())[0]?.toUpperCase() ?? "";
+  const count = members.data
+    ? countLabel(members.data.length, "Mitglied", "Mitglieder")
+    : members.isError
+      ? "Mitglieder konnten nicht geladen werden."
+      : "Mitglieder werden geladen …";
+
+  return (
+    <button
+      type="button"
+      className="rivo-focusable"
+      aria-label={workspace.name}
+      onClick={onPress}
+      {...handlers}
+      style={{
+        ...bareButton,
+        display: "flex",
+        alignItems: "center",
+        gap: space.md,
+        width: "100%",
+        padding: space.lg,
+        background: hovered ? colors.bgSunken : colors.bgElevated,
+        border: `1px solid ${colors.border}`,
+        borderRadius: radius.md,
+        color: colors.fg,
+      }}
+    >
+      <span
+        aria-hidden="true"
+        style={{
+          width: 40,
+          height: 40,
+          flexShrink: 0,
+          borderRadius: radius.md,
+          background: tint + "22",
+          color: tint,
+          display: "inline-flex",
+          alignItems: "center",
+          justifyContent: "center",
+          ...font("600", 16),
+        }}
+      >
+        {initial}
+      </span>
+      <span style={{ display: "flex", flexDirection: "column", gap: 4, flex: 1, minWidth: 0 }}>
+        <span style={{ display: "flex", alignItems: "center", gap: space.sm, minWidth: 0 }}>
+          <span style={{ ...textStyle(type.emphasis), ...singleLine }}>{workspace.name}</span>
+          {isActive && <StatusPill label="Aktuell" tone="accent" />}
+          {workspace.is_active === false && <StatusPill label="Inaktiv" tone="danger" />}
+        </span>
+        <span style={{ ...textStyle(type.caption), color: members.isError ? colors.danger : colors.fgMuted }}>{count}</span>
+      </span>
+      <ChevronRight size={18} color={colors.fgMuted} aria-hidden="true" style={{ flexShrink: 0 }} />
+    </button>
+  );
+}

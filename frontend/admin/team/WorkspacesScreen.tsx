@@ -1,0 +1,71 @@
+// "Workspaces": every workspace of the organization with its member count; changes nothing.
+import { useState } from "react";
+import { useActiveWorkspace, type Workspace } from "../../backend";
+import { useAuthSession } from "../../backend/session";
+import { PageHeader } from "../../ui/app/header/PageHeader";
+import { goBackOr } from "../../ui/app/routing";
+import { EmptyState, Layers } from "../../ui/kit";
+import { Spinner } from "../../ui/kit/Spinner";
+import { useTheme } from "../../ui/theme";
+import { useBreakpoint, usePagePadding } from "../../ui/theme/breakpoint";
+import { MORE_ROUTE } from "../settings/SettingsScreen";
+import { countLabel } from "./roles";
+import { WorkspaceMembersSheet } from "./WorkspaceMembersSheet";
+import { WorkspaceTile } from "./WorkspaceTile";
+
+export function WorkspacesScreen() {
+  const { colors } = useTheme();
+  const { isDesktop } = useBreakpoint();
+  const padding = usePagePadding();
+  const { session } = useAuthSession();
+  const { data: bootstrap, isPending, activeWorkspace } = useActiveWorkspace(session?.user.id);
+  const [open, setOpen] = useState<Workspace | null>(null);
+  const workspaces = bootstrap?.workspaces ?? [];
+
+  let body;
+  if (isPending) {
+    body = (
+      <div style={{ flex: 1, display: "flex", alignItems: "center", justifyContent: "center" }}>
+        <Spinner color={colors.accent} label="Workspaces werden geladen" />
+      </div>
+    );
+  } else if (workspaces.length === 0) {
+    body = (
+      <EmptyState icon={Layers} title="Keine Arbeitsbereiche" description="Für diese Organisation sind noch keine Arbeitsbereiche angelegt." />
+    );
+  } else {
+    body = (
+      <div style={{ flex: 1, minHeight: 0, overflowY: "auto" }}>
+        <div
+          style={{
+            display: "flex",
+            flexDirection: isDesktop ? "row" : "column",
+            flexWrap: isDesktop ? "wrap" : "nowrap",
+            gap: 12,
+            padding,
+            boxSizing: "border-box",
+          }}
+        >
+          {workspaces.map((workspace) => (
+            <div key={workspace.id} style={isDesktop ? { flex: "1 1 320px", maxWidth: 420, minWidth: 0 } : undefined}>
+              <WorkspaceTile workspace={workspace} isActive={activeWorkspace?.id === workspace.id} onPress={() => setOpen(workspace)} />
+            </div>
+          ))}
+        </div>
+      </div>
+    );
+  }
+
+  return (
+    <div style={{ display: "flex", flexDirection: "column", flex: 1, minHeight: 0 }}>
+      <PageHeader
+        title="Workspaces"
+        subtitle={workspaces.length > 0 ? countLabel(workspaces.length, "Arbeitsbereich", "Arbeitsbereiche") : undefined}
+        onBack={() => goBackOr(MORE_ROUTE)}
+        hideWorkspaceSwitcher
+      />
+      {body}
+      {open && <WorkspaceMembersSheet workspace={open} roles={bootstrap?.roles ?? []} onClose={() => setOpen(null)} />}
+    </div>
+  );
+}
