@@ -7,6 +7,7 @@ import { textStyle } from "../../ui/kit/style";
 import { useTheme } from "../../ui/theme";
 import { copyText } from "./clipboard";
 import { invitationBody, invitationMailto } from "./invitationTexts";
+import { secondaryOnSheet } from "./sheetButton";
 import type { InvitationMessage } from "./types";
 
 export interface InvitationResultProps {
@@ -45,6 +46,7 @@ export function InvitationResult({ email, message, emailFailed, onFinish }: Invi
         label={mailOpened ? "Mailprogramm geöffnet ✓" : "Selbst per E-Mail senden"}
         variant={emailFailed ? "primary" : "secondary"}
         onPress={openMail}
+        style={emailFailed ? undefined : secondaryOnSheet(colors)}
       />
       {mailOpened && (
         <p style={caption}>
@@ -55,6 +57,7 @@ export function InvitationResult({ email, message, emailFailed, onFinish }: Invi
         label={copied === "message" ? "Einladung kopiert ✓" : "Einladung kopieren"}
         variant="secondary"
         onPress={() => void copy("message", invitationBody(message))}
+        style={secondaryOnSheet(colors)}
       />
       <div
         style={{
@@ -83,7 +86,12 @@ export function InvitationResult({ email, message, emailFailed, onFinish }: Invi
           />
         </div>
       </div>
-      <Button label="Fertig" variant={emailFailed ? "secondary" : "primary"} onPress={onFinish} />
+      <Button
+        label="Fertig"
+        variant={emailFailed ? "secondary" : "primary"}
+        onPress={onFinish}
+        style={emailFailed ? secondaryOnSheet(colors) : undefined}
+      />
     </div>
   );
 }

@@ -6,6 +6,7 @@ import { bareButton, textStyle } from "../../ui/kit/style";
 import { useTheme } from "../../ui/theme";
 import { InvitationResult } from "./InvitationResult";
 import { roleLabel, roleOptions } from "./roles";
+import { secondaryOnSheet } from "./sheetButton";
 import { failureText } from "./teamErrors";
 import { useCreateInvitation } from "./teamQueries";
 import type { InvitationMessage, NamedWorkspace } from "./types";
@@ -111,7 +112,7 @@ export function InviteMemberSheet(props: InviteMemberSheetProps) {
               label={`Rolle: ${roleKey ? roleLabel(roles, roleKey) : "Rolle wählen"}`}
               variant="secondary"
               onPress={() => setPicking(true)}
-              style={{ justifyContent: "flex-start" }}
+              style={secondaryOnSheet(colors, { justifyContent: "flex-start" })}
             />
             <div style={{ display: "flex", flexDirection: "column", gap: space.xs }}>
               <p style={label}>Workspaces</p>

@@ -5,6 +5,7 @@ import { Button, Dialog, SelectSheet, Sheet, StatusPill } from "../../ui/kit";
 import { singleLine, textStyle } from "../../ui/kit/style";
 import { useTheme } from "../../ui/theme";
 import { roleLabel, roleOptions } from "./roles";
+import { secondaryOnSheet } from "./sheetButton";
 import { failureText } from "./teamErrors";
 import { useDeactivateMember, useRemoveWorkspaceMember, useSetOrgRole, useSetWorkspaceRole } from "./teamQueries";
 import type { MemberWorkspaceRole, OrgMember } from "./types";
@@ -67,7 +68,7 @@ export function MemberActionsSheet({ visible, organizationId, member, roles, isS
             variant="secondary"
             disabled={isSelf}
             onPress={() => setPicker({ kind: "organization" })}
-            style={{ justifyContent: "flex-start" }}
+            style={secondaryOnSheet(colors, { justifyContent: "flex-start" })}
           />
         </div>
 

@@ -35,7 +35,7 @@ function MemberTable({ members, roles, selfId, onOpen }: Omit<MemberListProps, "
       flex: 2,
       render: (m) => (
         <span style={{ ...textStyle(type.body), ...singleLine, display: "block", color: colors.fgMuted }}>
-          {m.workspaceRoles.length > 0 ? m.workspaceRoles.map((w) => w.workspaceName).join(", ") : "—"}
+          {workspaceNames(m)}
         </span>
       ),
     },
@@ -86,12 +86,21 @@ function MemberRows({ members, roles, selfId, onOpen }: Omit<MemberListProps, "i
             <div style={{ flex: 1, minWidth: 0 }}>
               <MemberName member={member} isSelf={member.userId === selfId} />
             </div>
-            <StatusPill label={roleLabel(roles, member.orgRoleKey)} tone="accent" />
+            <span style={{ display: "flex", flexShrink: 0 }}>
+              <StatusPill label={roleLabel(roles, member.orgRoleKey)} tone="accent" />
+            </span>
           </button>
         );
       })}
     </div>
   );
+}
+
+/** The member's workspaces in the order read, each named once although a member may hold several roles in one. */
+export function workspaceNames(member: OrgMember): string {
+  const byId = new Map(member.workspaceRoles.map((w) => [w.workspaceId, w.workspaceName]));
+  const names = [...byId.values()];
+  return names.length > 0 ? names.join(", ") : "—";
 }
 
 /** Avatar, display name (" (du)" on the own row) and, when there is also a name, the e-mail. */

@@ -39,6 +39,7 @@ const PROFILES = [
 const MEMBERSHIPS = [
   { user_id: "u1", workspace_id: "w1", role_key: "admin", status: "active" },
   { user_id: "u1", workspace_id: "w2", role_key: "sales", status: "active" },
+  { user_id: "u1", workspace_id: "w1", role_key: "sales", status: "active" },
   { user_id: "u2", workspace_id: "w7", role_key: "sales", status: "disabled" },
 ];
 const INVITATION = { id: "i1", email: "neu@demo.rivo", expires_at: "2026-03-04T10:00:00Z", organization_id: "o1", status: "pending", created_at: "x" };
@@ -69,7 +70,7 @@ afterEach(cleanup);
 const rows = () => screen.getAllByRole("button").filter((b) => b.hasAttribute("data-table-row"));
 
 describe("TeamScreen", () => {
-  it("lists every member with name block, role label, workspaces and status", async () => {
+  it("lists every member with name block, role label, each workspace once, and status", async () => {
     backend();
     renderWithProviders(<TeamScreen />);
     expect(await screen.findByText("4 Mitglieder")).toBeInTheDocument();

@@ -4,7 +4,7 @@ import { Avatar, EmptyState, ErrorState, Sheet, StatusPill } from "../../ui/kit"
 import { Spinner } from "../../ui/kit/Spinner";
 import { singleLine, textStyle } from "../../ui/kit/style";
 import { useTheme } from "../../ui/theme";
-import { roleLabel } from "./roles";
+import { peopleOf, roleLabel } from "./roles";
 
 export interface WorkspaceMembersSheetProps {
   workspace: Workspace | null;
@@ -29,21 +29,26 @@ export function WorkspaceMembersSheet({ workspace, roles, onClose }: WorkspaceMe
   } else if (members.data.length === 0) {
     content = <EmptyState compact title="Keine Mitglieder" description="Diesem Arbeitsbereich sind noch keine Mitglieder zugeordnet." />;
   } else {
-    content = members.data.map((member, index) => (
+    const people = peopleOf(members.data);
+    content = people.map((member, index) => (
       <div
-        key={`${member.userId}:${member.roleKey}`}
+        key={member.userId}
         style={{
           display: "flex",
           alignItems: "center",
           gap: space.md,
           minHeight: 48,
           padding: `${space.sm}px ${space.xl}px`,
-          borderBottom: index === members.data.length - 1 ? "none" : `1px solid ${colors.border}`,
+          borderBottom: index === people.length - 1 ? "none" : `1px solid ${colors.border}`,
         }}
       >
         <Avatar name={displayNameFor(member)} size={28} />
         <span style={{ ...textStyle(type.body), ...singleLine, flex: 1, color: colors.fg }}>{displayNameFor(member)}</span>
-        <StatusPill label={roleLabel(roles, member.roleKey)} />
+        <span style={{ display: "flex", flexWrap: "wrap", justifyContent: "flex-end", gap: space.xs, flexShrink: 0 }}>
+          {member.roleKeys.map((key) => (
+            <StatusPill key={key} label={roleLabel(roles, key)} />
+          ))}
+        </span>
       </div>
     ));
   }

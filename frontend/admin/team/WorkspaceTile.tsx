@@ -4,7 +4,7 @@ import { ChevronRight, StatusPill } from "../../ui/kit";
 import { bareButton, font, singleLine, textStyle } from "../../ui/kit/style";
 import { usePressState } from "../../ui/kit/usePressState";
 import { useTheme } from "../../ui/theme";
-import { countLabel } from "./roles";
+import { countLabel, peopleOf } from "./roles";
 
 export interface WorkspaceTileProps {
   workspace: Workspace;
@@ -19,7 +19,7 @@ export function WorkspaceTile({ workspace, isActive, onPress }: WorkspaceTilePro
   const tint = workspace.color || colors.accent;
   const initial = Array.from(workspace.name.trim())[0]?.toUpperCase() ?? "";
   const count = members.data
-    ? countLabel(members.data.length, "Mitglied", "Mitglieder")
+    ? countLabel(peopleOf(members.data).length, "Mitglied", "Mitglieder")
     : members.isError
       ? "Mitglieder konnten nicht geladen werden."
       : "Mitglieder werden geladen …";

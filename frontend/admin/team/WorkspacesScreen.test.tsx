@@ -20,7 +20,10 @@ vi.mock("../../backend/session", () => ({ useAuthSession: () => ({ session: { us
 vi.mock("../../ui/app/routing", () => ({ goBackOr: vi.fn() }));
 
 const MEMBERS: Record<string, unknown[]> = {
-  w1: [{ user_id: "u1", role_key: "admin" }],
+  w1: [
+    { user_id: "u1", role_key: "admin" },
+    { user_id: "u1", role_key: "sales" },
+  ],
   w2: [],
 };
 const PROFILES = [{ id: "u1", full_name: "Anna Albrecht", email: "anna@demo.rivo" }];
@@ -47,7 +50,7 @@ describe("WorkspacesScreen", () => {
     [null, []],
     ["ALL", []],
     ["w1", ["Vertrieb Nord"]],
-  ])("under selection %s marks %j as current", async (active, current) => {
+  ])("under selection %s marks %j as current and counts people, not roles", async (active, current) => {
     state.active = active;
     renderWithProviders(<WorkspacesScreen />);
     expect(screen.getByText("2 Arbeitsbereiche")).toBeInTheDocument();
@@ -65,7 +68,10 @@ describe("WorkspacesScreen", () => {
     const sheet = screen.getByRole("dialog", { name: "Vertrieb Nord" });
     expect(within(sheet).getByText("Rollen lassen sich unter „Mehr → Team“ ändern.")).toBeInTheDocument();
     expect(await within(sheet).findByText("Anna Albrecht")).toBeInTheDocument();
+    // One row per person, with every role they hold in the workspace.
+    expect(within(sheet).getAllByText("Anna Albrecht")).toHaveLength(1);
     expect(within(sheet).getByText("Administrator")).toBeInTheDocument();
+    expect(within(sheet).getByText("Vertrieb")).toBeInTheDocument();
     fireEvent.click(within(screen.getByRole("dialog", { name: "Vertrieb Nord" }).parentElement!).getByRole("button", { name: "Schließen" }));
     fireEvent.click(tile("Vertrieb Süd"));
     expect(await within(screen.getByRole("dialog", { name: "Vertrieb Süd" })).findByText("Keine Mitglieder")).toBeInTheDocument();

@@ -1,5 +1,5 @@
 // Role names and pickers, display names and counts as the team screens show them.
-import type { Role } from "../../backend";
+import type { Role, WorkspaceMember } from "../../backend";
 import type { SelectOption } from "../../ui/kit";
 
 /** The label of the role with this key, or the key itself when no role matches. */
@@ -22,4 +22,22 @@ export function shortDate(iso: string): string {
   const date = new Date(iso);
   if (Number.isNaN(date.getTime())) return "";
   return `${date.getDate()}.${date.getMonth() + 1}.${date.getFullYear()}`;
+}
+
+export interface WorkspacePerson {
+  userId: string;
+  fullName: string | null;
+  email: string | null;
+  roleKeys: string[];
+}
+
+/** A workspace's membership rows as people: one entry per user, with every role they hold there. */
+export function peopleOf(members: readonly WorkspaceMember[]): WorkspacePerson[] {
+  const people = new Map<string, WorkspacePerson>();
+  for (const m of members) {
+    const person = people.get(m.userId);
+    if (person) person.roleKeys.push(m.roleKey);
+    else people.set(m.userId, { userId: m.userId, fullName: m.fullName, email: m.email, roleKeys: [m.roleKey] });
+  }
+  return [...people.values()];
 }

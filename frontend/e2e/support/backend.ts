@@ -10,6 +10,8 @@ const run = promisify(execFile);
 const SCRIPT = resolve(__dirname, "../../../scripts/backend");
 
 export interface BackendInstance {
+  /** The instance's folder (`RIVO_BACKEND_DIR` of scripts/backend). */
+  dir: string;
   url: string;
   key: string;
   outbox: string;
@@ -47,7 +49,7 @@ export async function startBackend(allowedOrigins: string[], redirects: string[]
     const url = values.RIVO_BACKEND_URL;
     const key = values.RIVO_BACKEND_KEY;
     if (!url || !key) throw new Error(`scripts/backend env gave no address or key:\n${stdout}`);
-    return { url, key, outbox: values.RIVO_BACKEND_OUTBOX ?? "", demoPassword, stop };
+    return { dir, url, key, outbox: values.RIVO_BACKEND_OUTBOX ?? "", demoPassword, stop };
   } catch (error) {
     await stop();
     throw error;
