@@ -4,12 +4,11 @@
 import { test, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
-import { execFileSync } from 'node:child_process';
-import { fileURLToPath } from 'node:url';
+import { readFileSync } from 'node:fs';
 import { signedIn, newClient, uniqueEmail, mailsTo, demoPassword, ids } from './helpers.mjs';
+import { adminSql } from './admin.mjs';
 
-const backendScript = fileURLToPath(new URL('../../scripts/backend', import.meta.url));
-const fixtures = fileURLToPath(new URL('./team_fixtures.sql', import.meta.url));
+const fixtures = readFileSync(new URL('./team_fixtures.sql', import.meta.url), 'utf8');
 
 const pruef = {
   org: '10000000-0000-4000-8000-000000000060',
@@ -24,15 +23,11 @@ const pruef = {
 };
 const CODE = /^[A-HJ-NP-Z2-9]{5}(-[A-HJ-NP-Z2-9]{5}){3}$/;
 
-// An admin session on the instance: fixtures, the mail switch, clocks of single rows.
-function adminSql(args) {
-  return execFileSync(backendScript, ['psql', '-tA', ...args], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
-}
-const setMailFails = (fails) => adminSql(['-c', `UPDATE outbox.settings SET delivery_fails = ${fails}`]);
+const setMailFails = (fails) => adminSql(`UPDATE outbox.settings SET delivery_fails = ${fails};`);
 
 let otto, ada, mara, sven, vera, ida, clara, frieda, loner;
 before(async () => {
-  adminSql(['-f', fixtures]);
+  adminSql(fixtures);
   [otto, ada, mara, sven, vera, ida, clara, frieda] = (await Promise.all(
     ['otto@pruef.rivo', 'ada@pruef.rivo', 'mara@pruef.rivo', 'sven@pruef.rivo', 'vera@pruef.rivo', 'ida@pruef.rivo',
       'clara@demo.rivo', 'frieda@fremd.rivo'].map((e) => signedIn(e)),
@@ -137,7 +132,7 @@ test('an invitation is single-use, expires, can be revoked and binds to the invi
       return account;
     }, 'invitation_accepted'],
     ['expired', async (inv, account) => {
-      adminSql(['-c', `UPDATE public.invitations SET expires_at = now() - interval '1 second' WHERE id = '${inv.invitation_id}'`]);
+      adminSql(`UPDATE public.invitations SET expires_at = now() - interval '1 second' WHERE id = '${inv.invitation_id}';`);
       return account;
     }, 'invitation_expired'],
     ['revoked', async (inv, account) => {
@@ -287,7 +282,7 @@ test('without a signed-in user every team function refuses with not_authenticate
   for (const call of calls) {
     let answer;
     try {
-      answer = adminSql(['-c', `SET ROLE authenticated; SELECT ${call}`]).trim();
+      answer = adminSql(`SET ROLE authenticated;\nSELECT ${call};`).trim();
     } catch (error) {
       answer = /ERROR:\s+(\w+)/.exec(String(error.stderr))?.[1];
     }

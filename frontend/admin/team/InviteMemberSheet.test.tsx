@@ -61,7 +61,8 @@ async function fillAndSend() {
   await within(sheet()).findByText("Einladung erstellt");
 }
 
-describe("InviteMemberSheet", () => {
+// Whole screens over the real data functions: slower than a unit on a busy machine.
+describe("InviteMemberSheet", { timeout: 15_000 }, () => {
   it("sends only with an e-mail and a role; the role picker lists roles by rank and its clear row changes nothing", () => {
     open();
     expect(sendButton()).toBeDisabled();

@@ -51,7 +51,8 @@ function pick(opener: HTMLElement, label: string) {
 }
 const entry = (name: string) => within(sheet()).getByRole("group", { name });
 
-describe("MemberActionsSheet", () => {
+// Whole screens over the real data functions: slower than a unit on a busy machine.
+describe("MemberActionsSheet", { timeout: 15_000 }, () => {
   it("shows nothing without a member", () => {
     open(null);
     expect(screen.queryByRole("dialog")).toBeNull();

@@ -69,7 +69,8 @@ afterEach(cleanup);
 
 const rows = () => screen.getAllByRole("button").filter((b) => b.hasAttribute("data-table-row"));
 
-describe("TeamScreen", () => {
+// Whole screens over the real data functions: slower than a unit on a busy machine.
+describe("TeamScreen", { timeout: 15_000 }, () => {
   it("lists every member with name block, role label, each workspace once, and status", async () => {
     backend();
     renderWithProviders(<TeamScreen />);

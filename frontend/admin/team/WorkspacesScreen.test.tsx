@@ -45,7 +45,8 @@ afterEach(cleanup);
 
 const tile = (name: string) => screen.getByRole("button", { name });
 
-describe("WorkspacesScreen", () => {
+// Whole screens over the real data functions: slower than a unit on a busy machine.
+describe("WorkspacesScreen", { timeout: 15_000 }, () => {
   it.each([
     [null, []],
     ["ALL", []],

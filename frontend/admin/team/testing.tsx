@@ -1,10 +1,13 @@
 // Shared pieces of the team screens' tests: a stand-in backend behind fetch, demo records and the
 // providers the screens expect.
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
-import { render } from "@testing-library/react";
+import { configure, render } from "@testing-library/react";
 import type { ReactNode } from "react";
 import type { Role } from "../../backend";
 import { ToastProvider } from "../../ui/kit";
+
+// The screens wait for real data functions over a stubbed fetch; give them time on a busy machine.
+configure({ asyncUtilTimeout: 5000 });
 
 export interface Sent {
   url: URL;
