@@ -76,6 +76,25 @@ LANGUAGE sql STABLE SET search_path = pg_catalog AS $$
    ORDER BY created_at, organization_id LIMIT 1
 $$;
 
+-- The caller's membership once they hold `p_key` in some workspace of their organization.
+CREATE FUNCTION team_private.caller_holding(p_key text) RETURNS public.organization_members
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog AS $$
+DECLARE
+  v_caller public.organization_members;
+BEGIN
+  IF auth.uid() IS NULL THEN
+    RAISE EXCEPTION 'not_authenticated';
+  END IF;
+  v_caller := team_private.caller_membership();
+  IF v_caller.user_id IS NULL THEN
+    RAISE EXCEPTION 'invalid_bootstrap';
+  END IF;
+  IF NOT public.has_org_permission(v_caller.organization_id, p_key) THEN
+    RAISE EXCEPTION 'permission_denied';
+  END IF;
+  RETURN v_caller;
+END $$;
+
 CREATE FUNCTION team_private.rank_of(p_role_key text) RETURNS integer
 LANGUAGE sql STABLE SET search_path = pg_catalog AS $$
   SELECT rank FROM public.roles WHERE key = p_role_key
@@ -195,18 +214,8 @@ END $$;
 CREATE FUNCTION public.revoke_invitation(_invitation_id uuid) RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog AS $$
 DECLARE
-  v_caller public.organization_members;
+  v_caller public.organization_members := team_private.caller_holding('team.invite');
 BEGIN
-  IF auth.uid() IS NULL THEN
-    RAISE EXCEPTION 'not_authenticated';
-  END IF;
-  v_caller := team_private.caller_membership();
-  IF v_caller.user_id IS NULL THEN
-    RAISE EXCEPTION 'invalid_bootstrap';
-  END IF;
-  IF NOT public.has_org_permission(v_caller.organization_id, 'team.invite') THEN
-    RAISE EXCEPTION 'permission_denied';
-  END IF;
   -- An invitation of another organization reads like one that does not exist.
   UPDATE public.invitations SET status = 'revoked'
    WHERE id = _invitation_id AND organization_id = v_caller.organization_id AND status = 'pending';

@@ -7,25 +7,6 @@
 --   cannot_modify_higher_role.
 -- Ranks are those of the organization roles; a workspace role never lifts anyone above them.
 
--- The caller's organization membership once they may manage roles in some workspace of it.
-CREATE FUNCTION team_private.role_manager() RETURNS public.organization_members
-LANGUAGE plpgsql STABLE SET search_path = pg_catalog AS $$
-DECLARE
-  v_caller public.organization_members;
-BEGIN
-  IF auth.uid() IS NULL THEN
-    RAISE EXCEPTION 'not_authenticated';
-  END IF;
-  v_caller := team_private.caller_membership();
-  IF v_caller.user_id IS NULL THEN
-    RAISE EXCEPTION 'invalid_bootstrap';
-  END IF;
-  IF NOT public.has_org_permission(v_caller.organization_id, 'team.manage_roles') THEN
-    RAISE EXCEPTION 'permission_denied';
-  END IF;
-  RETURN v_caller;
-END $$;
-
 -- The workspace, when it belongs to the caller's organization and grants them team.manage_roles.
 CREATE FUNCTION team_private.require_workspace_manager(p_caller public.organization_members, p_workspace_id uuid)
 RETURNS void LANGUAGE plpgsql STABLE SET search_path = pg_catalog AS $$
@@ -73,6 +54,21 @@ BEGIN
   END IF;
 END $$;
 
+-- The rules for taking something away from a member at organization level: the last owner keeps
+-- the role, nobody changes themselves, and the rank rules hold.
+CREATE FUNCTION team_private.require_may_change_member(p_caller public.organization_members, p_target public.organization_members,
+                                                       p_ends_ownership boolean)
+RETURNS void LANGUAGE plpgsql STABLE SET search_path = pg_catalog AS $$
+BEGIN
+  IF p_ends_ownership AND team_private.is_last_owner(p_target) THEN
+    RAISE EXCEPTION 'last_owner_protected';
+  END IF;
+  IF p_target.user_id = auth.uid() THEN
+    RAISE EXCEPTION 'self_role_change_denied';
+  END IF;
+  PERFORM team_private.require_rank_over(p_caller, p_target);
+END $$;
+
 CREATE FUNCTION team_private.require_known_role(p_role_key text) RETURNS void
 LANGUAGE plpgsql STABLE SET search_path = pg_catalog AS $$
 BEGIN
@@ -92,20 +88,14 @@ END $$;
 CREATE FUNCTION public.set_org_role(_user_id uuid, _role_key text) RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog AS $$
 DECLARE
-  v_caller public.organization_members := team_private.role_manager();
+  v_caller public.organization_members := team_private.caller_holding('team.manage_roles');
   v_target public.organization_members;
   v_refusal text;
 BEGIN
   PERFORM team_private.require_org_admin(v_caller);
   PERFORM team_private.require_known_role(_role_key);
   v_target := team_private.target_membership(v_caller, _user_id);
-  IF team_private.is_last_owner(v_target) AND _role_key <> 'owner' THEN
-    RAISE EXCEPTION 'last_owner_protected';
-  END IF;
-  IF v_target.user_id = auth.uid() THEN
-    RAISE EXCEPTION 'self_role_change_denied';
-  END IF;
-  PERFORM team_private.require_rank_over(v_caller, v_target);
+  PERFORM team_private.require_may_change_member(v_caller, v_target, _role_key <> 'owner');
   v_refusal := team_private.grant_refusal(v_caller.role_key, _role_key, 'only_owner_manages_owner');
   IF v_refusal IS NOT NULL THEN
     RAISE EXCEPTION '%', v_refusal;
@@ -118,7 +108,7 @@ END $$;
 CREATE FUNCTION public.set_workspace_role(_workspace_id uuid, _user_id uuid, _role_key text) RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog AS $$
 DECLARE
-  v_caller public.organization_members := team_private.role_manager();
+  v_caller public.organization_members := team_private.caller_holding('team.manage_roles');
   v_target public.organization_members;
   v_refusal text;
 BEGIN
@@ -151,7 +141,7 @@ END $$;
 CREATE FUNCTION public.remove_workspace_member(_workspace_id uuid, _user_id uuid) RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog AS $$
 DECLARE
-  v_caller public.organization_members := team_private.role_manager();
+  v_caller public.organization_members := team_private.caller_holding('team.manage_roles');
   v_target public.organization_members;
 BEGIN
   PERFORM team_private.require_workspace_manager(v_caller, _workspace_id);
@@ -167,18 +157,12 @@ END $$;
 CREATE FUNCTION public.deactivate_member(_user_id uuid) RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog AS $$
 DECLARE
-  v_caller public.organization_members := team_private.role_manager();
+  v_caller public.organization_members := team_private.caller_holding('team.manage_roles');
   v_target public.organization_members;
 BEGIN
   PERFORM team_private.require_org_admin(v_caller);
   v_target := team_private.target_membership(v_caller, _user_id);
-  IF team_private.is_last_owner(v_target) THEN
-    RAISE EXCEPTION 'last_owner_protected';
-  END IF;
-  IF v_target.user_id = auth.uid() THEN
-    RAISE EXCEPTION 'self_role_change_denied';
-  END IF;
-  PERFORM team_private.require_rank_over(v_caller, v_target);
+  PERFORM team_private.require_may_change_member(v_caller, v_target, true);
 
   UPDATE public.organization_members SET status = 'disabled'
    WHERE organization_id = v_target.organization_id AND user_id = v_target.user_id;

@@ -5,6 +5,7 @@ import { Avatar, StatusPill, Table, type TableColumn } from "../../ui/kit";
 import { bareButton, singleLine, textStyle } from "../../ui/kit/style";
 import { useTheme } from "../../ui/theme";
 import { roleLabel } from "./roles";
+import { dividedRow, listCard } from "./rows";
 import type { OrgMember } from "./types";
 
 export interface MemberListProps {
@@ -51,28 +52,16 @@ function MemberTable({ members, roles, selfId, onOpen }: Omit<MemberListProps, "
 }
 
 function MemberRows({ members, roles, selfId, onOpen }: Omit<MemberListProps, "isDesktop">) {
-  const { colors, radius, space } = useTheme();
+  const theme = useTheme();
   return (
-    <div
-      style={{
-        background: colors.bgElevated,
-        border: `1px solid ${colors.border}`,
-        borderRadius: radius.md,
-        overflow: "hidden",
-      }}
-    >
+    <div style={listCard(theme)}>
       {members.map((member, index) => {
         const row: CSSProperties = {
           ...bareButton,
-          display: "flex",
-          alignItems: "center",
-          gap: space.md,
+          ...dividedRow(theme, index === members.length - 1),
           width: "100%",
-          minHeight: 56,
-          padding: `${space.sm}px ${space.lg}px`,
-          borderBottom: index === members.length - 1 ? "none" : `1px solid ${colors.border}`,
           cursor: onOpen ? "pointer" : "default",
-          color: colors.fg,
+          color: theme.colors.fg,
         };
         return (
           <button

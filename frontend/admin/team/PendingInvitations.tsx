@@ -3,6 +3,7 @@ import { Button, Mail, SectionHeader } from "../../ui/kit";
 import { singleLine, textStyle } from "../../ui/kit/style";
 import { useTheme } from "../../ui/theme";
 import { shortDate } from "./roles";
+import { dividedRow, listCard } from "./rows";
 import type { Invitation } from "./types";
 
 export interface PendingInvitationsProps {
@@ -12,24 +13,14 @@ export interface PendingInvitationsProps {
 }
 
 export function PendingInvitations({ invitations, onRevoke }: PendingInvitationsProps) {
-  const { colors, radius, space, type } = useTheme();
+  const theme = useTheme();
+  const { colors, space, type } = theme;
   return (
     <section style={{ display: "flex", flexDirection: "column", gap: space.sm }}>
       <SectionHeader title="Offene Einladungen" count={invitations.length} />
-      <div style={{ background: colors.bgElevated, border: `1px solid ${colors.border}`, borderRadius: radius.md, overflow: "hidden" }}>
+      <div style={listCard(theme)}>
         {invitations.map((invitation, index) => (
-          <div
-            key={invitation.id}
-            style={{
-              display: "flex",
-              alignItems: "center",
-              gap: space.md,
-              minHeight: 56,
-              padding: `${space.sm}px ${space.lg}px`,
-              borderBottom: index === invitations.length - 1 ? "none" : `1px solid ${colors.border}`,
-              boxSizing: "border-box",
-            }}
-          >
+          <div key={invitation.id} style={dividedRow(theme, index === invitations.length - 1)}>
             <Mail size={18} color={colors.fgMuted} aria-hidden="true" style={{ flexShrink: 0 }} />
             <div style={{ display: "flex", flexDirection: "column", flex: 1, minWidth: 0 }}>
               <span style={{ ...textStyle(type.body), ...singleLine, color: colors.fg }}>{invitation.email}</span>

@@ -5,6 +5,7 @@ import { Spinner } from "../../ui/kit/Spinner";
 import { singleLine, textStyle } from "../../ui/kit/style";
 import { useTheme } from "../../ui/theme";
 import { peopleOf, roleLabel } from "./roles";
+import { dividedRow } from "./rows";
 
 export interface WorkspaceMembersSheetProps {
   workspace: Workspace | null;
@@ -13,7 +14,8 @@ export interface WorkspaceMembersSheetProps {
 }
 
 export function WorkspaceMembersSheet({ workspace, roles, onClose }: WorkspaceMembersSheetProps) {
-  const { colors, space, type } = useTheme();
+  const theme = useTheme();
+  const { colors, space, type } = theme;
   const members = useWorkspaceMembers(workspace?.id);
   if (!workspace) return null;
 
@@ -31,17 +33,7 @@ export function WorkspaceMembersSheet({ workspace, roles, onClose }: WorkspaceMe
   } else {
     const people = peopleOf(members.data);
     content = people.map((member, index) => (
-      <div
-        key={member.userId}
-        style={{
-          display: "flex",
-          alignItems: "center",
-          gap: space.md,
-          minHeight: 48,
-          padding: `${space.sm}px ${space.xl}px`,
-          borderBottom: index === people.length - 1 ? "none" : `1px solid ${colors.border}`,
-        }}
-      >
+      <div key={member.userId} style={dividedRow(theme, index === people.length - 1, { minHeight: 48, paddingX: space.xl })}>
         <Avatar name={displayNameFor(member)} size={28} />
         <span style={{ ...textStyle(type.body), ...singleLine, flex: 1, color: colors.fg }}>{displayNameFor(member)}</span>
         <span style={{ display: "flex", flexWrap: "wrap", justifyContent: "flex-end", gap: space.xs, flexShrink: 0 }}>

@@ -12,12 +12,7 @@ import {
   setWorkspaceRole,
 } from "./teamApi";
 import { TEAM_ERROR_TEXTS } from "./teamErrors";
-
-interface Sent {
-  url: URL;
-  method: string;
-  body: unknown;
-}
+import { json, stubBackend, type Sent } from "./testing";
 
 const original = globalThis.fetch;
 afterEach(() => {
@@ -25,20 +20,7 @@ afterEach(() => {
   connectivity.report(true);
 });
 
-function answer(respond: (sent: Sent) => Response): Sent[] {
-  const sent: Sent[] = [];
-  globalThis.fetch = (async (input: RequestInfo | URL, init?: RequestInit) => {
-    const url = new URL(typeof input === "string" ? input : input instanceof URL ? input.toString() : input.url);
-    const raw = init?.body;
-    const request = { url, method: init?.method ?? "GET", body: typeof raw === "string" ? (JSON.parse(raw) as unknown) : undefined };
-    sent.push(request);
-    return respond(request);
-  }) as typeof fetch;
-  return sent;
-}
-
-const json = (body: unknown, status = 200) =>
-  new Response(body === null ? null : JSON.stringify(body), { status, headers: { "Content-Type": "application/json" } });
+const answer = (respond: (sent: Sent) => Response) => stubBackend(respond);
 
 const WORKSPACES = [
   { id: "w1", name: "Nord" },
