@@ -49,15 +49,20 @@ test('the anonymous key may call no function', async () => {
   assert.equal(res.error.code, '42501');
 });
 
-test('accept_invitation answers every refusal with its code and redeems the pending one once', async () => {
+test('accept_invitation answers every refusal with its code and redeems the pending one once; another address\'s code reads as unknown', async () => {
   const { client: david } = await signedIn('david@demo.rivo');
   const { client: clara } = await signedIn('clara@demo.rivo');
+  const { client: ben } = await signedIn('ben@demo.rivo');
   const cases = [
     [david, 'NO-SUCH-CODE', 'invitation_not_found'],
     [david, 'DEMO-INVITE-EXPIRED', 'invitation_expired'],
     [david, 'DEMO-INVITE-REVOKED', 'invitation_revoked'],
-    [david, 'DEMO-INVITE-USED', 'invitation_accepted'],
-    [clara, 'DEMO-INVITE-DAVID', 'email_mismatch'],
+    [ben, 'DEMO-INVITE-USED', 'invitation_accepted'],
+    // Codes of another address, in every state, answer exactly as a code that does not exist.
+    [clara, 'DEMO-INVITE-DAVID', 'invitation_not_found'],
+    [clara, 'DEMO-INVITE-EXPIRED', 'invitation_not_found'],
+    [clara, 'DEMO-INVITE-REVOKED', 'invitation_not_found'],
+    [david, 'DEMO-INVITE-USED', 'invitation_not_found'],
   ];
   for (const [client, token, code] of cases) {
     const res = await client.rpc('accept_invitation', { _token: token });

@@ -139,7 +139,12 @@ test('an invitation is single-use, expires, can be revoked and binds to the invi
       assert.equal((await ada.rpc('revoke_invitation', { _invitation_id: inv.invitation_id })).error, null);
       return account;
     }, 'invitation_revoked'],
-    ['for another address', async () => signUp(uniqueEmail('someone-else')), 'email_mismatch'],
+    // A code of another address reads as unknown, so nobody learns that it exists.
+    ['for another address', async () => signUp(uniqueEmail('someone-else')), 'invitation_not_found'],
+    ['revoked, for another address', async (inv) => {
+      await ada.rpc('revoke_invitation', { _invitation_id: inv.invitation_id });
+      return signUp(uniqueEmail('someone-else'));
+    }, 'invitation_not_found'],
     ['a code that was never issued', async (inv, account) => ({ ...account, token: `${inv.token}X` }), 'invitation_not_found'],
   ];
   for (const [name, arrange, code] of cases) {
