@@ -32,7 +32,7 @@ afterEach(() => {
 });
 
 describe("QueryCacheProvider", () => {
-  it("restores the persisted queries and drops waiting mutations that cannot resume", async () => {
+  it("restores the persisted queries and none of the writes an older page left waiting", async () => {
     queryClient.setMutationDefaults(["tasks", "create"], { mutationFn: () => new Promise(() => {}) });
     localStorage.setItem(
       QUERY_CACHE_KEY,
@@ -58,7 +58,7 @@ describe("QueryCacheProvider", () => {
     );
     await screen.findByText("restored");
     expect(queryClient.getQueryData(["crm", "w1"])).toEqual([1]);
-    expect(queryClient.getMutationCache().getAll().map((m) => m.options.mutationKey)).toEqual([["tasks", "create"]]);
+    expect(queryClient.getMutationCache().getAll()).toEqual([]);
   });
 
   it("writes the cache to local storage without the queries that live in memory only", async () => {

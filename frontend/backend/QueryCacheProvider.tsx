@@ -1,7 +1,8 @@
 // Provides the query cache together with its persisted copy; the root layout mounts it outermost.
+// The persister keeps no mutation (queryPersister), so a write never outlives the page that started it.
 import { PersistQueryClientProvider } from "@tanstack/react-query-persist-client";
 import type { ReactNode } from "react";
-import { dropUnresumableMutations, QUERY_PERSIST_MAX_AGE, queryClient, queryPersister, shouldPersistQuery } from "./queryClient";
+import { QUERY_PERSIST_MAX_AGE, queryClient, queryPersister, shouldPersistQuery } from "./queryClient";
 
 export function QueryCacheProvider({ children }: { children: ReactNode }) {
   return (
@@ -12,11 +13,6 @@ export function QueryCacheProvider({ children }: { children: ReactNode }) {
         maxAge: QUERY_PERSIST_MAX_AGE,
         buster: "",
         dehydrateOptions: { shouldDehydrateQuery: shouldPersistQuery },
-      }}
-      onSuccess={() => {
-        dropUnresumableMutations(queryClient);
-        // Not awaited: restoring would otherwise last as long as the slowest (or offline) mutation.
-        void queryClient.resumePausedMutations();
       }}
     >
       {children}

@@ -1,11 +1,10 @@
-import { onlineManager, QueryClient, QueryObserver } from "@tanstack/react-query";
+import { MutationObserver, onlineManager, QueryObserver } from "@tanstack/react-query";
 import { persistQueryClientRestore, persistQueryClientSave } from "@tanstack/react-query-persist-client";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { connectivity } from "./connectivity";
 import {
   createQueryClient,
   createQueryPersister,
-  dropUnresumableMutations,
   QUERY_CACHE_KEY,
   QUERY_PERSIST_MAX_AGE,
 } from "./queryClient";
@@ -73,15 +72,23 @@ describe("persisted copy", () => {
     setItem.mockRestore();
   });
 
-  it("drops a restored waiting mutation whose work is unknown, keeps one that can resume", () => {
-    const client = new QueryClient();
-    client.setMutationDefaults(["tasks", "create"], { mutationFn: async () => "ok" });
-    const cache = client.getMutationCache();
-    const paused = { isPaused: true, status: "pending" as const };
-    cache.build(client, { mutationKey: ["tasks", "create"] }, { ...emptyMutationState(), ...paused });
-    cache.build(client, { mutationKey: ["gone"] }, { ...emptyMutationState(), ...paused });
-    dropUnresumableMutations(client);
-    expect(cache.getAll().map((m) => m.options.mutationKey)).toEqual([["tasks", "create"]]);
+  it("keeps no mutation in the copy, neither when writing nor when reading an older copy", async () => {
+    vi.useFakeTimers();
+    const persister = createQueryPersister(localStorage);
+    const client = createQueryClient();
+    client.setQueryData(["tasks", "w1"], [1]);
+    client.getMutationCache().build(client, { mutationKey: ["tasks", "create"] }, { ...emptyMutationState(), isPaused: true, status: "pending" });
+    await persistQueryClientSave({ queryClient: client, persister, buster: "" });
+    await vi.advanceTimersByTimeAsync(1_000);
+    const written = JSON.parse(localStorage.getItem(QUERY_CACHE_KEY)!);
+    expect(written.clientState.mutations).toEqual([]);
+    expect(written.clientState.queries).toHaveLength(1);
+
+    written.clientState.mutations = [{ mutationKey: ["tasks", "create"], state: { ...emptyMutationState(), isPaused: true, status: "pending" } }];
+    localStorage.setItem(QUERY_CACHE_KEY, JSON.stringify(written));
+    const restored = await persister.restoreClient();
+    expect(restored?.clientState.mutations).toEqual([]);
+    expect(restored?.clientState.queries).toHaveLength(1);
   });
 });
 
@@ -112,6 +119,23 @@ describe("network state", () => {
     connectivity.report(true);
     await expect(pending).resolves.toBe("rows");
     expect(queryFn).toHaveBeenCalledTimes(1);
+    client.unmount();
+  });
+
+  it("runs a write at once while the page reports offline, so its offline answer reaches the caller", async () => {
+    const client = createQueryClient();
+    client.mount();
+    connectivity.report(false);
+    const mutationFn = vi.fn(async () => {
+      throw new Error("offline answer");
+    });
+    const observer = new MutationObserver(client, { mutationFn });
+    await expect(observer.mutate()).rejects.toThrow("offline answer");
+    expect(mutationFn).toHaveBeenCalledTimes(1);
+    expect(observer.getCurrentResult().isPaused).toBe(false);
+    connectivity.report(true);
+    await Promise.resolve();
+    expect(mutationFn).toHaveBeenCalledTimes(1);
     client.unmount();
   });
 

@@ -1,7 +1,7 @@
 // The one query cache of the page, its persisted copy in local storage and its network state.
 import { createSyncStoragePersister } from "@tanstack/query-sync-storage-persister";
 import { defaultShouldDehydrateQuery, onlineManager, QueryClient, type Query } from "@tanstack/react-query";
-import type { Persister } from "@tanstack/react-query-persist-client";
+import type { PersistedClient, Persister } from "@tanstack/react-query-persist-client";
 import { connectivity } from "./connectivity";
 
 export const QUERY_CACHE_KEY = "rivo-query-cache";
@@ -12,7 +12,9 @@ export function createQueryClient(): QueryClient {
   return new QueryClient({
     defaultOptions: {
       queries: { retry: 1, staleTime: 30_000, gcTime: 86_400_000 },
-      mutations: { retry: 0 },
+      // A write runs at once, also offline: the backend client then answers with the offline error,
+      // which the form shows. A write held back would spin for ever or go out after its form is gone.
+      mutations: { retry: 0, networkMode: "always" },
     },
   });
 }
@@ -27,8 +29,22 @@ function pageStorage(): Storage | undefined {
   }
 }
 
+/** Only read data goes into the copy; a copy written by an older page loses its mutations. */
+export function withoutMutations(client: PersistedClient): PersistedClient {
+  if ((client.clientState.mutations ?? []).length === 0) return client;
+  return { ...client, clientState: { ...client.clientState, mutations: [] } };
+}
+
 export function createQueryPersister(storage: Storage | undefined): Persister {
-  return createSyncStoragePersister({ storage, key: QUERY_CACHE_KEY, throttleTime: QUERY_PERSIST_THROTTLE_MS });
+  const base = createSyncStoragePersister({ storage, key: QUERY_CACHE_KEY, throttleTime: QUERY_PERSIST_THROTTLE_MS });
+  return {
+    persistClient: (client) => base.persistClient(withoutMutations(client)),
+    restoreClient: async () => {
+      const restored = await base.restoreClient();
+      return restored ? withoutMutations(restored) : restored;
+    },
+    removeClient: () => base.removeClient(),
+  };
 }
 
 export const queryPersister = createQueryPersister(pageStorage());
@@ -40,18 +56,8 @@ export function shouldPersistQuery(query: Query): boolean {
   return query.meta?.persist !== false && defaultShouldDehydrateQuery(query);
 }
 
-// Queries and mutations wait while the page reports offline and run when it is back.
+// Queries wait while the page reports offline and run when it is back; cached data stays visible.
 onlineManager.setEventListener((setOnline) => {
   setOnline(connectivity.getIsOnline());
   return connectivity.subscribe(setOnline);
 });
-
-// A mutation restored from the persisted copy can only resume when its work is registered for its
-// key; the rest could never run and would wait forever.
-export function dropUnresumableMutations(client: QueryClient): void {
-  const cache = client.getMutationCache();
-  for (const mutation of cache.getAll()) {
-    const options = mutation.options;
-    if (mutation.state.isPaused && !options.mutationFn) cache.remove(mutation);
-  }
-}
