@@ -19,7 +19,7 @@ import {
   type TableColumn,
 } from "../../ui/kit";
 import { Spinner } from "../../ui/kit/Spinner";
-import { textStyle } from "../../ui/kit/style";
+import { bareButton, textStyle } from "../../ui/kit/style";
 import { useBreakpoint } from "../../ui/theme/breakpoint";
 import { useTheme } from "../../ui/theme";
 import { ALL_WORKSPACES } from "../../backend/workspaceStore";
@@ -232,37 +232,52 @@ function TaskTitle({ task }: { task: Task }) {
   );
 }
 
+/**
+ * A row of the narrow list: the check box beside one button that opens the task, so a key on the
+ * check box only toggles it.
+ */
 function NarrowRow({ task, canWrite, onToggle, onOpen }: { task: Task; canWrite: boolean; onToggle: () => void; onOpen: () => void }) {
   const { colors, space, type } = useTheme();
   const link = task.companies?.name ?? task.contacts?.full_name;
   const showPriority = task.priority === "HIGH" || task.priority === "URGENT";
   return (
     <div
-      role="button"
-      tabIndex={0}
-      aria-label={task.title}
-      onClick={onOpen}
-      onKeyDown={(e) => {
-        if (e.key === "Enter" || e.key === " ") onOpen();
-      }}
       style={{
         display: "flex",
         alignItems: "center",
         gap: space.md,
-        padding: `${space.sm}px ${space.md}px`,
+        paddingLeft: space.md,
+        paddingRight: space.md,
         borderBottom: `1px solid ${colors.border}`,
-        cursor: "pointer",
       }}
     >
       <TaskCheckbox done={isDone(task)} title={task.title} disabled={!canWrite} onToggle={onToggle} />
-      <div style={{ flex: 1, minWidth: 0, display: "flex", flexDirection: "column", gap: 2 }}>
-        <TaskTitle task={task} />
-        <div style={{ display: "flex", gap: space.sm, alignItems: "center" }}>
-          {!isDone(task) && <DueLabel iso={task.due_at} emptyLabel="Ohne Datum" />}
-          {link && <span style={{ ...textStyle(type.caption), color: colors.fgMuted }}>{link}</span>}
-        </div>
-      </div>
-      {showPriority && <StatusPill label={priorityLabelOf(task.priority) ?? task.priority} tone={priorityToneOf(task.priority)} />}
+      <button
+        type="button"
+        className="rivo-focusable"
+        aria-label={task.title}
+        onClick={onOpen}
+        style={{
+          ...bareButton,
+          flex: 1,
+          minWidth: 0,
+          display: "flex",
+          alignItems: "center",
+          gap: space.md,
+          paddingTop: space.sm,
+          paddingBottom: space.sm,
+          textAlign: "left",
+        }}
+      >
+        <span style={{ flex: 1, minWidth: 0, display: "flex", flexDirection: "column", gap: 2 }}>
+          <TaskTitle task={task} />
+          <span style={{ display: "flex", gap: space.sm, alignItems: "center" }}>
+            {!isDone(task) && <DueLabel iso={task.due_at} emptyLabel="Ohne Datum" />}
+            {link && <span style={{ ...textStyle(type.caption), color: colors.fgMuted }}>{link}</span>}
+          </span>
+        </span>
+        {showPriority && <StatusPill label={priorityLabelOf(task.priority) ?? task.priority} tone={priorityToneOf(task.priority)} />}
+      </button>
     </div>
   );
 }
