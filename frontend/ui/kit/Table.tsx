@@ -46,7 +46,11 @@ export function tableMinWidth(columns: readonly { width?: number }[]): number {
   return columns.reduce((sum, column) => sum + (column.width ?? MIN_FLEX_COLUMN_WIDTH), 24);
 }
 
-/** The data table of desktop list pages. It shows the caller's sort, it never reorders rows. */
+/**
+ * The data table of desktop list pages. It shows the caller's sort, it never reorders rows. It is
+ * announced as a table of rows and cells; a pressable row is a focusable row (not a button), so
+ * controls inside its cells, such as a check box, stay controls of their own.
+ */
 export function Table<T>({
   columns,
   data,
@@ -87,6 +91,7 @@ export function Table<T>({
   return (
     <div
       data-rivo-table=""
+      role="table"
       style={{
         display: "flex",
         flexDirection: "column",
@@ -109,6 +114,7 @@ export function Table<T>({
         >
           <div
             data-table-header=""
+            role="row"
             style={{
               display: "flex",
               flexDirection: "row",
@@ -132,7 +138,7 @@ export function Table<T>({
           </div>
           {refreshControl}
           {data.length === 0 ? (
-            emptyComponent
+            emptyComponent !== undefined && <WideRow>{emptyComponent}</WideRow>
           ) : scrollEnabled ? (
             <VirtualRows
               items={data}
@@ -147,9 +153,18 @@ export function Table<T>({
               <TableRow key={keyExtractor(row)} row={row} columns={columns} isLast={index === data.length - 1} onPress={onRowPress} />
             ))
           )}
-          {footerComponent}
+          {footerComponent !== undefined && <WideRow>{footerComponent}</WideRow>}
         </div>
       </div>
+    </div>
+  );
+}
+
+/** Content across the whole table (empty state, footer) as one row of one cell. */
+function WideRow({ children }: { children: ReactNode }) {
+  return (
+    <div role="row">
+      <div role="cell">{children}</div>
     </div>
   );
 }
@@ -176,15 +191,16 @@ function HeaderCell<T>({
     </>
   );
   const cell: CSSProperties = { ...columnSizing(column), display: "flex", alignItems: "center", gap: 4, boxSizing: "border-box" };
+  const sort = sorted ? (direction === "asc" ? "ascending" : "descending") : undefined;
   if (!onSortChange) {
     return (
-      <div data-column={column.key} style={cell}>
+      <div data-column={column.key} role="columnheader" aria-sort={sort} style={cell}>
         {content}
       </div>
     );
   }
   return (
-    <div data-column={column.key} style={cell}>
+    <div data-column={column.key} role="columnheader" aria-sort={sort} style={cell}>
       <button type="button" onClick={() => onSortChange(column.key)} style={{ ...bareButton, display: "flex", alignItems: "center", gap: 4, minWidth: 0 }}>
         {content}
       </button>
@@ -211,25 +227,32 @@ function TableRow<T>({ row, columns, isLast, onPress }: { row: T; columns: Table
     cursor: onPress ? "pointer" : undefined,
   };
   const cells = columns.map((column) => (
-    <div key={column.key} data-column={column.key} style={{ ...columnSizing(column), boxSizing: "border-box", overflow: "hidden", textOverflow: "ellipsis" }}>
+    <div
+      key={column.key}
+      data-column={column.key}
+      role="cell"
+      style={{ ...columnSizing(column), boxSizing: "border-box", overflow: "hidden", textOverflow: "ellipsis" }}
+    >
       {column.render(row)}
     </div>
   ));
   if (!onPress) {
     return (
-      <div data-table-row="" style={style}>
+      <div data-table-row="" role="row" style={style}>
         {cells}
       </div>
     );
   }
   return (
     <div
-      role="button"
+      role="row"
       data-table-row=""
       tabIndex={0}
       className="rivo-focusable"
       onClick={() => onPress(row)}
       onKeyDown={(e) => {
+        // Keys pressed on a control inside a cell belong to that control.
+        if (e.target !== e.currentTarget) return;
         if (e.key === "Enter" || e.key === " ") {
           e.preventDefault();
           onPress(row);

@@ -225,12 +225,34 @@ describe("Table", () => {
     expect(onEndReached).toHaveBeenCalledTimes(2);
   });
 
-  it("rows are buttons with onRowPress", () => {
+  it("is announced as a table of header cells, rows and cells", () => {
+    render(<Table columns={columns} data={rows} keyExtractor={(r) => r.id} sortKey="value" sortDirection="desc" />);
+    const table = screen.getByRole("table");
+    expect(within(table).getAllByRole("row")).toHaveLength(1 + rows.length);
+    expect(within(table).getAllByRole("columnheader").map((h) => h.textContent)).toEqual(["Name", "Wert", "Notiz"]);
+    expect(within(table).getByRole("columnheader", { name: /Wert/ })).toHaveAttribute("aria-sort", "descending");
+    expect(within(table).getAllByRole("cell")).toHaveLength(columns.length * rows.length);
+  });
+
+  it("pressable rows open by click, Enter and Space; keys on a control inside a cell stay with it", () => {
     const onRowPress = vi.fn();
-    render(<Table columns={columns} data={rows} keyExtractor={(r) => r.id} onRowPress={onRowPress} />);
+    const onControl = vi.fn();
+    const withControl: TableColumn<Row>[] = [
+      { key: "tick", header: "", width: 36, render: (r) => <button type="button" onClick={onControl}>{`Haken ${r.name}`}</button> },
+      ...columns,
+    ];
+    render(<Table columns={withControl} data={rows} keyExtractor={(r) => r.id} onRowPress={onRowPress} />);
+    // No row is a button around other controls: the only buttons are the cells' own.
+    expect(screen.getAllByRole("button").map((b) => b.textContent)).toEqual(rows.map((r) => `Haken ${r.name}`));
     fireEvent.click(screen.getByText("Beta"));
-    expect(onRowPress).toHaveBeenCalledWith(rows[1]);
-    expect(screen.getAllByRole("button")).toHaveLength(rows.length);
+    const [, betaRow, gammaRow] = screen.getAllByRole("row").slice(1);
+    fireEvent.keyDown(betaRow!, { key: "Enter" });
+    fireEvent.keyDown(gammaRow!, { key: " " });
+    expect(onRowPress.mock.calls.map(([row]) => row.id)).toEqual(["b", "b", "c"]);
+    onRowPress.mockClear();
+    const control = screen.getByRole("button", { name: "Haken Acme" });
+    for (const key of ["Enter", " "]) fireEvent.keyDown(control, { key });
+    expect(onRowPress).not.toHaveBeenCalled();
   });
 });
 
