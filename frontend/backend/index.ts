@@ -25,6 +25,7 @@ export {
   type ErrorCodeTable,
   type ErrorTranslator,
 } from "./errorTranslator";
+export { containsPattern, escapeLikeText } from "./search";
 export { fetchBootstrap, useBootstrap, bootstrapKey } from "./bootstrap";
 export type * from "./bootstrapTypes";
 export { ALL_WORKSPACES, useWorkspaceStore, type WorkspaceSelection } from "./workspaceStore";

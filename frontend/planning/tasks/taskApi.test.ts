@@ -61,6 +61,7 @@ describe("fetchTasks", () => {
     { scope: "mine", userId: "u1", filters: {}, expected: { primary_owner_id: "eq.u1" } },
     { scope: "mine", userId: null, filters: {}, expected: {} },
     { scope: "all", userId: "u1", filters: { search: "Anruf" }, expected: { title: "ilike.%Anruf%" } },
+    { scope: "all", userId: "u1", filters: { search: "100%_x" }, expected: { title: "ilike.%100\\%\\_x%" } },
     { scope: "all", userId: "u1", filters: { priority: "HIGH" }, expected: { priority: "eq.HIGH" } },
     { scope: "all", userId: "u1", filters: { state: "open" }, expected: { status: "in.(OPEN,IN_PROGRESS)" } },
     { scope: "all", userId: "u1", filters: { state: "done" }, expected: { status: "eq.DONE" } },

@@ -1,6 +1,7 @@
 // Task reads and writes through the backend client; every write is a database function.
 import { backendClient } from "../../backend/client";
 import { toBackendError } from "../../backend/backendError";
+import { containsPattern } from "../../backend/search";
 import { translateTaskError, translateTaskEditError } from "./taskErrors";
 import type { CreateTaskParams, Task, TaskListFilters, TaskScope } from "./types";
 
@@ -27,7 +28,7 @@ export async function fetchTasks({ workspaceId, scope, userId, page, filters = {
     .eq("workspace_id", workspaceId)
     .is("deleted_at", null);
   if (scope === "mine" && userId) query = query.eq("primary_owner_id", userId);
-  if (filters.search) query = query.ilike("title", `%${filters.search}%`);
+  if (filters.search) query = query.ilike("title", containsPattern(filters.search));
   if (filters.priority) query = query.eq("priority", filters.priority);
   if (filters.state === "open") query = query.in("status", ["OPEN", "IN_PROGRESS"]);
   if (filters.state === "done") query = query.eq("status", "DONE");
@@ -121,7 +122,7 @@ export async function fetchCompanies({
     .select("id, name, city, league, company_type, status")
     .eq("workspace_id", workspaceId)
     .is("deleted_at", null);
-  if (search) query = query.ilike("name", `%${search}%`);
+  if (search) query = query.ilike("name", containsPattern(search));
   const { data, error } = await query.order("name", { ascending: true }).range(page * PAGE_SIZE, page * PAGE_SIZE + PAGE_SIZE - 1);
   if (error) throw toBackendError(error);
   return (data ?? []) as CompanyListRow[];

@@ -1,6 +1,7 @@
 // The command palette's search over the active workspace's companies, contacts and leads.
 import { useQuery } from "@tanstack/react-query";
 import { backendClient } from "../../../backend/client";
+import { containsPattern } from "../../../backend/search";
 
 export type SearchKind = "company" | "contact" | "lead";
 
@@ -45,11 +46,6 @@ export interface SearchReaders {
   leads: (workspaceId: string, search: string) => Promise<LeadHit[]>;
 }
 
-// Wildcards typed by the user are matched literally.
-function likePattern(text: string): string {
-  return `%${text.replace(/[\\%_]/g, (c) => `\\${c}`)}%`;
-}
-
 // The palette shows no error text; a failed read only ends the search.
 function fail(message: string): never {
   throw new Error(message);
@@ -62,7 +58,7 @@ const backendReaders: SearchReaders = {
       .select("id, name, city")
       .eq("workspace_id", workspaceId)
       .is("deleted_at", null)
-      .ilike("name", likePattern(search))
+      .ilike("name", containsPattern(search))
       .order("name", { ascending: true })
       .range(0, COMPANY_PAGE - 1);
     if (error) fail(error.message);
@@ -74,7 +70,7 @@ const backendReaders: SearchReaders = {
       .select("id, full_name, job_title, companies(name)")
       .eq("workspace_id", workspaceId)
       .is("deleted_at", null)
-      .ilike("full_name", likePattern(search))
+      .ilike("full_name", containsPattern(search))
       .order("full_name", { ascending: true })
       .range(0, COMPANY_PAGE - 1);
     if (error) fail(error.message);
@@ -86,8 +82,8 @@ const backendReaders: SearchReaders = {
       .select("id, score, companies!inner(name)")
       .eq("workspace_id", workspaceId)
       .is("deleted_at", null)
-      .ilike("companies.name", likePattern(search))
-      .order("score", { ascending: false })
+      .ilike("companies.name", containsPattern(search))
+      .order("score", { ascending: false, nullsFirst: false })
       .limit(LEAD_LIMIT);
     if (error) fail(error.message);
     return (data ?? []) as unknown as LeadHit[];

@@ -1,4 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
+import { installFakeFetch, jsonResponse } from "../../../backend/testing/fakeFetch";
 import { fetchGlobalSearchResults, type SearchReaders } from "../palette/globalSearch";
 
 function readers(overrides: Partial<SearchReaders> = {}): SearchReaders {
@@ -65,5 +66,19 @@ describe("global search", () => {
   it("fails as a whole when one read fails", async () => {
     const r = readers({ companies: async () => [company(1)], leads: async () => Promise.reject(new Error("kaputt")) });
     await expect(fetchGlobalSearchResults({ workspaceId: "w", search: "x" }, r)).rejects.toThrow("kaputt");
+  });
+
+  it("reads the typed text literally and puts leads without a score after the scored ones", async () => {
+    const fake = installFakeFetch(() => jsonResponse([]));
+    try {
+      await fetchGlobalSearchResults({ workspaceId: "w", search: "50%_Rabatt" });
+    } finally {
+      fake.restore();
+    }
+    const byTable = Object.fromEntries(fake.requests.map((r) => [new URL(r.url).pathname.split("/").pop(), new URL(r.url).searchParams]));
+    expect(byTable.companies?.get("name")).toBe("ilike.%50\\%\\_Rabatt%");
+    expect(byTable.contacts?.get("full_name")).toBe("ilike.%50\\%\\_Rabatt%");
+    expect(byTable.leads?.get("companies.name")).toBe("ilike.%50\\%\\_Rabatt%");
+    expect(byTable.leads?.get("order")).toBe("score.desc.nullslast");
   });
 });
