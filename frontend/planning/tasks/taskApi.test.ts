@@ -122,6 +122,15 @@ describe("task writes", () => {
     await expect(createTask({ p_workspace_id: "w1", p_title: "x" })).rejects.toThrow(DEFAULT_ERROR_FALLBACK);
   });
 
+  it.each([
+    { message: "permission_denied", text: "Du hast dafür keine Berechtigung." },
+    { message: "task_not_found", text: "Diese Aufgabe wurde nicht gefunden." },
+    { message: "boom", text: DEFAULT_ERROR_FALLBACK },
+  ])("the edit's refusal $message reads as the CRM's text", async ({ message, text }) => {
+    answer(() => json({ message, code: "P0001" }, 400));
+    await expect(updateTask({ taskId: "t1", title: "x" })).rejects.toThrow(text);
+  });
+
   it("answers offline at once with the offline message and sends nothing", async () => {
     const sent = answer();
     connectivity.report(false);

@@ -2,7 +2,8 @@
 import { backendClient } from "../../backend/client";
 import { toBackendError } from "../../backend/backendError";
 import { containsPattern } from "../../backend/search";
-import { translateTaskError, translateTaskEditError } from "./taskErrors";
+import { translateCrmError } from "../../crm";
+import { translateTaskError } from "./taskErrors";
 import type { CreateTaskParams, Task, TaskListFilters, TaskScope } from "./types";
 
 export const PAGE_SIZE = 25;
@@ -87,14 +88,14 @@ export interface UpdateTaskInput {
   description?: string;
 }
 
-/** Both texts trimmed; an absent one goes as null, so the function keeps that field. */
+/** Both texts trimmed; an absent one goes as null, so the function keeps that field. Errors read as CRM errors. */
 export async function updateTask({ taskId, title, description }: UpdateTaskInput): Promise<unknown> {
   const { data, error } = await backendClient.rpc("update_task", {
     p_task_id: taskId,
     p_title: title === undefined ? null : title.trim(),
     p_description: description === undefined ? null : description.trim(),
   });
-  if (error) throw new Error(translateTaskEditError(error.message));
+  if (error) throw new Error(translateCrmError(error.message));
   return data;
 }
 
