@@ -2,6 +2,7 @@ import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { setActiveNavigator } from "../../ui/app/routing";
+import { emulateScrollAreaHeight } from "../../ui/kit/tests/testUtils";
 import { canCreateTask, CreateTaskFlow, createTaskParams } from "./CreateTaskFlow";
 import * as api from "./taskApi";
 
@@ -68,13 +69,15 @@ function renderFlow() {
   const onCancel = vi.fn();
   const navigate = vi.fn();
   setActiveNavigator({ navigate } as never);
-  render(
+  // Callers hand new callbacks on every render of their own.
+  const tree = () => (
     <QueryClientProvider client={client}>
-      <CreateTaskFlow workspaceId="w1" onDone={onDone} onCancel={onCancel} />
-    </QueryClientProvider>,
+      <CreateTaskFlow workspaceId="w1" onDone={() => onDone()} onCancel={() => onCancel()} />
+    </QueryClientProvider>
   );
+  const { rerender } = render(tree());
   const submit = () => screen.getAllByRole("button", { name: "Aufgabe anlegen" }).at(-1)!;
-  return { client, onDone, onCancel, navigate, submit };
+  return { client, onDone, onCancel, navigate, submit, renderAgain: () => rerender(tree()) };
 }
 
 describe("CreateTaskFlow", () => {
@@ -144,5 +147,22 @@ describe("CreateTaskFlow", () => {
     fireEvent.click(screen.getByRole("button", { name: "Zuständig: Anna Albrecht" }));
     fireEvent.click(screen.getByText("Niemandem zugewiesen"));
     expect(screen.getByRole("button", { name: "Zuständig: Niemandem zugewiesen" })).toBeInTheDocument();
+  });
+
+  it("searches companies once per text, however often its holder renders again", async () => {
+    const search = vi
+      .spyOn(api, "fetchCompanies")
+      .mockResolvedValue([{ id: "c1", name: "Hansa Sportpark", city: "Kiel", league: null, company_type: null, status: null }]);
+    const undoLayout = emulateScrollAreaHeight();
+    const { renderAgain } = renderFlow();
+    fireEvent.click(screen.getByRole("button", { name: "Unternehmen verknüpfen (optional)" }));
+    await screen.findByText("Hansa Sportpark");
+    renderAgain();
+    renderAgain();
+    expect(await screen.findByText("Hansa Sportpark")).toBeInTheDocument();
+    expect(search.mock.calls).toEqual([[{ workspaceId: "w1", page: 0, search: undefined }]]);
+    fireEvent.click(screen.getByText("Hansa Sportpark"));
+    expect(screen.getByRole("button", { name: "Unternehmen: Hansa Sportpark" })).toBeInTheDocument();
+    undoLayout();
   });
 });

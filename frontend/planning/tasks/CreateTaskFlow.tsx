@@ -1,5 +1,5 @@
 // "Aufgabe anlegen": the create sheet, shown while mounted; on success it hands over to the new task.
-import { useState } from "react";
+import { useCallback, useState } from "react";
 import { useAuthSession } from "../../backend/session";
 import { displayNameFor, useWorkspaceMembers } from "../../backend/members";
 import { DATE_HINT, DATE_PLACEHOLDER, dateInputToIso, isValidDateInput } from "../../ui/dates";
@@ -62,6 +62,12 @@ export function CreateTaskFlow({ workspaceId, onDone, onCancel }: CreateTaskFlow
   const [picker, setPicker] = useState<Picker>(null);
   const [errorMessage, setErrorMessage] = useState<string | null>(null);
 
+  // One function per workspace: the picker searches again whenever its search function changes.
+  const searchCompanies = useCallback(
+    (text: string) => fetchCompanies({ workspaceId, page: 0, search: text === "" ? undefined : text }),
+    [workspaceId],
+  );
+
   const dueValid = isValidDateInput(dueText);
   const owner = members.data?.find((m) => m.userId === ownerId);
   const ownerLabel = ownerId === null ? "Niemandem zugewiesen" : owner ? displayNameFor(owner) : "Unbekannt";
@@ -122,7 +128,7 @@ export function CreateTaskFlow({ workspaceId, onDone, onCancel }: CreateTaskFlow
         visible={picker === "company"}
         title="Unternehmen wählen"
         placeholder="Firmenname"
-        searchFn={(text) => fetchCompanies({ workspaceId, page: 0, search: text === "" ? undefined : text })}
+        searchFn={searchCompanies}
         keyFor={(row) => row.id}
         renderLabel={(row) => row.name}
         renderSubtitle={(row) => row.city}
