@@ -2,6 +2,7 @@
 import { useEffect, useRef } from "react";
 import { useLocation } from "react-router";
 import { X } from "../../kit";
+import { HitSlop } from "../../kit/HitSlop";
 import { boxShadow, bareButton } from "../../kit/style";
 import { useLayer } from "../../layers/useLayer";
 import { useTheme } from "../../theme";
@@ -70,9 +71,9 @@ export function DetailPanel() {
             display: "flex",
             alignItems: "center",
             justifyContent: "center",
-            outline: "8px solid transparent",
           }}
         >
+          <HitSlop vertical={8} horizontal={8} />
           <X size={16} color={colors.fgMuted} aria-hidden="true" />
         </button>
       </div>

@@ -14,6 +14,7 @@ import {
   Zap,
   type IconGlyph,
 } from "../../kit";
+import { HitSlop } from "../../kit/HitSlop";
 import { bareButton, font, singleLine, textStyle } from "../../kit/style";
 import { useTheme } from "../../theme";
 import { useBreakpoint } from "../../theme/breakpoint";
@@ -64,8 +65,6 @@ function SidebarRow({ icon: Icon, label, onPress, collapsed, active = false, emp
         justifyContent: collapsed ? "center" : "flex-start",
         gap: space.sm,
         height,
-        marginTop: height < 44 ? 2 : 0,
-        marginBottom: height < 44 ? 2 : 0,
         paddingLeft: collapsed ? 0 : space.sm,
         paddingRight: collapsed ? 0 : space.sm,
         borderRadius: radius.sm,
@@ -76,6 +75,7 @@ function SidebarRow({ icon: Icon, label, onPress, collapsed, active = false, emp
         cursor: "pointer",
       }}
     >
+      {height < 44 && <HitSlop vertical={2} horizontal={0} />}
       <Icon size={16} color={strong ? colors.accent : colors.fgMuted} strokeWidth={active ? 2.25 : 1.75} aria-hidden="true" />
       {!collapsed && (
         <>
