@@ -1,7 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { backendClient } from "../client";
-import { OFFLINE_ERROR_MESSAGE } from "../connectivity";
-import { acceptInvitation, translateInvitationError } from "./invitations";
+import { backendClient, OFFLINE_ERROR_MESSAGE } from "../backend";
+import { acceptInvitation, translateInvitationError } from "./invitationApi";
 
 afterEach(() => vi.restoreAllMocks());
 

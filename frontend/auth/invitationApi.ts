@@ -1,8 +1,5 @@
-// Redeeming an invitation code, and the maker's addresses the screens link to.
-import { useMutation } from "@tanstack/react-query";
-import { backendClient } from "../client";
-import { createErrorTranslator } from "../errorTranslator";
-import { queryClient } from "../queryClient";
+// Redeeming an invitation code at the backend.
+import { backendClient, createErrorTranslator } from "../backend";
 
 export interface AcceptInvitationResult {
   ok: boolean;
@@ -29,19 +26,3 @@ export async function acceptInvitation(code: string): Promise<AcceptInvitationRe
   if (answer.ok !== true) throw new Error(translateInvitationError(typeof answer.error === "string" ? answer.error : null));
   return { ok: true };
 }
-
-export function useAcceptInvitation() {
-  return useMutation({
-    mutationFn: acceptInvitation,
-    onSuccess: () => queryClient.invalidateQueries({ queryKey: ["bootstrap"] }),
-  });
-}
-
-const legalSite = (import.meta.env.VITE_LEGAL_SITE as string | undefined) ?? "https://www.belura.de";
-
-export const LEGAL_LINKS = Object.freeze({
-  imprint: `${legalSite}/impressum`,
-  privacy: `${legalSite}/privacy-policy`,
-});
-
-export const SUPPORT_EMAIL: string = (import.meta.env.VITE_SUPPORT_EMAIL as string | undefined) ?? "support@belura.de";

@@ -1,7 +1,7 @@
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { LEGAL_LINKS } from "../../backend/screens/invitations";
+import { LEGAL_LINKS } from "../../auth";
 import { ToastProvider } from "../../ui/kit";
 import { THEME_STORAGE_KEY, useThemeStore } from "../../ui/theme";
 import { SettingsScreen } from "./SettingsScreen";

@@ -1,7 +1,7 @@
 // "Einstellungen": the signed-in account, the password, the colour theme, the legal pages and sign-out.
 import { useState, type ReactNode } from "react";
 import { useActiveWorkspace, useSignOut } from "../../backend";
-import { LEGAL_LINKS } from "../../backend/screens/invitations";
+import { LEGAL_LINKS } from "../../auth";
 import { useAuthSession } from "../../backend/session";
 import { openExternal } from "../../ui/app/desktop/openExternal";
 import { PageHeader } from "../../ui/app/header/PageHeader";

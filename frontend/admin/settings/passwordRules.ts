@@ -1,5 +1,5 @@
 // The rules of the password sheet: the shortest new password and the texts of both fields.
-import { PASSWORD_MISMATCH } from "../../backend/screens/parts";
+import { PASSWORD_MISMATCH } from "../../auth";
 
 export const MIN_PASSWORD_LENGTH = 8;
 

@@ -2,9 +2,8 @@ import { useState } from "react";
 import { Button, Input } from "../../ui/kit";
 import { textStyle } from "../../ui/kit/style";
 import { useTheme } from "../../ui/theme";
-import { requestPasswordReset } from "../auth";
-import { translateAuthError } from "../authErrors";
 import { CenteredColumn, ErrorLine, MutedText } from "./parts";
+import { requestPasswordReset, translateAuthError } from "../../backend";
 
 export function ForgotPasswordScreen() {
   const { colors, type } = useTheme();

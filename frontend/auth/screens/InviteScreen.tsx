@@ -2,12 +2,10 @@ import { useEffect, useRef, useState } from "react";
 import { Button, Input } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import { Redirect, useAppRouter, useRouteParams } from "../../ui/app/routing";
-import { signInWithPassword, signUpWithPassword } from "../auth";
-import { translateAuthError } from "../authErrors";
-import { DEFAULT_ERROR_FALLBACK } from "../errorTranslator";
-import { useAuthSession } from "../session";
-import { useAcceptInvitation } from "./invitations";
-import { CenteredColumn, ErrorLine, Fields, MutedText, PASSWORD_MISMATCH } from "./parts";
+import { useAcceptInvitation } from "../useAcceptInvitation";
+import { CenteredColumn, ErrorLine, Fields, MutedText } from "./parts";
+import { PASSWORD_MISMATCH } from "../passwordTexts";
+import { DEFAULT_ERROR_FALLBACK, signInWithPassword, signUpWithPassword, translateAuthError, useAuthSession } from "../../backend";
 
 export const CONFIRM_EMAIL_FIRST =
   "Konto wurde erstellt. Bitte bestätige deine E-Mail-Adresse über den Link, den wir dir geschickt haben, und öffne diesen Einladungslink danach erneut.";

@@ -3,9 +3,9 @@ import { Button, Input } from "../../ui/kit";
 import { textStyle } from "../../ui/kit/style";
 import { useTheme } from "../../ui/theme";
 import { useRouteParams } from "../../ui/app/routing";
-import { useSignOut } from "../useSignOut";
-import { useAcceptInvitation } from "./invitations";
+import { useAcceptInvitation } from "../useAcceptInvitation";
 import { CenteredColumn, ErrorLine, MutedText } from "./parts";
+import { useSignOut } from "../../backend";
 
 export function NoOrganizationScreen() {
   const { colors, space, type } = useTheme();

@@ -2,10 +2,10 @@ import { useEffect, useState } from "react";
 import { Button, ErrorState, Input } from "../../ui/kit";
 import { LoadingScreen } from "../../ui/app/LoadingScreen";
 import { useAppRouter, useRouteParams } from "../../ui/app/routing";
-import { exchangeRecoveryCode, updatePassword } from "../auth";
-import { translateAuthError } from "../authErrors";
-import { CenteredColumn, ErrorLine, Fields, MutedText, PASSWORD_MISMATCH } from "./parts";
+import { CenteredColumn, ErrorLine, Fields, MutedText } from "./parts";
+import { PASSWORD_MISMATCH } from "../passwordTexts";
 import { Screen } from "../../ui/kit";
+import { exchangeRecoveryCode, translateAuthError, updatePassword } from "../../backend";
 
 type LinkState = "pending" | "ready" | "error";
 

@@ -5,10 +5,9 @@ import { textStyle } from "../../ui/kit/style";
 import { useTheme } from "../../ui/theme";
 import { openExternal } from "../../ui/app/desktop/openExternal";
 import { routeUrl, useAppRouter } from "../../ui/app/routing";
-import { signInWithPassword } from "../auth";
-import { translateAuthError } from "../authErrors";
-import { LEGAL_LINKS } from "./invitations";
+import { LEGAL_LINKS } from "../legalLinks";
 import { CenteredColumn, ErrorLine, Fields, MutedText } from "./parts";
+import { signInWithPassword, translateAuthError } from "../../backend";
 
 export function SignInScreen() {
   const { colors, space, type } = useTheme();

@@ -41,5 +41,3 @@ export function Fields({ children }: { children: ReactNode }) {
   const { space } = useTheme();
   return <div style={{ display: "flex", flexDirection: "column", gap: space.md }}>{children}</div>;
 }
-
-export const PASSWORD_MISMATCH = "Die Passwörter stimmen nicht überein.";

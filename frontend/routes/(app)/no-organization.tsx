@@ -1,3 +1,3 @@
-import { NoOrganizationScreen } from "../../backend/screens/NoOrganizationScreen";
+import { NoOrganizationScreen } from "../../auth";
 
 export default NoOrganizationScreen;

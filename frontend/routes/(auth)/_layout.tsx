@@ -1,3 +1,3 @@
-import { AuthLayout } from "../../backend/screens/AuthLayout";
+import { AuthLayout } from "../../auth";
 
 export default AuthLayout;

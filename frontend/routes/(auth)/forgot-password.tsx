@@ -1,3 +1,3 @@
-import { ForgotPasswordScreen } from "../../backend/screens/ForgotPasswordScreen";
+import { ForgotPasswordScreen } from "../../auth";
 
 export default ForgotPasswordScreen;

@@ -1,3 +1,3 @@
-import { InviteScreen } from "../../backend/screens/InviteScreen";
+import { InviteScreen } from "../../auth";
 
 export default InviteScreen;

@@ -1,3 +1,3 @@
-import { SignInScreen } from "../../backend/screens/SignInScreen";
+import { SignInScreen } from "../../auth";
 
 export default SignInScreen;

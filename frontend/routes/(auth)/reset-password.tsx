@@ -1,3 +1,3 @@
-import { ResetPasswordScreen } from "../../backend/screens/ResetPasswordScreen";
+import { ResetPasswordScreen } from "../../auth";
 
 export default ResetPasswordScreen;

@@ -1,0 +1,12 @@
+// The acceptance of an invitation as a mutation: on success the bootstrap is read again, so the
+// admission gate sees the new membership.
+import { useMutation } from "@tanstack/react-query";
+import { queryClient } from "../backend";
+import { acceptInvitation } from "./invitationApi";
+
+export function useAcceptInvitation() {
+  return useMutation({
+    mutationFn: acceptInvitation,
+    onSuccess: () => queryClient.invalidateQueries({ queryKey: ["bootstrap"] }),
+  });
+}
