@@ -6,8 +6,17 @@ import { useAuthSession } from "../../backend/session";
 import { openExternal } from "../../ui/app/desktop/openExternal";
 import { PageHeader } from "../../ui/app/header/PageHeader";
 import { goBackOr } from "../../ui/app/routing";
-import { Avatar, Button, Card, PropertyRow, SectionHeader, Segmented } from "../../ui/kit";
-import { bareButton, singleLine, textStyle } from "../../ui/kit/style";
+import {
+  Avatar,
+  bareButton,
+  Button,
+  Card,
+  PropertyRow,
+  SectionHeader,
+  Segmented,
+  singleLine,
+  textStyle,
+} from "../../ui/kit";
 import { useThemeStore, useTheme } from "../../ui/theme";
 import { usePagePadding } from "../../ui/theme/breakpoint";
 import { appVersion } from "../../ui/appVersion";

@@ -1,7 +1,6 @@
 // The group of screens before sign-in: a stack with a header bar, except on the sign-in screen.
 import { Outlet } from "react-router";
-import { ArrowLeft, IconButton, Screen } from "../../ui/kit";
-import { textStyle } from "../../ui/kit/style";
+import { ArrowLeft, IconButton, Screen, textStyle } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import { authLayoutRedirect } from "../../ui/app/gates/admission";
 import { LoadingScreen } from "../../ui/app/LoadingScreen";

@@ -1,6 +1,5 @@
 import { useState } from "react";
-import { Button, Input } from "../../ui/kit";
-import { textStyle } from "../../ui/kit/style";
+import { Button, Input, textStyle } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import { useRouteParams } from "../../ui/app/routing";
 import { useAcceptInvitation } from "../useAcceptInvitation";

@@ -1,7 +1,6 @@
 import { useState } from "react";
 import { Link } from "react-router";
-import { BrandMark, Button, Input } from "../../ui/kit";
-import { textStyle } from "../../ui/kit/style";
+import { BrandMark, Button, Input, textStyle } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import { openExternal } from "../../ui/app/desktop/openExternal";
 import { routeUrl, useAppRouter } from "../../ui/app/routing";

@@ -1,7 +1,6 @@
 // Shared pieces of the screens before the signed-in area.
 import type { CSSProperties, ReactNode } from "react";
-import { Screen } from "../../ui/kit";
-import { textStyle } from "../../ui/kit/style";
+import { Screen, textStyle } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 
 export function CenteredColumn({ children, gap = "lg", scroll = true, top = false }: { children: ReactNode; gap?: "lg" | "sm"; scroll?: boolean; top?: boolean }) {

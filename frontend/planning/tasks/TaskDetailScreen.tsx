@@ -18,11 +18,11 @@ import {
   Mail,
   PropertyRow,
   SelectSheet,
+  Spinner,
   StatusPill,
+  textStyle,
   User,
 } from "../../ui/kit";
-import { Spinner } from "../../ui/kit/Spinner";
-import { textStyle } from "../../ui/kit/style";
 import { goBackOr, pushRoute } from "../../ui/app/routing";
 import { useBreakpoint } from "../../ui/theme/breakpoint";
 import { useTheme } from "../../ui/theme";

@@ -6,6 +6,7 @@ import { PageHeader } from "../../ui/app/header/PageHeader";
 import { pushRoute } from "../../ui/app/routing";
 import { useDebouncedValue } from "../../ui/hooks/useDebouncedValue";
 import {
+  bareButton,
   Button,
   DueLabel,
   EmptyState,
@@ -14,12 +15,12 @@ import {
   SearchField,
   Segmented,
   Skeleton,
+  Spinner,
   StatusPill,
   Table,
+  textStyle,
   type TableColumn,
 } from "../../ui/kit";
-import { Spinner } from "../../ui/kit/Spinner";
-import { bareButton, textStyle } from "../../ui/kit/style";
 import { useBreakpoint } from "../../ui/theme/breakpoint";
 import { useTheme } from "../../ui/theme";
 import { ALL_WORKSPACES } from "../../backend/workspaceStore";

@@ -1,5 +1,6 @@
-// The component kit's single entry point: every screen takes its components and icons from here.
-// useTheme, useBreakpoint, usePagePadding and useDebouncedValue come from their own modules.
+// The component kit's single entry point: every screen takes its components, icons, the spinner, the
+// hit-area helper and the style helpers (text styles from theme tokens, bare buttons, one-line text)
+// from here. useTheme, useBreakpoint, usePagePadding and useDebouncedValue come from their own modules.
 export { Avatar } from "./Avatar";
 export { BrandMark } from "./BrandMark";
 export { Button } from "./Button";
@@ -31,6 +32,9 @@ export { ScoreIndicator } from "./ScoreIndicator";
 export { StatusPill } from "./StatusPill";
 export { Table } from "./Table";
 export { ToastProvider, useToast } from "./ToastProvider";
+export { Spinner } from "./Spinner";
+export { HitSlop } from "./HitSlop";
+export { bareButton, boxShadow, family, font, singleLine, textStyle } from "./style";
 export * from "./icons";
 
 export type { ButtonProps, ButtonVariant } from "./Button";
