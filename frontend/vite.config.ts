@@ -41,11 +41,14 @@ export default defineConfig({
   },
   server: { port: 5173, strictPort: true },
   test: {
-    environment: "jsdom",
-    include: ["**/*.test.{ts,tsx}"],
-    exclude: ["node_modules/**", "e2e/**"],
     setupFiles: ["./test-setup.ts"],
     // Build constants for unit tests; no request leaves the test process.
     env: { VITE_BACKEND_URL: "http://backend.test", VITE_BACKEND_CLIENT_KEY: "sb_publishable_unit0test0key0aaaaaaaaaaaaaaaaa" },
+    // Logic (*.test.ts) runs in plain Node; a file that needs the page's window says so in its first
+    // line (`// @vitest-environment jsdom`). Components (*.test.tsx) run in jsdom.
+    projects: [
+      { extends: true, test: { name: "logic", environment: "node", include: ["**/*.test.ts"], exclude: ["node_modules/**", "e2e/**"] } },
+      { extends: true, test: { name: "components", environment: "jsdom", include: ["**/*.test.tsx"], exclude: ["node_modules/**", "e2e/**"] } },
+    ],
   },
 });

@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import * as push from "../communication/push";
 import { resetRedirectAddress, signOut } from "./auth";

@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { act, cleanup, renderHook } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { connectivity, createConnectivity, useOnlineStatus, watchBrowserConnectivity } from "./connectivity";

@@ -32,16 +32,17 @@ afterEach(() => {
 });
 
 describe("kit entry point", () => {
-  it("exports the components, toasts and the 73 icons", () => {
+  it("exports the components, toasts, the helpers features use and the 73 icons", () => {
     const components = [
       "Avatar", "BrandMark", "Button", "Card", "ChoiceChip", "Dialog", "FormSheet", "DueLabel", "EmptyState",
       "ErrorState", "Fab", "FilterChip", "IconButton", "Input", "Kbd", "LinkChip", "ListItem", "PropertyRow",
       "Screen", "SearchField", "SectionHeader", "StatCard", "Segmented", "SelectSheet", "SearchPickerSheet",
       "Sheet", "Skeleton", "ScoreIndicator", "StatusPill", "Table", "ToastProvider", "useToast",
     ];
+    const helpers = ["Spinner", "HitSlop", "bareButton", "boxShadow", "family", "font", "singleLine", "textStyle"];
     const exported = Object.keys(kit);
-    for (const name of components) expect(exported).toContain(name);
-    const icons = exported.filter((name) => !components.includes(name) && name !== "PageHeader");
+    for (const name of [...components, ...helpers]) expect(exported).toContain(name);
+    const icons = exported.filter((name) => ![...components, ...helpers].includes(name) && name !== "PageHeader");
     expect(icons).toHaveLength(73);
   });
 });
