@@ -92,7 +92,7 @@ export function Button({
         ...style,
       }}
     >
-      {!isDesktop && <HitSlop vertical={4} horizontal={2} />}
+      {!isDesktop && <HitSlop vertical={4} horizontal={2} border={v.border ? 1 : 0} />}
       {loading ? (
         <Spinner color={v.content} />
       ) : (

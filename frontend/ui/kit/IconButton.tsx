@@ -64,7 +64,7 @@ export function IconButton({
         cursor: disabled ? "default" : "pointer",
       }}
     >
-      <HitSlop vertical={slop} horizontal={slop} />
+      <HitSlop vertical={slop} horizontal={slop} border={variant === "outline" ? 1 : 0} />
       <Icon size={Math.round(size / 2)} strokeWidth={1.75} color={iconColor} aria-hidden="true" />
     </button>
   );

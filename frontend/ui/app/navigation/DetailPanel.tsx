@@ -1,8 +1,7 @@
 // The overlay at the right edge of wide windows that shows an opened lead.
 import { useEffect, useRef } from "react";
 import { useLocation } from "react-router";
-import { X } from "../../kit";
-import { HitSlop } from "../../kit/HitSlop";
+import { HitSlop, X } from "../../kit";
 import { boxShadow, bareButton } from "../../kit/style";
 import { useLayer } from "../../layers/useLayer";
 import { useTheme } from "../../theme";

@@ -4,6 +4,7 @@ import { useAuthSession } from "../../../backend";
 import {
   Avatar,
   BrandMark,
+  HitSlop,
   IconButton,
   Kbd,
   PanelLeftClose,
@@ -14,7 +15,6 @@ import {
   Zap,
   type IconGlyph,
 } from "../../kit";
-import { HitSlop } from "../../kit/HitSlop";
 import { bareButton, font, singleLine, textStyle } from "../../kit/style";
 import { useTheme } from "../../theme";
 import { useBreakpoint } from "../../theme/breakpoint";
@@ -75,7 +75,7 @@ function SidebarRow({ icon: Icon, label, onPress, collapsed, active = false, emp
         cursor: "pointer",
       }}
     >
-      {height < 44 && <HitSlop vertical={2} horizontal={0} />}
+      {height < 44 && <HitSlop vertical={2} horizontal={0} border={1} />}
       <Icon size={16} color={strong ? colors.accent : colors.fgMuted} strokeWidth={active ? 2.25 : 1.75} aria-hidden="true" />
       {!collapsed && (
         <>
