@@ -22,6 +22,7 @@ vi.mock("../routing", () => ({ replaceRoute: navigation.replaceRoute }));
 import { DesktopUpdateChecker } from "../desktop/DesktopUpdateChecker";
 import { useDesktopDeepLinks } from "../desktop/deepLinks";
 
+// Lets the answers of the mocked host, already settled, reach the components (one task turn; no wait).
 const flush = () => act(() => new Promise((resolve) => setTimeout(resolve, 0)));
 
 beforeEach(() => {

@@ -1,4 +1,4 @@
-import { act, cleanup, render, screen } from "@testing-library/react";
+import { act, cleanup, render, screen, waitFor } from "@testing-library/react";
 import { createBrowserRouter, RouterProvider } from "react-router";
 import { afterEach, describe, expect, it } from "vitest";
 import { buildRouteTree, goBackOr, pushRoute, setActiveNavigator } from "../routing";
@@ -35,11 +35,10 @@ describe("goBackOr", () => {
     const router = start("/a");
     await act(async () => pushRoute("/b"));
     expect(screen.getByTestId("where").textContent).toBe("/b");
-    await act(async () => {
-      goBackOr("/(app)/c");
-      await new Promise((resolve) => setTimeout(resolve, 20));
-    });
-    expect(router.state.location.pathname).toBe("/a");
+    act(() => goBackOr("/(app)/c"));
+    // Going back is answered by the browser's popstate, some time later.
+    await waitFor(() => expect(router.state.location.pathname).toBe("/a"));
+    expect(router.state.historyAction).toBe("POP");
   });
 });
 
