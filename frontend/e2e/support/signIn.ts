@@ -12,3 +12,17 @@ export async function signInAt(page: Page, origin: string, user: Pick<DemoUser, 
   await page.goto(`${origin}/login`);
   await submitSignIn(page, user);
 }
+
+/** A new page of `session`, `width` wide, signed in as `user` through the sign-in screen. */
+export async function openSignedIn(
+  session: { context: { newPage(): Promise<Page> } },
+  origin: string,
+  user: Pick<DemoUser, "email" | "password">,
+  width = 1280,
+): Promise<Page> {
+  const page = await session.context.newPage();
+  await page.setViewportSize({ width, height: 800 });
+  await signInAt(page, origin, user);
+  await page.waitForURL(/\/home$/, { timeout: 30_000 });
+  return page;
+}
