@@ -101,12 +101,12 @@ describe("tasks", () => {
     // The list follows: under "Alle" the task shows with its new priority and status.
     await openTasks();
     await page.getByRole("button", { name: "Alle" }).click();
-    const listRow = page.getByRole("button").filter({ hasText: "E2E Rückruf Hansa" });
+    const listRow = page.getByRole("row").filter({ hasText: "E2E Rückruf Hansa" });
     await listRow.waitFor();
     expect(await listRow.textContent()).toMatch(/Dringend.*In Arbeit/);
     // Ben owns it now, so it has left anna's "Meine".
     await page.getByRole("button", { name: "Meine" }).click();
-    await page.getByRole("button").filter({ hasText: "E2E Rückruf Hansa" }).waitFor({ state: "detached" });
+    await page.getByRole("row").filter({ hasText: "E2E Rückruf Hansa" }).waitFor({ state: "detached" });
   });
 
   it("pages the list by 25 rows", async () => {
@@ -120,7 +120,7 @@ describe("tasks", () => {
       if (r.url().includes("/rest/v1/tasks")) requests.push(r.url());
     });
     await page.getByPlaceholder("Aufgaben suchen").fill("Paging");
-    const rows = page.getByRole("button").filter({ hasText: /^Paging \d\d/ });
+    const rows = page.getByRole("row").filter({ hasText: /^Paging \d\d/ });
     await expect.poll(() => rows.count(), { timeout: 20_000 }).toBe(25);
     await rows.nth(24).scrollIntoViewIfNeeded();
     await page.mouse.wheel(0, 5000);
@@ -151,7 +151,7 @@ describe("tasks for a member who may read but not write them", () => {
   it("lists the workspace's tasks and offers no way to create one", async () => {
     await openTasks(viewer);
     await viewer.getByRole("button", { name: "Alle" }).click();
-    for (const title of NORD_TASKS) await viewer.getByRole("button").filter({ hasText: title }).first().waitFor();
+    for (const title of NORD_TASKS) await viewer.getByRole("row").filter({ hasText: title }).first().waitFor();
     expect(await viewer.getByRole("checkbox", { name: `${NORD_TASKS[0]} erledigen` }).isDisabled()).toBe(true);
     expect(await viewer.getByRole("button", { name: "Neue Aufgabe" }).count()).toBe(0);
     expect(await viewer.getByRole("button", { name: "Neu anlegen" }).count()).toBe(0);
@@ -169,7 +169,7 @@ describe("tasks for a member who may read but not write them", () => {
   it("opens a task without edit, delete or changeable properties", async () => {
     await openTasks(viewer);
     await viewer.getByRole("button", { name: "Alle" }).click();
-    await viewer.getByRole("button").filter({ hasText: NORD_TASKS[1] }).first().click();
+    await viewer.getByRole("row").filter({ hasText: NORD_TASKS[1] }).first().click();
     await viewer.waitForURL(TASK_URL);
     await viewer.getByRole("heading", { name: NORD_TASKS[1] }).waitFor();
     await viewer.getByRole("group", { name: /^Zuständig/ }).waitFor();

@@ -119,7 +119,7 @@ async function drive(): Promise<Record<string, unknown>> {
   await until("list", () => location.pathname.endsWith("/aufgaben"));
   await click("Alle", exact("Alle"));
   await until("row in the list", () =>
-    clickables().some((e) => (e.textContent ?? "").includes("Desktop-Aufgabe") && /Dringend.*In Arbeit/.test(e.textContent ?? "")),
+    [...document.querySelectorAll("[role=row]")].some((e) => (e.textContent ?? "").includes("Desktop-Aufgabe") && /Dringend.*In Arbeit/.test(e.textContent ?? "")),
   );
   steps.push("list shows the change");
   return { ok: true, steps };
