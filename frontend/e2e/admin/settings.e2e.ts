@@ -1,8 +1,6 @@
 // The settings screen in Chromium against the stand-in: the account card, the theme control that
 // the whole page follows and that survives a reload, the password sheet, back and sign-out; the
-// password change end to end with an account of its own; screenshots light and dark.
-import { mkdirSync } from "node:fs";
-import { join, resolve } from "node:path";
+// password change end to end with an account of its own. Screenshots: e2e/screens/screenshots.ts.
 import type { Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../support/browser";
@@ -11,7 +9,6 @@ import { signInAt } from "../support/signIn";
 import { signUpFreshAccount } from "../support/freshAccount";
 
 const env = e2eEnv();
-const SHOTS = resolve(__dirname, "../../../build/admin-screenshots");
 const DARK_BG = "rgb(15, 15, 16)";
 const LIGHT_BG = "rgb(255, 255, 255)";
 let browser: BrowserSession;
@@ -19,7 +16,6 @@ let page: Page;
 
 beforeAll(async () => {
   browser = await openBrowser();
-  mkdirSync(SHOTS, { recursive: true });
 });
 
 afterAll(async () => {
@@ -167,33 +163,5 @@ describe("changing the password", () => {
     await sheet.waitFor({ state: "detached" });
     expect(await passwordSignInStatus({ email: user.email, password: next })).toBe(200);
     expect(await passwordSignInStatus(user)).toBe(400);
-  });
-});
-
-describe("screenshots", () => {
-  const sizes = [
-    ["desktop", 1280, 800],
-    ["narrow", 420, 860],
-  ] as const;
-
-  it("of the settings and the password sheet, light and dark, desktop and narrow", async () => {
-    await signIn(demoUser(env, "twoWorkspaces"));
-    await page.getByRole("navigation", { name: "Seitenleiste" }).waitFor();
-    for (const scheme of ["light", "dark"] as const) {
-      await page.emulateMedia({ colorScheme: scheme });
-      for (const [name, width, height] of sizes) {
-        await page.setViewportSize({ width, height });
-        await openSettings();
-        await row("Organisation").filter({ hasText: "BELURA Demo GmbH" }).waitFor();
-        await page.screenshot({ path: join(SHOTS, `settings-${name}-${scheme}.png`) });
-        await page.getByRole("button", { name: "Passwort ändern" }).click();
-        const sheet = page.getByRole("dialog", { name: "Passwort ändern" });
-        await sheet.getByLabel("Neues Passwort", { exact: true }).fill("kurz");
-        await sheet.getByLabel("Neues Passwort wiederholen").fill("anders");
-        await page.screenshot({ path: join(SHOTS, `password-${name}-${scheme}.png`) });
-        await sheet.getByRole("button", { name: "Abbrechen" }).click();
-      }
-    }
-    await page.emulateMedia({ colorScheme: "light" });
   });
 });

@@ -1,7 +1,6 @@
 // The shell in Chromium: password recovery to a new password, the offline banner, persisted
-// theme and sidebar, the narrow layout, and screenshots of sign-in and shell.
-import { existsSync, mkdirSync, readFileSync } from "node:fs";
-import { join, resolve } from "node:path";
+// theme and sidebar, and the narrow layout. Screenshots: e2e/screens/screenshots.ts.
+import { existsSync, readFileSync } from "node:fs";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../support/browser";
@@ -10,14 +9,12 @@ import { signInAt } from "../support/signIn";
 import { signUpFreshAccount } from "../support/freshAccount";
 
 const env = e2eEnv();
-const SHOTS = resolve(__dirname, "../../../build/appshell-screenshots");
 let browser: BrowserSession;
 let page: Page;
 
 beforeAll(async () => {
   browser = await openBrowser();
   page = await browser.context.newPage();
-  mkdirSync(SHOTS, { recursive: true });
 });
 
 afterAll(async () => {
@@ -131,32 +128,6 @@ describe("the signed-in shell", () => {
     await page.goto(`${env.pageOrigin}/crm`);
     await page.getByText("Kein Zugriff").waitFor();
     await page.setViewportSize({ width: 1280, height: 800 });
-    await signOutByStorage();
-  });
-});
-
-describe("screenshots", () => {
-  const sizes = [
-    ["desktop", 1280, 800],
-    ["narrow", 420, 860],
-  ] as const;
-
-  it("of sign-in and shell, light and dark, desktop and narrow", async () => {
-    for (const scheme of ["light", "dark"] as const) {
-      await page.emulateMedia({ colorScheme: scheme });
-      for (const [name, width, height] of sizes) {
-        await page.setViewportSize({ width, height });
-        await signOutByStorage();
-        await page.screenshot({ path: join(SHOTS, `sign-in-${name}-${scheme}.png`) });
-        await signIn(demoUser(env, "twoWorkspaces"));
-        const navigation = name === "desktop" ? page.getByRole("navigation", { name: "Seitenleiste" }) : page.getByRole("tablist");
-        await navigation.waitFor();
-        await page.screenshot({ path: join(SHOTS, `shell-${name}-${scheme}.png`) });
-      }
-    }
-    await page.setViewportSize({ width: 1280, height: 800 });
-    await page.keyboard.press("Control+k");
-    expect(await page.getByRole("dialog", { name: "Globale Suche" }).count()).toBe(0);
     await signOutByStorage();
   });
 });

@@ -1,0 +1,106 @@
+// Screenshots of the built screens in Chromium against a private stand-in with demo data: sign-in,
+// task list, task detail, settings with the password sheet, and "Noch kein Workspace", light and
+// dark, wide (1280) and narrow (390). Run and look at them; they are not tests.
+//   cd frontend && npx vite-node e2e/screens/screenshots.ts [outDir]
+// PNGs go to build/screenshots/chromium/ unless a folder is given.
+import { mkdirSync } from "node:fs";
+import { join, resolve } from "node:path";
+import type { Page } from "playwright-core";
+import { startBackend } from "../support/backend";
+import { openBrowser, type BrowserSession } from "../support/browser";
+import { DEMO_ACCOUNTS } from "../support/demoAccounts";
+import { freePort, startPageServer } from "../support/pageServer";
+import { submitSignIn } from "../support/signIn";
+
+const outDir = resolve(process.argv[2] ?? join(__dirname, "../../../build/screenshots/chromium"));
+mkdirSync(outDir, { recursive: true });
+
+const WIDTHS = { wide: 1280, narrow: 390 } as const;
+const SCHEMES = ["light", "dark"] as const;
+const DETAIL_TASK = "Angebot an Hansa Sportpark senden";
+
+const pagePort = await freePort();
+const origin = `http://127.0.0.1:${pagePort}`;
+const backend = await startBackend([origin], [`${origin}/reset-password`]);
+const server = await startPageServer(pagePort, backend.url, backend.key);
+const sessions: BrowserSession[] = [];
+
+async function signedIn(email: string, width: number): Promise<Page> {
+  const session = await openBrowser();
+  sessions.push(session);
+  const page = await session.context.newPage();
+  await page.setViewportSize({ width, height: width > 1000 ? 800 : 844 });
+  await page.goto(`${origin}/login`);
+  await submitSignIn(page, { email, password: backend.demoPassword });
+  await page.waitForURL((url) => !url.pathname.endsWith("/login"), { timeout: 30_000 });
+  return page;
+}
+
+async function shoot(page: Page, name: string): Promise<void> {
+  await page.evaluate(() => document.fonts.ready.then(() => undefined));
+  // Sheets and toasts fade in over 200 ms; wait until nothing runs any more.
+  await page.waitForFunction(() => document.getAnimations().every((a) => a.playState !== "running" || a.effect?.getTiming().iterations === Infinity));
+  const file = join(outDir, `${name}.png`);
+  await page.screenshot({ path: file });
+  console.log(file);
+}
+
+async function eachScheme(page: Page, visit: (scheme: (typeof SCHEMES)[number]) => Promise<void>): Promise<void> {
+  for (const scheme of SCHEMES) {
+    await page.emulateMedia({ colorScheme: scheme });
+    await visit(scheme);
+  }
+}
+
+try {
+  for (const [widthName, width] of Object.entries(WIDTHS)) {
+    // Signed out: the sign-in screen.
+    const session = await openBrowser();
+    sessions.push(session);
+    const signInPage = await session.context.newPage();
+    await signInPage.setViewportSize({ width, height: width > 1000 ? 800 : 844 });
+    await eachScheme(signInPage, async (scheme) => {
+      await signInPage.goto(`${origin}/login`);
+      await signInPage.getByRole("button", { name: "Anmelden" }).waitFor();
+      await shoot(signInPage, `sign-in-${widthName}-${scheme}`);
+    });
+
+    // A user with two workspaces, working in Vertrieb Nord.
+    const page = await signedIn(DEMO_ACCOUNTS.twoWorkspaces, width);
+    // On narrow windows the switcher sits in the page header, which the task list has.
+    await page.goto(`${origin}/aufgaben`);
+    await page.getByRole("button", { name: /^Workspace wechseln/ }).first().click();
+    await page.getByRole("dialog", { name: "Workspace wählen" }).getByText("Vertrieb Nord", { exact: true }).click();
+    await page.getByRole("button", { name: "Workspace wechseln, aktuell: Vertrieb Nord" }).first().waitFor();
+    await eachScheme(page, async (scheme) => {
+      await page.goto(`${origin}/aufgaben`);
+      await page.getByRole("button", { name: "Alle" }).click();
+      await page.getByText(DETAIL_TASK).first().waitFor();
+      await shoot(page, `task-list-${widthName}-${scheme}`);
+      await page.getByText(DETAIL_TASK).first().click();
+      await page.getByRole("heading", { name: DETAIL_TASK }).waitFor();
+      await shoot(page, `task-detail-${widthName}-${scheme}`);
+      await page.goto(`${origin}/mehr/einstellungen`);
+      await page.getByText("BELURA Demo GmbH").waitFor();
+      await shoot(page, `settings-${widthName}-${scheme}`);
+      await page.getByRole("button", { name: "Passwort ändern" }).click();
+      const sheet = page.getByRole("dialog", { name: "Passwort ändern" });
+      await sheet.getByLabel("Neues Passwort", { exact: true }).fill("kurz");
+      await sheet.getByLabel("Neues Passwort wiederholen").fill("anders");
+      await shoot(page, `password-${widthName}-${scheme}`);
+      await sheet.getByRole("button", { name: "Abbrechen" }).click();
+    });
+
+    // A member of the organization without a workspace.
+    const lonely = await signedIn(DEMO_ACCOUNTS.noWorkspace, width);
+    await eachScheme(lonely, async (scheme) => {
+      await lonely.getByText("Noch kein Workspace").waitFor();
+      await shoot(lonely, `no-workspace-${widthName}-${scheme}`);
+    });
+  }
+} finally {
+  for (const session of sessions) await session.close();
+  await server.close();
+  await backend.stop();
+}
+process.exit(0);
