@@ -15,11 +15,20 @@ import {
 } from "./taskApi";
 import type { CreateTaskParams, Task, TaskListFilters, TaskScope } from "./types";
 
-export const tasksKey = (workspaceId: string) => ["tasks", workspaceId] as const;
-export const taskListKey = (workspaceId: string, scope: TaskScope, userId: string | null | undefined, filters: TaskListFilters) =>
-  ["tasks", workspaceId, scope, userId ?? null, filters] as const;
-export const taskDetailKey = (taskId: string) => ["tasks", "detail", taskId] as const;
-export const briefingKey = (workspaceId: string) => ["briefing", workspaceId] as const;
+/** The task feature's query keys: queries and invalidations both take their keys from here. */
+export const taskKeys = {
+  all: ["tasks"] as const,
+  workspace: (workspaceId: string) => ["tasks", workspaceId] as const,
+  list: (workspaceId: string, scope: TaskScope, userId: string | null | undefined, filters: TaskListFilters) =>
+    ["tasks", workspaceId, scope, userId ?? null, filters] as const,
+  detail: (taskId: string) => ["tasks", "detail", taskId] as const,
+};
+
+// The daily briefing lists tasks too; a task change marks it stale (its own feature reads it).
+const briefingKeys = {
+  all: ["briefing"] as const,
+  workspace: (workspaceId: string) => ["briefing", workspaceId] as const,
+};
 
 /** A next page exists while the last one was full; its number is the count of pages loaded. */
 export function nextTaskPage(lastPage: readonly unknown[], allPages: readonly unknown[]): number | undefined {
@@ -33,7 +42,7 @@ export function useTasks(
   filters: TaskListFilters = {},
 ) {
   return useInfiniteQuery({
-    queryKey: taskListKey(workspaceId ?? "", scope, userId, filters),
+    queryKey: taskKeys.list(workspaceId ?? "", scope, userId, filters),
     queryFn: ({ pageParam }) => fetchTasks({ workspaceId: workspaceId as string, scope, userId, page: pageParam, filters }),
     initialPageParam: 0,
     getNextPageParam: (lastPage: Task[], allPages: Task[][]) => nextTaskPage(lastPage, allPages),
@@ -43,7 +52,7 @@ export function useTasks(
 
 export function useTask(taskId: string | null | undefined) {
   return useQuery({
-    queryKey: taskDetailKey(taskId ?? ""),
+    queryKey: taskKeys.detail(taskId ?? ""),
     queryFn: () => fetchTask(taskId as string),
     enabled: Boolean(taskId),
   });
@@ -51,8 +60,8 @@ export function useTask(taskId: string | null | undefined) {
 
 function invalidateTask(client: QueryClient, workspaceId: string, taskId: string) {
   return Promise.all([
-    client.invalidateQueries({ queryKey: tasksKey(workspaceId) }),
-    client.invalidateQueries({ queryKey: taskDetailKey(taskId) }),
+    client.invalidateQueries({ queryKey: taskKeys.workspace(workspaceId) }),
+    client.invalidateQueries({ queryKey: taskKeys.detail(taskId) }),
   ]);
 }
 
@@ -60,7 +69,7 @@ export function useCreateTask(workspaceId: string) {
   const client = useQueryClient();
   return useMutation({
     mutationFn: (params: CreateTaskParams) => createTask(params),
-    onSuccess: () => client.invalidateQueries({ queryKey: tasksKey(workspaceId) }),
+    onSuccess: () => client.invalidateQueries({ queryKey: taskKeys.workspace(workspaceId) }),
   });
 }
 
@@ -93,7 +102,7 @@ export function useToggleTaskDone(workspaceId: string) {
     onSuccess: (_data, { taskId }) =>
       Promise.all([
         invalidateTask(client, workspaceId, taskId),
-        client.invalidateQueries({ queryKey: briefingKey(workspaceId) }),
+        client.invalidateQueries({ queryKey: briefingKeys.workspace(workspaceId) }),
       ]),
   });
 }
@@ -104,6 +113,6 @@ export function useUpdateTask() {
   return useMutation({
     mutationFn: (input: UpdateTaskInput) => updateTask(input),
     onSuccess: () =>
-      Promise.all([client.invalidateQueries({ queryKey: ["tasks"] }), client.invalidateQueries({ queryKey: ["briefing"] })]),
+      Promise.all([client.invalidateQueries({ queryKey: taskKeys.all }), client.invalidateQueries({ queryKey: briefingKeys.all })]),
   });
 }

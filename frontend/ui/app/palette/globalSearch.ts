@@ -132,10 +132,15 @@ export async function fetchGlobalSearchResults(
   ];
 }
 
+/** The palette's query keys: the delayed text as typed, not trimmed. */
+export const searchKeys = {
+  global: (workspaceId: string | null | undefined, search: string) => ["search", "global", workspaceId, search] as const,
+};
+
 /** `allowed` is false when the user may read none of the searched kinds: then nothing is read. */
 export function useGlobalSearch(workspaceId: string | null | undefined, search: string, allowed = true) {
   return useQuery({
-    queryKey: ["search", "global", workspaceId, search],
+    queryKey: searchKeys.global(workspaceId, search),
     queryFn: () => fetchGlobalSearchResults({ workspaceId: workspaceId as string, search }),
     enabled: allowed && Boolean(workspaceId) && search.trim() !== "",
     staleTime: 10_000,
