@@ -31,10 +31,19 @@ export async function requestPasswordReset(email: string): Promise<void> {
 }
 
 // Exchanges the code of a recovery link for a session. Only works on the device that asked for the
-// link: the code verifier lies next to the session in the credential store.
-export async function exchangeRecoveryCode(code: string): Promise<void> {
-  const { error } = await backendClient.auth.exchangeCodeForSession(code);
-  if (error) throw error;
+// link: the code verifier lies next to the session in the credential store. A code is good for one
+// exchange, so a screen that asks again for the same code (mounted twice) gets the first answer.
+const exchanges = new Map<string, Promise<void>>();
+
+export function exchangeRecoveryCode(code: string): Promise<void> {
+  let exchange = exchanges.get(code);
+  if (!exchange) {
+    exchange = backendClient.auth.exchangeCodeForSession(code).then(({ error }) => {
+      if (error) throw error;
+    });
+    exchanges.set(code, exchange);
+  }
+  return exchange;
 }
 
 export async function updatePassword(password: string): Promise<void> {

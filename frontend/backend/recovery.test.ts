@@ -46,6 +46,9 @@ describe("password recovery with a code verifier", () => {
       jsonResponse({ access_token: "a.b.c", refresh_token: "r1", expires_in: 3600, token_type: "bearer", user }),
     );
     await exchangeRecoveryCode("c1");
+    // The same code asked for again (a screen mounted twice) gets the one answer, no second exchange.
+    await exchangeRecoveryCode("c1");
+    expect(sent).toHaveLength(1);
     expect(sent[0]!.path).toBe("/auth/v1/token?grant_type=pkce");
     expect(sent[0]!.body).toEqual({ auth_code: "c1", code_verifier: "v".repeat(56) });
     expect(localStorage.getItem(VERIFIER_KEY)).toBeNull();

@@ -96,7 +96,10 @@ describe("writes while offline", () => {
     await start();
     await openTasks();
     await page.getByRole("button", { name: "Alle" }).click();
+    // The search's own answer must be in before the network goes; offline it would wait.
+    const searched = page.waitForResponse((r) => r.url().includes("/rest/v1/tasks") && r.url().includes("title=ilike"));
     await page.getByPlaceholder("Aufgaben suchen").fill(title);
+    await searched;
     const box = page.getByRole("checkbox", { name: `${title} erledigen` });
     await box.waitFor();
     await goOffline();
