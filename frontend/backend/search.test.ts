@@ -8,7 +8,7 @@ describe("containsPattern", () => {
     { typed: "a_b", pattern: "%a\\_b%" },
     { typed: "C:\\temp", pattern: "%C:\\\\temp%" },
     { typed: "\\%", pattern: "%\\\\\\%%" },
-    { typed: "Top*", pattern: "%Top_%" },
+    { typed: "Top*", pattern: "%Top\\*%" },
     { typed: "Müller, (Nord)", pattern: "%Müller, (Nord)%" },
     { typed: "", pattern: "%%" },
   ])("$typed → $pattern", ({ typed, pattern }) => {

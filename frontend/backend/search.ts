@@ -1,11 +1,10 @@
 // The one way the page turns typed search text into a case-insensitive contains filter (`ilike`).
-// Typed text is matched literally: "%", "_" and "\" are escaped. The REST gateway reads "*" as "%"
-// before the database sees the pattern, so "*" cannot be sent as itself; it goes as "_" (exactly one
-// character), which still finds the text with its "*" and nothing longer.
+// Typed text is matched literally: the pattern signs "%", "_" and "*" (the gateway's spelling of
+// "%") and the escape sign "\" itself are escaped with a backslash.
 
-/** `text` with the pattern signs of LIKE escaped, ready to stand inside a pattern. */
+/** `text` with the pattern signs escaped, ready to stand inside a pattern. */
 export function escapeLikeText(text: string): string {
-  return text.replace(/[\\%_]/g, (sign) => `\\${sign}`).replace(/\*/g, "_");
+  return text.replace(/[\\%_*]/g, (sign) => `\\${sign}`);
 }
 
 /** The `ilike` pattern that finds `text` anywhere in a value. */

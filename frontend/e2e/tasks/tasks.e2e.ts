@@ -130,6 +130,30 @@ describe("tasks", () => {
   });
 });
 
+describe("the task search", () => {
+  it("matches the typed signs literally", async () => {
+    const stamp = Date.now();
+    const titles = [`Rabatt 50% ${stamp}`, `Rabatt 50 Euro ${stamp}`, `Rabatt_a*b ${stamp}`, `Rabatt ab ${stamp}`];
+    for (const title of titles) {
+      const { error } = await backend.rpc("create_task", { p_workspace_id: NORD, p_title: title });
+      if (error) throw error;
+    }
+    await openTasks();
+    await page.getByRole("button", { name: "Alle" }).click();
+    const shownTitles = async () =>
+      (await page.getByRole("row").filter({ hasText: String(stamp) }).allTextContents()).map((text) =>
+        titles.find((title) => text.includes(title)),
+      );
+    for (const [typed, expected] of [
+      [`50% ${stamp}`, [titles[0]]],
+      [`_a*b ${stamp}`, [titles[2]]],
+    ] as const) {
+      await page.getByPlaceholder("Aufgaben suchen").fill(typed);
+      await expect.poll(shownTitles, { timeout: 20_000 }).toEqual(expected);
+    }
+  });
+});
+
 describe("tasks for a member who may read but not write them", () => {
   let viewerBrowser: BrowserSession;
   let viewer: Page;
