@@ -1,45 +1,39 @@
 // Writes with the page's connectivity switched off: each fails at once with the offline text where
 // its form or list reports errors, nothing is held back to go out later (also not after a cancelled
 // sheet or a new start), and signing out still signs out on this device.
-import { createClient, type SupabaseClient } from "@supabase/supabase-js";
+import type { SupabaseClient } from "@supabase/supabase-js";
 import type { Page } from "playwright-core";
-import { afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { openBrowser, type BrowserSession } from "../support/browser";
+import { beforeAll, describe, expect, it } from "vitest";
+import { browserPerTest } from "../support/browser";
 import { demoUser, e2eEnv } from "../support/env";
-import { openSignedIn, signInAt } from "../support/signIn";
+import { openSignedIn, signedInBackend, signInAt } from "../support/signIn";
 
 const env = e2eEnv();
 const ben = demoUser(env, "oneWorkspace");
 const NORD = "20000000-0000-4000-8000-000000000001";
 const OFFLINE_TEXT = "Keine Internetverbindung. Bearbeiten ist offline nicht möglich.";
 
-let browser: BrowserSession;
+// Each case starts signed out, in a browser of its own.
+const browsers = browserPerTest();
 let page: Page;
 let backend: SupabaseClient;
 /** Every database-function call that left the page for the network. */
 let sentCalls: string[];
 
 beforeAll(async () => {
-  backend = createClient(env.backendUrl, env.backendClientKey, { auth: { persistSession: false, autoRefreshToken: false } });
-  const signIn = await backend.auth.signInWithPassword(ben);
-  if (signIn.error) throw signIn.error;
+  backend = await signedInBackend(env, ben);
 });
 
-// Each case starts signed out, in a profile of its own.
-beforeEach(async () => {
-  browser = await openBrowser();
-});
-
-afterEach(async () => {
-  await browser?.close();
-});
-
-async function start(): Promise<Page> {
-  page = await openSignedIn(browser, env.pageOrigin, ben);
+function recordCalls(of: Page): void {
   sentCalls = [];
-  page.on("request", (request) => {
+  of.on("request", (request) => {
     if (request.url().includes("/rest/v1/rpc/")) sentCalls.push(new URL(request.url()).pathname.split("/").pop() ?? "");
   });
+}
+
+async function start(): Promise<Page> {
+  page = await openSignedIn(browsers.current(), env.pageOrigin, ben);
+  recordCalls(page);
   await page.getByRole("button", { name: "Workspace wechseln, aktuell: Vertrieb Nord" }).first().waitFor();
   return page;
 }
@@ -50,13 +44,13 @@ async function openTasks() {
 }
 
 async function goOffline() {
-  await browser.context.setOffline(true);
+  await browsers.current().context.setOffline(true);
   await page.getByRole("alert").filter({ hasText: "Offline — zeigt zwischengespeicherte Daten" }).waitFor();
 }
 
 /** Back online, then a read that surely left after the page saw the network return. */
 async function goOnlineAndRead() {
-  await browser.context.setOffline(false);
+  await browsers.current().context.setOffline(false);
   await page.getByRole("alert").filter({ hasText: "Offline —" }).waitFor({ state: "detached" });
   const read = page.waitForResponse((r) => r.url().includes("/rest/v1/tasks") && r.url().includes("status=eq.DONE"));
   await page.getByRole("button", { name: "Erledigt" }).click();
@@ -114,7 +108,7 @@ describe("writes while offline", () => {
     const copy = await page.evaluate(() => JSON.parse(localStorage.getItem("rivo-query-cache") ?? "{}"));
     expect(copy.clientState.mutations).toEqual([]);
 
-    await browser.context.setOffline(false);
+    await browsers.current().context.setOffline(false);
     await page.reload();
     await page.getByRole("heading", { name: "Aufgaben" }).first().waitFor();
     await goOnlineAndRead();
@@ -123,12 +117,9 @@ describe("writes while offline", () => {
   });
 
   it("accepting an invitation shows the offline text under the code and redeems nothing", async () => {
-    page = await browser.context.newPage();
+    page = await browsers.current().context.newPage();
     await page.setViewportSize({ width: 1280, height: 800 });
-    sentCalls = [];
-    page.on("request", (request) => {
-      if (request.url().includes("/rest/v1/rpc/")) sentCalls.push(new URL(request.url()).pathname.split("/").pop() ?? "");
-    });
+    recordCalls(page);
     await signInAt(page, env.pageOrigin, demoUser(env, "noOrganization"));
     await page.getByRole("heading", { name: "Noch keine Organisation" }).waitFor({ timeout: 30_000 });
     await goOffline();

@@ -1,6 +1,7 @@
 // Signs a user in through the real sign-in screen, as a person would.
+import { createClient, type SupabaseClient } from "@supabase/supabase-js";
 import type { Page } from "playwright-core";
-import type { DemoUser } from "./env";
+import type { DemoUser, E2eEnv } from "./env";
 
 export async function submitSignIn(page: Page, user: Pick<DemoUser, "email" | "password">): Promise<void> {
   await page.getByLabel("E-Mail", { exact: true }).fill(user.email);
@@ -25,4 +26,12 @@ export async function openSignedIn(
   await signInAt(page, origin, user);
   await page.waitForURL(/\/home$/, { timeout: 30_000 });
   return page;
+}
+
+/** The backend client of the tests themselves, signed in as `user`, to set up and check rows. */
+export async function signedInBackend(env: E2eEnv, user: Pick<DemoUser, "email" | "password">): Promise<SupabaseClient> {
+  const client = createClient(env.backendUrl, env.backendClientKey, { auth: { persistSession: false, autoRefreshToken: false } });
+  const { error } = await client.auth.signInWithPassword(user);
+  if (error) throw error;
+  return client;
 }

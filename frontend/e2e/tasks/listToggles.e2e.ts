@@ -1,33 +1,24 @@
 // The task list's check boxes: two toggles in flight each end in their own toast (with its own undo,
 // or its own error), and on a narrow window Space or Enter on a check box only toggles.
-import { createClient, type SupabaseClient } from "@supabase/supabase-js";
+import type { SupabaseClient } from "@supabase/supabase-js";
 import type { Page, Route } from "playwright-core";
-import { afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { openBrowser, type BrowserSession } from "../support/browser";
+import { beforeAll, describe, expect, it } from "vitest";
+import { browserPerTest } from "../support/browser";
 import { demoUser, e2eEnv } from "../support/env";
-import { openSignedIn } from "../support/signIn";
+import { openSignedIn, signedInBackend } from "../support/signIn";
 
 const env = e2eEnv();
 const ben = demoUser(env, "oneWorkspace");
 const NORD = "20000000-0000-4000-8000-000000000001";
 const FALLBACK = "Etwas ist schiefgelaufen. Bitte versuche es erneut.";
 
-let browser: BrowserSession;
+// Each case starts signed out, in a browser of its own.
+const browsers = browserPerTest();
 let page: Page;
 let backend: SupabaseClient;
 
 beforeAll(async () => {
-  backend = createClient(env.backendUrl, env.backendClientKey, { auth: { persistSession: false, autoRefreshToken: false } });
-  const signIn = await backend.auth.signInWithPassword(ben);
-  if (signIn.error) throw signIn.error;
-});
-
-beforeEach(async () => {
-  browser = await openBrowser();
-});
-
-afterEach(async () => {
-  await browser?.close();
+  backend = await signedInBackend(env, ben);
 });
 
 /** New open tasks of Nord with titles that begin with one fresh prefix, so a search shows just them. */
@@ -49,7 +40,7 @@ async function statusOf(id: string): Promise<string> {
 }
 
 async function listOf(prefix: string, width: number) {
-  page = await openSignedIn(browser, env.pageOrigin, ben, width);
+  page = await openSignedIn(browsers.current(), env.pageOrigin, ben, width);
   await page.goto(`${env.pageOrigin}/aufgaben`);
   await page.getByRole("button", { name: "Alle" }).click();
   await page.getByPlaceholder("Aufgaben suchen").fill(prefix);

@@ -1,12 +1,12 @@
 // Tasks end to end against the stand-in: create from the create menu, change the task on its detail
 // screen, see the list follow, and page through a long list 25 rows at a time; a member with read
 // rights only sees the workspace's tasks and no way to create or change one.
-import { createClient, type SupabaseClient } from "@supabase/supabase-js";
+import type { SupabaseClient } from "@supabase/supabase-js";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../support/browser";
 import { demoUser, e2eEnv, type DemoUser } from "../support/env";
-import { submitSignIn } from "../support/signIn";
+import { signedInBackend, submitSignIn } from "../support/signIn";
 
 const env = e2eEnv();
 const anna = demoUser(env, "twoWorkspaces");
@@ -20,9 +20,7 @@ let page: Page;
 let backend: SupabaseClient;
 
 beforeAll(async () => {
-  backend = createClient(env.backendUrl, env.backendClientKey, { auth: { persistSession: false, autoRefreshToken: false } });
-  const signIn = await backend.auth.signInWithPassword(anna);
-  if (signIn.error) throw signIn.error;
+  backend = await signedInBackend(env, anna);
   browser = await openBrowser();
   page = await signedInPage(browser, anna);
   // Two workspaces start under "ALL"; the task screens work in one.
