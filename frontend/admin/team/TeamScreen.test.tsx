@@ -67,7 +67,8 @@ beforeEach(() => {
 });
 afterEach(cleanup);
 
-const rows = () => screen.getAllByRole("button").filter((b) => b.hasAttribute("data-table-row"));
+// The table's pressable body rows: focusable rows (the header row is none).
+const rows = () => screen.getAllByRole("row").filter((row) => row.hasAttribute("data-table-row") && row.tabIndex === 0);
 
 // Whole screens over the real data functions: slower than a unit on a busy machine.
 describe("TeamScreen", { timeout: 15_000 }, () => {

@@ -76,7 +76,7 @@ try {
       await page.getByText("Offene Einladungen").waitFor();
       await shoot(page, `team-invitations-${tag}`);
 
-      await page.getByRole("button", { name: /Ben Bauer/ }).first().click();
+      await page.getByRole("row", { name: /Ben Bauer/ }).first().click();
       await page.getByRole("dialog", { name: "Ben Bauer" }).waitFor();
       await shoot(page, `member-actions-${tag}`);
       await page.keyboard.press("Escape");

@@ -132,7 +132,7 @@ describe("the team screen", () => {
     await memberRow(ben, "Ben Bauer (du)").waitFor();
     await memberRow(ben, "Anna Albrecht").waitFor();
     expect(await ben.getByRole("button", { name: "Einladen" }).count()).toBe(0);
-    expect(await ben.locator("[data-table-row][role=button]").count()).toBe(0);
+    expect(await ben.locator("[data-table-row][tabindex]").count()).toBe(0);
     expect(await ben.getByRole("button", { name: /zurückziehen$/ }).count()).toBe(0);
     await memberRow(ben, "Anna Albrecht").click();
     expect(await ben.getByRole("dialog").count()).toBe(0);
