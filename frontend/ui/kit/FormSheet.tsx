@@ -17,6 +17,7 @@ export interface FormSheetProps {
   onClose: () => void;
   dangerLabel?: string;
   onDanger?: () => void;
+  maxHeightPercent?: number;
 }
 
 export function FormSheet({
@@ -32,10 +33,11 @@ export function FormSheet({
   onClose,
   dangerLabel,
   onDanger,
+  maxHeightPercent,
 }: FormSheetProps) {
   const { colors, space, type } = useTheme();
   return (
-    <Sheet visible={visible} onClose={onClose} accessibilityLabel={title}>
+    <Sheet visible={visible} onClose={onClose} maxHeightPercent={maxHeightPercent} accessibilityLabel={title}>
       <div style={{ display: "flex", flexDirection: "column", padding: space.lg, gap: space.md }}>
         <h2 style={{ margin: 0, ...textStyle(type.title), color: colors.fg }}>{title}</h2>
         {children}

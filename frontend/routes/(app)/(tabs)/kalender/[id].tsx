@@ -1,4 +1,7 @@
-// The screen of this route lands with its subsystem; until then the route shows nothing of its own.
+import { EventDetailScreen } from "../../../../planning/calendar/EventDetailScreen";
+import { useRouteParams } from "../../../../ui/app/routing";
+
 export default function KalenderIdRoute() {
-  return null;
+  const { id } = useRouteParams();
+  return <EventDetailScreen eventId={id} />;
 }

@@ -1,4 +1,6 @@
-// The screen of this route lands with its subsystem; until then the route shows nothing of its own.
+import "../../../../planning/calendar/registerCreateFlow";
+import { CalendarScreen } from "../../../../planning/calendar/CalendarScreen";
+
 export default function KalenderIndexRoute() {
-  return null;
+  return <CalendarScreen />;
 }

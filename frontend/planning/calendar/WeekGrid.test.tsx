@@ -1,0 +1,101 @@
+process.env.TZ = "Europe/Berlin";
+import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { groupEventsByDay } from "./week";
+import { WeekGrid } from "./WeekGrid";
+import type { CalendarEvent } from "./types";
+
+const MONDAY = new Date(2025, 9, 13);
+const iso = (d: number, h: number, m = 0) => new Date(2025, 9, d, h, m).toISOString();
+
+function event(id: string, title: string, start: string, end: string, extra: Partial<CalendarEvent> = {}): CalendarEvent {
+  return {
+    id,
+    title,
+    description: null,
+    start_at: start,
+    end_at: end,
+    all_day: false,
+    location: null,
+    meeting_url: null,
+    status: "CONFIRMED",
+    visibility: "workspace",
+    company_id: null,
+    contact_id: null,
+    lead_id: null,
+    workspace_id: "w1",
+    created_by: null,
+    companies: null,
+    contacts: null,
+    ...extra,
+  };
+}
+
+const EVENTS = [
+  event("a", "Workshop", iso(14, 9), iso(14, 11), { companies: { name: "Hansa" } }),
+  event("b", "Telefonat", iso(14, 9, 30), iso(14, 10, 30)),
+  event("c", "Nachtaufbau", iso(16, 22), iso(17, 2)),
+  event("d", "Messe", iso(13, 0), iso(14, 0), { all_day: true }),
+  event("e", "Check-in", iso(17, 9), iso(17, 9, 5)),
+];
+
+beforeEach(() => {
+  vi.useFakeTimers({ toFake: ["Date", "setInterval", "clearInterval"] });
+  vi.setSystemTime(new Date(2025, 9, 15, 13, 30));
+});
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+});
+
+const column = (key: string) => document.querySelector(`[data-day="${key}"]`) as HTMLElement;
+
+describe("WeekGrid", () => {
+  it("lays out overlapping events side by side and draws an overnight event on both days", () => {
+    render(<WeekGrid groupedByDay={groupEventsByDay(EVENTS, MONDAY)} onEventPress={vi.fn()} />);
+    const workshop = screen.getByRole("button", { name: "Workshop, 09:00 bis 11:00" });
+    const call = screen.getByRole("button", { name: "Telefonat, 09:30 bis 10:30" });
+    expect([workshop.style.top, workshop.style.height, workshop.style.left, workshop.style.width]).toEqual([
+      "433px",
+      "94px",
+      "calc(0% + 2px)",
+      "calc(50% - 4px)",
+    ]);
+    expect([call.style.left, call.style.width]).toEqual(["calc(50% + 2px)", "calc(50% - 4px)"]);
+    expect(workshop).toHaveTextContent("09:00 – 11:00 · Hansa");
+
+    const thursday = within(column("2025-10-16")).getByRole("button", { name: "Nachtaufbau, 22:00 bis 02:00" });
+    const friday = within(column("2025-10-17")).getByRole("button", { name: "Nachtaufbau, 22:00 bis 02:00" });
+    expect([thursday.style.top, thursday.style.height]).toEqual(["1057px", "94px"]);
+    expect([friday.style.top, friday.style.height]).toEqual(["1px", "94px"]);
+    expect(screen.getByRole("button", { name: "Check-in, 09:00 bis 09:05" })).toHaveTextContent(/^09:00 Check-in$/);
+  });
+
+  it("shows all-day events as chips, and today's column with the now line", () => {
+    const onEventPress = vi.fn();
+    render(<WeekGrid groupedByDay={groupEventsByDay(EVENTS, MONDAY)} onEventPress={onEventPress} />);
+    fireEvent.click(screen.getByRole("button", { name: "Messe, ganztägig" }));
+    expect(onEventPress).toHaveBeenCalledWith("d");
+    expect(screen.getByText("Ganzt.")).toBeInTheDocument();
+    const lines = screen.getAllByTestId("now-line");
+    expect(lines).toHaveLength(1);
+    expect(column("2025-10-15")).toContainElement(lines[0]!);
+    expect(lines[0]!.style.top).toBe("648px");
+    act(() => vi.advanceTimersByTime(60_000 * 30));
+    expect(screen.getByTestId("now-line").style.top).toBe("672px");
+  });
+
+  it("makes hour cells pressable only with onSlotPress", () => {
+    const grouped = groupEventsByDay([], MONDAY);
+    const { unmount } = render(<WeekGrid groupedByDay={grouped} onEventPress={vi.fn()} />);
+    expect(screen.queryAllByRole("button", { name: /^Termin am/ })).toHaveLength(0);
+    expect(screen.queryByText("Ganzt.")).toBeNull();
+    unmount();
+    const onSlotPress = vi.fn();
+    render(<WeekGrid groupedByDay={grouped} onEventPress={vi.fn()} onSlotPress={onSlotPress} />);
+    expect(screen.getAllByRole("button", { name: /^Termin am/ })).toHaveLength(7 * 24);
+    fireEvent.click(screen.getByRole("button", { name: "Termin am 16.10.2025 um 7 Uhr anlegen" }));
+    expect(onSlotPress.mock.calls[0]![0]).toEqual(new Date(2025, 9, 16, 7, 0));
+    expect(screen.getByTestId("week-grid-scroll").scrollTop).toBe(324);
+  });
+});

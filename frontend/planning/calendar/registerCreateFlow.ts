@@ -1,0 +1,5 @@
+// Puts "Termin" into the create menu.
+import { createFlows } from "../../ui/app/create/createEntries";
+import { CreateEventFlow } from "./CreateEventFlow";
+
+createFlows.event = CreateEventFlow;
