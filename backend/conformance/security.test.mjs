@@ -5,7 +5,7 @@ import { newClient, signedIn, ids, rawRequest, authHeaders, key } from './helper
 
 const tables = ['profiles', 'organizations', 'organization_members', 'workspaces', 'workspace_members', 'roles', 'notifications', 'notification_preferences',
   'permissions', 'role_permissions', 'invitations', 'invitation_workspaces', 'push_tokens', 'tasks', 'companies', 'contacts', 'leads',
-  'pipelines', 'pipeline_stages', 'lead_activities', 'documents'];
+  'pipelines', 'pipeline_stages', 'lead_activities', 'documents', 'calendar_events'];
 
 async function readAll(client) {
   const out = {};

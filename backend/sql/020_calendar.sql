@@ -47,7 +47,7 @@ BEGIN
 END $$;
 
 CREATE FUNCTION public.check_calendar_time_range(p_start_at timestamptz, p_end_at timestamptz) RETURNS void
-LANGUAGE plpgsql IMMUTABLE SET search_path = pg_catalog AS $$
+LANGUAGE plpgsql IMMUTABLE SECURITY DEFINER SET search_path = pg_catalog AS $$
 BEGIN
   IF p_start_at IS NULL OR p_end_at IS NULL OR p_end_at < p_start_at THEN
     RAISE EXCEPTION 'invalid_time_range';

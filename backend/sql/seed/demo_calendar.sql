@@ -58,6 +58,6 @@ SELECT format('44000000-0000-4000-8000-%s', lpad(e.n::text, 12, '0'))::uuid,
        CASE e.workspace WHEN 'fremd' THEN '30000000-0000-4000-8000-000000000006'
                         ELSE '30000000-0000-4000-8000-000000000001' END::uuid
   FROM event e CROSS JOIN week
-  LEFT JOIN public.companies c ON c.id = format('40000000-0000-4000-8000-%s', lpad(e.company::text, 12, '0'))::uuid
-  LEFT JOIN public.contacts p ON p.id = format('41000000-0000-4000-8000-%s', lpad(e.contact::text, 12, '0'))::uuid
-  LEFT JOIN public.leads l ON l.id = format('42000000-0000-4000-8000-%s', lpad(e.lead::text, 12, '0'))::uuid;
+  LEFT JOIN public.companies c ON c.id = ('40000000-0000-4000-8000-' || lpad(e.company::text, 12, '0'))::uuid
+  LEFT JOIN public.contacts p ON p.id = ('41000000-0000-4000-8000-' || lpad(e.contact::text, 12, '0'))::uuid
+  LEFT JOIN public.leads l ON l.id = ('42000000-0000-4000-8000-' || lpad(e.lead::text, 12, '0'))::uuid;

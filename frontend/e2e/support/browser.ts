@@ -21,12 +21,18 @@ export interface BrowserSession {
   close(): Promise<void>;
 }
 
-export async function openBrowser(): Promise<BrowserSession> {
+export interface BrowserOptions {
+  /** The page's time zone, for tests that pin one (for example "Europe/Berlin"). */
+  timezoneId?: string;
+}
+
+export async function openBrowser(options: BrowserOptions = {}): Promise<BrowserSession> {
   const profile = mkdtempSync(join(tmpdir(), "rivo-chromium-"));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: process.env.RIVO_CHROMIUM ?? "/usr/bin/chromium",
     headless: true,
     args: CHROMIUM_ARGS,
+    ...options,
   });
   return {
     context,
