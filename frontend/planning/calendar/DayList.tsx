@@ -6,6 +6,9 @@ import { clockText, longDayText } from "./germanDates";
 import { dayOfKey } from "./week";
 import type { CalendarEvent, DayEvents } from "./types";
 
+// Room below the last day, so the narrow layout's floating create button covers no card.
+const FAB_CLEARANCE = 96;
+
 export interface DayListProps {
   groupedByDay: readonly DayEvents[];
   todayKey: string;
@@ -15,7 +18,7 @@ export interface DayListProps {
 export function DayList({ groupedByDay, todayKey, onEventPress }: DayListProps) {
   const { colors, space, type } = useTheme();
   return (
-    <div style={{ flex: 1, minHeight: 0, overflowY: "auto", padding: `${space.sm}px ${space.lg}px ${space.xl}px`, display: "flex", flexDirection: "column", gap: space.lg }}>
+    <div style={{ flex: 1, minHeight: 0, overflowY: "auto", padding: `${space.sm}px ${space.lg}px ${FAB_CLEARANCE}px`, display: "flex", flexDirection: "column", gap: space.lg }}>
       {groupedByDay.map(([key, events]) => {
         const isToday = key === todayKey;
         return (

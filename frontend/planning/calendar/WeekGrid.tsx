@@ -260,7 +260,9 @@ function EventBlock({ event, layout, onPress }: { event: CalendarEvent; layout: 
               display: "-webkit-box",
               WebkitBoxOrient: "vertical",
               WebkitLineClamp: g.titleLines,
-              wordBreak: "break-word",
+              // A word too long for a narrow lane is cut at the lane's edge, not broken into pieces.
+              wordBreak: "normal",
+              overflowWrap: "normal",
             }}
           >
             {event.title}
