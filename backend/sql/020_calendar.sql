@@ -26,6 +26,12 @@ CREATE INDEX calendar_events_week_idx ON public.calendar_events (workspace_id, s
 
 CALL rivo_meta.add_workspace_read_policy('public.calendar_events', 'calendar.read');
 
+-- Documents may belong to an appointment; the CRM's table came first.
+ALTER TABLE public.documents
+  DROP CONSTRAINT IF EXISTS documents_calendar_event_id_fkey,
+  ADD CONSTRAINT documents_calendar_event_id_fkey FOREIGN KEY (calendar_event_id)
+    REFERENCES public.calendar_events ON DELETE SET NULL;
+
 -- The event's workspace once the caller is signed in and holds `p_key` there. An event the caller may
 -- not see, or one that was deleted, reads as missing.
 CREATE FUNCTION public.calendar_event_workspace_for(p_event_id uuid, p_key text) RETURNS uuid
