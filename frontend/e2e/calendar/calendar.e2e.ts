@@ -187,6 +187,15 @@ describe("calendar week", () => {
       await friday.getByRole("button", { name: "Nachtaufbau Messestand" }).waitFor();
       await page.getByText(/^Heute · /).waitFor();
       expect(await page.getByRole("button", { name: "Neuer Termin" }).count()).toBe(0);
+      // Narrow windows create through the create menu, starting at the next full or half hour.
+      await page.getByRole("button", { name: "Neu anlegen" }).click();
+      await page.getByRole("dialog", { name: "Neu anlegen" }).getByText("Termin", { exact: true }).click();
+      const sheet = page.getByRole("dialog", { name: "Termin anlegen" });
+      expect(await sheet.getByLabel("Beginn").inputValue()).toMatch(/^\d\d\.\d\d\.\d{4} \d\d:(00|30)$/);
+      await sheet.getByRole("button", { name: "Abbrechen" }).click();
+      await page.getByRole("dialog", { name: "Neu anlegen" }).getByText("Termin", { exact: true }).waitFor();
+      await page.keyboard.press("Escape");
+      await page.getByRole("dialog", { name: "Neu anlegen" }).waitFor({ state: "detached" });
       await page.getByRole("button", { name: "Nächste Woche" }).click();
       await page.getByRole("region", { name: /^Dienstag, / }).getByRole("button", { name: "Präsentation Kieler Eisbären" }).waitFor();
     } finally {
