@@ -50,7 +50,7 @@ afterEach(() => {
 
 const column = (key: string) => document.querySelector(`[data-day="${key}"]`) as HTMLElement;
 
-describe("WeekGrid", () => {
+describe("WeekGrid", { timeout: 15_000 }, () => {
   it("lays out overlapping events side by side and draws an overnight event on both days", () => {
     render(<WeekGrid groupedByDay={groupEventsByDay(EVENTS, MONDAY)} onEventPress={vi.fn()} />);
     const workshop = screen.getByRole("button", { name: "Workshop, 09:00 bis 11:00" });

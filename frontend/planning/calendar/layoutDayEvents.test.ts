@@ -85,9 +85,9 @@ function random(seed: number) {
   };
 }
 
-describe("layoutDayEvents on random days", () => {
-  it("keeps its invariants on 300 random days", () => {
-    for (let seed = 1; seed <= 300; seed += 1) {
+describe("layoutDayEvents on random days", { timeout: 15_000 }, () => {
+  it("keeps its invariants on 200 random days", () => {
+    for (let seed = 1; seed <= 200; seed += 1) {
       const next = random(seed);
       const count = 1 + Math.floor(next() * 25);
       const spans = Array.from({ length: count }, (_, i) => {

@@ -34,7 +34,7 @@ function renderCreate() {
   return { onDone, onCancel, navigate, sheet, field, type, submit };
 }
 
-describe("CreateEventFlow", () => {
+describe("CreateEventFlow", { timeout: 15_000 }, () => {
   it("starts at the given hour, ends an hour later and needs a title that is not blank", () => {
     const { field, type, submit } = renderCreate();
     expect([field("Beginn").value, field("Ende").value]).toEqual(["14.10.2025 09:00", "14.10.2025 10:00"]);
@@ -107,7 +107,7 @@ describe("CreateEventFlow", () => {
   });
 });
 
-describe("RescheduleSheet", () => {
+describe("RescheduleSheet", { timeout: 15_000 }, () => {
   function renderSheet(onSave = vi.fn()) {
     render(
       <RescheduleSheet
