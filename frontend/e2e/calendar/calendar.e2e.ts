@@ -140,7 +140,8 @@ describe("calendar week", () => {
     await page.waitForURL(/\/kalender$/);
     await expect.poll(async () => (await eventRow(id)).status).toBe("CANCELLED");
     await page.getByRole("button", { name: "Wochenplanung Vertrieb Nord, 09:00 bis 10:00" }).waitFor();
-    expect(await page.getByRole("button", { name: /^E2E Stadionführung/ }).count()).toBe(0);
+    // The week shows its cached copy first and drops the cancelled event once it has been read again.
+    await expect.poll(() => page.getByRole("button", { name: /^E2E Stadionführung/ }).count()).toBe(0);
   });
 
   it("never offers a stored link that is no web address to open", async () => {
