@@ -7,6 +7,7 @@
 
 #include "crypto.h"
 #include "identity.h"
+#include "json_body.h"
 #include "jwt.h"
 #include "rest_query.h"
 
@@ -15,10 +16,16 @@ namespace {
 
 using nlohmann::json;
 
-// Internal to this file: a failed statement ends the request with a 500 in handle().
+// Internal to this file: a failed statement ends the request in handle(), with a 503 when the
+// database cannot be reached and a 500 otherwise; the database's own text is only logged.
 struct DbFailure {
   PgError error;
 };
+
+bool isOutage(const PgError& e) {
+  const std::string& s = e.sqlstate;
+  return s.empty() || s.rfind("08", 0) == 0 || s.rfind("57P", 0) == 0 || s.rfind("53", 0) == 0;
+}
 
 HttpResponse authError(int status, const std::string& code, const std::string& message) {
   return HttpResponse::json(status, {{"code", status}, {"error_code", code}, {"msg", message}});
@@ -97,14 +104,13 @@ json userJson(Tx& tx, const std::string& userId) {
 }
 
 // The signed-in session: a new refresh token for `sessionId` and an access token.
-json sessionJson(Tx& tx, const GatewayConfig& config, const std::string& userId,
+json sessionJson(Tx& tx, const GatewayConfig& config, std::int64_t now, const std::string& userId,
                  const std::string& sessionId, const std::optional<std::string>& parentHash) {
   const std::string refreshToken = randomToken(32);
   tx.run(
       "INSERT INTO auth.refresh_tokens (token_hash, session_id, parent_hash) VALUES ($1, $2, $3)",
       {sha256Hex(refreshToken), sessionId, parentHash});
   json user = userJson(tx, userId);
-  const std::int64_t now = unixNow();
   const std::int64_t exp = now + config.jwtLifetimeSeconds;
   const json claims = {{"aud", "authenticated"},
                        {"exp", exp},
@@ -137,8 +143,9 @@ struct SessionCheck {
 };
 
 // The bearer token must be an access token of a session that has not ended.
-SessionCheck requireSession(Tx& tx, const HttpRequest& request, const GatewayConfig& config) {
-  auto id = identify(request, config, unixNow());
+SessionCheck requireSession(Tx& tx, const HttpRequest& request, const GatewayConfig& config,
+                            std::int64_t now) {
+  auto id = identify(request, config, now);
   if (!id) {
     return {authError(403, "bad_jwt",
                       "invalid JWT: unable to parse or verify signature, " + id.error().message),
@@ -192,11 +199,25 @@ std::string withQuery(const std::string& url, const std::string& pair) {
 
 }  // namespace
 
+// The hash of a random text nobody knows, with the parameters of hashPassword(): sign-ins of
+// addresses without an account are checked against it, so that they take as long as others.
+constexpr const char* kDummyHash =
+    "$argon2id$v=19$m=65536,t=2,p=1$YqLeP38Uk7AgJaiAlpNvRg$SK75kilEsKzz9UG/pSzd9pRPo/"
+    "RBbCLnBdFyEFm2KUk";
+
+AuthService::AuthService(const GatewayConfig& config, PgPool& pool, MailOutbox& outbox,
+                         const Clock& clock)
+    : config_(config), pool_(pool), outbox_(outbox), clock_(clock), dummyHash_(kDummyHash) {}
+
 HttpResponse AuthService::handle(const HttpRequest& request, const std::string& path) {
   try {
     json body = json::object();
     if (request.method == "POST" || request.method == "PUT") {
-      if (!request.body.empty()) body = json::parse(request.body, nullptr, false);
+      if (!request.body.empty()) {
+        auto parsed = parseJsonText(request.body);
+        if (!parsed) return authError(400, "bad_json", "Could not parse request body as JSON");
+        body = std::move(parsed.value());
+      }
       if (!body.is_object())
         return authError(400, "bad_json", "Could not parse request body as JSON");
     }
@@ -215,40 +236,55 @@ HttpResponse AuthService::handle(const HttpRequest& request, const std::string& 
     return authError(404, "not_found", "No such account operation");
   } catch (const DbFailure& f) {
     std::cerr << "auth: database error " << f.error.sqlstate << ": " << f.error.message << "\n";
+    if (isOutage(f.error))
+      return authError(503, "service_unavailable", "The account service is unavailable");
     return authError(500, "unexpected_failure", "Database error");
   }
 }
 
 HttpResponse AuthService::token(const HttpRequest& request, const json& body) {
   const std::string grant = queryValue(request, "grant_type");
-  if (grant == "password") return signInWithPassword(body);
+  if (grant == "password") return signInWithPassword(request, body);
   if (grant == "refresh_token") return refresh(body);
   if (grant == "pkce") return exchangeCode(body);
   return authError(400, "unsupported_grant_type", "Unsupported grant type");
 }
 
-HttpResponse AuthService::signInWithPassword(const json& body) {
+HttpResponse AuthService::signInWithPassword(const HttpRequest& request, const json& body) {
   const std::string email = lower(text(body, "email"));
   const std::string password = text(body, "password");
   if (email.empty() || password.empty())
     return authError(400, "validation_failed", "Missing email or password");
-  const std::string key = "sign-in:" + email;
-  if (!limiter_.allowed(key, config_.signInAttemptsPerMinute, std::chrono::minutes(1))) {
+  // Per address and client: guesses from one place cannot lock the owner out elsewhere. The place
+  // is taken before the check, so parallel guesses count too; a sign-in that works gives it back.
+  const std::string key = "sign-in:" + email + "|" + request.peer;
+  if (!limiter_.take(key, config_.signInAttemptsPerMinute, std::chrono::minutes(1)))
     return authError(429, "over_request_rate_limit", "Too many requests");
+  std::optional<std::string> userId;
+  std::string hash = dummyHash_;
+  bool confirmed = false;
+  {
+    Tx tx(pool_);
+    auto r = tx.run(
+        "SELECT id, encrypted_password, email_confirmed_at IS NOT NULL FROM auth.users "
+        "WHERE lower(email) = $1 AND NOT banned",
+        {email});
+    tx.commit();
+    if (r.rows() == 1) {
+      userId = r.text(0, 0);
+      hash = r.text(0, 1);
+      confirmed = r.text(0, 2) == "t";
+    }
   }
+  // No connection is held while the hash is computed; an unknown address costs as much.
+  const bool matches = verifyPassword(hash, password) && userId;
+  if (!matches) return authError(400, "invalid_credentials", "Invalid login credentials");
+  limiter_.giveBack(key);
+  if (!confirmed) return authError(400, "email_not_confirmed", "Email not confirmed");
   Tx tx(pool_);
-  auto r = tx.run(
-      "SELECT id, encrypted_password, email_confirmed_at IS NOT NULL FROM auth.users "
-      "WHERE lower(email) = $1 AND NOT banned",
-      {email});
-  if (r.rows() != 1 || !verifyPassword(r.text(0, 1), password)) {
-    limiter_.record(key);
-    return authError(400, "invalid_credentials", "Invalid login credentials");
-  }
-  if (r.text(0, 2) != "t") return authError(400, "email_not_confirmed", "Email not confirmed");
-  const std::string userId = r.text(0, 0);
-  tx.run("UPDATE auth.users SET last_sign_in_at = now() WHERE id = $1", {userId});
-  json session = sessionJson(tx, config_, userId, newSession(tx, userId), std::nullopt);
+  tx.run("UPDATE auth.users SET last_sign_in_at = now() WHERE id = $1", {*userId});
+  json session =
+      sessionJson(tx, config_, clock_.now(), *userId, newSession(tx, *userId), std::nullopt);
   tx.commit();
   return HttpResponse::json(200, session);
 }
@@ -275,7 +311,7 @@ HttpResponse AuthService::refresh(const json& body) {
     return authError(400, "refresh_token_already_used", "Invalid Refresh Token: Already Used");
   }
   tx.run("UPDATE auth.refresh_tokens SET used_at = now() WHERE token_hash = $1", {hash});
-  json session = sessionJson(tx, config_, r.text(0, 3), sessionId, hash);
+  json session = sessionJson(tx, config_, clock_.now(), r.text(0, 3), sessionId, hash);
   tx.commit();
   return HttpResponse::json(200, session);
 }
@@ -312,7 +348,8 @@ HttpResponse AuthService::exchangeCode(const json& body) {
                      "code challenge does not match previously saved code verifier");
   }
   const std::string userId = r.text(0, 0);
-  json session = sessionJson(tx, config_, userId, newSession(tx, userId), std::nullopt);
+  json session =
+      sessionJson(tx, config_, clock_.now(), userId, newSession(tx, userId), std::nullopt);
   tx.commit();
   return HttpResponse::json(200, session);
 }
@@ -349,7 +386,8 @@ HttpResponse AuthService::signUp(const HttpRequest& request, const json& body) {
     return HttpResponse::json(200, user);
   }
   tx.run("UPDATE auth.users SET last_sign_in_at = now() WHERE id = $1", {userId});
-  json session = sessionJson(tx, config_, userId, newSession(tx, userId), std::nullopt);
+  json session =
+      sessionJson(tx, config_, clock_.now(), userId, newSession(tx, userId), std::nullopt);
   tx.commit();
   return HttpResponse::json(200, session);
 }
@@ -425,7 +463,7 @@ HttpResponse AuthService::verify(const HttpRequest& request) {
 
 HttpResponse AuthService::getUser(const HttpRequest& request) {
   Tx tx(pool_);
-  auto check = requireSession(tx, request, config_);
+  auto check = requireSession(tx, request, config_, clock_.now());
   if (check.refusal) return *check.refusal;
   json user = userJson(tx, check.identity.userId);
   tx.commit();
@@ -434,37 +472,24 @@ HttpResponse AuthService::getUser(const HttpRequest& request) {
 }
 
 HttpResponse AuthService::updateUser(const HttpRequest& request, const json& body) {
-  Tx tx(pool_);
-  auto check = requireSession(tx, request, config_);
-  if (check.refusal) return *check.refusal;
-  const std::string& userId = check.identity.userId;
   if (body.contains("email") && !body["email"].is_null()) {
     return authError(422, "email_change_not_supported",
                      "Changing the e-mail address is not supported");
   }
-  if (body.contains("password") && !body["password"].is_null()) {
-    if (!body["password"].is_string())
-      return authError(400, "validation_failed", "Password must be text");
-    const std::string password = body["password"].get<std::string>();
-    if (password.size() < 6) return weakPassword();
-    auto current = tx.run(
-        "SELECT u.encrypted_password, s.last_auth_at < now() - make_interval(secs => $3::int) "
-        "FROM auth.users u JOIN auth.sessions s ON s.user_id = u.id "
-        "WHERE u.id = $1 AND s.id = $2",
-        {userId, check.identity.sessionId, std::to_string(config_.reauthenticationSeconds)});
-    if (current.rows() != 1) return authError(404, "user_not_found", "User not found");
-    if (verifyPassword(current.text(0, 0), password)) {
-      return authError(422, "same_password",
-                       "New password should be different from the old password");
-    }
-    if (current.text(0, 1) == "t") {
-      return authError(400, "reauthentication_needed", "Password update requires reauthentication");
-    }
-    auto hash = hashPassword(password);
-    if (!hash) return authError(500, "unexpected_failure", hash.error());
-    tx.run("UPDATE auth.users SET encrypted_password = $2, updated_at = now() WHERE id = $1",
-           {userId, hash.value()});
+  std::string userId;
+  std::string sessionId;
+  {
+    Tx tx(pool_);
+    auto check = requireSession(tx, request, config_, clock_.now());
+    if (check.refusal) return *check.refusal;
+    tx.commit();
+    userId = check.identity.userId;
+    sessionId = check.identity.sessionId;
   }
+  if (body.contains("password") && !body["password"].is_null()) {
+    if (auto refused = changePassword(userId, sessionId, body["password"])) return *refused;
+  }
+  Tx tx(pool_);
   if (body.contains("data") && body["data"].is_object()) {
     tx.run(
         "UPDATE auth.users SET raw_user_meta_data = raw_user_meta_data || $2::jsonb, updated_at = "
@@ -477,9 +502,56 @@ HttpResponse AuthService::updateUser(const HttpRequest& request, const json& bod
   return HttpResponse::json(200, user);
 }
 
+std::optional<HttpResponse> AuthService::changePassword(const std::string& userId,
+                                                        const std::string& sessionId,
+                                                        const json& value) {
+  if (!value.is_string()) return authError(400, "validation_failed", "Password must be text");
+  const std::string password = value.get<std::string>();
+  if (password.size() < 6) return weakPassword();
+  std::string current;
+  {
+    // Re-authentication is decided before the new password is compared with anything, so an
+    // answer never tells a right guess of the current password from a wrong one.
+    Tx tx(pool_);
+    auto r = tx.run(
+        "SELECT u.encrypted_password, s.last_auth_at < to_timestamp($3::bigint) - "
+        "make_interval(secs => $4::int) "
+        "FROM auth.users u JOIN auth.sessions s ON s.user_id = u.id "
+        "WHERE u.id = $1 AND s.id = $2 AND s.ended_at IS NULL",
+        {userId, sessionId, std::to_string(clock_.now()),
+         std::to_string(config_.reauthenticationSeconds)});
+    tx.commit();
+    if (r.rows() != 1) return authError(404, "user_not_found", "User not found");
+    if (r.text(0, 1) == "t")
+      return authError(400, "reauthentication_needed", "Password update requires reauthentication");
+    current = r.text(0, 0);
+  }
+  if (!limiter_.take("password:" + userId, config_.passwordChangesPerHour, std::chrono::hours(1)))
+    return authError(429, "over_request_rate_limit", "Too many requests");
+  if (verifyPassword(current, password)) {
+    return authError(422, "same_password",
+                     "New password should be different from the old password");
+  }
+  auto hash = hashPassword(password);
+  if (!hash) return authError(500, "unexpected_failure", hash.error());
+  Tx tx(pool_);
+  // The session may have ended while the hashes were computed (the token was checked before).
+  auto changed = tx.run(
+      "UPDATE auth.users u SET encrypted_password = $2, updated_at = now() WHERE u.id = $1 AND "
+      "EXISTS (SELECT 1 FROM auth.sessions s WHERE s.id = $3 AND s.user_id = u.id AND "
+      "s.ended_at IS NULL) RETURNING u.id",
+      {userId, hash.value(), sessionId});
+  if (changed.rows() != 1) {
+    return authError(403, "session_not_found",
+                     "Session from session_id claim in JWT does not exist");
+  }
+  tx.commit();
+  return std::nullopt;
+}
+
 HttpResponse AuthService::logout(const HttpRequest& request) {
   Tx tx(pool_);
-  auto check = requireSession(tx, request, config_);
+  auto check = requireSession(tx, request, config_, clock_.now());
   if (check.refusal) return *check.refusal;
   const std::string scope = queryValue(request, "scope");
   if (scope == "local") {

@@ -1,9 +1,11 @@
 #pragma once
 // "auth/v1": accounts, sessions and tokens, as the page's client library calls them.
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "clock.h"
 #include "gateway_config.h"
 #include "http_types.h"
 #include "mail_outbox.h"
@@ -14,15 +16,14 @@ namespace rivo::backend {
 
 class AuthService {
  public:
-  AuthService(const GatewayConfig& config, PgPool& pool, MailOutbox& outbox)
-      : config_(config), pool_(pool), outbox_(outbox) {}
+  AuthService(const GatewayConfig& config, PgPool& pool, MailOutbox& outbox, const Clock& clock);
 
   // `path` is the part after "auth/v1/".
   HttpResponse handle(const HttpRequest& request, const std::string& path);
 
  private:
   HttpResponse token(const HttpRequest& request, const nlohmann::json& body);
-  HttpResponse signInWithPassword(const nlohmann::json& body);
+  HttpResponse signInWithPassword(const HttpRequest& request, const nlohmann::json& body);
   HttpResponse refresh(const nlohmann::json& body);
   HttpResponse exchangeCode(const nlohmann::json& body);
   HttpResponse signUp(const HttpRequest& request, const nlohmann::json& body);
@@ -30,6 +31,10 @@ class AuthService {
   HttpResponse verify(const HttpRequest& request);
   HttpResponse getUser(const HttpRequest& request);
   HttpResponse updateUser(const HttpRequest& request, const nlohmann::json& body);
+  // The password part of an update: re-authentication first, then the limit, then comparisons.
+  std::optional<HttpResponse> changePassword(const std::string& userId,
+                                             const std::string& sessionId,
+                                             const nlohmann::json& password);
   HttpResponse logout(const HttpRequest& request);
 
   std::string allowedRedirect(const std::string& requested) const;
@@ -39,7 +44,10 @@ class AuthService {
   const GatewayConfig& config_;
   PgPool& pool_;
   MailOutbox& outbox_;
+  const Clock& clock_;
   RateLimiter limiter_;
+  // Checked against when an address has no account, so that unknown addresses take as long.
+  std::string dummyHash_;
 };
 
 }  // namespace rivo::backend

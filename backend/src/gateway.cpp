@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <iostream>
 
+#include <boost/beast/core/string.hpp>
+
 #include "crypto.h"
 #include "identity.h"
+#include "json_body.h"
 #include "rest_query.h"
 
 namespace rivo::backend {
@@ -17,9 +20,36 @@ constexpr const char* kAllowedHeaders =
     "x-client-info, x-supabase-api-version, x-retry-count, x-upsert, cache-control";
 constexpr const char* kAllowedMethods = "GET, HEAD, POST, PUT, PATCH, DELETE, OPTIONS";
 constexpr const char* kExposedHeaders = "Content-Range, Content-Location, X-Supabase-Api-Version";
+constexpr const char* kSignedPrefix = "/storage/v1/object/sign/";
 
 bool startsWith(const std::string& s, const std::string& prefix) {
   return s.rfind(prefix, 0) == 0;
+}
+
+std::string queryParam(const std::string& query, const std::string& key) {
+  auto params = parseQueryString(query);
+  if (!params) return {};
+  for (const auto& [k, v] : params.value()) {
+    if (k == key) return v;
+  }
+  return {};
+}
+
+HttpResponse invalidKey() {
+  return HttpResponse::json(
+      401, {{"message", "Invalid API key"}, {"hint", "Double check your project API key."}});
+}
+
+HttpResponse noRoute() {
+  return HttpResponse::json(404, {{"message", "No such route"}});
+}
+
+// The account operations that check or hash a password.
+bool checksPassword(const HttpRequest& r) {
+  if (r.method == "POST" && r.path == "/auth/v1/token")
+    return queryParam(r.query, "grant_type") == "password";
+  return (r.method == "POST" && r.path == "/auth/v1/signup") ||
+         (r.method == "PUT" && r.path == "/auth/v1/user");
 }
 
 }  // namespace
@@ -30,9 +60,30 @@ Gateway::Gateway(GatewayConfig config)
       outbox_(config_.outboxPath),
       catalogue_(pool_),
       rest_(config_, pool_, catalogue_, outbox_),
-      auth_(config_, pool_, outbox_),
-      storage_(config_, pool_, rest_),
-      realtime_(config_, rest_) {}
+      auth_(config_, pool_, outbox_, clock_),
+      storage_(config_, pool_, rest_, clock_),
+      realtime_(config_, rest_, clock_) {}
+
+void Gateway::start() {
+  if (auto s = storage_.removeLeftovers(); !s) std::cerr << "storage: " << s.error() << "\n";
+  realtime_.start();
+}
+
+void Gateway::stop() {
+  realtime_.stop();
+}
+
+ServerOptions Gateway::serverOptions() const {
+  ServerOptions o;
+  o.host = config_.listenHost;
+  o.port = config_.listenPort;
+  o.ioThreads = config_.ioThreads;
+  o.laneThreads = {config_.workerThreads, config_.passwordThreads};
+  o.maxConnections = config_.maxConnections;
+  o.requestDeadline = std::chrono::milliseconds(config_.requestDeadlineMs);
+  o.idleTimeout = std::chrono::milliseconds(config_.idleTimeoutMs);
+  return o;
+}
 
 bool Gateway::originAllowed(const std::string& origin) const {
   return std::find(config_.allowedOrigins.begin(), config_.allowedOrigins.end(), origin) !=
@@ -62,19 +113,65 @@ std::size_t Gateway::largestBodyLimit() const {
   return std::max(config_.maxBodyBytes, config_.maxObjectBytes + kUploadFramingBytes);
 }
 
-HttpResponse Gateway::handle(const HttpRequest& request) {
+void Gateway::addCors(const HttpRequest& request, HttpResponse& response) const {
   const std::string origin = request.header("origin");
-  const bool allowed = !origin.empty() && originAllowed(origin);
-  if (request.method == "OPTIONS") {
-    if (!allowed) return HttpResponse::json(403, {{"message", "Origin not allowed"}});
-    return HttpResponse{204,
-                        {{"Access-Control-Allow-Origin", origin},
-                         {"Access-Control-Allow-Methods", kAllowedMethods},
-                         {"Access-Control-Allow-Headers", kAllowedHeaders},
-                         {"Access-Control-Max-Age", "600"},
-                         {"Vary", "Origin"}},
-                        ""};
+  if (origin.empty() || !originAllowed(origin)) return;
+  response.headers.push_back({"Access-Control-Allow-Origin", origin});
+  response.headers.push_back({"Access-Control-Expose-Headers", kExposedHeaders});
+  response.headers.push_back({"Vary", "Origin"});
+}
+
+Admission Gateway::admit(const HttpRequest& head) {
+  Admission a;
+  a.bodyLimit = bodyLimit(head.method, head.path);
+  a.lane = checksPassword(head) ? kPasswordLane : kRequestLane;
+  const std::string& path = head.path;
+  auto answer = [&](HttpResponse r) {
+    addCors(head, r);
+    a.answer = std::move(r);
+    return a;
+  };
+  if (head.method == "OPTIONS") {
+    const std::string origin = head.header("origin");
+    if (origin.empty() || !originAllowed(origin))
+      return answer(HttpResponse::json(403, {{"message", "Origin not allowed"}}));
+    a.answer = HttpResponse{204,
+                            {{"Access-Control-Allow-Origin", origin},
+                             {"Access-Control-Allow-Methods", kAllowedMethods},
+                             {"Access-Control-Allow-Headers", kAllowedHeaders},
+                             {"Access-Control-Max-Age", "600"},
+                             {"Vary", "Origin"}},
+                            ""};
+    return a;
   }
+  if (path == "/health") return answer(HttpResponse::json(200, {{"status", "ok"}}));
+  if (path == "/realtime/v1/websocket") {
+    if (!realtimeAllowed(head))
+      return answer(HttpResponse::json(401, {{"message", "Invalid API key or origin"}}));
+    if (!boost::beast::iequals(head.header("upgrade"), "websocket"))
+      return answer(HttpResponse::json(426, {{"message", "Change feeds need a WebSocket"}}));
+    return a;
+  }
+  // Opened by a browser or the mail client, without the key.
+  if (path == "/auth/v1/verify") return a;
+  if ((head.method == "GET" || head.method == "HEAD") && startsWith(path, kSignedPrefix)) return a;
+  if (!hasValidApiKey(head, config_)) return answer(invalidKey());
+  if (startsWith(path, "/auth/v1/")) return a;
+  if (path == "/admin/v1/clock" && config_.testClock) return a;
+  if (!startsWith(path, "/rest/v1/") && !startsWith(path, "/storage/v1/")) return answer(noRoute());
+  // A forged or expired token is refused before an upload's bytes are read.
+  auto identity = identify(head, config_, clock_.now());
+  if (!identity)
+    return answer(HttpResponse::json(identity.error().status, identity.error().toJson()));
+  if (isUploadRoute(head.method, head.path) && !identity.value().signedIn()) {
+    return answer(HttpResponse::json(401, {{"statusCode", "401"},
+                                           {"error", "Unauthorized"},
+                                           {"message", "Object storage needs a signed-in user"}}));
+  }
+  return a;
+}
+
+HttpResponse Gateway::handle(const HttpRequest& request) {
   HttpResponse response;
   try {
     response = route(request);
@@ -83,39 +180,48 @@ HttpResponse Gateway::handle(const HttpRequest& request) {
               << "\n";
     response = HttpResponse::json(500, {{"message", "Internal error"}});
   }
-  if (allowed) {
-    response.headers.push_back({"Access-Control-Allow-Origin", origin});
-    response.headers.push_back({"Access-Control-Expose-Headers", kExposedHeaders});
-    response.headers.push_back({"Vary", "Origin"});
-  }
+  addCors(request, response);
   return response;
+}
+
+void Gateway::upgrade(Upgrade upgrade) {
+  realtime_.serve(std::move(upgrade));
+}
+
+void Gateway::stopping() {
+  realtime_.closeAll();
+}
+
+HttpResponse Gateway::moveClock(const HttpRequest& request) {
+  auto body = parseJsonText(request.body);
+  if (!body || !body.value().is_object() || !body.value().contains("advance_seconds") ||
+      !body.value()["advance_seconds"].is_number_integer())
+    return HttpResponse::json(400, {{"message", "Send {\"advance_seconds\": <whole seconds>}"}});
+  clock_.advance(body.value()["advance_seconds"].get<std::int64_t>());
+  realtime_.clockMoved();
+  return HttpResponse::json(200, {{"now", clock_.now()}});
 }
 
 HttpResponse Gateway::route(const HttpRequest& request) {
   const std::string& path = request.path;
-  if (path == "/health") return HttpResponse::json(200, {{"status", "ok"}});
-  // The mail link is opened by a browser or the mail client, without the key.
   if (path == "/auth/v1/verify") return auth_.handle(request, "verify");
-  // Signed download addresses are opened by the system browser, without the key.
-  const std::string signedPrefix = "/storage/v1/object/sign/";
-  if ((request.method == "GET" || request.method == "HEAD") && startsWith(path, signedPrefix))
-    return storage_.serveSigned(request, path.substr(signedPrefix.size()));
-  if (!hasValidApiKey(request, config_)) {
-    return HttpResponse::json(
-        401, {{"message", "Invalid API key"}, {"hint", "Double check your project API key."}});
-  }
+  if ((request.method == "GET" || request.method == "HEAD") && startsWith(path, kSignedPrefix))
+    return storage_.serveSigned(request, path.substr(std::string_view(kSignedPrefix).size()));
+  if (!hasValidApiKey(request, config_)) return invalidKey();
+  if (path == "/admin/v1/clock" && config_.testClock && request.method == "POST")
+    return moveClock(request);
   if (startsWith(path, "/auth/v1/")) return auth_.handle(request, path.substr(9));
   if (startsWith(path, "/rest/v1/")) {
-    auto identity = identify(request, config_, unixNow());
+    auto identity = identify(request, config_, clock_.now());
     if (!identity) return HttpResponse::json(identity.error().status, identity.error().toJson());
     return rest_.handle(request, identity.value(), path.substr(9));
   }
   if (startsWith(path, "/storage/v1/")) {
-    auto identity = identify(request, config_, unixNow());
+    auto identity = identify(request, config_, clock_.now());
     if (!identity) return HttpResponse::json(identity.error().status, identity.error().toJson());
     return storage_.handle(request, identity.value(), path.substr(12));
   }
-  return HttpResponse::json(404, {{"message", "No such route"}});
+  return noRoute();
 }
 
 }  // namespace rivo::backend

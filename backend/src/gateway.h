@@ -1,9 +1,12 @@
 #pragma once
-// Routes one request: CORS, the project key, then "rest/v1", "auth/v1" or "storage/v1".
+// Routes one request: CORS, the project key, then "rest/v1", "auth/v1" or "storage/v1". What can
+// be decided from the head (key, route, token, body size, preflight) is decided before the body.
 #include <string>
 
 #include "auth_service.h"
+#include "clock.h"
 #include "gateway_config.h"
+#include "http_server.h"
 #include "http_types.h"
 #include "mail_outbox.h"
 #include "pg.h"
@@ -13,11 +16,24 @@
 
 namespace rivo::backend {
 
-class Gateway {
+// Workers of the HTTP server: requests, and password checks apart so that sign-ins cannot starve
+// reads.
+enum Lane : std::size_t { kRequestLane = 0, kPasswordLane = 1 };
+
+class Gateway : public HttpHandler {
  public:
   explicit Gateway(GatewayConfig config);
-  HttpResponse handle(const HttpRequest& request);
+  // Starts the change-feed listener and removes what an earlier run left behind.
+  void start();
+  void stop();
+
+  Admission admit(const HttpRequest& head) override;
+  HttpResponse handle(const HttpRequest& request) override;
+  void upgrade(Upgrade upgrade) override;
+  void stopping() override;
+
   const GatewayConfig& config() const { return config_; }
+  ServerOptions serverOptions() const;
   RealtimeHub& realtime() { return realtime_; }
   // Whether a WebSocket upgrade to `path` with these query parameters may proceed.
   bool realtimeAllowed(const HttpRequest& request) const;
@@ -27,9 +43,12 @@ class Gateway {
 
  private:
   HttpResponse route(const HttpRequest& request);
+  HttpResponse moveClock(const HttpRequest& request);
   bool originAllowed(const std::string& origin) const;
+  void addCors(const HttpRequest& request, HttpResponse& response) const;
 
   GatewayConfig config_;
+  Clock clock_;
   PgPool pool_;
   MailOutbox outbox_;
   CatalogueCache catalogue_;

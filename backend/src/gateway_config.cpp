@@ -33,6 +33,16 @@ Result<GatewayConfig> parseGatewayConfig(const std::string& jsonText) {
     c.codeLifetimeSeconds = j.value("code_lifetime_seconds", c.codeLifetimeSeconds);
     c.signInAttemptsPerMinute = j.value("sign_in_attempts_per_minute", c.signInAttemptsPerMinute);
     c.mailsPerHour = j.value("mails_per_hour", c.mailsPerHour);
+    c.passwordChangesPerHour = j.value("password_changes_per_hour", c.passwordChangesPerHour);
+    c.ioThreads = j.value("io_threads", c.ioThreads);
+    c.workerThreads = j.value("worker_threads", c.poolSize);
+    c.passwordThreads = j.value("password_threads", c.passwordThreads);
+    c.maxConnections = j.value("max_connections", c.maxConnections);
+    c.requestDeadlineMs = j.value("request_deadline_ms", c.requestDeadlineMs);
+    c.idleTimeoutMs = j.value("idle_timeout_ms", c.idleTimeoutMs);
+    c.realtimeMaxChannels = j.value("realtime_max_channels", c.realtimeMaxChannels);
+    c.realtimeMaxQueuedBytes = j.value("realtime_max_queued_bytes", c.realtimeMaxQueuedBytes);
+    c.testClock = j.value("test_clock", false);
   } catch (const nlohmann::json::exception& e) {
     return Error{std::string("config: ") + e.what()};
   }
@@ -40,6 +50,9 @@ Result<GatewayConfig> parseGatewayConfig(const std::string& jsonText) {
   if (c.jwtSecret.size() < 32) return Error{"config: jwt_secret must be at least 32 characters"};
   if (c.poolSize == 0 || c.jwtLifetimeSeconds <= 0)
     return Error{"config: pool_size and lifetimes must be positive"};
+  if (c.ioThreads == 0 || c.workerThreads == 0 || c.passwordThreads == 0 || c.maxConnections == 0 ||
+      c.requestDeadlineMs <= 0 || c.idleTimeoutMs <= 0 || c.realtimeMaxChannels == 0)
+    return Error{"config: thread counts, limits and timeouts must be positive"};
   if (!c.storageDir.empty() && c.storageSigningSecret.size() < 32)
     return Error{"config: storage_signing_secret must be at least 32 characters"};
   if (c.redirectAllowList.empty())

@@ -32,6 +32,20 @@ struct GatewayConfig {
   std::int64_t codeLifetimeSeconds = 300;
   int signInAttemptsPerMinute = 10;
   int mailsPerHour = 30;
+  int passwordChangesPerHour = 10;
+  // The HTTP server: I/O threads, workers for requests and for password checks, the connection
+  // cap and the deadlines of one request's head and body and of a kept-alive connection's wait.
+  std::size_t ioThreads = 2;
+  std::size_t workerThreads = 16;
+  std::size_t passwordThreads = 4;
+  std::size_t maxConnections = 1024;
+  std::int64_t requestDeadlineMs = 30000;
+  std::int64_t idleTimeoutMs = 60000;
+  // Change feeds: channels per connection and the bytes queued for one slow reader.
+  std::size_t realtimeMaxChannels = 100;
+  std::size_t realtimeMaxQueuedBytes = 4 << 20;
+  // Only test instances: POST /admin/v1/clock moves the gateway's clock.
+  bool testClock = false;
 };
 
 Result<GatewayConfig> loadGatewayConfig(const std::string& path);

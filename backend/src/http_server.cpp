@@ -1,174 +1,521 @@
 #include "http_server.h"
 
-#include <sys/socket.h>
-#include <sys/time.h>
-
-#include <array>
 #include <atomic>
+#include <csignal>
 #include <iostream>
+#include <mutex>
 #include <thread>
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
 
 namespace rivo::backend {
-namespace {
 
 namespace beast = boost::beast;
 namespace http = beast::http;
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
-constexpr int kMaxConnections = 512;
-std::atomic<int> openConnections{0};
+void HttpHandler::upgrade(Upgrade upgrade) {
+  beast::error_code ignored;
+  upgrade.stream.socket().close(ignored);
+}
 
-// Moves the body out of `req`: uploads are large.
-HttpRequest toRequest(http::request<http::string_body>& req) {
-  HttpRequest out;
-  out.method = std::string(req.method_string());
-  const std::string target(req.target());
-  const auto q = target.find('?');
-  out.path = target.substr(0, q);
-  out.query = q == std::string::npos ? "" : target.substr(q + 1);
-  for (const auto& field : req) {
-    std::string name(field.name_string());
-    for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    out.headers[name] = std::string(field.value());
-  }
-  out.body = std::move(req.body());
+namespace {
+
+// Bodies up to this size are read and dropped after a refusal, so the connection stays usable;
+// larger ones end the connection.
+constexpr std::size_t kSmallBody = 64 * 1024;
+// After a refusal that ends the connection, what the client still sends is read and dropped for a
+// short while, so that it sees the answer instead of a reset.
+constexpr std::chrono::seconds kDrainTime{2};
+constexpr std::size_t kDrainBytes = 64u * 1024 * 1024;
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return out;
 }
 
-void writeResponse(tcp::socket& socket, const HttpResponse& r, unsigned version, bool keepAlive,
-                   bool head, beast::error_code& ec) {
-  http::response<http::string_body> res{static_cast<http::status>(r.status), version};
-  for (const auto& [k, v] : r.headers) res.set(k, v);
-  res.keep_alive(keepAlive);
-  res.body() = r.body;
-  res.prepare_payload();
-  if (head) {
-    http::response_serializer<http::string_body> sr{res};
-    sr.split(true);
-    http::write_header(socket, sr, ec);
-  } else {
-    http::write(socket, res, ec);
+HttpRequest requestOf(const http::request_header<>& head) {
+  HttpRequest out;
+  out.method = std::string(head.method_string());
+  const std::string target(head.target());
+  const auto q = target.find('?');
+  out.path = target.substr(0, q);
+  out.query = q == std::string::npos ? "" : target.substr(q + 1);
+  for (const auto& field : head) {
+    const auto name = field.name_string();
+    out.headers[lower(std::string_view(name.data(), name.size()))] = std::string(field.value());
   }
+  return out;
 }
 
-// After refusing an oversized request, read (and drop) what the client is still sending for a short
-// while, so that it sees the answer instead of a reset connection.
-void drainInput(tcp::socket& socket) {
-  timeval shortTimeout{2, 0};
-  setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &shortTimeout, sizeof shortTimeout);
-  beast::error_code ec;
-  socket.shutdown(tcp::socket::shutdown_send, ec);
-  std::array<char, 64 * 1024> sink{};
-  std::size_t total = 0;
-  while (!ec && total < 64u * 1024 * 1024) total += socket.read_some(asio::buffer(sink), ec);
+using Response = http::response<http::string_body>;
+
+std::shared_ptr<Response> toBeast(const HttpResponse& r, unsigned version, bool keepAlive) {
+  auto res = std::make_shared<Response>(static_cast<http::status>(r.status), version);
+  for (const auto& [k, v] : r.headers) res->set(k, v);
+  res->keep_alive(keepAlive);
+  res->body() = r.body;
+  res->prepare_payload();
+  return res;
 }
 
-void session(tcp::socket socket, Gateway& gateway) {
-  timeval timeout{60, 0};  // an idle or stalled client releases its thread after a minute
-  setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-  setsockopt(socket.native_handle(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-  socket.set_option(tcp::no_delay(true));
-  beast::flat_buffer buffer;
-  // Without room up front Beast reads a large body in ~1 KiB pieces, one recv each.
-  buffer.reserve(64 * 1024);
-  while (true) {
-    http::request_parser<http::string_body> parser;
-    // The header decides the body limit: only the upload route takes more than max_body_bytes.
-    parser.body_limit(gateway.largestBodyLimit());
-    parser.header_limit(32 * 1024);
-    beast::error_code ec;
-    http::read_header(socket, buffer, parser, ec);
-    if (!ec) {
-      const auto& head = parser.get();
-      const std::size_t limit = gateway.bodyLimit(
-          std::string_view(head.method_string().data(), head.method_string().size()),
-          std::string_view(head.target().data(), head.target().size()));
-      const auto length = parser.content_length();
-      if (length && *length > limit) {
-        ec = http::error::body_limit;
-      } else {
-        parser.body_limit(limit);
-        // Clients that ask first (curl does for large uploads) get the go-ahead at once.
-        if (beast::iequals(head[http::field::expect], "100-continue")) {
-          http::response<http::empty_body> go{http::status::continue_, head.version()};
-          http::write(socket, go, ec);
-        }
-        if (!ec) http::read(socket, buffer, parser, ec);
-      }
-    }
-    if (ec == http::error::end_of_stream || ec == asio::error::eof ||
-        ec == asio::error::connection_reset)
-      break;
-    if (ec) {
-      const bool tooLarge = ec == http::error::body_limit || ec == http::error::header_limit;
-      if (tooLarge || ec.category() == http::make_error_code(http::error::bad_target).category()) {
-        HttpResponse r = tooLarge
-                             ? HttpResponse::json(413, {{"message", "Request too large"}})
-                             : HttpResponse::json(400, {{"message", "Malformed HTTP request"}});
-        beast::error_code writeEc;
-        writeResponse(socket, r, 11, false, false, writeEc);
-        if (tooLarge) drainInput(socket);
-      }
-      break;
-    }
-    auto& req = parser.get();
-    const HttpRequest request = toRequest(req);
-    if (beast::websocket::is_upgrade(req)) {
-      if (!gateway.realtimeAllowed(request)) {
-        writeResponse(socket, HttpResponse::json(401, {{"message", "Invalid API key or origin"}}),
-                      req.version(), false, false, ec);
-        break;
-      }
-      timeval none{0, 0};  // change feeds stay open without traffic between heartbeats
-      setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &none, sizeof none);
-      gateway.realtime().serve(std::move(socket), req);
-      return;
-    }
-    const HttpResponse response = gateway.handle(request);
-    const bool keepAlive = req.keep_alive();
-    writeResponse(socket, response, req.version(), keepAlive, request.method == "HEAD", ec);
-    if (ec || !keepAlive) break;
-  }
-  beast::error_code ignored;
-  socket.shutdown(tcp::socket::shutdown_send, ignored);
+HttpResponse simpleError(int status, const std::string& message) {
+  return HttpResponse::json(status, {{"message", message}});
 }
 
 }  // namespace
 
-Status serve(Gateway& gateway) {
-  asio::io_context io;
-  beast::error_code ec;
-  const auto address = asio::ip::make_address(gateway.config().listenHost, ec);
-  if (ec) return Error{"invalid listen address " + gateway.config().listenHost};
-  tcp::acceptor acceptor(io);
-  const tcp::endpoint endpoint(address, gateway.config().listenPort);
-  acceptor.open(endpoint.protocol(), ec);
-  if (!ec) acceptor.set_option(asio::socket_base::reuse_address(true), ec);
-  if (!ec) acceptor.bind(endpoint, ec);
-  if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
-  if (ec)
-    return Error{"cannot listen on " + gateway.config().listenHost + ":" +
-                 std::to_string(gateway.config().listenPort) + ": " + ec.message()};
-  std::cerr << "gateway: listening on " << gateway.config().listenHost << ":"
-            << acceptor.local_endpoint().port() << std::endl;
-  while (true) {
-    tcp::socket socket(io);
-    acceptor.accept(socket, ec);
-    if (ec) continue;
-    if (openConnections.load() >= kMaxConnections)
-      continue;  // the socket closes as it goes out of scope
-    ++openConnections;
-    std::thread([s = std::move(socket), &gateway]() mutable {
-      session(std::move(s), gateway);
-      --openConnections;
-    }).detach();
+class Connection;
+
+struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
+  State(ServerOptions o, HttpHandler& h)
+      : options(std::move(o)), handler(h), io(static_cast<int>(options.ioThreads)) {
+    for (auto n : options.laneThreads) lanes.push_back(std::make_unique<asio::thread_pool>(n));
   }
+
+  void accept();
+  void refuseBusy(tcp::socket socket);
+  void beginStop();
+  void released();
+  std::shared_ptr<void> newSlot();
+
+  ServerOptions options;
+  HttpHandler& handler;
+  asio::io_context io;
+  tcp::acceptor acceptor{io};
+  asio::signal_set signals{io, SIGTERM, SIGINT};
+  asio::steady_timer retryTimer{io};
+  asio::steady_timer graceTimer{io};
+  std::vector<std::unique_ptr<asio::thread_pool>> lanes;
+  std::atomic<std::size_t> open{0};
+  std::atomic<std::size_t> refusing{0};
+  std::atomic<bool> stopping{false};
+  std::mutex mutex;
+  std::vector<std::weak_ptr<Connection>> connections;
+};
+
+namespace {
+
+// Counts one open connection until the last copy is gone.
+// Holds the server weakly: what is still queued when the server ends must not keep it alive.
+struct Slot {
+  explicit Slot(std::weak_ptr<HttpServer::State> s) : state(std::move(s)) {}
+  Slot(const Slot&) = delete;
+  Slot& operator=(const Slot&) = delete;
+  ~Slot() {
+    if (auto s = state.lock()) s->released();
+  }
+  std::weak_ptr<HttpServer::State> state;
+};
+
+// Reads and drops input for a short while after the answer went out, then closes.
+void drainThenClose(std::shared_ptr<beast::tcp_stream> stream, std::shared_ptr<void> slot) {
+  struct Drain : std::enable_shared_from_this<Drain> {
+    std::shared_ptr<beast::tcp_stream> stream;
+    std::shared_ptr<void> slot;
+    std::array<char, 16 * 1024> sink{};
+    std::size_t total = 0;
+    void next() {
+      stream->async_read_some(asio::buffer(sink),
+                              [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                                self->total += n;
+                                if (ec || self->total > kDrainBytes) {
+                                  beast::error_code ignored;
+                                  self->stream->socket().close(ignored);
+                                  return;
+                                }
+                                self->next();
+                              });
+    }
+  };
+  beast::error_code ignored;
+  stream->socket().shutdown(tcp::socket::shutdown_send, ignored);
+  stream->expires_after(kDrainTime);
+  auto drain = std::make_shared<Drain>();
+  drain->stream = std::move(stream);
+  drain->slot = std::move(slot);
+  drain->next();
+}
+
+}  // namespace
+
+class Connection : public std::enable_shared_from_this<Connection> {
+ public:
+  Connection(tcp::socket socket, HttpServer::State& state, std::shared_ptr<void> slot)
+      : state_(state),
+        stream_(std::make_shared<beast::tcp_stream>(std::move(socket))),
+        slot_(std::move(slot)) {
+    // Without room up front Beast reads a large body in ~1 KiB pieces, one recv each.
+    buffer_.reserve(64 * 1024);
+  }
+
+  void start() {
+    beast::error_code ec;
+    stream_->socket().set_option(tcp::no_delay(true), ec);
+    const auto remote = stream_->socket().remote_endpoint(ec);
+    if (!ec) peer_ = remote.address().to_string();
+    awaitRequest();
+  }
+
+  // The server stops: an idle connection ends now, a busy one after its answer.
+  void drain() {
+    asio::post(stream_->get_executor(), [self = shared_from_this()] {
+      if (self->idle_) self->stream_->cancel();
+    });
+  }
+
+ private:
+  void awaitRequest() {
+    if (state_.stopping) return close();
+    if (buffer_.size() > 0) return readHead();
+    idle_ = true;
+    stream_->expires_after(state_.options.idleTimeout);
+    stream_->async_read_some(buffer_.prepare(64 * 1024),
+                             [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                               self->idle_ = false;
+                               if (ec) return self->close();
+                               self->buffer_.commit(n);
+                               self->readHead();
+                             });
+  }
+
+  void readHead() {
+    // One deadline for head and body together: a client that trickles cannot hold the slot.
+    stream_->expires_after(state_.options.requestDeadline);
+    parser_.emplace();
+    parser_->header_limit(static_cast<std::uint32_t>(state_.options.headerLimit));
+    parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
+    http::async_read_header(
+        *stream_, buffer_, *parser_,
+        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHead(ec); });
+  }
+
+  void failRead(beast::error_code ec) {
+    if (ec == http::error::end_of_stream || ec == asio::error::eof ||
+        ec == asio::error::connection_reset || ec == asio::error::operation_aborted)
+      return close();
+    if (ec == beast::error::timeout)
+      return refuse(simpleError(408, "Request timeout"), /*keepAlive=*/false);
+    if (ec == http::error::body_limit || ec == http::error::header_limit)
+      return refuse(simpleError(413, "Request too large"), false);
+    refuse(simpleError(400, "Malformed HTTP request"), false);
+  }
+
+  void onHead(beast::error_code ec) {
+    if (ec) return failRead(ec);
+    auto& head = parser_->get();
+    version_ = head.version();
+    keepAlive_ = head.keep_alive();
+    request_ = requestOf(head);
+    request_.peer = peer_;
+    Admission admission;
+    try {
+      admission = state_.handler.admit(request_);
+    } catch (const std::exception& e) {
+      std::cerr << "http: admission failed: " << e.what() << "\n";
+      admission.answer = simpleError(500, "Internal error");
+    }
+    lane_ = admission.lane < state_.lanes.size() ? admission.lane : 0;
+    if (admission.answer) {
+      // A small body that the client is sending anyway is read and dropped.
+      const auto length = parser_->content_length();
+      const bool smallBody = !parser_->chunked() && (!length || *length <= kSmallBody);
+      const bool asked = beast::iequals(head[http::field::expect], "100-continue");
+      if (parser_->is_done() || (smallBody && !asked && length)) {
+        pending_ = std::move(admission.answer);
+        parser_->body_limit(kSmallBody);
+        if (parser_->is_done()) return answerRefusal();
+        return http::async_read(*stream_, buffer_, *parser_,
+                                [self = shared_from_this()](beast::error_code e, std::size_t) {
+                                  if (e) return self->failRead(e);
+                                  self->answerRefusal();
+                                });
+      }
+      return refuse(std::move(*admission.answer), false);
+    }
+    if (beast::websocket::is_upgrade(head)) return handOver();
+    const auto length = parser_->content_length();
+    if (length && *length > admission.bodyLimit)
+      return refuse(simpleError(413, "Request too large"), false);
+    parser_->body_limit(admission.bodyLimit);
+    if (beast::iequals(head[http::field::expect], "100-continue") && !parser_->is_done()) {
+      // The go-ahead only now, when key, route and size are known to be acceptable.
+      auto go = std::make_shared<http::response<http::empty_body>>(http::status::continue_,
+                                                                   head.version());
+      return http::async_write(*stream_, *go,
+                               [self = shared_from_this(), go](beast::error_code e, std::size_t) {
+                                 if (e) return self->close();
+                                 self->readBody();
+                               });
+    }
+    readBody();
+  }
+
+  void readBody() {
+    if (parser_->is_done()) return dispatch();
+    http::async_read(*stream_, buffer_, *parser_,
+                     [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                       if (ec) return self->failRead(ec);
+                       self->dispatch();
+                     });
+  }
+
+  void answerRefusal() {
+    auto r = std::move(*pending_);
+    pending_.reset();
+    respond(std::move(r), keepAlive_);
+  }
+
+  void dispatch() {
+    stream_->expires_never();
+    request_.body = std::move(parser_->get().body());
+    parser_.reset();
+    asio::post(*state_.lanes[lane_], [self = shared_from_this()] {
+      HttpResponse response;
+      try {
+        response = self->state_.handler.handle(self->request_);
+      } catch (const std::exception& e) {
+        std::cerr << "http: " << self->request_.method << " " << self->request_.path
+                  << " failed: " << e.what() << "\n";
+        response = simpleError(500, "Internal error");
+      }
+      asio::post(self->stream_->get_executor(), [self, r = std::move(response)]() mutable {
+        self->respond(std::move(r), self->keepAlive_);
+      });
+    });
+  }
+
+  void handOver() {
+    stream_->expires_never();
+    auto request = parser_->release();
+    parser_.reset();
+    auto* lane = state_.lanes[0].get();
+    Upgrade up{std::move(*stream_), UpgradeRequest(std::move(request)), slot_,
+               [lane](std::function<void()> work) { asio::post(*lane, std::move(work)); }};
+    slot_.reset();
+    state_.handler.upgrade(std::move(up));
+  }
+
+  void refuse(HttpResponse response, bool keepAlive) {
+    closeAfter_ = !keepAlive;
+    respond(std::move(response), keepAlive);
+  }
+
+  void respond(HttpResponse response, bool keepAlive) {
+    const bool stayOpen = keepAlive && !closeAfter_ && !state_.stopping;
+    res_ = toBeast(response, version_, stayOpen);
+    const bool headOnly = request_.method == "HEAD";
+    stream_->expires_after(state_.options.writeTimeout);
+    auto done = [self = shared_from_this(), stayOpen](beast::error_code ec, std::size_t) {
+      self->res_.reset();
+      self->serializer_.reset();
+      if (ec) return self->close();
+      if (!stayOpen) {
+        // The client may still be sending what it wanted to send with this request.
+        drainThenClose(self->stream_, self->slot_);
+        self->slot_.reset();
+        return;
+      }
+      self->request_ = HttpRequest{};
+      self->awaitRequest();
+    };
+    if (headOnly) {
+      serializer_.emplace(*res_);
+      http::async_write_header(*stream_, *serializer_, std::move(done));
+    } else {
+      http::async_write(*stream_, *res_, std::move(done));
+    }
+  }
+
+  void close() {
+    beast::error_code ignored;
+    stream_->socket().shutdown(tcp::socket::shutdown_send, ignored);
+    stream_->socket().close(ignored);
+  }
+
+  HttpServer::State& state_;
+  std::shared_ptr<beast::tcp_stream> stream_;
+  std::shared_ptr<void> slot_;
+  beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  HttpRequest request_;
+  std::optional<HttpResponse> pending_;
+  std::shared_ptr<Response> res_;
+  std::optional<http::response_serializer<http::string_body>> serializer_;
+  std::string peer_;
+  unsigned version_ = 11;
+  bool keepAlive_ = true;
+  bool closeAfter_ = false;
+  bool idle_ = false;
+  std::size_t lane_ = 0;
+};
+
+std::shared_ptr<void> HttpServer::State::newSlot() {
+  ++open;
+  return std::make_shared<Slot>(weak_from_this());
+}
+
+void HttpServer::State::released() {
+  if (--open == 0 && stopping) asio::post(io, [this] { io.stop(); });
+}
+
+void HttpServer::State::accept() {
+  acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+    if (ec == asio::error::operation_aborted || stopping) return;
+    if (ec) {
+      // Out of descriptors, say: try again shortly instead of spinning.
+      retryTimer.expires_after(std::chrono::milliseconds(100));
+      retryTimer.async_wait([this](beast::error_code e) {
+        if (!e) accept();
+      });
+      return;
+    }
+    if (open.load() >= options.maxConnections) {
+      refuseBusy(std::move(socket));
+    } else {
+      auto conn = std::make_shared<Connection>(std::move(socket), *this, newSlot());
+      {
+        std::lock_guard lock(mutex);
+        std::erase_if(connections, [](const std::weak_ptr<Connection>& w) { return w.expired(); });
+        connections.push_back(conn);
+      }
+      conn->start();
+    }
+    accept();
+  });
+}
+
+// Over the cap: a short 503 instead of a silent close, unless even those pile up.
+void HttpServer::State::refuseBusy(tcp::socket socket) {
+  static const std::string kBusy =
+      "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json; charset=utf-8\r\n"
+      "Retry-After: 1\r\nConnection: close\r\nContent-Length: 34\r\n\r\n"
+      "{\"message\":\"Too many connections\"}";
+  if (refusing.load() >= 64) return;  // the socket closes as it goes out of scope
+  ++refusing;
+  auto stream = std::make_shared<beast::tcp_stream>(std::move(socket));
+  stream->expires_after(std::chrono::seconds(2));
+  auto guard = std::shared_ptr<void>(nullptr, [weak = weak_from_this()](void*) {
+    if (auto s = weak.lock()) --s->refusing;
+  });
+  asio::async_write(*stream, asio::buffer(kBusy),
+                    [stream, guard](beast::error_code ec, std::size_t) mutable {
+                      if (ec) return;
+                      drainThenClose(std::move(stream), std::move(guard));
+                    });
+}
+
+void HttpServer::State::beginStop() {
+  if (stopping.exchange(true)) return;
+  beast::error_code ignored;
+  acceptor.close(ignored);
+  signals.cancel(ignored);
+  retryTimer.cancel();
+  std::vector<std::shared_ptr<Connection>> live;
+  {
+    std::lock_guard lock(mutex);
+    for (const auto& w : connections) {
+      if (auto c = w.lock()) live.push_back(std::move(c));
+    }
+  }
+  for (const auto& c : live) c->drain();
+  handler.stopping();
+  if (open.load() == 0) return io.stop();
+  graceTimer.expires_after(options.shutdownGrace);
+  graceTimer.async_wait([this](beast::error_code e) {
+    if (!e) {
+      std::cerr << "http: " << open.load() << " connection(s) still open after the grace time\n";
+      io.stop();
+    }
+  });
+}
+
+HttpServer::HttpServer(ServerOptions options, HttpHandler& handler)
+    : state_(std::make_shared<State>(std::move(options), handler)) {}
+
+HttpServer::~HttpServer() {
+  // Work still queued on a lane finishes first; what it posts back is dropped with the server.
+  for (auto& lane : state_->lanes) lane->join();
+}
+
+Status HttpServer::listen() {
+  auto& s = *state_;
+  beast::error_code ec;
+  const auto address = asio::ip::make_address(s.options.host, ec);
+  if (ec) return Error{"invalid listen address " + s.options.host};
+  const tcp::endpoint endpoint(address, s.options.port);
+  s.acceptor.open(endpoint.protocol(), ec);
+  if (!ec) s.acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+  if (!ec) s.acceptor.bind(endpoint, ec);
+  if (!ec) s.acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  if (ec)
+    return Error{"cannot listen on " + s.options.host + ":" + std::to_string(s.options.port) +
+                 ": " + ec.message()};
+  return okStatus();
+}
+
+std::uint16_t HttpServer::port() const {
+  beast::error_code ec;
+  const auto endpoint = state_->acceptor.local_endpoint(ec);
+  return ec ? 0 : endpoint.port();
+}
+
+void HttpServer::run() {
+  auto& s = *state_;
+  s.signals.async_wait([&s](beast::error_code ec, int) {
+    if (!ec) s.beginStop();
+  });
+  s.accept();
+  // No exception from one connection ends the server: it is logged and the thread runs on.
+  auto work = [&s] {
+    while (true) {
+      try {
+        s.io.run();
+        return;
+      } catch (const std::exception& e) {
+        std::cerr << "http: " << e.what() << "\n";
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  for (std::size_t i = 1; i < s.options.ioThreads; ++i) threads.emplace_back(work);
+  work();
+  for (auto& t : threads) t.join();
+}
+
+void HttpServer::stop() {
+  asio::post(state_->io, [s = state_] { s->beginStop(); });
+}
+
+std::optional<HttpRequest> readRequestText(std::string_view bytes, std::size_t bodyLimit) {
+  http::request_parser<http::string_body> parser;
+  parser.header_limit(32 * 1024);
+  parser.body_limit(bodyLimit);
+  parser.eager(true);
+  beast::error_code ec;
+  std::size_t offset = 0;
+  while (!ec && !parser.is_done() && offset < bytes.size()) {
+    const std::size_t used =
+        parser.put(asio::buffer(bytes.data() + offset, bytes.size() - offset), ec);
+    if (used == 0 && ec == http::error::need_more) break;
+    if (ec == http::error::need_more) ec = {};
+    offset += used;
+  }
+  if (!ec && !parser.is_done() && parser.need_eof()) parser.put_eof(ec);
+  if (ec || !parser.is_done() || offset != bytes.size()) return std::nullopt;
+  HttpRequest out = requestOf(parser.get());
+  out.body = std::move(parser.get().body());
+  return out;
 }
 
 }  // namespace rivo::backend

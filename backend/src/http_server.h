@@ -1,11 +1,98 @@
 #pragma once
-// The HTTP/1.1 listener: one thread per connection, keep-alive, bounded request size.
-#include "gateway.h"
+// An HTTP/1.1 server on Boost.Beast's asynchronous model, for any service of the stand-in: a fixed
+// set of I/O threads, handlers on fixed worker lanes (so one kind of slow work cannot take every
+// worker), one deadline for the head and body of each request, a cap on open connections (above
+// it a 503), refusals decided from the head before any body is read, WebSocket hand-over, and a
+// clean stop on SIGTERM or SIGINT: no new connections, requests in progress are answered.
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/message.hpp>
+#include <boost/beast/http/string_body.hpp>
+
+#include "http_types.h"
 #include "rivo/result.h"
 
 namespace rivo::backend {
 
-// Serves until the process ends. Fails only when the address cannot be bound.
-Status serve(Gateway& gateway);
+struct ServerOptions {
+  std::string host = "127.0.0.1";
+  std::uint16_t port = 0;
+  std::size_t ioThreads = 2;
+  // Worker threads per lane; lane 0 is the default one.
+  std::vector<std::size_t> laneThreads{8};
+  std::size_t maxConnections = 1024;
+  std::size_t headerLimit = 32 * 1024;
+  std::chrono::milliseconds requestDeadline{30000};  // the whole head and body of one request
+  std::chrono::milliseconds idleTimeout{60000};      // waiting for the next request
+  std::chrono::milliseconds writeTimeout{30000};
+  std::chrono::milliseconds shutdownGrace{10000};
+};
+
+// What the head of a request decides before its body is read.
+struct Admission {
+  std::optional<HttpResponse> answer;  // given at once from the head; the body is not read
+  std::size_t bodyLimit = 0;
+  std::size_t lane = 0;
+};
+
+using UpgradeRequest = boost::beast::http::request<boost::beast::http::string_body>;
+
+// A connection handed over for a WebSocket: `slot` counts against the connection cap while held;
+// `runBlocking` runs work that may block (database, hashing) on lane 0.
+struct Upgrade {
+  boost::beast::tcp_stream stream;
+  UpgradeRequest request;
+  std::shared_ptr<void> slot;
+  std::function<void(std::function<void()>)> runBlocking;
+};
+
+class HttpHandler {
+ public:
+  virtual ~HttpHandler() = default;
+  // From the head alone (the body is empty), on an I/O thread: must not block.
+  virtual Admission admit(const HttpRequest& head) = 0;
+  // The whole request, on a worker of the lane that admit() chose.
+  virtual HttpResponse handle(const HttpRequest& request) = 0;
+  // A WebSocket upgrade that admit() let through, on an I/O thread. Without an override the
+  // connection closes.
+  virtual void upgrade(Upgrade upgrade);
+  // The server stops: long-lived connections should end. On an I/O thread.
+  virtual void stopping() {}
+};
+
+class HttpServer {
+ public:
+  HttpServer(ServerOptions options, HttpHandler& handler);
+  ~HttpServer();
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
+
+  // Binds and listens; port() is known afterwards.
+  Status listen();
+  std::uint16_t port() const;
+  // Serves until SIGTERM, SIGINT or stop(); returns when every connection has ended or the grace
+  // time is over.
+  void run();
+  // From any thread.
+  void stop();
+
+  struct State;  // of the implementation
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+// One request read from raw bytes by the same parser and rules as the server (head, then a body
+// of at most `bodyLimit` bytes); nothing when the bytes are not one complete, acceptable request.
+std::optional<HttpRequest> readRequestText(std::string_view bytes, std::size_t bodyLimit);
 
 }  // namespace rivo::backend

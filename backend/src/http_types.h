@@ -15,6 +15,7 @@ struct HttpRequest {
   std::string query;                           // raw, without "?"
   std::map<std::string, std::string> headers;  // names in lower case
   std::string body;
+  std::string peer;  // the client's address
 
   std::string header(const std::string& name) const {
     auto it = headers.find(name);
@@ -27,8 +28,11 @@ struct HttpResponse {
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
 
+  // Texts that are not valid UTF-8 (a name from the request, say) are written with U+FFFD.
   static HttpResponse json(int status, const nlohmann::json& body) {
-    return HttpResponse{status, {{"Content-Type", "application/json; charset=utf-8"}}, body.dump()};
+    return HttpResponse{status,
+                        {{"Content-Type", "application/json; charset=utf-8"}},
+                        body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)};
   }
   static HttpResponse rawJson(int status, std::string body) {
     return HttpResponse{

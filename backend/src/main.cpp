@@ -35,10 +35,18 @@ int main(int argc, char** argv) {
       return 2;
     }
     Gateway gateway(std::move(config.value()));
-    gateway.realtime().start();
-    auto status = serve(gateway);
-    std::cerr << status.error() << "\n";
-    return 1;
+    HttpServer server(gateway.serverOptions(), gateway);
+    if (auto s = server.listen(); !s) {
+      std::cerr << s.error() << "\n";
+      return 1;
+    }
+    gateway.start();
+    std::cerr << "gateway: listening on " << gateway.config().listenHost << ":" << server.port()
+              << std::endl;
+    server.run();  // until SIGTERM or SIGINT; requests in progress are answered first
+    gateway.stop();
+    std::cerr << "gateway: stopped" << std::endl;
+    return 0;
   }
   std::cerr << "usage: rivo-gateway serve <config.json> | rivo-gateway hash-password\n";
   return 2;

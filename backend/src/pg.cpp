@@ -1,5 +1,7 @@
 #include "pg.h"
 
+#include <poll.h>
+
 #include <algorithm>
 
 namespace rivo::backend {
@@ -23,6 +25,15 @@ std::vector<const char*> pointers(const Params& params) {
   values.reserve(params.size());
   for (const auto& p : params) values.push_back(p ? p->c_str() : nullptr);
   return values;
+}
+
+// An idle connection receives nothing unless the server is going away (a restart ends every
+// session with a message and closes the socket), so anything readable means it is not reusable.
+// Costs no round trip.
+bool stillUsable(PGconn* conn) {
+  if (PQstatus(conn) != CONNECTION_OK) return false;
+  pollfd pfd{PQsocket(conn), POLLIN, 0};
+  return poll(&pfd, 1, 0) == 0;
 }
 
 void rollbackIfOpen(PGconn* conn) {
@@ -210,10 +221,11 @@ PgPool::Lease::~Lease() {
 std::variant<PgPool::Lease, PgError> PgPool::acquire() {
   std::unique_lock lock(mutex_);
   freed_.wait(lock, [this] { return !idle_.empty() || open_ < size_; });
-  if (!idle_.empty()) {
+  while (!idle_.empty()) {
     auto conn = std::move(idle_.back());
     idle_.pop_back();
-    return Lease(this, std::move(conn));
+    if (stillUsable(conn->conn.get())) return Lease(this, std::move(conn));
+    --open_;  // left over from a database that has restarted: replaced below
   }
   ++open_;
   lock.unlock();

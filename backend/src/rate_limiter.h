@@ -22,6 +22,21 @@ class RateLimiter {
     std::lock_guard lock(mutex_);
     events_[key].push_back(Clock::now());
   }
+  // Checks and records in one step, so that parallel attempts each take a place: true when the
+  // event was recorded within the limit.
+  bool take(const std::string& key, int limit, Clock::duration window) {
+    std::lock_guard lock(mutex_);
+    auto& events = prune(key, window);
+    if (static_cast<int>(events.size()) >= limit) return false;
+    events.push_back(Clock::now());
+    return true;
+  }
+  // Gives back the place of an event that should not count (a successful sign-in).
+  void giveBack(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    auto it = events_.find(key);
+    if (it != events_.end() && !it->second.empty()) it->second.pop_back();
+  }
 
  private:
   std::deque<Clock::time_point>& prune(const std::string& key, Clock::duration window) {

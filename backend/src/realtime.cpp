@@ -2,13 +2,13 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <deque>
 #include <iostream>
 #include <map>
 
-#include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
@@ -17,6 +17,7 @@
 #include "crypto.h"
 #include "identity.h"
 #include "jwt.h"
+#include "realtime_message.h"
 #include "request_role_sql.h"
 #include "sql_builder.h"
 
@@ -29,6 +30,10 @@ using nlohmann::json;
 using tcp = asio::ip::tcp;
 
 namespace {
+
+// Subscriptions one join may ask for; messages larger than this are not read.
+constexpr std::size_t kMaxChangesPerJoin = 16;
+constexpr std::size_t kMaxMessageBytes = 256 * 1024;
 
 struct Subscription {
   std::string topic;
@@ -51,31 +56,63 @@ bool isName(const std::string& s) {
   return true;
 }
 
+// Whether a subscriber may name these rows in a filter: its own user id, a workspace it belongs
+// to; decided in SQL under the subscriber's role.
+constexpr const char* kFilterAllowedSql =
+    "SELECT rivo_meta.realtime_filter_allowed($1, $2, $3) IS TRUE";
+
 }  // namespace
 
 class RealtimeSession : public std::enable_shared_from_this<RealtimeSession> {
  public:
-  RealtimeSession(RealtimeHub& hub, tcp::socket::native_handle_type fd) : hub_(hub), ws_(io_) {
-    ws_.next_layer().assign(tcp::v4(), fd);
+  RealtimeSession(RealtimeHub& hub, Upgrade up)
+      : hub_(hub),
+        ws_(std::move(up.stream)),
+        request_(std::move(up.request)),
+        slot_(std::move(up.slot)),
+        runBlocking_(std::move(up.runBlocking)),
+        expiry_(ws_.get_executor()) {}
+
+  void start() {
+    ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+    ws_.read_message_max(kMaxMessageBytes);
+    ws_.async_accept(request_, [self = shared_from_this()](beast::error_code ec) {
+      if (ec) return self->abort();
+      self->read();
+    });
   }
 
-  void run(const beast::http::request<beast::http::string_body>& req) {
-    beast::error_code ec;
-    ws_.accept(req, ec);
-    if (ec) return;
-    read();
-    io_.run();
-  }
-
-  // From any thread: queue a text frame.
-  // A weak reference: a frame posted just after the connection ended must not keep the session
-  // (which owns io_) alive from inside io_'s own queue.
+  // From any thread: queue a text frame. A reader that lets too much pile up is dropped, so that
+  // it holds neither memory nor anyone else's feed.
   void send(std::string text) {
-    asio::post(io_, [weak = weak_from_this(), text = std::move(text)]() mutable {
+    asio::post(ws_.get_executor(), [weak = weak_from_this(), text = std::move(text)]() mutable {
       auto self = weak.lock();
-      if (!self) return;
+      if (!self || self->closed_) return;
+      if (self->queuedBytes_ + text.size() > self->hub_.config().realtimeMaxQueuedBytes) {
+        std::cerr << "realtime: dropping a connection that does not read its feed\n";
+        return self->abort();
+      }
+      self->queuedBytes_ += text.size();
       self->outbox_.push_back(std::move(text));
       if (self->outbox_.size() == 1) self->writeNext();
+    });
+  }
+
+  // From any thread: the server stops; the client will reconnect elsewhere.
+  void goAway() {
+    asio::post(ws_.get_executor(), [self = shared_from_this()] {
+      if (self->closed_) return;
+      self->closed_ = true;
+      self->expiry_.cancel();
+      self->ws_.async_close(websocket::close_code::going_away,
+                            [self](beast::error_code) { self->abort(); });
+    });
+  }
+
+  // From any thread: the clock moved.
+  void recheckExpiry() {
+    asio::post(ws_.get_executor(), [self = shared_from_this()] {
+      if (!self->closed_) self->closeExpired();
     });
   }
 
@@ -106,17 +143,31 @@ class RealtimeSession : public std::enable_shared_from_this<RealtimeSession> {
     json joinRef;              // the client ignores a close that names another join
   };
 
+  // Ends the connection at once.
+  void abort() {
+    closed_ = true;
+    expiry_.cancel();
+    beast::error_code ignored;
+    beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
+    beast::get_lowest_layer(ws_).close();
+  }
+
   void read() {
+    if (closed_) return;
     ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-      if (ec) {
-        // Closed: io_.run() returns once nothing is pending, so the expiry timer must go too.
-        self->expiry_.cancel();
-        return;
-      }
+      if (ec) return self->abort();
       const std::string text = beast::buffers_to_string(self->buffer_.data());
       self->buffer_.consume(self->buffer_.size());
-      self->handle(text);
-      self->read();
+      bool waiting = false;
+      try {
+        waiting = self->handle(text);
+      } catch (const std::exception& e) {
+        // Whatever one connection sends ends at most that connection.
+        std::cerr << "realtime: message failed: " << e.what() << "\n";
+        return self->abort();
+      }
+      // A join that checks its filters in the database resumes reading when it is done.
+      if (!waiting) self->read();
     });
   }
 
@@ -124,106 +175,171 @@ class RealtimeSession : public std::enable_shared_from_this<RealtimeSession> {
     ws_.text(true);
     ws_.async_write(asio::buffer(outbox_.front()),
                     [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                      if (ec) return;
+                      if (ec) return self->abort();
+                      self->queuedBytes_ -= self->outbox_.front().size();
                       self->outbox_.pop_front();
                       if (!self->outbox_.empty()) self->writeNext();
                     });
   }
 
-  void reply(const json& msg, const std::string& status, const json& response) {
-    json out = {{"topic", msg.value("topic", "")},
+  void reply(const ChannelMessage& msg, const std::string& status, const json& response) {
+    json out = {{"topic", msg.topic},
                 {"event", "phx_reply"},
                 {"payload", {{"status", status}, {"response", response}}},
-                {"ref", msg.contains("ref") ? msg["ref"] : json()}};
-    if (msg.contains("join_ref")) out["join_ref"] = msg["join_ref"];
-    send(out.dump());
+                {"ref", msg.ref}};
+    if (msg.joinRef) out["join_ref"] = *msg.joinRef;
+    send(out.dump(-1, ' ', false, json::error_handler_t::replace));
   }
 
-  void handle(const std::string& text) {
-    const json msg = json::parse(text, nullptr, false);
-    if (!msg.is_object() || !msg.contains("event") || !msg["event"].is_string()) return;
-    const std::string event = msg["event"].get<std::string>();
-    const std::string topic = msg.value("topic", "");
-    const json payload = msg.contains("payload") ? msg["payload"] : json::object();
-    if (event == "heartbeat") return reply(msg, "ok", json::object());
-    if (event == "phx_join") return join(msg, topic, payload);
-    if (event == "access_token") {
-      if (payload.is_object() && payload.contains("access_token") &&
-          payload["access_token"].is_string()) {
-        renewToken(topic, payload["access_token"].get<std::string>());
-      }
-      return;
+  // True when the message goes on asynchronously (reading waits for it).
+  bool handle(const std::string& text) {
+    const auto parsed = parseChannelMessage(text);
+    if (!parsed) return false;  // not a channel message: dropped
+    const ChannelMessage& msg = *parsed;
+    if (msg.event == "heartbeat") {
+      reply(msg, "ok", json::object());
+      return false;
     }
-    if (event == "phx_leave") {
+    if (msg.event == "phx_join") return join(msg);
+    if (msg.event == "access_token") {
+      if (msg.payload.contains("access_token") && msg.payload["access_token"].is_string())
+        renewToken(msg.topic, msg.payload["access_token"].get<std::string>());
+      return false;
+    }
+    if (msg.event == "phx_leave") {
       {
         std::lock_guard lock(mutex_);
-        std::erase_if(subs_, [&](const Subscription& s) { return s.topic == topic; });
-        auth_.erase(topic);
+        std::erase_if(subs_, [&](const Subscription& s) { return s.topic == msg.topic; });
+        auth_.erase(msg.topic);
       }
-      return reply(msg, "ok", json::object());
+      reply(msg, "ok", json::object());
+      return false;
     }
     // Broadcast and presence are not offered; acknowledge so the client does not wait.
-    if (msg.contains("ref") && !msg["ref"].is_null()) reply(msg, "ok", json::object());
+    if (!msg.ref.is_null()) reply(msg, "ok", json::object());
+    return false;
   }
 
-  void join(const json& msg, const std::string& topic, const json& payload) {
-    const json changes = payload.is_object() && payload.contains("config") &&
-                                 payload["config"].is_object() &&
-                                 payload["config"].contains("postgres_changes")
-                             ? payload["config"]["postgres_changes"]
-                             : json::array();
-    std::string token;
-    if (payload.is_object() && payload.contains("access_token") &&
-        payload["access_token"].is_string()) {
-      token = payload["access_token"].get<std::string>();
+  bool refuseJoin(const ChannelMessage& msg, const std::string& reason) {
+    reply(msg, "error", {{"reason", reason}});
+    return false;
+  }
+
+  bool join(const ChannelMessage& msg) {
+    auto request = parseJoinPayload(msg.payload, kMaxChangesPerJoin);
+    if (!request) return refuseJoin(msg, request.error());
+    {
+      std::lock_guard lock(mutex_);
+      if (auth_.count(msg.topic) == 0 && auth_.size() >= hub_.config().realtimeMaxChannels)
+        return refuseJoin(msg, "Too many channels on one connection");
     }
+    const std::string& token = request.value().accessToken;
     auto expires = tokenExpiry(token);
-    if (!expires) return reply(msg, "error", {{"reason", "Invalid token: " + expires.error()}});
+    if (!expires) return refuseJoin(msg, "Invalid token: " + expires.error());
     auto catalogue = hub_.rest().catalogue();
     std::vector<Subscription> added;
     json echoed = json::array();
-    for (const auto& c : changes.is_array() ? changes : json::array()) {
+    for (const auto& c : request.value().changes) {
       Subscription s;
-      s.topic = topic;
+      s.topic = msg.topic;
       s.id = ++nextId_;
-      s.event = c.value("event", "*");
-      s.table = c.value("table", "");
-      const std::string schema = c.value("schema", "");
-      const RelationInfo* rel = catalogue->relation(s.table);
-      if (schema != "public" || !isName(s.table) || rel == nullptr) {
-        return reply(msg, "error", {{"reason", "Unknown table " + schema + "." + s.table}});
+      s.event = c.event;
+      s.table = c.table;
+      const RelationInfo* rel = isName(s.table) ? catalogue->relation(s.table) : nullptr;
+      if (c.schema != "public" || rel == nullptr)
+        return refuseJoin(msg, "Unknown table " + c.schema + "." + s.table);
+      if (s.event != "*" && s.event != "INSERT" && s.event != "UPDATE" && s.event != "DELETE")
+        return refuseJoin(msg, "Unknown event " + s.event);
+      json echo = {{"id", s.id}, {"event", s.event}, {"schema", c.schema}, {"table", s.table}};
+      if (!c.filter.empty()) {
+        const auto eq = c.filter.find("=eq.");
+        if (eq == std::string::npos || rel->column(c.filter.substr(0, eq)) == nullptr)
+          return refuseJoin(msg, "Unsupported filter " + c.filter);
+        s.filterColumn = c.filter.substr(0, eq);
+        s.filterValue = c.filter.substr(eq + 4);
+        echo["filter"] = c.filter;
       }
-      if (s.event != "*" && s.event != "INSERT" && s.event != "UPDATE" && s.event != "DELETE") {
-        return reply(msg, "error", {{"reason", "Unknown event " + s.event}});
-      }
-      json echo = {{"id", s.id}, {"event", s.event}, {"schema", schema}, {"table", s.table}};
-      if (c.contains("filter") && c["filter"].is_string()) {
-        const std::string filter = c["filter"].get<std::string>();
-        const auto eq = filter.find("=eq.");
-        if (eq == std::string::npos || rel->column(filter.substr(0, eq)) == nullptr) {
-          return reply(msg, "error", {{"reason", "Unsupported filter " + filter}});
-        }
-        s.filterColumn = filter.substr(0, eq);
-        s.filterValue = filter.substr(eq + 4);
-        echo["filter"] = filter;
-      }
-      added.push_back(s);
-      echoed.push_back(echo);
+      added.push_back(std::move(s));
+      echoed.push_back(std::move(echo));
     }
+    HttpRequest fake;
+    fake.headers["authorization"] =
+        "Bearer " + (token.empty() ? hub_.config().publishableKey : token);
+    auto identity = identify(fake, hub_.config(), hub_.clock().now());
+    const bool filtered = std::any_of(
+        added.begin(), added.end(), [](const Subscription& s) { return !s.filterColumn.empty(); });
+    Joining joining{msg, token, expires.value(), std::move(added), std::move(echoed)};
+    // Without a signed-in user nothing is ever delivered, so nothing needs checking.
+    if (!identity || !identity.value().signedIn() || !filtered) {
+      finishJoin(std::move(joining), std::nullopt);
+      return false;
+    }
+    // The filters are checked in the database, off the I/O threads.
+    runBlocking_([self = shared_from_this(), joining = std::move(joining),
+                  who = std::move(identity.value())]() mutable {
+      std::optional<std::string> refusal;
+      try {
+        refusal = self->filterRefusal(joining.subs, who);
+      } catch (const std::exception&) {
+        refusal = "Filters could not be checked";
+      }
+      asio::post(self->ws_.get_executor(), [self, joining = std::move(joining), refusal]() mutable {
+        self->finishJoin(std::move(joining), refusal);
+        self->read();
+      });
+    });
+    return true;
+  }
+
+  struct Joining {
+    ChannelMessage msg;
+    std::string token;
+    std::int64_t expires = 0;
+    std::vector<Subscription> subs;
+    json echoed;
+  };
+
+  // On a worker: why the subscriber may not name these rows, or nothing.
+  std::optional<std::string> filterRefusal(const std::vector<Subscription>& subs,
+                                           const Identity& who) {
+    std::vector<Statement> checks;
+    for (const auto& s : subs) {
+      if (!s.filterColumn.empty())
+        checks.push_back({kFilterAllowedSql, {s.table, s.filterColumn, s.filterValue}});
+    }
+    auto out = hub_.rest().runAs(who, true, checks);
+    if (auto* e = std::get_if<PgError>(&out)) {
+      if (e->sqlstate == "28000") return "Invalid token: the session has ended";
+      return "Unsupported filter";
+    }
+    for (const auto& r : std::get<std::vector<PgResult>>(out)) {
+      if (r.rows() != 1 || r.text(0, 0) != "t")
+        return "The filter names rows of another user or workspace";
+    }
+    return std::nullopt;
+  }
+
+  void finishJoin(Joining joining, const std::optional<std::string>& refusal) {
+    if (closed_) return;
+    if (refusal) {
+      refuseJoin(joining.msg, *refusal);
+      return;
+    }
+    const std::string& topic = joining.msg.topic;
     {
       std::lock_guard lock(mutex_);
       std::erase_if(subs_, [&](const Subscription& s) { return s.topic == topic; });
-      subs_.insert(subs_.end(), added.begin(), added.end());
-      auth_[topic] = {token, expires.value(), msg.contains("ref") ? msg["ref"] : json()};
+      subs_.insert(subs_.end(), joining.subs.begin(), joining.subs.end());
+      auth_[topic] = {joining.token, joining.expires, joining.msg.ref};
     }
-    reply(msg, "ok", {{"postgres_changes", echoed}});
+    reply(joining.msg, "ok", {{"postgres_changes", joining.echoed}});
     scheduleExpiry();
   }
 
   // 0 for no token or the key (anon, which never expires), else the access token's expiry.
   Result<std::int64_t> tokenExpiry(const std::string& token) const {
     if (token.empty() || equalSecrets(token, hub_.config().publishableKey)) return std::int64_t{0};
-    auto claims = verifyJwt(token, hub_.config().jwtSecret, unixNow());
+    auto claims = verifyJwt(token, hub_.config().jwtSecret, hub_.clock().now());
     if (!claims) return Error{claims.error()};
     return claims.value()["exp"].get<std::int64_t>();
   }
@@ -257,18 +373,15 @@ class RealtimeSession : public std::enable_shared_from_this<RealtimeSession> {
       expiry_.cancel();
       return;
     }
-    const auto wait = std::chrono::system_clock::time_point(std::chrono::seconds(first)) -
-                      std::chrono::system_clock::now();
-    expiry_.expires_after(std::max<std::chrono::steady_clock::duration>(
-        std::chrono::duration_cast<std::chrono::steady_clock::duration>(wait),
-        std::chrono::milliseconds(0)));
+    const auto wait = std::chrono::seconds(std::max<std::int64_t>(first - hub_.clock().now(), 0));
+    expiry_.expires_after(wait);
     expiry_.async_wait([self = shared_from_this()](beast::error_code ec) {
-      if (!ec) self->closeExpired();
+      if (!ec && !self->closed_) self->closeExpired();
     });
   }
 
   void closeExpired() {
-    const std::int64_t now = unixNow();
+    const std::int64_t now = hub_.clock().now();
     std::vector<std::string> expired;
     {
       std::lock_guard lock(mutex_);
@@ -299,64 +412,80 @@ class RealtimeSession : public std::enable_shared_from_this<RealtimeSession> {
         {"payload",
          {{"status", "error"}, {"extension", "system"}, {"message", reason}, {"channel", channel}}},
         {"ref", nullptr}}
-             .dump());
+             .dump(-1, ' ', false, json::error_handler_t::replace));
     send(json{{"topic", topic},
               {"event", "phx_close"},
               {"payload", json::object()},
               {"ref", joinRef},
               {"join_ref", joinRef}}
-             .dump());
+             .dump(-1, ' ', false, json::error_handler_t::replace));
   }
 
   RealtimeHub& hub_;
-  asio::io_context io_;
-  websocket::stream<tcp::socket> ws_;
+  websocket::stream<beast::tcp_stream> ws_;
+  UpgradeRequest request_;
+  std::shared_ptr<void> slot_;
+  std::function<void(std::function<void()>)> runBlocking_;
+  asio::steady_timer expiry_;
   beast::flat_buffer buffer_;
   std::deque<std::string> outbox_;
-  std::mutex mutex_;
+  std::size_t queuedBytes_ = 0;
+  bool closed_ = false;
+  std::mutex mutex_;  // subs_ and auth_, which the listener thread reads
   std::vector<Subscription> subs_;
   std::map<std::string, TopicAuth> auth_;  // by topic
-  asio::steady_timer expiry_{io_};
   int nextId_ = 0;
 };
 
 RealtimeHub::~RealtimeHub() {
-  stopping_ = true;
-  if (listener_.joinable()) listener_.join();
+  stop();
 }
 
 void RealtimeHub::start() {
   listener_ = std::thread([this] { listen(); });
 }
 
-void RealtimeHub::serve(tcp::socket socket,
-                        const beast::http::request<beast::http::string_body>& req) {
-  beast::error_code ec;
-  const auto fd = socket.release(ec);
-  if (ec) return;
-  auto session = std::make_shared<RealtimeSession>(*this, fd);
+void RealtimeHub::stop() {
+  stopping_ = true;
+  if (listener_.joinable()) listener_.join();
+}
+
+void RealtimeHub::serve(Upgrade upgrade) {
+  auto session = std::make_shared<RealtimeSession>(*this, std::move(upgrade));
   {
     std::lock_guard lock(mutex_);
     std::erase_if(sessions_, [](const std::weak_ptr<RealtimeSession>& w) { return w.expired(); });
     sessions_.push_back(session);
   }
-  session->run(req);
+  session->start();
+}
+
+std::vector<std::shared_ptr<RealtimeSession>> RealtimeHub::liveSessions() {
+  std::vector<std::shared_ptr<RealtimeSession>> live;
+  std::lock_guard lock(mutex_);
+  for (const auto& w : sessions_) {
+    if (auto s = w.lock()) live.push_back(std::move(s));
+  }
+  return live;
+}
+
+void RealtimeHub::closeAll() {
+  for (const auto& s : liveSessions()) s->goAway();
+}
+
+void RealtimeHub::clockMoved() {
+  for (const auto& s : liveSessions()) s->recheckExpiry();
 }
 
 void RealtimeHub::dispatch(const json& change) {
+  if (!change.is_object()) return;
   const std::string table = change.value("table", "");
   const std::string type = change.value("type", "");
   const bool deleted = type == "DELETE";
   const json row =
       deleted ? change.value("old_record", json::object()) : change.value("record", json::object());
-  if (!deleted && !row.contains("id")) return;
-  std::vector<std::shared_ptr<RealtimeSession>> live;
-  {
-    std::lock_guard lock(mutex_);
-    for (const auto& w : sessions_) {
-      if (auto s = w.lock()) live.push_back(s);
-    }
-  }
+  if (!row.is_object() || !row.contains("id")) return;
+  const auto live = liveSessions();
 
   // Who would hear the change; subscribers sharing a token are checked once.
   struct Delivery {
@@ -368,7 +497,7 @@ void RealtimeHub::dispatch(const json& change) {
   std::vector<Delivery> deliveries;
   std::vector<Identity> identities;
   std::map<std::string, std::size_t> byToken;
-  const std::int64_t now = unixNow();
+  const std::int64_t now = clock_.now();
   for (const auto& session : live) {
     for (auto& [sub, token] : session->matches(table, type, row)) {
       auto [it, fresh] = byToken.try_emplace(token, kNobody);
@@ -390,14 +519,17 @@ void RealtimeHub::dispatch(const json& change) {
   json record = json::object();
   json oldRecord = json::object();
   std::vector<bool> visible;
-  if (deleted) {
-    // The row is gone and cannot be checked: only its key goes out.
-    if (row.contains("id")) oldRecord["id"] = row["id"];
-    visible.assign(identities.size(), true);
-  } else {
-    record = row;
+  {
     std::lock_guard lock(dispatchMutex_);
-    visible = visibility_.readable(table, asText(row["id"]), identities);
+    if (deleted) {
+      // The row is gone: its old values are held against the table's read policies, and only
+      // its key goes out.
+      oldRecord["id"] = row["id"];
+      visible = visibility_.readableOld(table, row.dump(), identities);
+    } else {
+      record = row;
+      visible = visibility_.readable(table, asText(row["id"]), identities);
+    }
   }
   json msg = {{"event", "postgres_changes"},
               {"payload",
@@ -415,7 +547,7 @@ void RealtimeHub::dispatch(const json& change) {
     if (!visible[d.who]) continue;
     msg["topic"] = d.sub.topic;
     msg["payload"]["ids"] = json::array({d.sub.id});
-    d.session->send(msg.dump());
+    d.session->send(msg.dump(-1, ' ', false, json::error_handler_t::replace));
   }
 }
 
@@ -423,6 +555,7 @@ namespace {
 
 // The role, claims and read-only setting of one subscriber (as for REST reads).
 constexpr const char* kSetupStatement = "rivo_realtime_setup";
+constexpr const char* kOldRowStatement = "rivo_realtime_old_row";
 // Subscribers per round trip; keeps what is sent ahead of reading well below the socket buffers.
 constexpr std::size_t kBatch = 64;
 
@@ -452,62 +585,92 @@ Answer nextAnswer(PGconn* conn) {
 
 }  // namespace
 
-bool RowVisibility::ready(const std::string& table) {
-  if (!conn_ || PQstatus(conn_.get()) != CONNECTION_OK) {
-    prepared_.clear();
-    conn_.reset(PQconnectdb(conninfo_.c_str()));
-    if (PQstatus(conn_.get()) != CONNECTION_OK) {
-      std::cerr << "realtime: cannot connect for visibility checks\n";
-      conn_.reset();
-      return false;
-    }
-    PGresult* r =
-        PQprepare(conn_.get(), kSetupStatement, requestRoleSetupSql(true).c_str(), 3, nullptr);
-    const bool ok = r != nullptr && PQresultStatus(r) == PGRES_COMMAND_OK;
-    PQclear(r);
-    if (!ok) {
-      std::cerr << "realtime: cannot prepare visibility checks: " << PQerrorMessage(conn_.get())
-                << "\n";
-      conn_.reset();
-      return false;
-    }
+bool RowVisibility::connected() {
+  if (conn_ && PQstatus(conn_.get()) == CONNECTION_OK) {
+    // Nothing arrives on an idle connection unless the server went away (a restart).
+    pollfd pfd{PQsocket(conn_.get()), POLLIN, 0};
+    if (poll(&pfd, 1, 0) == 0) return true;
   }
-  if (prepared_.count(table) != 0) return true;
-  const std::string sql = "SELECT 1 FROM public." + quoteIdent(table) + " t0 WHERE t0.\"id\" = $1";
-  PGresult* r = PQprepare(conn_.get(), checkStatement(table).c_str(), sql.c_str(), 1, nullptr);
+  prepared_.clear();
+  conn_.reset(PQconnectdb(conninfo_.c_str()));
+  if (PQstatus(conn_.get()) != CONNECTION_OK) {
+    std::cerr << "realtime: cannot connect for visibility checks\n";
+    conn_.reset();
+    return false;
+  }
+  bool ok = prepare(kSetupStatement, requestRoleSetupSql(true), 3) &&
+            prepare(kOldRowStatement,
+                    "SELECT 1 WHERE rivo_meta.old_row_visible($1, $2::jsonb) IS TRUE", 2);
+  // The checks prepared on the connection this one replaces.
+  const auto known = known_;
+  for (const auto& [name, statement] : known)
+    ok = ok && prepare(name, statement.first, statement.second);
+  if (!ok) conn_.reset();
+  return ok;
+}
+
+bool RowVisibility::prepare(const std::string& name, const std::string& sql, int params) {
+  if (prepared_.count(name) != 0) return true;
+  known_[name] = {sql, params};
+  PGresult* r = PQprepare(conn_.get(), name.c_str(), sql.c_str(), params, nullptr);
   const bool ok = r != nullptr && PQresultStatus(r) == PGRES_COMMAND_OK;
   PQclear(r);
-  if (ok) prepared_.insert(table);
+  if (ok) {
+    prepared_.insert(name);
+  } else {
+    std::cerr << "realtime: cannot prepare visibility checks\n";
+  }
   return ok;
 }
 
 std::vector<bool> RowVisibility::readable(const std::string& table, const std::string& id,
                                           const std::vector<Identity>& who) {
+  if (who.empty() || !connected()) return std::vector<bool>(who.size(), false);
+  const std::string name = checkStatement(table);
+  if (!prepare(name, "SELECT 1 FROM public." + quoteIdent(table) + " t0 WHERE t0.\"id\" = $1", 1))
+    return std::vector<bool>(who.size(), false);
+  return check(name, {id}, who);
+}
+
+std::vector<bool> RowVisibility::readableOld(const std::string& table, const std::string& oldRecord,
+                                             const std::vector<Identity>& who) {
+  if (who.empty() || !connected()) return std::vector<bool>(who.size(), false);
+  return check(kOldRowStatement, {table, oldRecord}, who);
+}
+
+std::vector<bool> RowVisibility::check(const std::string& statement,
+                                       const std::vector<std::string>& params,
+                                       const std::vector<Identity>& who) {
   std::vector<bool> out(who.size(), false);
-  if (who.empty() || !ready(table)) return out;
   for (std::size_t from = 0; from < who.size() && conn_; from += kBatch) {
-    checkBatch(table, id, who, from, std::min(who.size(), from + kBatch), out);
+    checkBatch(statement, params, who, from, std::min(who.size(), from + kBatch), out);
+    // A connection that broke on the way (the database restarted) is replaced and the batch
+    // checked again, so that the change is not lost for these subscribers.
+    if (!conn_ && connected()) {
+      checkBatch(statement, params, who, from, std::min(who.size(), from + kBatch), out);
+    }
   }
   return out;
 }
 
-void RowVisibility::checkBatch(const std::string& table, const std::string& id,
+void RowVisibility::checkBatch(const std::string& statement, const std::vector<std::string>& params,
                                const std::vector<Identity>& who, std::size_t from, std::size_t to,
                                std::vector<bool>& out) {
   PGconn* conn = conn_.get();
-  const std::string check = checkStatement(table);
   if (PQenterPipelineMode(conn) != 1) {
     conn_.reset();
     return;
   }
+  std::vector<const char*> values;
+  for (const auto& p : params) values.push_back(p.c_str());
   bool sent = true;
   for (std::size_t i = from; i < to && sent; ++i) {
     const std::string claims = who[i].claims.dump();
     const std::array<const char*, 3> setup{who[i].sessionId.c_str(), who[i].role.c_str(),
                                            claims.c_str()};
-    const char* row = id.c_str();
     sent = PQsendQueryPrepared(conn, kSetupStatement, 3, setup.data(), nullptr, nullptr, 0) == 1 &&
-           PQsendQueryPrepared(conn, check.c_str(), 1, &row, nullptr, nullptr, 0) == 1 &&
+           PQsendQueryPrepared(conn, statement.c_str(), static_cast<int>(values.size()),
+                               values.data(), nullptr, nullptr, 0) == 1 &&
            PQpipelineSync(conn) == 1;
   }
   bool broken = !sent;
@@ -527,23 +690,72 @@ void RowVisibility::checkBatch(const std::string& table, const std::string& id,
   }
 }
 
+namespace {
+
+// The changes that committed after the snapshot `$1` (and are visible now), oldest first, with
+// the snapshot of this read as the next cursor.
+constexpr const char* kCatchUpSql =
+    "WITH s AS (SELECT pg_current_snapshot() AS snap) "
+    "SELECT s.snap::text, c.payload::text FROM s LEFT JOIN rivo_meta.change_log c "
+    "ON c.xid >= pg_snapshot_xmin($1::pg_snapshot) "
+    "AND NOT pg_visible_in_snapshot(c.xid, $1::pg_snapshot) ORDER BY c.seq";
+constexpr const char* kPruneSql =
+    "DELETE FROM rivo_meta.change_log WHERE created_at < now() - interval '10 minutes'";
+
+}  // namespace
+
+bool RealtimeHub::catchUp(PGconn* conn, std::string& cursor) {
+  auto out = exec(conn, kCatchUpSql, {cursor});
+  if (auto* e = std::get_if<PgError>(&out)) {
+    std::cerr << "realtime: cannot read the change log (" << e->sqlstate << ")\n";
+    return false;
+  }
+  const auto& rows = std::get<PgResult>(out);
+  for (int i = 0; i < rows.rows(); ++i) {
+    if (rows.isNull(i, 1)) continue;
+    try {
+      dispatch(json::parse(rows.text(i, 1), nullptr, false));
+    } catch (const std::exception& e) {
+      std::cerr << "realtime: a change could not be delivered: " << e.what() << "\n";
+    }
+  }
+  if (rows.rows() > 0) cursor = rows.text(0, 0);
+  return true;
+}
+
 void RealtimeHub::listen() {
+  std::string cursor;  // the snapshot of the last read; changes after it are still to be sent
+  auto lastPrune = std::chrono::steady_clock::now();
   while (!stopping_) {
     PgConnPtr conn(PQconnectdb(config_.database.c_str()), &PQfinish);
     if (PQstatus(conn.get()) != CONNECTION_OK ||
         !std::holds_alternative<PgResult>(exec(conn.get(), "LISTEN rivo_changes"))) {
       std::cerr << "realtime: cannot listen for changes, retrying\n";
-      std::this_thread::sleep_for(std::chrono::seconds(1));
+      for (int i = 0; i < 10 && !stopping_; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
       continue;
     }
-    while (!stopping_ && PQstatus(conn.get()) == CONNECTION_OK) {
+    if (cursor.empty()) {
+      auto now = exec(conn.get(), "SELECT pg_current_snapshot()::text");
+      if (auto* r = std::get_if<PgResult>(&now)) cursor = r->text(0, 0);
+      if (cursor.empty()) continue;
+    }
+    // What committed while this connection was down (or before LISTEN took effect).
+    bool ok = catchUp(conn.get(), cursor);
+    if (!ok) std::this_thread::sleep_for(std::chrono::seconds(1));
+    while (ok && !stopping_ && PQstatus(conn.get()) == CONNECTION_OK) {
       pollfd pfd{PQsocket(conn.get()), POLLIN, 0};
       if (poll(&pfd, 1, 500) < 0) break;
       if (PQconsumeInput(conn.get()) == 0) break;
+      bool woken = false;
       while (PGnotify* n = PQnotifies(conn.get())) {
-        const json change = json::parse(n->extra, nullptr, false);
+        woken = true;
         PQfreemem(n);
-        if (change.is_object()) dispatch(change);
+      }
+      if (woken) ok = catchUp(conn.get(), cursor);
+      if (std::chrono::steady_clock::now() - lastPrune > std::chrono::minutes(1)) {
+        lastPrune = std::chrono::steady_clock::now();
+        exec(conn.get(), kPruneSql);
       }
     }
   }

@@ -1,9 +1,13 @@
 #pragma once
 // "realtime/v1": row-change feeds over WebSocket in the client library's channel protocol.
-// Tables with a change trigger (rivo_meta.enable_change_feed) report changes through NOTIFY; each
-// change goes to the channels whose table, event and equality filter match and whose user may read
-// the row (checked under the user's role, as a REST read would be).
+// Tables with a change trigger (rivo_meta.enable_change_feed) record each change in
+// rivo_meta.change_log and wake the gateway through NOTIFY; the gateway reads what committed since
+// its last read (so nothing is lost while its listening connection is down) and sends each change
+// to the channels whose table, event and equality filter match and whose user may read the row
+// (checked under the user's role, as a REST read would be; a deleted row against the table's
+// read policies). Each connection lives on the HTTP server's I/O threads with a bounded queue.
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -11,12 +15,11 @@
 #include <thread>
 #include <vector>
 
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/http.hpp>
 #include <nlohmann/json.hpp>
 
+#include "clock.h"
 #include "gateway_config.h"
+#include "http_server.h"
 #include "identity.h"
 #include "pg.h"
 #include "rest_service.h"
@@ -34,42 +37,58 @@ class RowVisibility {
   // One answer per identity: its session is active and `public.<table>` shows the row `id` to it.
   std::vector<bool> readable(const std::string& table, const std::string& id,
                              const std::vector<Identity>& who);
+  // The same for a deleted row: its old values pass the table's read policies for the identity.
+  std::vector<bool> readableOld(const std::string& table, const std::string& oldRecord,
+                                const std::vector<Identity>& who);
 
  private:
-  bool ready(const std::string& table);
-  void checkBatch(const std::string& table, const std::string& id, const std::vector<Identity>& who,
-                  std::size_t from, std::size_t to, std::vector<bool>& out);
+  bool connected();
+  bool prepare(const std::string& name, const std::string& sql, int params);
+  std::vector<bool> check(const std::string& statement, const std::vector<std::string>& params,
+                          const std::vector<Identity>& who);
+  void checkBatch(const std::string& statement, const std::vector<std::string>& params,
+                  const std::vector<Identity>& who, std::size_t from, std::size_t to,
+                  std::vector<bool>& out);
 
   std::string conninfo_;
   PgConnPtr conn_{nullptr, &PQfinish};
-  std::set<std::string> prepared_;  // tables whose check statement exists on conn_
+  std::set<std::string> prepared_;                            // statements that exist on conn_
+  std::map<std::string, std::pair<std::string, int>> known_;  // every statement: text, parameters
 };
 
 class RealtimeHub {
  public:
-  RealtimeHub(const GatewayConfig& config, RestService& rest)
-      : config_(config), rest_(rest), visibility_(config.database) {}
+  RealtimeHub(const GatewayConfig& config, RestService& rest, const Clock& clock)
+      : config_(config), rest_(rest), clock_(clock), visibility_(config.database) {}
   ~RealtimeHub();
   RealtimeHub(const RealtimeHub&) = delete;
   RealtimeHub& operator=(const RealtimeHub&) = delete;
 
-  // Starts the thread that listens for row changes.
+  // Starts and stops the thread that listens for row changes.
   void start();
-  // Takes over an upgraded connection and serves it until it closes (on the calling thread).
-  void serve(boost::asio::ip::tcp::socket socket,
-             const boost::beast::http::request<boost::beast::http::string_body>& req);
+  void stop();
+  // Takes over an upgraded connection; it is served on the server's I/O threads.
+  void serve(Upgrade upgrade);
+  // Ends every connection (the server stops); clients reconnect to the next gateway.
+  void closeAll();
+  // The clock was moved: tokens that are now expired end their channels.
+  void clockMoved();
 
-  // Delivers one change notification ({table, type, record, old_record, commit_timestamp}).
+  // Delivers one change ({table, type, record, old_record, commit_timestamp}).
   void dispatch(const nlohmann::json& change);
 
   const GatewayConfig& config() const { return config_; }
+  const Clock& clock() const { return clock_; }
   RestService& rest() { return rest_; }
 
  private:
   void listen();
+  bool catchUp(PGconn* conn, std::string& cursor);
+  std::vector<std::shared_ptr<RealtimeSession>> liveSessions();
 
   const GatewayConfig& config_;
   RestService& rest_;
+  const Clock& clock_;
   std::mutex dispatchMutex_;  // dispatch() runs one change at a time; it owns visibility_
   RowVisibility visibility_;
   std::mutex mutex_;

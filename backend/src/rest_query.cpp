@@ -1,6 +1,7 @@
 #include "rest_query.h"
 
 #include "rivo/percent_decoding.h"
+#include "utf8_check.h"
 
 #include <algorithm>
 #include <cctype>
@@ -430,6 +431,12 @@ Result<std::vector<QueryParam>> parseQueryString(const std::string& query) {
       auto key = percentDecode(part.substr(0, eq), true);
       auto value = percentDecode(eq == std::string::npos ? "" : part.substr(eq + 1), true);
       if (!key || !value) return fail("malformed escape in query string");
+      // PostgreSQL texts hold neither, and a NUL would cut a bound value short.
+      if (!validUtf8(key.value()) || !validUtf8(value.value()))
+        return fail("the query string is not valid UTF-8");
+      if (key.value().find('\0') != std::string::npos ||
+          value.value().find('\0') != std::string::npos)
+        return fail("the query string contains a NUL character");
       params.emplace_back(std::move(key.value()), std::move(value.value()));
     }
     start = amp + 1;

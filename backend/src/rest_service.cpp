@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <iostream>
 
+#include <iostream>
+
 #include "catalogue_loader.h"
+#include "json_body.h"
 #include "request_role_sql.h"
 #include "rest_query.h"
 #include "sql_builder.h"
@@ -36,19 +39,29 @@ bool wantsCount(const HttpRequest& r) {
   return prefers(r, "count=exact") || prefers(r, "count=planned") || prefers(r, "count=estimated");
 }
 
-// "Range: 0-24" (also "0-"); anything else is ignored like an absent header.
-void parseRange(const std::string& header, ReadOptions& options) {
+// "Range: 0-24" (also "0-"); text that is no range is ignored like an absent header, but numbers
+// too large for a row position are refused (false).
+bool parseRange(const std::string& header, ReadOptions& options) {
   const auto dash = header.find('-');
-  if (header.empty() || dash == std::string::npos) return;
+  if (header.empty() || dash == std::string::npos) return true;
   std::int64_t from = 0;
   std::int64_t to = 0;
   const char* b = header.data();
-  if (std::from_chars(b, b + dash, from).ec != std::errc{} || from < 0) return;
+  const auto first = std::from_chars(b, b + dash, from);
+  if (first.ec == std::errc::result_out_of_range) return false;
+  if (first.ec != std::errc{} || from < 0) return true;
   options.rangeFrom = from;
   if (dash + 1 < header.size()) {
     auto [ptr, ec] = std::from_chars(b + dash + 1, b + header.size(), to);
+    if (ec == std::errc::result_out_of_range) return false;
     if (ec == std::errc{} && ptr == b + header.size() && to >= from) options.rangeTo = to;
   }
+  return true;
+}
+
+// A text that PostgreSQL would cut short or refuse as a parameter.
+bool hasNul(const std::string& s) {
+  return s.find('\0') != std::string::npos;
 }
 
 // A JSON argument as the text form PostgreSQL reads for `type`.
@@ -83,6 +96,14 @@ std::optional<std::string> argumentText(const nlohmann::json& v, const std::stri
 
 ApiError fromPgError(const PgError& e, bool signedIn) {
   ApiError out{400, e.sqlstate, e.message, e.detail, e.hint};
+  // Outages and internal failures say so, and nothing about the database's inner workings.
+  if (e.sqlstate.empty() || e.sqlstate.rfind("08", 0) == 0 || e.sqlstate.rfind("53", 0) == 0 ||
+      e.sqlstate.rfind("57P", 0) == 0 || e.sqlstate.rfind("XX", 0) == 0) {
+    std::cerr << "rest: database error " << e.sqlstate << ": " << e.message << "\n";
+    const bool internal = e.sqlstate.rfind("XX", 0) == 0;
+    return ApiError{internal ? 500 : 503, internal ? "PGRST500" : "PGRST001",
+                    internal ? "Internal database error" : "The database is unavailable", "", ""};
+  }
   const std::string& s = e.sqlstate;
   if (s == "P0001" || s.rfind("22", 0) == 0 || s.rfind("42", 0) == 0 || s == "23502" ||
       s == "23514") {
@@ -186,7 +207,8 @@ HttpResponse RestService::read(const HttpRequest& request, const Identity& ident
   ReadOptions options;
   options.single =
       request.header("accept").find("application/vnd.pgrst.object+json") != std::string::npos;
-  parseRange(request.header("range"), options);
+  if (!parseRange(request.header("range"), options))
+    return errorResponse({400, "PGRST103", "Requested range not satisfiable", "", ""});
   auto catalogue = catalogue_.get();
   if (catalogue->relation(relation) == nullptr) catalogue = catalogue_.refresh();
   auto plan = buildRead(query.value(), *catalogue, options);
@@ -233,7 +255,10 @@ HttpResponse RestService::read(const HttpRequest& request, const Identity& ident
 HttpResponse RestService::write(const HttpRequest& request, const Identity& identity,
                                 const std::string& relation) {
   const bool insert = request.method == "POST";
-  auto body = nlohmann::json::parse(request.body, nullptr, false);
+  auto parsed = parseJsonText(request.body);
+  if (!parsed)
+    return errorResponse({400, "PGRST102", "Invalid JSON body: " + parsed.error(), "", ""});
+  auto body = std::move(parsed.value());
   if (insert && body.is_object()) body = nlohmann::json::array({body});
   const bool shapeOk =
       insert ? body.is_array() && !body.empty() : body.is_object() && !body.empty();
@@ -316,7 +341,11 @@ HttpResponse RestService::call(const HttpRequest& request, const Identity& ident
                                const std::string& function) {
   nlohmann::json args = nlohmann::json::object();
   if (!request.body.empty()) {
-    args = nlohmann::json::parse(request.body, nullptr, false);
+    auto parsed = parseJsonText(request.body);
+    if (!parsed) {
+      return errorResponse({400, "PGRST102", "Invalid JSON body: " + parsed.error(), "", ""});
+    }
+    args = std::move(parsed.value());
     if (!args.is_object()) {
       return errorResponse(
           {400, "PGRST102", "The request body must be one JSON object of named arguments", "", ""});
@@ -358,7 +387,13 @@ HttpResponse RestService::call(const HttpRequest& request, const Identity& ident
   std::string list;
   for (const auto& a : chosen->args) {
     if (!args.contains(a.name)) continue;  // absent: the SQL default applies
-    params.push_back(argumentText(args[a.name], a.type));
+    auto text = argumentText(args[a.name], a.type);
+    if (text && hasNul(*text)) {
+      return errorResponse(
+          {400, "22P05", "Argument " + a.name + " contains a NUL character, which text cannot hold",
+           "", ""});
+    }
+    params.push_back(std::move(text));
     list += (list.empty() ? "" : ", ") + quoteIdent(a.name) + " => $" +
             std::to_string(params.size()) + "::" + a.type;
   }

@@ -1,5 +1,7 @@
 #include "sql_builder.h"
 
+#include <limits>
+
 #include <set>
 
 namespace rivo::backend {
@@ -339,7 +341,12 @@ ApiResult<ReadPlan> buildRead(const ReadQuery& query, const Catalogue& catalogue
   }
   if (options.rangeFrom && !offset && !limit) {
     offset = *options.rangeFrom;
-    if (options.rangeTo) limit = *options.rangeTo - *options.rangeFrom + 1;
+    if (options.rangeTo) {
+      if (*options.rangeTo < *options.rangeFrom ||
+          *options.rangeTo - *options.rangeFrom == std::numeric_limits<std::int64_t>::max())
+        return badRequest("PGRST103", "Requested range not satisfiable");
+      limit = *options.rangeTo - *options.rangeFrom + 1;
+    }
   }
   plan.offset = offset.value_or(0);
 

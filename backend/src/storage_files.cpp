@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -32,6 +34,9 @@ class Fd {
  private:
   int fd_;
 };
+
+// Uploads are written under this prefix first; nothing else in the folder starts with it.
+constexpr const char* kTempPrefix = ".upload-";
 
 Error systemError(const std::string& what) {
   return Error{what + ": " + std::strerror(errno)};
@@ -74,7 +79,7 @@ Status ObjectFiles::ensureFolder() const {
 Status ObjectFiles::store(const std::string& id, std::string_view bytes) const {
   if (!isObjectId(id)) return Error{"not an object id: " + id};
   if (auto s = ensureFolder(); !s) return s;
-  const std::string temp = folder_ + "/.upload-" + randomToken(12);
+  const std::string temp = folder_ + "/" + kTempPrefix + randomToken(12);
   Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
   if (fd.get() < 0) return systemError("cannot create " + temp);
   auto fail = [&](const std::string& what) {
@@ -125,6 +130,21 @@ Result<std::string> ObjectFiles::read(const std::string& id) const {
   }
   out.resize(done);
   return out;
+}
+
+Status ObjectFiles::removeLeftovers() const {
+  if (!configured()) return okStatus();
+  DIR* dir = ::opendir(folder_.c_str());
+  if (dir == nullptr) return errno == ENOENT ? okStatus() : systemError("cannot list " + folder_);
+  std::string failed;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.rfind(kTempPrefix, 0) != 0) continue;
+    if (::unlink((folder_ + "/" + name).c_str()) != 0 && errno != ENOENT) failed = name;
+  }
+  ::closedir(dir);
+  if (!failed.empty()) return systemError("cannot remove " + folder_ + "/" + failed);
+  return okStatus();
 }
 
 Status ObjectFiles::remove(const std::string& id) const {

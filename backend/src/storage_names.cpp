@@ -1,49 +1,11 @@
 #include "storage_names.h"
 
 #include "rivo/percent_decoding.h"
+#include "utf8_check.h"
 
 #include <cstdint>
 
 namespace rivo::backend {
-namespace {
-
-// Length of the UTF-8 sequence starting at `i`, or 0 when it is not well-formed (overlong forms,
-// surrogates and code points above U+10FFFF included). `cp` receives the code point.
-std::size_t utf8Sequence(std::string_view s, std::size_t i, std::uint32_t& cp) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  std::size_t len = 0;
-  std::uint32_t min = 0;
-  if (b0 < 0x80) {
-    cp = b0;
-    return 1;
-  }
-  if ((b0 & 0xE0) == 0xC0) {
-    len = 2;
-    cp = b0 & 0x1F;
-    min = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    len = 3;
-    cp = b0 & 0x0F;
-    min = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    len = 4;
-    cp = b0 & 0x07;
-    min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (i + len > s.size()) return 0;
-  for (std::size_t k = 1; k < len; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return len;
-}
-
-}  // namespace
-
 std::string decodePathEscapes(std::string_view path) {
   return rivo::percentDecode(path);
 }
@@ -82,7 +44,8 @@ bool isAcceptableMimeType(std::string_view type) {
   return true;
 }
 
-std::string inlineDisposition(std::string_view name) {
+namespace {
+std::string disposition(std::string_view kind, std::string_view name) {
   const auto slash = name.rfind('/');
   const std::string_view file = slash == std::string_view::npos ? name : name.substr(slash + 1);
   std::string ascii;
@@ -101,7 +64,31 @@ std::string inlineDisposition(std::string_view name) {
       encoded += kHex[c & 0x0F];
     }
   }
-  return "inline; filename=\"" + ascii + "\"; filename*=UTF-8''" + encoded;
+  return std::string(kind) + "; filename=\"" + ascii + "\"; filename*=UTF-8''" + encoded;
+}
+}  // namespace
+
+std::string inlineDisposition(std::string_view name) {
+  return disposition("inline", name);
+}
+
+std::string attachmentDisposition(std::string_view name) {
+  return disposition("attachment", name);
+}
+
+bool isInlineSafeType(std::string_view mimeType) {
+  std::string type;
+  for (char c : mimeType.substr(0, mimeType.find(';'))) {
+    if (c != ' ' && c != '\t')
+      type += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  static constexpr std::string_view kExact[] = {"image/png",       "image/jpeg", "image/gif",
+                                                "image/webp",      "image/avif", "image/bmp",
+                                                "application/pdf", "text/plain"};
+  for (auto t : kExact) {
+    if (type == t) return true;
+  }
+  return type.rfind("audio/", 0) == 0 || type.rfind("video/", 0) == 0;
 }
 
 }  // namespace rivo::backend

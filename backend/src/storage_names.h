@@ -23,5 +23,11 @@ bool isAcceptableMimeType(std::string_view type);
 
 // `inline` with the last segment of the name, as plain ASCII and as RFC 5987 UTF-8.
 std::string inlineDisposition(std::string_view name);
+// The same as `attachment`: the browser saves the file instead of showing it.
+std::string attachmentDisposition(std::string_view name);
+
+// Whether a stored type is shown in the browser on the gateway's origin: images other than SVG,
+// PDF, plain text, audio and video. Everything else (HTML, SVG, scripts, …) is downloaded.
+bool isInlineSafeType(std::string_view mimeType);
 
 }  // namespace rivo::backend

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "json_body.h"
 #include "rest_query.h"
 #include "storage_names.h"
 #include "storage_token.h"
@@ -70,7 +71,8 @@ std::variant<ObjectTarget, HttpResponse> parseTarget(const std::string& encoded)
 
 // The paths of a removal: {"prefixes": [names]}, each checked.
 std::variant<nlohmann::json, HttpResponse> parseRemovalList(const std::string& body) {
-  const auto json = nlohmann::json::parse(body, nullptr, false);
+  const auto parsed = parseJsonText(body);
+  const nlohmann::json json = parsed ? parsed.value() : nlohmann::json();
   if (!json.is_object() || !json.contains("prefixes") || !json["prefixes"].is_array()) {
     return storageError(400, "InvalidRequest",
                         "The body must be a JSON object with a list \"prefixes\" of paths");
@@ -209,7 +211,8 @@ HttpResponse StorageService::sign(const HttpRequest& request, const Identity& id
   auto parsed = parseTarget(encodedTarget);
   if (auto* error = std::get_if<HttpResponse>(&parsed)) return *error;
   const auto& target = std::get<ObjectTarget>(parsed);
-  const auto body = nlohmann::json::parse(request.body, nullptr, false);
+  const auto bodyJson = parseJsonText(request.body);
+  const nlohmann::json body = bodyJson ? bodyJson.value() : nlohmann::json();
   const nlohmann::json expires =
       body.is_object() && body.contains("expiresIn") ? body["expiresIn"] : nlohmann::json();
   if (!expires.is_number_integer() || expires.get<std::int64_t>() < 1 ||
@@ -225,7 +228,7 @@ HttpResponse StorageService::sign(const HttpRequest& request, const Identity& id
                    {"SELECT 1 FROM storage.objects WHERE bucket_id = $1 AND name = $2", where}});
   if (auto* e = std::get_if<PgError>(&out)) return fromDatabase(*e, identity);
   if (std::get<std::vector<PgResult>>(out).back().rows() != 1) return objectNotFound();
-  const std::int64_t expiresAt = unixNow() + expires.get<std::int64_t>();
+  const std::int64_t expiresAt = clock_.now() + expires.get<std::int64_t>();
   const std::string token =
       signObjectToken(config_.storageSigningSecret, target.bucket, target.name, expiresAt);
   // Unescaped: the client escapes the whole address itself.
@@ -244,7 +247,7 @@ HttpResponse StorageService::serveSigned(const HttpRequest& request,
   if (!token || token->empty())
     return storageError(400, "InvalidSignature", "The address has no token");
   switch (checkObjectToken(config_.storageSigningSecret, target.bucket, target.name, *token,
-                           unixNow())) {
+                           clock_.now())) {
     case TokenCheck::invalid:
       return storageError(403, "InvalidSignature", "The signature of the address is not valid");
     case TokenCheck::expired:
@@ -266,11 +269,19 @@ HttpResponse StorageService::serveSigned(const HttpRequest& request,
     std::cerr << "storage: " << bytes.error() << "\n";
     return objectNotFound();
   }
-  return HttpResponse{200,
-                      {{"Content-Type", row.text(0, 1)},
-                       {"Content-Disposition", inlineDisposition(target.name)},
-                       {"X-Content-Type-Options", "nosniff"}},
-                      std::move(bytes.value())};
+  // Only types that cannot run script are shown on the gateway's origin; the rest is a download,
+  // and nothing it contains may run or load anything (a PDF viewer needs to run, so it is exempt).
+  const std::string type = row.text(0, 1);
+  const bool showable = isInlineSafeType(type);
+  HttpResponse out{200,
+                   {{"Content-Type", type},
+                    {"Content-Disposition", showable ? inlineDisposition(target.name)
+                                                     : attachmentDisposition(target.name)},
+                    {"X-Content-Type-Options", "nosniff"}},
+                   std::move(bytes.value())};
+  if (type.rfind("application/pdf", 0) != 0)
+    out.headers.push_back({"Content-Security-Policy", "default-src 'none'; sandbox"});
+  return out;
 }
 
 }  // namespace rivo::backend

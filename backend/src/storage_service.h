@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "clock.h"
 #include "gateway_config.h"
 #include "http_types.h"
 #include "identity.h"
@@ -20,8 +21,11 @@ bool isUploadRoute(std::string_view method, std::string_view target);
 
 class StorageService {
  public:
-  StorageService(const GatewayConfig& config, PgPool& pool, RestService& rest)
-      : config_(config), pool_(pool), rest_(rest), files_(config.storageDir) {}
+  StorageService(const GatewayConfig& config, PgPool& pool, RestService& rest, const Clock& clock)
+      : config_(config), pool_(pool), rest_(rest), clock_(clock), files_(config.storageDir) {}
+
+  // Removes the temporary files of uploads that an earlier run did not finish.
+  Status removeLeftovers() const { return files_.removeLeftovers(); }
 
   // `path` is the request path after "/storage/v1/"; the caller has a valid project key.
   HttpResponse handle(const HttpRequest& request, const Identity& identity,
@@ -40,6 +44,7 @@ class StorageService {
   const GatewayConfig& config_;
   PgPool& pool_;
   RestService& rest_;
+  const Clock& clock_;
   ObjectFiles files_;
 };
 
