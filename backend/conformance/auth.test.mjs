@@ -1,7 +1,8 @@
 // Accounts: sign-in, refresh, sign-up, recovery, password change, sign-out.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { newClient, signedIn, uniqueEmail, mailsTo, sleep, rawRequest, authHeaders, ids, demoPassword, createClient, memoryStorage, key } from './helpers.mjs';
+import { newClient, signedIn, uniqueEmail, mailsTo, rawRequest, rawFrom, authHeaders, ids, demoPassword, createClient, memoryStorage, key } from './helpers.mjs';
+import { privateGateway } from './gateways.mjs';
 
 async function newAccount(password = 'anfang-123') {
   const email = uniqueEmail();
@@ -26,18 +27,39 @@ test('password sign-in gives a session; wrong credentials get the exact texts', 
   assert.equal(upper.error, null);
 });
 
-test('repeated failed sign-ins are throttled', async () => {
-  const { email } = await newAccount();
-  const client = newClient();
-  let last;
-  for (let i = 0; i < 11; i += 1) last = await client.auth.signInWithPassword({ email, password: 'wrong-one' });
-  assert.equal(last.error.message, 'Too many requests');
-  assert.equal(last.error.status, 429);
+const signInBody = (email, password) => JSON.stringify({ email, password });
+const signInFrom = (address, email, password) =>
+  rawFrom(address, 'POST', '/auth/v1/token?grant_type=password', { ...authHeaders(), 'content-type': 'application/json' },
+    signInBody(email, password));
+
+test('failed sign-ins are throttled per address and client, parallel guesses included; the owner elsewhere still signs in', async () => {
+  const { email, password } = await newAccount();
+  // 30 guesses at once from one client: the limit (10 a minute) holds for parallel ones too.
+  const guesses = await Promise.all(Array.from({ length: 30 }, () => signInFrom('127.0.0.2', email, 'wrong-one')));
+  const statuses = guesses.map((g) => g.status);
+  assert.equal(statuses.filter((s) => s === 400).length, 10, statuses.join(' '));
+  assert.equal(statuses.filter((s) => s === 429).length, 20);
+  assert.equal(JSON.parse(guesses.find((g) => g.status === 429).body).msg, 'Too many requests');
+  // The owner from that client gets the limit's text, even with the right password ...
+  const blocked = await signInFrom('127.0.0.2', email, password);
+  assert.equal(blocked.status, 429);
+  // ... and from elsewhere signs in at once.
+  const owner = await signInFrom('127.0.0.3', email, password);
+  assert.equal(owner.status, 200, owner.body);
+  // Successful sign-ins do not use up the limit.
+  for (let i = 0; i < 12; i += 1) assert.equal((await signInFrom('127.0.0.4', email, password)).status, 200);
 });
 
-test('tokens expire after the short lifetime and the client refreshes them; refresh tokens rotate', async () => {
-  const { client, session } = await signedIn('ben@demo.rivo');
-  await sleep((session.expires_in + 1) * 1000);
+test('tokens expire after their lifetime and the client refreshes them; refresh tokens rotate', async (t) => {
+  // A lifetime within the client's refresh margin, so that it refreshes before each request.
+  const gateway = await privateGateway(t, { test_clock: true, jwt_lifetime_seconds: 60 });
+  const client = createClient(gateway.base, key, {
+    auth: { storage: memoryStorage(), persistSession: true, autoRefreshToken: false, detectSessionInUrl: false, flowType: 'pkce' },
+  });
+  const { data: { session } } = await client.auth.signInWithPassword({ email: 'ben@demo.rivo', password: demoPassword });
+  const rawRequest = (method, path, headers, body) => rawFrom('127.0.0.1', method, path, headers, body, gateway.base);
+  assert.equal((await rawRequest('GET', '/rest/v1/roles?select=key', authHeaders(session.access_token))).status, 200);
+  await gateway.moveClock(session.expires_in + 1);
   const stale = await rawRequest('GET', '/rest/v1/roles?select=key', authHeaders(session.access_token));
   assert.equal(stale.status, 401);
   assert.equal(JSON.parse(stale.body).code, 'PGRST303');
@@ -69,8 +91,14 @@ test('sign-up creates the profile; a second sign-up and a short password are ref
   assert.equal(short.error.code, 'weak_password');
 });
 
-test('read and update of the signed-in user; a password change needs a recent sign-in', async () => {
-  const { client, email, password } = await newAccount();
+test('read and update of the signed-in user; a password change needs a recent sign-in, decided before any comparison', async (t) => {
+  const gateway = await privateGateway(t, { test_clock: true, reauthentication_seconds: 300, jwt_lifetime_seconds: 3600 });
+  const email = uniqueEmail();
+  const password = 'anfang-123';
+  const client = createClient(gateway.base, key, {
+    auth: { storage: memoryStorage(), persistSession: true, autoRefreshToken: false, detectSessionInUrl: false, flowType: 'pkce' },
+  });
+  assert.equal((await client.auth.signUp({ email, password })).error, null);
   const user = await client.auth.getUser();
   assert.equal(user.data.user.email, email);
   const same = await client.auth.updateUser({ password });
@@ -81,9 +109,27 @@ test('read and update of the signed-in user; a password change needs a recent si
   assert.equal(changed.error, null);
   const relogin = await newClient().auth.signInWithPassword({ email, password: 'zweites-456' });
   assert.equal(relogin.error, null);
-  await sleep(3500);  // the suite runs with a reauthentication window of 3 seconds
-  const late = await client.auth.updateUser({ password: 'drittes-789' });
-  assert.match(late.error.message, /reauthentication/);
+  // The session's sign-in is now older than the window (the access token still valid).
+  await gateway.moveClock(301);
+  const token = (await client.auth.getSession()).data.session.access_token;
+  const put = (body) => rawFrom('127.0.0.1', 'PUT', '/auth/v1/user', { ...authHeaders(token), 'content-type': 'application/json' },
+    JSON.stringify(body), gateway.base);
+  // The current password and a wrong guess answer alike: the window is decided first.
+  for (const guess of ['zweites-456', 'drittes-789']) {
+    const late = await put({ password: guess });
+    assert.equal(late.status, 400, guess);
+    assert.match(JSON.parse(late.body).msg, /reauthentication/, guess);
+  }
+});
+
+test('password changes are limited per user, so the current password cannot be guessed through them', async () => {
+  const { client } = await newAccount('grenze-000');
+  const answers = [];
+  for (let i = 1; i <= 11; i += 1) {
+    const { error } = await client.auth.updateUser({ password: `grenze-${String(i).padStart(3, '0')}` });
+    answers.push(error?.status ?? 200);
+  }
+  assert.deepEqual(answers, [...Array(10).fill(200), 429]);
 });
 
 test('recovery: mail link, redirect with a code, PKCE exchange, new password', async () => {

@@ -10,3 +10,16 @@ BEGIN
 END $$;
 
 CALL rivo_meta.finalize();
+
+-- Notifications for any user, made and removed by tests (change feeds, isolation of deletions).
+CREATE OR REPLACE FUNCTION public.conformance_notify(p_user_id uuid, p_title text, p_body text DEFAULT NULL)
+RETURNS uuid LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog AS $$
+  INSERT INTO public.notifications (user_id, title, body) VALUES (p_user_id, p_title, p_body) RETURNING id
+$$;
+
+CREATE OR REPLACE FUNCTION public.conformance_delete_notification(p_id uuid) RETURNS void
+LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog AS $$
+  DELETE FROM public.notifications WHERE id = p_id
+$$;
+
+CALL rivo_meta.finalize();

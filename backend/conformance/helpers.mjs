@@ -95,6 +95,12 @@ export function rawRequest(method, path, headers = {}, body) {
   return send({ host: target.hostname, port: target.port, path: target.pathname + target.search, method, headers }, body);
 }
 
+// A raw request from another loopback address (another client, as the gateway sees it).
+export function rawFrom(localAddress, method, path, headers = {}, body, base = url) {
+  const target = new URL(path, base);
+  return send({ host: target.hostname, port: target.port, path: target.pathname + target.search, method, headers, localAddress }, body);
+}
+
 // A raw request whose path goes out exactly as written (no URL normalisation of "..").
 export function rawPath(method, path, headers = {}, body) {
   const target = new URL(url);
@@ -127,8 +133,31 @@ export async function rawJoin(base, token, topic, filter) {
   });
   const postgres_changes = [{ event: '*', schema: 'public', table: 'notifications', filter }];
   ws.send(JSON.stringify({ topic, event: 'phx_join', payload: { config: { postgres_changes }, access_token: token }, ref: '1', join_ref: '1' }));
-  if (!(await waitFor(() => messages.some((m) => m.event === 'phx_reply' && m.ref === '1')))) throw new Error('no join reply');
+  if (!(await waitFor(() => messages.some((m) => m.event === 'phx_reply' && m.ref === '1')))) {
+    ws.close();
+    throw new Error('no join reply');
+  }
   const reply = messages.find((m) => m.event === 'phx_reply');
-  if (reply.payload.status !== 'ok') throw new Error(`join refused: ${JSON.stringify(reply.payload)}`);
-  return { ws, messages, changes: () => messages.filter((m) => m.event === 'postgres_changes') };
+  if (reply.payload.status !== 'ok') {
+    ws.close();
+    throw new Error(`join refused: ${JSON.stringify(reply.payload)}`);
+  }
+  let pings = 0;
+  return {
+    ws,
+    messages,
+    changes: () => messages.filter((m) => m.event === 'postgres_changes'),
+    // A heartbeat round trip: whatever the gateway queued for this connection before it read the
+    // heartbeat has arrived once the reply is here.
+    async ping() {
+      pings += 1;
+      const ref = `ping-${pings}`;
+      ws.send(JSON.stringify({ topic: 'phoenix', event: 'heartbeat', payload: {}, ref }));
+      if (!(await waitFor(() => messages.some((m) => m.ref === ref)))) throw new Error('no heartbeat reply');
+    },
+  };
 }
+
+// Whether a change of the notification `id` has reached the raw subscriber.
+export const heard = (subscriber, id) =>
+  subscriber.changes().some((m) => m.payload.data.record?.id === id || m.payload.data.old_record?.id === id);

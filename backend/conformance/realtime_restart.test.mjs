@@ -4,85 +4,16 @@
 // many subscribers are each checked under their own session.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { readFileSync, writeFileSync, openSync, closeSync } from 'node:fs';
-import { createServer } from 'node:net';
-import { join } from 'node:path';
-import { createClient, ids, key, demoPassword, memoryStorage, sleep, newClient, waitFor as waitForMs, rawJoin } from './helpers.mjs';
+import { createClient, ids, key, demoPassword, memoryStorage, newClient, waitFor as waitForMs, rawJoin, heard } from './helpers.mjs';
+import { privateGateway, BrowserLikeWebSocket } from './gateways.mjs';
 
 const waitFor = (check, ms = 10000) => waitForMs(check, ms);
-
-const backendDir = process.env.RIVO_BACKEND_DIR;
-const gatewayBin = process.env.RIVO_GATEWAY_BIN;
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const server = createServer();
-    server.once('error', reject);
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-  });
-}
-
-
-async function healthy(base) {
-  try {
-    return (await fetch(`${base}/health`)).ok;
-  } catch {
-    return false;
-  }
-}
-
-// Starts the gateway with `config` and waits until it answers; returns the running process.
-async function startGateway(config, base, log) {
-  const out = openSync(log, 'a');
-  const child = spawn(gatewayBin, ['serve', config], { stdio: ['ignore', out, out] });
-  closeSync(out);
-  const exited = new Promise((resolve) => child.once('exit', resolve));
-  child.exited = exited;
-  const up = await Promise.race([waitFor(() => healthy(base)), exited.then(() => false)]);
-  if (!up) {
-    child.kill('SIGKILL');
-    assert.fail(`the gateway at ${base} did not come up:\n${readFileSync(log, 'utf8').slice(-2000)}`);
-  }
-  return child;
-}
-
-async function stopGateway(child) {
-  if (child.exitCode !== null || child.signalCode !== null) return;
-  child.kill('SIGTERM');
-  const stopped = await Promise.race([child.exited.then(() => true), sleep(5000).then(() => false)]);
-  if (!stopped) {
-    child.kill('SIGKILL');
-    await child.exited;
-  }
-}
-
-// A private gateway from a copy of the instance's config; stopped when the test ends.
-async function privateGateway(t, overrides = {}) {
-  assert.ok(backendDir && gatewayBin, 'RIVO_BACKEND_DIR and RIVO_GATEWAY_BIN must be set');
-  const port = await freePort();
-  const base = `http://127.0.0.1:${port}`;
-  const name = `gateway-private-${process.pid}-${port}`;
-  const config = join(backendDir, `${name}.json`);
-  const log = join(backendDir, `${name}.log`);
-  const settings = JSON.parse(readFileSync(join(backendDir, 'gateway.json'), 'utf8'));
-  writeFileSync(config, JSON.stringify({ ...settings, ...overrides, listen_port: port, public_url: base }), { mode: 0o600 });
-  const gateway = { base, process: await startGateway(config, base, log) };
-  gateway.restart = async () => {
-    await stopGateway(gateway.process);
-    gateway.process = await startGateway(config, base, log);
-  };
-  t.after(() => stopGateway(gateway.process));
-  return gateway;
-}
 
 test('after the gateway restarts on the same port, the channel rejoins and hears new changes', async (t) => {
   const gateway = await privateGateway(t);
   const client = createClient(gateway.base, key, {
     auth: { storage: memoryStorage(), persistSession: true, autoRefreshToken: false, detectSessionInUrl: false, flowType: 'pkce' },
+    realtime: { transport: BrowserLikeWebSocket },
   });
   const signIn = await client.auth.signInWithPassword({ email: 'anna@demo.rivo', password: demoPassword });
   assert.equal(signIn.error, null);
@@ -125,8 +56,9 @@ test('one change among 72 subscribers: each is checked under its own session', a
   // Tokens that outlive the sign-ins of all subscribers.
   const gateway = await privateGateway(t, { jwt_lifetime_seconds: 600 });
   const filter = `user_id=eq.${ids.ben}`;
-  // Ben's sessions, among them Frieda's (who may not read Ben's rows) and signed-out ones of Ben's,
-  // near the start and the end: more subscribers than the gateway checks in one round trip.
+  // Ben's sessions, among them Frieda's (unfiltered: she may not name Ben's rows, nor read them) and
+  // signed-out ones of Ben's, near the start and the end: more subscribers than the gateway checks
+  // in one round trip.
   const who = Array.from({ length: 72 }, (_, i) => (i === 5 || i === 67 ? 'frieda@fremd.rivo' : 'ben@demo.rivo'));
   const signedOut = new Set([3, 66, 71]);
   const tokens = [];
@@ -136,7 +68,7 @@ test('one change among 72 subscribers: each is checked under its own session', a
   const subscribers = [];
   for (let i = 0; i < who.length; i += 10) {
     subscribers.push(...(await Promise.all(tokens.slice(i, i + 10).map((token, j) =>
-      rawJoin(gateway.base, token, `realtime:many-${i + j}`, filter)))));
+      rawJoin(gateway.base, token, `realtime:many-${i + j}`, who[i + j] === 'ben@demo.rivo' ? filter : undefined)))));
   }
   t.after(() => subscribers.forEach((s) => s.ws.close()));
   for (const i of signedOut) {
@@ -154,9 +86,12 @@ test('one change among 72 subscribers: each is checked under its own session', a
   assert.equal((await writer.rpc('mark_notification_read', { p_notification_id: target })).error, null);
 
   const hears = (i) => who[i] === 'ben@demo.rivo' && !signedOut.has(i);
-  const heard = (s) => s.changes().some((m) => m.payload.data.record.id === target);
-  assert.ok(await waitFor(() => subscribers.every((s, i) => !hears(i) || heard(s))),
-    `silent: ${subscribers.flatMap((s, i) => (hears(i) && !heard(s) ? [i] : [])).join(', ')}`);
-  await sleep(300);
+  assert.ok(await waitFor(() => subscribers.every((s, i) => !hears(i) || heard(s, target))),
+    `silent: ${subscribers.flatMap((s, i) => (hears(i) && !heard(s, target) ? [i] : [])).join(', ')}`);
+  // A later change heard by a live subscriber: the first one has been dealt with for everyone.
+  const { data: sentinel } = await writer.rpc('conformance_notify', { p_user_id: ids.ben, p_title: 'Sentinel' });
+  assert.ok(await waitFor(() => heard(subscribers[0], sentinel)));
+  const silent = subscribers.filter((s, i) => !hears(i));
+  await Promise.all(silent.map((s) => s.ping()));
   assert.deepEqual(subscribers.flatMap((s, i) => (!hears(i) && s.changes().length > 0 ? [i] : [])), []);
 });

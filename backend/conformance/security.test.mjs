@@ -143,3 +143,43 @@ test('bad input gets a clear 4xx and the gateway keeps serving', async () => {
   const still = await rawRequest('GET', '/rest/v1/roles?select=key', h);
   assert.equal(still.status, 200);
 });
+
+test('a push token registered by one user is never moved to another', async () => {
+  const { client: anna } = await signedIn('anna@demo.rivo');
+  const { client: frieda } = await signedIn('frieda@fremd.rivo');
+  const token = `device-${process.pid}-${Date.now()}`;
+  const first = await anna.rpc('register_push_token', { p_token: token, p_platform: 'web' });
+  assert.equal(first.error, null);
+  const again = await anna.rpc('register_push_token', { p_token: token, p_platform: 'web', p_device_id: 'laptop' });
+  assert.deepEqual([again.error, again.data], [null, first.data], 'the owner refreshes her own registration');
+  const taken = await frieda.rpc('register_push_token', { p_token: token, p_platform: 'web' });
+  assert.match(taken.error?.message ?? '', /push_token_in_use/);
+  const kept = await anna.from('push_tokens').select('user_id, device_id').eq('token', token);
+  assert.deepEqual(kept.data, [{ user_id: ids.anna, device_id: 'laptop' }]);
+  const seen = await frieda.from('push_tokens').select('token').eq('token', token);
+  assert.deepEqual(seen.data, []);
+  await anna.rpc('unregister_push_token', { p_token: token });
+});
+
+test('bad bytes in names and values are refused with a 400 that names no internals', async () => {
+  const { session } = await signedIn('anna@demo.rivo');
+  const h = authHeaders(session.access_token);
+  const cases = [
+    // [path, extra headers, what]
+    ['/rest/v1/roles?select=%FF', {}, 'invalid UTF-8 in a name'],
+    ['/rest/v1/roles?key=eq.%C3%28', {}, 'invalid UTF-8 in a value'],
+    ['/rest/v1/roles?select=key&key=eq.admin%00xyz', {}, 'a NUL in a value'],
+    ['/rest/v1/roles?select=key', { Range: '0-9223372036854775807' }, 'a range whose length overflows'],
+    ['/rest/v1/roles?select=key', { Range: '0-99999999999999999999' }, 'a range past the largest row number'],
+  ];
+  for (const [path, extra, what] of cases) {
+    const res = await rawRequest('GET', path, { ...h, ...extra });
+    assert.equal(res.status, 400, what);
+    assert.doesNotMatch(res.body, /port|127\.0\.0\.1|libpq|server/i, what);
+  }
+  const nul = await rawRequest('POST', '/rest/v1/rpc/conformance_echo', { ...h, 'content-type': 'application/json' },
+    JSON.stringify({ p_text: 'vorher\u0000nachher' }));
+  assert.equal(nul.status, 400, 'a NUL in an argument');
+  const still = await rawRequest('GET', '/rest/v1/roles?select=key', h);
+  assert.equal(still.status, 200);
+});

@@ -4,7 +4,8 @@ import { test, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync, readdirSync } from 'node:fs';
 import http from 'node:http';
-import { signedIn, newClient, ids, url, key, sleep, authHeaders, rawPath } from './helpers.mjs';
+import { signedIn, newClient, ids, url, key, authHeaders, rawPath, createClient, memoryStorage, demoPassword } from './helpers.mjs';
+import { privateGateway } from './gateways.mjs';
 
 const BUCKET = 'capture-uploads';
 const MAX_BYTES = 26214400;
@@ -130,14 +131,17 @@ test('removal deletes the listed objects and their files, skips unknown paths an
   await uploaded(anna, paths[0], Buffer.from('new'));
 });
 
-test('a signed address works until it expires', async () => {
+test('a signed address works until it expires', async (t) => {
+  const gateway = await privateGateway(t, { test_clock: true, jwt_lifetime_seconds: 3600 });
+  const own = createClient(gateway.base, key, { auth: { storage: memoryStorage(), persistSession: true, autoRefreshToken: false, detectSessionInUrl: false } });
+  assert.equal((await own.auth.signInWithPassword({ email: 'anna@demo.rivo', password: demoPassword })).error, null);
   const path = pathFor(ids.nord, ids.anna, 'txt');
-  await uploaded(anna, path, Buffer.from('kurzlebig'), 'text/plain');
-  const signed = await bucket(anna).createSignedUrl(path, 2);
+  await uploaded(own, path, Buffer.from('kurzlebig'), 'text/plain');
+  const signed = await bucket(own).createSignedUrl(path, 2);
   const first = await fetch(signed.data.signedUrl);
   assert.equal(first.status, 200);
   assert.equal(await first.text(), 'kurzlebig');
-  await sleep(3100);
+  await gateway.moveClock(3);
   const late = await fetch(signed.data.signedUrl);
   assert.equal(late.status, 400);
   assert.match((await late.json()).message, /expired/);
@@ -324,4 +328,30 @@ test('the anonymous key may do nothing with storage', async () => {
   assert.equal(noKey.status, 401);
   assert.equal((await bucket(anna).createSignedUrl(path, 60)).error, null, 'the object is still there');
   assert.ok(key);
+});
+
+test('stored types that could run script are downloads, never pages of the gateway', async () => {
+  const cases = [
+    // [content type, extension, shown in place, sandboxed]
+    ['text/html', 'html', false, true],
+    ['image/svg+xml', 'svg', false, true],
+    ['application/javascript', 'js', false, true],
+    ['application/xhtml+xml', 'xhtml', false, true],
+    ['application/octet-stream', 'bin', false, true],
+    ['image/png', 'png', true, true],
+    ['text/plain; charset=utf-8', 'txt', true, true],
+    ['application/pdf', 'pdf', true, false],
+  ];
+  for (const [type, ext, shown, sandboxed] of cases) {
+    const path = pathFor(ids.nord, ids.anna, ext);
+    await uploaded(anna, path, Buffer.from('<script>alert(document.domain)</script>'), type);
+    const signed = await bucket(anna).createSignedUrl(path, 600);
+    const res = await fetch(signed.data.signedUrl);
+    assert.equal(res.status, 200, type);
+    assert.match(res.headers.get('content-disposition'), shown ? /^inline;/ : /^attachment;/, type);
+    assert.equal(res.headers.get('x-content-type-options'), 'nosniff', type);
+    const csp = res.headers.get('content-security-policy');
+    if (sandboxed) assert.match(csp ?? '', /sandbox/, type);
+    else assert.equal(csp, null, type);
+  }
 });

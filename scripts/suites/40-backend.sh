@@ -15,8 +15,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Short lifetimes so that expiry, refresh and the reauthentication window can be observed.
-if ! RIVO_JWT_LIFETIME=5 RIVO_REAUTH_SECONDS=3 "$root/scripts/backend" start; then
+# Expiry, refresh and the re-authentication window are seen through private gateways whose
+# clock the tests move (test_clock), not by waiting.
+if ! "$root/scripts/backend" start; then
   echo "0 1" >"$result"
   exit 1
 fi
@@ -42,8 +43,15 @@ for _ in $(seq 1 50); do curl -fsS "$RIVO_BACKEND_CONFIRM_URL/health" >/dev/null
 log=$(mktemp)
 (cd "$root/backend/conformance" && NODE_OPTIONS=--experimental-websocket node --test --test-timeout=120000 --test-concurrency=4 --test-reporter=tap ./*.test.mjs) 2>&1 | tee "$log"
 rc=${PIPESTATUS[0]}
-p=$(grep -E '^# pass ' "$log" | awk '{print $3}' | tail -1)
-f=$(grep -E '^# fail ' "$log" | awk '{print $3}' | tail -1)
+# Tests that stop the suite's database run alone, after the others.
+serial_log=$(mktemp)
+(cd "$root/backend/conformance" && NODE_OPTIONS=--experimental-websocket node --test --test-timeout=120000 --test-concurrency=1 --test-reporter=tap ./serial/*.test.mjs) 2>&1 | tee "$serial_log"
+serial_rc=${PIPESTATUS[0]}
+cat "$serial_log" >>"$log"
+rm -f "$serial_log"
+[ "$rc" -ne 0 ] || rc=$serial_rc
+p=$(grep -E '^# pass ' "$log" | awk '{s += $3} END {print s}')
+f=$(grep -E '^# fail ' "$log" | awk '{s += $3} END {print s}')
 echo "${p:-0} ${f:-1}" >"$result"
 if [ "$rc" -ne 0 ]; then
   echo "== gateway log (tail)"
