@@ -66,6 +66,8 @@ Gateway::Gateway(GatewayConfig config)
 
 void Gateway::start() {
   if (auto s = storage_.removeLeftovers(); !s) std::cerr << "storage: " << s.error() << "\n";
+  // Read now, so that the first change-feed join does not wait for it on an I/O thread.
+  catalogue_.get();
   realtime_.start();
 }
 
@@ -145,6 +147,10 @@ Admission Gateway::admit(const HttpRequest& head) {
     return a;
   }
   if (path == "/health") return answer(HttpResponse::json(200, {{"status", "ok"}}));
+  // The server hands every admitted upgrade to the change feeds: only their path may ask for one.
+  if (boost::beast::iequals(head.header("upgrade"), "websocket") &&
+      path != "/realtime/v1/websocket")
+    return answer(HttpResponse::json(404, {{"message", "No such route"}}));
   if (path == "/realtime/v1/websocket") {
     if (!realtimeAllowed(head))
       return answer(HttpResponse::json(401, {{"message", "Invalid API key or origin"}}));

@@ -37,7 +37,7 @@ struct GatewayConfig {
   // cap and the deadlines of one request's head and body and of a kept-alive connection's wait.
   std::size_t ioThreads = 2;
   std::size_t workerThreads = 16;
-  std::size_t passwordThreads = 4;
+  std::size_t passwordThreads = 2;
   std::size_t maxConnections = 1024;
   std::int64_t requestDeadlineMs = 30000;
   std::int64_t idleTimeoutMs = 60000;

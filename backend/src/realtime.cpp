@@ -88,7 +88,9 @@ class RealtimeSession : public std::enable_shared_from_this<RealtimeSession> {
     asio::post(ws_.get_executor(), [weak = weak_from_this(), text = std::move(text)]() mutable {
       auto self = weak.lock();
       if (!self || self->closed_) return;
-      if (self->queuedBytes_ + text.size() > self->hub_.config().realtimeMaxQueuedBytes) {
+      // One frame is always taken, however large; more only while the queue stays under the cap.
+      if (!self->outbox_.empty() &&
+          self->queuedBytes_ + text.size() > self->hub_.config().realtimeMaxQueuedBytes) {
         std::cerr << "realtime: dropping a connection that does not read its feed\n";
         return self->abort();
       }
