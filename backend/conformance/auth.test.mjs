@@ -27,28 +27,6 @@ test('password sign-in gives a session; wrong credentials get the exact texts', 
   assert.equal(upper.error, null);
 });
 
-const signInBody = (email, password) => JSON.stringify({ email, password });
-const signInFrom = (address, email, password) =>
-  rawFrom(address, 'POST', '/auth/v1/token?grant_type=password', { ...authHeaders(), 'content-type': 'application/json' },
-    signInBody(email, password));
-
-test('failed sign-ins are throttled per address and client, parallel guesses included; the owner elsewhere still signs in', async () => {
-  const { email, password } = await newAccount();
-  // 30 guesses at once from one client: the limit (10 a minute) holds for parallel ones too.
-  const guesses = await Promise.all(Array.from({ length: 30 }, () => signInFrom('127.0.0.2', email, 'wrong-one')));
-  const statuses = guesses.map((g) => g.status);
-  assert.equal(statuses.filter((s) => s === 400).length, 10, statuses.join(' '));
-  assert.equal(statuses.filter((s) => s === 429).length, 20);
-  assert.equal(JSON.parse(guesses.find((g) => g.status === 429).body).msg, 'Too many requests');
-  // The owner from that client gets the limit's text, even with the right password ...
-  const blocked = await signInFrom('127.0.0.2', email, password);
-  assert.equal(blocked.status, 429);
-  // ... and from elsewhere signs in at once.
-  const owner = await signInFrom('127.0.0.3', email, password);
-  assert.equal(owner.status, 200, owner.body);
-  // Successful sign-ins do not use up the limit.
-  for (let i = 0; i < 12; i += 1) assert.equal((await signInFrom('127.0.0.4', email, password)).status, 200);
-});
 
 test('tokens expire after their lifetime and the client refreshes them; refresh tokens rotate', async (t) => {
   // A lifetime within the client's refresh margin, so that it refreshes before each request.
@@ -122,15 +100,6 @@ test('read and update of the signed-in user; a password change needs a recent si
   }
 });
 
-test('password changes are limited per user, so the current password cannot be guessed through them', async () => {
-  const { client } = await newAccount('grenze-000');
-  const answers = [];
-  for (let i = 1; i <= 11; i += 1) {
-    const { error } = await client.auth.updateUser({ password: `grenze-${String(i).padStart(3, '0')}` });
-    answers.push(error?.status ?? 200);
-  }
-  assert.deepEqual(answers, [...Array(10).fill(200), 429]);
-});
 
 test('recovery: mail link, redirect with a code, PKCE exchange, new password', async () => {
   const { email } = await newAccount('vergessen-1');

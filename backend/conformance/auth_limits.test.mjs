@@ -1,0 +1,52 @@
+// Account limits: failed sign-ins per address and client, password changes per user.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { newClient, uniqueEmail, rawFrom, authHeaders, createClient, memoryStorage, key } from './helpers.mjs';
+import { privateGateway } from './gateways.mjs';
+
+async function newAccount(password = 'anfang-123') {
+  const email = uniqueEmail();
+  const client = newClient();
+  const { data, error } = await client.auth.signUp({ email, password, options: { data: { full_name: 'Neu Nutzer' } } });
+  assert.equal(error, null);
+  assert.ok(data.session, 'sign-up without confirmation signs in');
+  return { client, email, password, session: data.session };
+}
+
+const signInBody = (email, password) => JSON.stringify({ email, password });
+const signInFrom = (address, email, password) =>
+  rawFrom(address, 'POST', '/auth/v1/token?grant_type=password', { ...authHeaders(), 'content-type': 'application/json' },
+    signInBody(email, password));
+
+test('failed sign-ins are throttled per address and client, parallel guesses included; the owner elsewhere still signs in', async () => {
+  const { email, password } = await newAccount();
+  // 30 guesses at once from one client: the limit (10 a minute) holds for parallel ones too.
+  const guesses = await Promise.all(Array.from({ length: 30 }, () => signInFrom('127.0.0.2', email, 'wrong-one')));
+  const statuses = guesses.map((g) => g.status);
+  assert.equal(statuses.filter((s) => s === 400).length, 10, statuses.join(' '));
+  assert.equal(statuses.filter((s) => s === 429).length, 20);
+  assert.equal(JSON.parse(guesses.find((g) => g.status === 429).body).msg, 'Too many requests');
+  // The owner from that client gets the limit's text, even with the right password ...
+  const blocked = await signInFrom('127.0.0.2', email, password);
+  assert.equal(blocked.status, 429);
+  // ... and from elsewhere signs in at once.
+  const owner = await signInFrom('127.0.0.3', email, password);
+  assert.equal(owner.status, 200, owner.body);
+  // Successful sign-ins do not use up the limit.
+  for (let i = 0; i < 12; i += 1) assert.equal((await signInFrom('127.0.0.4', email, password)).status, 200);
+});
+
+test('password changes are limited per user, so the current password cannot be guessed through them', async (t) => {
+  const gateway = await privateGateway(t, { password_changes_per_hour: 3 });
+  const email = uniqueEmail('grenze');
+  const client = createClient(gateway.base, key, {
+    auth: { storage: memoryStorage(), persistSession: true, autoRefreshToken: false, detectSessionInUrl: false },
+  });
+  assert.equal((await client.auth.signUp({ email, password: 'grenze-000' })).error, null);
+  const answers = [];
+  for (let i = 1; i <= 4; i += 1) {
+    const { error } = await client.auth.updateUser({ password: `grenze-${String(i).padStart(3, '0')}` });
+    answers.push(error?.status ?? 200);
+  }
+  assert.deepEqual(answers, [200, 200, 200, 429]);
+});
