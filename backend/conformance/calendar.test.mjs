@@ -215,7 +215,9 @@ test('the change feed brings a workspace its own event changes and nobody else\'
   const channels = [];
   try {
     channels.push([watcher, await subscribe(watcher, `calendar-nord-${process.pid}`, `workspace_id=eq.${ids.nord}`, seen)]);
-    channels.push([spy, await subscribe(spy, `calendar-spy-${process.pid}`, `workspace_id=eq.${ids.nord}`, spied)]);
+    // Frieda may not name a workspace of another organization; unfiltered she hears only her own.
+    await assert.rejects(subscribe(spy, `calendar-spy-${process.pid}`, `workspace_id=eq.${ids.nord}`, []), /another user or workspace/);
+    channels.push([spy, await subscribe(spy, `calendar-spy-all-${process.pid}`, undefined, spied)]);
     channels.push([spy, await subscribe(spy, `calendar-own-${process.pid}`, `workspace_id=eq.${ids.foreignWorkspace}`, sentinel)]);
     const created = await writer.rpc('create_calendar_event', { p_workspace_id: ids.nord, p_title: 'Live', p_start_at: hours(60), p_end_at: hours(61) });
     assert.equal(created.error, null);
@@ -226,7 +228,7 @@ test('the change feed brings a workspace its own event changes and nobody else\'
     const own = await spy.rpc('create_calendar_event', { p_workspace_id: ids.foreignWorkspace, p_title: 'Sentinel', p_start_at: hours(1), p_end_at: hours(2) });
     assert.equal(own.error, null);
     assert.ok(await waitFor(() => sentinel.some((p) => p.new?.id === own.data)));
-    assert.deepEqual(spied, []);
+    assert.deepEqual(spied.filter((p) => p.new?.id === created.data || p.old?.id === created.data), []);
   } finally {
     for (const [client, channel] of channels) await client.removeChannel(channel);
     for (const client of [watcher, spy, writer]) client.realtime.disconnect();

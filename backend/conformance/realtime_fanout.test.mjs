@@ -19,8 +19,8 @@ async function accessToken(base, email) {
 
 
 test('one change among 72 subscribers: each is checked under its own session', async (t) => {
-  // Tokens that outlive the sign-ins of all subscribers.
-  const gateway = await privateGateway(t, { jwt_lifetime_seconds: 600 });
+  // Tokens that outlive the sign-ins of all subscribers, which may run side by side.
+  const gateway = await privateGateway(t, { jwt_lifetime_seconds: 600, password_threads: 8 });
   const filter = `user_id=eq.${ids.ben}`;
   // Ben's sessions, among them Frieda's (unfiltered: she may not name Ben's rows, nor read them) and
   // signed-out ones of Ben's, near the start and the end: more subscribers than the gateway checks
