@@ -1,11 +1,11 @@
 import { defineConfig, type Plugin } from "vite";
 
-// The desktop host serves one classic script that runs after parsing; Vite emits a module
-// script in the head, so the built page is rewritten to a single deferred script at the end of
-// the body.
-function deferredEntryScript(): Plugin {
+// The page loads one entry script at the end of its body; every screen's code lies in a chunk of its
+// own that the entry imports when the screen is first opened. Vite puts the entry's module script in
+// the head; it is moved to the end of the body and marked deferred (as module scripts are anyway).
+function entryScriptAtEnd(): Plugin {
   return {
-    name: "rivo-deferred-entry",
+    name: "rivo-entry-at-end",
     apply: "build",
     enforce: "post",
     transformIndexHtml(html) {
@@ -13,16 +13,33 @@ function deferredEntryScript(): Plugin {
       const match = tag.exec(html);
       if (!match) return html;
       const withoutTag = html.replace(tag, "");
-      return withoutTag.replace("</body>", `  <script src="${match[1]}" defer></script>\n  </body>`);
+      return withoutTag.replace("</body>", `  <script type="module" src="${match[1]}" defer></script>\n  </body>`);
     },
   };
+}
+
+/**
+ * A screen's chunk is named by its route ("aufgaben.id" for routes/(app)/(tabs)/aufgaben/[id].tsx),
+ * shared chunks by the module Rollup names them after.
+ */
+export function chunkName(facadeModuleId: string | null | undefined, rollupName: string): string {
+  const marker = "/routes/";
+  const at = facadeModuleId ? facadeModuleId.lastIndexOf(marker) : -1;
+  if (!facadeModuleId || at < 0) return rollupName;
+  const parts = facadeModuleId
+    .slice(at + marker.length)
+    .replace(/\.tsx?$/, "")
+    .split("/")
+    .filter((part) => !/^\(.*\)$/.test(part) && part !== "index")
+    .map((part) => part.replace(/^\[(.+)\]$/, "$1").replace(/^\+/, ""));
+  return `route-${parts.join(".") || "index"}`;
 }
 
 export default defineConfig({
   root: __dirname,
   publicDir: "../assets/public",
   base: "/",
-  plugins: [deferredEntryScript()],
+  plugins: [entryScriptAtEnd()],
   build: {
     outDir: process.env.RIVO_FRONTEND_DIST ?? "../build/frontend-dist",
     emptyOutDir: true,
@@ -30,11 +47,17 @@ export default defineConfig({
     modulePreload: false,
     cssCodeSplit: false,
     assetsInlineLimit: 0,
+    // The entry's size is watched by the bundle report (bench/bundle), not by this warning.
+    chunkSizeWarningLimit: 1024,
     rollupOptions: {
+      // Libraries mark their modules "use client" for server rendering, which this page has none of.
+      onwarn(warning, warn) {
+        if (warning.code !== "MODULE_LEVEL_DIRECTIVE") warn(warning);
+      },
       output: {
-        format: "iife",
-        inlineDynamicImports: true,
+        format: "es",
         entryFileNames: "static/js/entry-[hash].js",
+        chunkFileNames: (chunk) => `static/js/${chunkName(chunk.facadeModuleId, chunk.name)}-[hash].js`,
         assetFileNames: "static/media/[name]-[hash][extname]",
       },
     },

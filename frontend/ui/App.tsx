@@ -1,8 +1,32 @@
-// The page: the file router over the route files below routes/.
-import { createFileRouter, FileRouter, type RouteFiles } from "./app/routing";
+// The page: the file router over the route files below routes/. The sign-in path and the app shell
+// (every layout, the index redirect, the not-found screen, the screens of (auth) and the
+// no-organization screen) come with the entry; every other route file is a chunk of its own that
+// loads, with the kit's spinner in the screen's place, when its screen is first opened. A new route
+// file is split this way without anything to register.
+import { createFileRouter, FileRouter, type RouteFiles, type RouteModule } from "./app/routing";
+import { LoadingScreen } from "./app/LoadingScreen";
 
-const routeFiles = import.meta.glob("../routes/**/*.tsx", { eager: true }) as RouteFiles;
-const router = createFileRouter(routeFiles);
+const inEntry = import.meta.glob<RouteModule>(
+  [
+    "../routes/**/_layout.tsx",
+    "../routes/index.tsx",
+    "../routes/+not-found.tsx",
+    "../routes/\\(auth\\)/**/*.tsx",
+    "../routes/\\(app\\)/no-organization.tsx",
+  ],
+  { eager: true },
+);
+const onDemand = import.meta.glob<RouteModule>([
+  "../routes/**/*.tsx",
+  "!../routes/**/_layout.tsx",
+  "!../routes/index.tsx",
+  "!../routes/+not-found.tsx",
+  "!../routes/\\(auth\\)/**/*.tsx",
+  "!../routes/\\(app\\)/no-organization.tsx",
+]);
+
+const routeFiles: RouteFiles = { ...onDemand, ...inEntry };
+const router = createFileRouter(routeFiles, { loading: LoadingScreen });
 
 export function App() {
   return <FileRouter router={router} />;

@@ -1,8 +1,8 @@
 // "Neu anlegen": the list of create flows, and the chosen flow in its own sheet.
-import { useState } from "react";
+import { Suspense, useState } from "react";
 import { useActiveWorkspace, useAuthSession } from "../../../backend";
 import { hasPermission } from "../../../backend/workspaceRules";
-import { ListItem, Sheet } from "../../kit";
+import { ListItem, Sheet, Spinner } from "../../kit";
 import { textStyle } from "../../kit/style";
 import { useTheme } from "../../theme";
 import { createFlows, visibleCreateEntries, type CreateKey } from "./createEntries";
@@ -22,14 +22,25 @@ export function CreateMenu({ visible, workspaceId, onClose }: CreateMenuProps) {
 
   if (Flow) {
     return (
-      <Flow
-        workspaceId={workspaceId}
-        onDone={() => {
-          setChosen(null);
-          onClose();
-        }}
-        onCancel={() => setChosen(null)}
-      />
+      // The flow's code loads when it is first chosen; meanwhile the menu's sheet shows a spinner.
+      <Suspense
+        fallback={
+          <Sheet visible onClose={() => setChosen(null)} accessibilityLabel="Neu anlegen">
+            <div style={{ display: "flex", justifyContent: "center", padding: space.xl }}>
+              <Spinner color={colors.accent} label="Wird geladen" />
+            </div>
+          </Sheet>
+        }
+      >
+        <Flow
+          workspaceId={workspaceId}
+          onDone={() => {
+            setChosen(null);
+            onClose();
+          }}
+          onCancel={() => setChosen(null)}
+        />
+      </Suspense>
     );
   }
 

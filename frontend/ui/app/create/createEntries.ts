@@ -1,8 +1,11 @@
-// The entries of "Neu anlegen". Each create flow registers itself in `createFlows` when its screen
-// lands; an entry without a flow is left out.
+// The entries of "Neu anlegen". A feature offers the flow of an entry in a file named after the
+// entry's key, `<key>.createFlow.tsx` (for example planning/tasks/task.createFlow.tsx), whose default
+// export is the flow; the menu loads its code when the entry is chosen. An entry without a flow
+// file is left out.
 import type { ComponentType } from "react";
 import type { PermissionKey } from "../../../backend";
 import { Briefcase, Building2, Calendar, SquareCheckBig, StickyNote, User, type IconGlyph } from "../../kit";
+import { lazyByFileName } from "../lazyByFileName";
 
 export interface CreateFlowProps {
   workspaceId: string;
@@ -29,7 +32,10 @@ export const CREATE_ENTRIES: readonly CreateEntry[] = [
   { key: "note", title: "Notiz", subtitle: "Vermerk in der Timeline eines Leads", icon: StickyNote, permission: "crm.write" },
 ];
 
-export const createFlows: Partial<Record<CreateKey, ComponentType<CreateFlowProps>>> = {};
+export const createFlows = lazyByFileName<CreateFlowProps>(
+  import.meta.glob<{ default: ComponentType<CreateFlowProps> }>(["../../../**/*.createFlow.tsx", "!../../../node_modules/**"]),
+  ".createFlow",
+) as Partial<Record<CreateKey, ComponentType<CreateFlowProps>>>;
 
 /** The entries the user may use and whose flow exists, in menu order. */
 export function visibleCreateEntries(

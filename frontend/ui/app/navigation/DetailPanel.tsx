@@ -1,10 +1,11 @@
 // The overlay at the right edge of wide windows that shows an opened lead.
-import { useEffect, useRef } from "react";
+import { Suspense, useEffect, useRef } from "react";
 import { useLocation } from "react-router";
 import { HitSlop, X } from "../../kit";
 import { boxShadow, bareButton } from "../../kit/style";
 import { useLayer } from "../../layers/useLayer";
 import { useTheme } from "../../theme";
+import { LoadingScreen } from "../LoadingScreen";
 import { detailPanelScreens } from "./detailPanelScreens";
 import { useDetailPanelStore } from "./stores";
 
@@ -77,7 +78,11 @@ export function DetailPanel() {
         </button>
       </div>
       <div style={{ flex: 1, minHeight: 0, overflowY: "auto" }}>
-        {Body ? <Body id={target.id} onClose={close} /> : null}
+        {Body ? (
+          <Suspense fallback={<LoadingScreen />}>
+            <Body id={target.id} onClose={close} />
+          </Suspense>
+        ) : null}
       </div>
     </aside>
   );

@@ -3,7 +3,7 @@ import { useEffect } from "react";
 import { createBrowserRouter, RouterProvider } from "react-router";
 import { setRouteReplacer } from "../../../backend/navigation";
 import { replaceRoute, setActiveNavigator } from "./navigation";
-import { buildRouteTree, type RouteFiles } from "./routeTree";
+import { buildRouteTree, type RouteFiles, type RouteTreeOptions } from "./routeTree";
 
 // The desktop host opens the page as "/index.html"; that address is the page's root.
 function normaliseStartAddress(): void {
@@ -11,9 +11,9 @@ function normaliseStartAddress(): void {
   if (pathname === "/index.html") window.history.replaceState(window.history.state, "", `/${search}${hash}`);
 }
 
-export function createFileRouter(files: RouteFiles) {
+export function createFileRouter(files: RouteFiles, options: RouteTreeOptions = {}) {
   normaliseStartAddress();
-  const router = createBrowserRouter(buildRouteTree(files));
+  const router = createBrowserRouter(buildRouteTree(files, options));
   // Registered at once, so a deep link or sign-out before the first effect still navigates.
   setActiveNavigator(router);
   setRouteReplacer((path) => replaceRoute(path));

@@ -1,5 +1,12 @@
 export { routeUrl, segmentsOfRouteId, isGroupSegment, type RouteParams } from "./paths";
-export { buildRouteTree, routeIdOfFile, type RouteFiles, type RouteModule } from "./routeTree";
+export {
+  buildRouteTree,
+  routeIdOfFile,
+  type RouteFiles,
+  type RouteModule,
+  type RouteSource,
+  type RouteTreeOptions,
+} from "./routeTree";
 export {
   canGoBack,
   goBackOr,

@@ -2,17 +2,23 @@
 // below routes/ is its route: "(group)" folders add a layout without an address part, "[id]"
 // is a parameter, "index" the folder's default screen, "_layout" wraps its folder and
 // "+not-found" takes every address that names no route.
-import type { ComponentType } from "react";
-import { createElement } from "react";
+import { createElement, lazy, Suspense, type ComponentType } from "react";
 import type { RouteObject } from "react-router";
 import { isGroupSegment } from "./paths";
 
 export type RouteModule = { default: ComponentType };
-export type RouteFiles = Readonly<Record<string, RouteModule>>;
+/** A route file as the build hands it over: its module, or a loader of its module's own chunk. */
+export type RouteSource = RouteModule | (() => Promise<RouteModule>);
+export type RouteFiles = Readonly<Record<string, RouteSource>>;
+
+export interface RouteTreeOptions {
+  /** Shown while a screen's chunk loads. */
+  loading?: ComponentType;
+}
 
 interface FolderNode {
-  layout?: RouteModule;
-  screens: Map<string, RouteModule>;
+  layout?: RouteSource;
+  screens: Map<string, RouteSource>;
   folders: Map<string, FolderNode>;
 }
 
@@ -31,11 +37,18 @@ function pathPart(name: string): string {
   return param ? `:${param[1]}` : name;
 }
 
-function element(module: RouteModule) {
-  return createElement(module.default);
+/**
+ * The element of a route file. A loader becomes a lazy component in its own suspense boundary, so
+ * the screen's place shows `loading` until its chunk is there while the rest of the page stays.
+ */
+function elementOf(source: RouteSource, options: RouteTreeOptions) {
+  if (typeof source !== "function") return createElement(source.default);
+  const Screen = lazy(source);
+  return createElement(Suspense, { fallback: options.loading ? createElement(options.loading) : null }, createElement(Screen));
 }
 
-function buildFolder(node: FolderNode, prefix: string): RouteObject[] {
+function buildFolder(node: FolderNode, prefix: string, options: RouteTreeOptions): RouteObject[] {
+  const element = (source: RouteSource) => elementOf(source, options);
   const routes: RouteObject[] = [];
   for (const [name, module] of node.screens) {
     const id = prefix + name;
@@ -45,7 +58,7 @@ function buildFolder(node: FolderNode, prefix: string): RouteObject[] {
   }
   for (const [name, child] of node.folders) {
     const id = `${prefix}${name}/_layout`;
-    const route: RouteObject = { id, children: buildFolder(child, `${prefix}${name}/`) };
+    const route: RouteObject = { id, children: buildFolder(child, `${prefix}${name}/`, options) };
     if (!isGroupSegment(name)) route.path = pathPart(name);
     if (child.layout) route.element = element(child.layout);
     routes.push(route);
@@ -54,7 +67,7 @@ function buildFolder(node: FolderNode, prefix: string): RouteObject[] {
 }
 
 /** The route tree of the given files; the root layout (when there is one) wraps everything. */
-export function buildRouteTree(files: RouteFiles): RouteObject[] {
+export function buildRouteTree(files: RouteFiles, options: RouteTreeOptions = {}): RouteObject[] {
   const root = emptyFolder();
   for (const [file, module] of Object.entries(files)) {
     const parts = routeIdOfFile(file).split("/");
@@ -68,7 +81,7 @@ export function buildRouteTree(files: RouteFiles): RouteObject[] {
     if (name === "_layout") node.layout = module;
     else node.screens.set(name, module);
   }
-  const rootRoute: RouteObject = { id: "_layout", path: "/", children: buildFolder(root, "") };
-  if (root.layout) rootRoute.element = element(root.layout);
+  const rootRoute: RouteObject = { id: "_layout", path: "/", children: buildFolder(root, "", options) };
+  if (root.layout) rootRoute.element = elementOf(root.layout, options);
   return [rootRoute];
 }

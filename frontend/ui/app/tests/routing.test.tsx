@@ -1,7 +1,7 @@
 import { act, cleanup, render, screen } from "@testing-library/react";
 import { createMemoryRouter, Outlet, RouterProvider } from "react-router";
 import { afterEach, describe, expect, it } from "vitest";
-import { buildRouteTree, routeIdOfFile, routeUrl, segmentsOfRouteId, useRouteParams, useSegments } from "../routing";
+import { buildRouteTree, routeIdOfFile, routeUrl, segmentsOfRouteId, useRouteParams, useSegments, type RouteModule } from "../routing";
 
 afterEach(cleanup);
 
@@ -90,5 +90,28 @@ describe("route tree", () => {
     const router = show("/crm");
     await act(() => router.navigate(routeUrl("/(app)/(tabs)/crm/lead/99")));
     expect(screen.getByTestId("probe").textContent).toContain('"id":"99"');
+  });
+});
+
+describe("screens with chunks of their own", () => {
+  it("show the loading component in the screen's place until their code is there", async () => {
+    let deliver: (module: RouteModule) => void = () => {};
+    const chunk = new Promise<RouteModule>((resolve) => (deliver = resolve));
+    const router = createMemoryRouter(
+      buildRouteTree(
+        {
+          "../routes/_layout.tsx": { default: () => <Layout name="root" /> },
+          "../routes/(app)/(tabs)/aufgaben/index.tsx": () => chunk,
+        },
+        { loading: () => <p>lädt</p> },
+      ),
+      { initialEntries: ["/aufgaben"] },
+    );
+    render(<RouterProvider router={router} />);
+    expect(await screen.findByText("lädt")).toBeInTheDocument();
+    expect(screen.getByTestId("layout-root")).toBeInTheDocument();
+    await act(async () => deliver({ default: () => <p>Aufgabenliste</p> }));
+    expect(await screen.findByText("Aufgabenliste")).toBeInTheDocument();
+    expect(screen.queryByText("lädt")).toBeNull();
   });
 });

@@ -1,4 +1,3 @@
-import "../../../../planning/tasks/registerCreateFlow";
 import { TaskListScreen } from "../../../../planning/tasks/TaskListScreen";
 
 export default function AufgabenIndexRoute() {

@@ -1,0 +1,82 @@
+// The page's bundle: builds it as the executable embeds it and prints every chunk with its bytes raw
+// and Brotli-compressed (quality 11, as the asset table stores them), the route files each chunk
+// holds, the entry's largest parts, and the entry's ratio to 665,654 bytes (the reference product's
+// entry script as its asset table stores it).
+//   node bench/bundle/report.mjs
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join, relative, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+import { brotliCompressSync, constants } from "node:zlib";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const frontend = resolve(here, "../../frontend");
+const REFERENCE_ENTRY = 665_654;
+const { build } = await import(join(frontend, "node_modules/vite/dist/node/index.js"));
+
+/** Where a module's code comes from: an npm package or a top folder of the page. */
+function originOf(id) {
+  const clean = id.replace(/^\0/, "").replace(/\?.*$/, "");
+  const inPackages = clean.lastIndexOf("/node_modules/");
+  if (inPackages >= 0) {
+    const parts = clean.slice(inPackages + "/node_modules/".length).split("/");
+    return parts[0].startsWith("@") ? `${parts[0]}/${parts[1]}` : parts[0];
+  }
+  const path = relative(frontend, clean);
+  return path.startsWith("..") ? clean : path.split("/").slice(0, 2).join("/");
+}
+
+const chunks = [];
+const collect = {
+  name: "rivo-bundle-report",
+  generateBundle(_options, bundle) {
+    for (const item of Object.values(bundle)) {
+      if (item.type !== "chunk") continue;
+      const parts = new Map();
+      for (const [id, module] of Object.entries(item.modules)) {
+        parts.set(originOf(id), (parts.get(originOf(id)) ?? 0) + module.renderedLength);
+      }
+      const routes = Object.keys(item.modules)
+        .filter((id) => id.includes("/routes/"))
+        .map((id) => id.slice(id.lastIndexOf("/routes/") + "/routes/".length));
+      chunks.push({ file: item.fileName, isEntry: item.isEntry, imports: item.imports, routes, parts });
+    }
+  },
+};
+
+const outDir = mkdtempSync(join(tmpdir(), "rivo-bundle-"));
+try {
+  await build({
+    configFile: join(frontend, "vite.config.ts"),
+    root: frontend,
+    logLevel: "warn",
+    build: { outDir, emptyOutDir: true, reportCompressedSize: false, chunkSizeWarningLimit: 10_000 },
+    plugins: [collect],
+  });
+  const brotli = (bytes) =>
+    brotliCompressSync(bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 11, [constants.BROTLI_PARAM_SIZE_HINT]: bytes.length } }).length;
+  const rows = chunks.map((chunk) => {
+    const bytes = readFileSync(join(outDir, chunk.file));
+    return { ...chunk, raw: bytes.length, compressed: brotli(bytes) };
+  });
+  rows.sort((a, b) => Number(b.isEntry) - Number(a.isEntry) || b.raw - a.raw);
+  const fmt = (n) => n.toLocaleString("en-US").padStart(9);
+  console.log(`${"chunk".padEnd(46)} ${"raw".padStart(9)} ${"brotli".padStart(9)}  route files`);
+  for (const row of rows) {
+    console.log(`${row.file.replace(/^static\/js\//, "").padEnd(46)} ${fmt(row.raw)} ${fmt(row.compressed)}  ${row.routes.join(", ")}`);
+  }
+  const entry = rows.find((row) => row.isEntry);
+  const total = rows.reduce((sum, row) => ({ raw: sum.raw + row.raw, compressed: sum.compressed + row.compressed }), { raw: 0, compressed: 0 });
+  console.log(`${"all chunks".padEnd(46)} ${fmt(total.raw)} ${fmt(total.compressed)}`);
+  console.log("\nthe entry's largest parts (bytes before minification's last pass):");
+  for (const [origin, size] of [...entry.parts].sort((a, b) => b[1] - a[1]).slice(0, 12)) {
+    console.log(`  ${origin.padEnd(44)} ${fmt(size)}`);
+  }
+  const html = readFileSync(join(outDir, "index.html"), "utf8");
+  const loaded = [...html.matchAll(/<script\b[^>]*\bsrc="([^"]+)"/g)].map((m) => m[1]);
+  console.log(`\nindex.html loads: ${loaded.join(", ")}; the entry imports up front: ${entry.imports.length ? entry.imports.join(", ") : "nothing"}`);
+  console.log(`entry ratio raw: ${(entry.raw / REFERENCE_ENTRY).toFixed(3)} (${entry.raw.toLocaleString("en-US")} / 665,654; goal at most 0.5)`);
+  console.log(`entry ratio brotli: ${(entry.compressed / REFERENCE_ENTRY).toFixed(3)} (${entry.compressed.toLocaleString("en-US")} / 665,654)`);
+} finally {
+  rmSync(outDir, { recursive: true, force: true });
+}
