@@ -13,10 +13,13 @@ describe("components found by file name", () => {
     expect(keyOfFile(file, suffix)).toBe(key);
   });
 
-  it("offers the task flow of planning/tasks in the create menu, for tasks.write only", () => {
-    expect(createFlows.task).toBeDefined();
-    const shown = (granted: string[]) => visibleCreateEntries((key: PermissionKey) => granted.includes(key)).map((e) => e.key);
-    expect(shown(["tasks.write"])).toContain("task");
-    expect(shown(["tasks.read", "tasks.assign", "crm.write"])).not.toContain("task");
+  it.each([
+    { key: "task", granted: "tasks.write", others: ["tasks.read", "tasks.assign", "crm.write"] },
+    { key: "event", granted: "calendar.write", others: ["calendar.read", "tasks.write"] },
+  ] as const)("offers the $key flow in the create menu with $granted only", ({ key, granted, others }) => {
+    expect(createFlows[key]).toBeDefined();
+    const shown = (rights: readonly string[]) => visibleCreateEntries((p: PermissionKey) => rights.includes(p)).map((e) => e.key);
+    expect(shown([granted])).toContain(key);
+    expect(shown(others)).not.toContain(key);
   });
 });

@@ -1,4 +1,3 @@
-import "../../../../planning/calendar/registerCreateFlow";
 import { CalendarScreen } from "../../../../planning/calendar/CalendarScreen";
 
 export default function KalenderIndexRoute() {
