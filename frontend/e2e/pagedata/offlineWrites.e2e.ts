@@ -38,9 +38,11 @@ async function start(): Promise<Page> {
   return page;
 }
 
+/** The task list, shown: its code is loaded before a test takes the network away. */
 async function openTasks() {
   await page.getByRole("link", { name: "Aufgaben" }).click();
   await page.waitForURL(/\/aufgaben$/);
+  await page.getByRole("button", { name: "Neue Aufgabe" }).waitFor();
 }
 
 async function goOffline() {

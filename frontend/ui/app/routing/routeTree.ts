@@ -2,8 +2,9 @@
 // below routes/ is its route: "(group)" folders add a layout without an address part, "[id]"
 // is a parameter, "index" the folder's default screen, "_layout" wraps its folder and
 // "+not-found" takes every address that names no route.
-import { createElement, lazy, Suspense, type ComponentType } from "react";
+import { createElement, type ComponentType } from "react";
 import type { RouteObject } from "react-router";
+import { lazyScreen } from "./LazyScreen";
 import { isGroupSegment } from "./paths";
 
 export type RouteModule = { default: ComponentType };
@@ -37,14 +38,10 @@ function pathPart(name: string): string {
   return param ? `:${param[1]}` : name;
 }
 
-/**
- * The element of a route file. A loader becomes a lazy component in its own suspense boundary, so
- * the screen's place shows `loading` until its chunk is there while the rest of the page stays.
- */
+/** The element of a route file; a loader becomes a screen that loads its chunk when first shown. */
 function elementOf(source: RouteSource, options: RouteTreeOptions) {
   if (typeof source !== "function") return createElement(source.default);
-  const Screen = lazy(source);
-  return createElement(Suspense, { fallback: options.loading ? createElement(options.loading) : null }, createElement(Screen));
+  return createElement(lazyScreen(source, options.loading));
 }
 
 function buildFolder(node: FolderNode, prefix: string, options: RouteTreeOptions): RouteObject[] {

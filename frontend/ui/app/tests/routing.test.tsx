@@ -114,4 +114,20 @@ describe("screens with chunks of their own", () => {
     expect(await screen.findByText("Aufgabenliste")).toBeInTheDocument();
     expect(screen.queryByText("lädt")).toBeNull();
   });
+
+  it("show an error with a retry when their code cannot be loaded, and load it on retry", async () => {
+    let attempts = 0;
+    const load = () => {
+      attempts += 1;
+      return attempts === 1 ? Promise.reject(new TypeError("Failed to fetch dynamically imported module")) : Promise.resolve({ default: () => <p>Einstellungen</p> });
+    };
+    const router = createMemoryRouter(buildRouteTree({ "../routes/mehr/einstellungen.tsx": load }), {
+      initialEntries: ["/mehr/einstellungen"],
+    });
+    render(<RouterProvider router={router} />);
+    expect(await screen.findByText("Diese Ansicht konnte nicht geladen werden.")).toBeInTheDocument();
+    await act(async () => screen.getByRole("button", { name: "Erneut versuchen" }).click());
+    expect(await screen.findByText("Einstellungen")).toBeInTheDocument();
+    expect(attempts).toBe(2);
+  });
 });
