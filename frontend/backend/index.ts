@@ -39,6 +39,7 @@ export {
   displayNameFor,
   fetchProfilesByIds,
   fetchWorkspaceMembers,
+  oneRowPerUser,
   useWorkspaceMembers,
   workspaceMembersKey,
   type ProfileSummary,

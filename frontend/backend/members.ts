@@ -61,6 +61,15 @@ export async function fetchWorkspaceMembers(workspaceId: string): Promise<Worksp
   });
 }
 
+/**
+ * The members to choose from: one per person, in the order of their first membership row (a member
+ * may hold several roles in one workspace, each its own row).
+ */
+export function oneRowPerUser<M extends { userId: string }>(members: readonly M[] | undefined): M[] {
+  const seen = new Set<string>();
+  return (members ?? []).filter((member) => !seen.has(member.userId) && seen.add(member.userId));
+}
+
 export function useWorkspaceMembers(workspaceId: string | null | undefined) {
   return useQuery({
     queryKey: workspaceMembersKey(workspaceId),

@@ -40,4 +40,22 @@ describe("command palette", () => {
     await page.keyboard.press("Escape");
     await dialog.waitFor({ state: "detached" });
   });
+
+  it("moves through the hits with the arrow keys and opens the pointed one with Enter", async () => {
+    await page.keyboard.press("Control+k");
+    const dialog = page.getByRole("dialog", { name: "Globale Suche" });
+    await page.getByPlaceholder("Unternehmen, Kontakte oder Leads suchen …").fill("Hansa");
+    const hits = dialog.getByRole("option");
+    await hits.first().waitFor();
+    const pointed = async () => (await hits.evaluateAll((rows) => rows.map((r) => r.getAttribute("aria-selected")))).indexOf("true");
+    await page.keyboard.press("ArrowDown");
+    expect(await pointed()).toBe(0);
+    await page.keyboard.press("ArrowDown");
+    await page.keyboard.press("ArrowUp");
+    expect(await pointed()).toBe(0);
+    expect(await hits.first().getAttribute("aria-label")).toBe("Unternehmen: Hansa Sportpark GmbH");
+    await page.keyboard.press("Enter");
+    await dialog.waitFor({ state: "detached" });
+    await page.waitForURL(/\/crm\/companies\/[0-9a-f-]{36}$/);
+  });
 });

@@ -90,7 +90,11 @@ describe("tasks", () => {
     await dueSheet.waitFor({ state: "detached" });
     await expect.poll(async () => new Date((await taskRow(id)).due_at!).getDate()).toBe(dayAfter(1));
     await page.getByRole("button", { name: /^Zuständig/ }).click();
-    await page.getByText("Ben Bauer", { exact: true }).click();
+    // Anna holds two roles in Nord; the picker lists her once.
+    const owners = page.getByRole("dialog", { name: "Zuständige Person wählen" });
+    await owners.getByText("Ben Bauer", { exact: true }).waitFor();
+    expect(await owners.getByText("Anna Albrecht", { exact: true }).count()).toBe(1);
+    await owners.getByText("Ben Bauer", { exact: true }).click();
     await expect.poll(async () => (await taskRow(id)).primary_owner_id).toBe(BEN);
     await page.getByText("Ben Bauer").first().waitFor();
     await page.getByText("Dringend").first().waitFor();
@@ -172,6 +176,9 @@ describe("tasks for a member who may read but not write them", () => {
 
   it("lists the workspace's tasks and offers no way to create one", async () => {
     await openTasks(viewer);
+    // She owns no task: her empty list does not invite her to create one.
+    await viewer.getByText("Keine offenen Aufgaben.", { exact: true }).waitFor();
+    expect(await viewer.getByText(/Schnellerfassung an/).count()).toBe(0);
     await viewer.getByRole("button", { name: "Alle" }).click();
     for (const title of NORD_TASKS) await viewer.getByRole("row").filter({ hasText: title }).first().waitFor();
     expect(await viewer.getByRole("checkbox", { name: `${NORD_TASKS[0]} erledigen` }).isDisabled()).toBe(true);

@@ -1,5 +1,5 @@
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
-import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { setActiveNavigator } from "../../ui/app/routing";
 import { emulateScrollAreaHeight } from "../../ui/kit/tests/testUtils";
@@ -15,6 +15,8 @@ vi.mock("../../backend/members", async (importOriginal) => ({
     data: [
       { userId: "u1", fullName: "Anna Albrecht", email: "anna@x.test", roleKey: "admin" },
       { userId: "u2", fullName: "Ben Bauer", email: "ben@x.test", roleKey: "sales" },
+      // Anna holds a second role in the workspace: a row of its own.
+      { userId: "u1", fullName: "Anna Albrecht", email: "anna@x.test", roleKey: "sales" },
     ],
   }),
 }));
@@ -140,6 +142,16 @@ describe("CreateTaskFlow", () => {
     const { onCancel } = renderFlow();
     fireEvent.click(screen.getByRole("button", { name: "Abbrechen" }));
     expect(onCancel).toHaveBeenCalledTimes(1);
+  });
+
+  it("the owner sheet lists a member with two roles once, marked once", () => {
+    const undoLayout = emulateScrollAreaHeight();
+    renderFlow();
+    fireEvent.click(screen.getByRole("button", { name: "Zuständig: Anna Albrecht" }));
+    const sheet = screen.getByRole("dialog", { name: "Zuständige Person wählen" });
+    expect(within(sheet).getAllByText(/^(Anna Albrecht|Ben Bauer)$/).map((row) => row.textContent)).toEqual(["Anna Albrecht", "Ben Bauer"]);
+    expect(within(sheet).getAllByText("✓")).toHaveLength(1);
+    undoLayout();
   });
 
   it("the owner sheet's reset row clears the owner", () => {

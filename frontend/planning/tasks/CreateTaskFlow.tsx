@@ -1,7 +1,7 @@
 // "Aufgabe anlegen": the create sheet, shown while mounted; on success it hands over to the new task.
 import { useCallback, useState } from "react";
 import { useAuthSession } from "../../backend/session";
-import { displayNameFor, useWorkspaceMembers } from "../../backend/members";
+import { displayNameFor, oneRowPerUser, useWorkspaceMembers } from "../../backend/members";
 import { DATE_HINT, DATE_PLACEHOLDER, dateInputToIso, isValidDateInput } from "../../ui/dates";
 import { Button, FormSheet, Input, SearchPickerSheet, SelectSheet } from "../../ui/kit";
 import { pushRoute } from "../../ui/app/routing";
@@ -141,7 +141,7 @@ export function CreateTaskFlow({ workspaceId, onDone, onCancel }: CreateTaskFlow
       <SelectSheet
         visible={picker === "owner"}
         title="Zuständige Person wählen"
-        options={(members.data ?? []).map((m) => ({ value: m.userId, label: displayNameFor(m) }))}
+        options={oneRowPerUser(members.data).map((m) => ({ value: m.userId, label: displayNameFor(m) }))}
         selectedValue={ownerId}
         clearLabel="Niemandem zugewiesen"
         onSelect={setOwnerId}

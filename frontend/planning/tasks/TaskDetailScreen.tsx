@@ -1,7 +1,7 @@
 // One task: its text and links on the left, its properties (status, priority, due date, owner) on the right.
 import { useState } from "react";
 import { useActiveWorkspace, usePermission } from "../../backend";
-import { displayNameFor, useWorkspaceMembers } from "../../backend/members";
+import { displayNameFor, oneRowPerUser, useWorkspaceMembers } from "../../backend/members";
 import { useAuthSession } from "../../backend/session";
 import { DATE_HINT, DATE_PLACEHOLDER, dateInputToIso, isoToDateInput, isValidDateInput } from "../../ui/dates";
 import {
@@ -198,7 +198,7 @@ function TaskDetail({ task }: { task: Task }) {
       <SelectSheet
         visible={sheet === "owner"}
         title="Zuständige Person wählen"
-        options={(members.data ?? []).map((m) => ({ value: m.userId, label: displayNameFor(m) }))}
+        options={oneRowPerUser(members.data).map((m) => ({ value: m.userId, label: displayNameFor(m) }))}
         selectedValue={owner ? owner.userId : null}
         clearLabel="Niemandem zugewiesen"
         onSelect={(value) => value !== null && setOwner.mutate(value)}

@@ -71,4 +71,15 @@ describe("TaskListScreen", () => {
     expect(await screen.findByText("Alles erledigt")).toBeInTheDocument();
     expect(screen.queryByRole("button", { name: "Neue Aufgabe" }) !== null).toBe(shown);
   });
+
+  it.each([
+    { granted: ["tasks.read", "tasks.write"], text: "Keine offenen Aufgaben – neue legst du über „+“ oder per Schnellerfassung an." },
+    { granted: ["tasks.read"], text: "Keine offenen Aufgaben." },
+  ])("an empty list with $granted says $text", async ({ granted, text }) => {
+    state.selection = "w1";
+    state.granted = granted;
+    state.width = 1280;
+    renderList();
+    expect(await screen.findByText(text)).toBeInTheDocument();
+  });
 });

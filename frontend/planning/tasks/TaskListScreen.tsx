@@ -36,12 +36,13 @@ type TaskState = "open" | "done";
 
 const END_THRESHOLD = 0.4;
 
-export function emptyTextFor(state: TaskState, search: string): { title: string; description: string } {
+/** The empty list's text; the hint to create one only for a user who may. */
+export function emptyTextFor(state: TaskState, search: string, canCreate: boolean): { title: string; description: string } {
   if (state === "done") return { title: "Noch nichts erledigt", description: "Abgehakte Aufgaben erscheinen hier." };
   if (search !== "") return { title: "Keine Treffer", description: "Für diese Suche gibt es keine offenen Aufgaben." };
   return {
     title: "Alles erledigt",
-    description: "Keine offenen Aufgaben – neue legst du über „+“ oder per Schnellerfassung an.",
+    description: canCreate ? "Keine offenen Aufgaben – neue legst du über „+“ oder per Schnellerfassung an." : "Keine offenen Aufgaben.",
   };
 }
 
@@ -78,7 +79,7 @@ function TaskList({ workspaceId, userId }: { workspaceId: string; userId: string
     if (list.hasNextPage && !list.isFetchingNextPage) void list.fetchNextPage();
   };
   const openTask = (task: Task) => pushRoute(TASK_ROUTE + task.id);
-  const empty = emptyTextFor(state, debounced);
+  const empty = emptyTextFor(state, debounced, canWrite);
 
   const toolbar = (
     <div

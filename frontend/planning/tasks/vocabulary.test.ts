@@ -59,12 +59,13 @@ describe("list texts", () => {
   });
 
   it.each([
-    ["open", "", "Alles erledigt"],
-    ["open", "x", "Keine Treffer"],
-    ["done", "", "Noch nichts erledigt"],
-    ["done", "x", "Noch nichts erledigt"],
-  ] as const)("empty list for %s with search %j is %s", (state, search, title) => {
-    expect(emptyTextFor(state, search).title).toBe(title);
+    ["open", "", true, "Alles erledigt", "Keine offenen Aufgaben – neue legst du über „+“ oder per Schnellerfassung an."],
+    ["open", "", false, "Alles erledigt", "Keine offenen Aufgaben."],
+    ["open", "x", true, "Keine Treffer", "Für diese Suche gibt es keine offenen Aufgaben."],
+    ["done", "", true, "Noch nichts erledigt", "Abgehakte Aufgaben erscheinen hier."],
+    ["done", "x", false, "Noch nichts erledigt", "Abgehakte Aufgaben erscheinen hier."],
+  ] as const)("empty list for %s with search %j, may create %s: %s", (state, search, canCreate, title, description) => {
+    expect(emptyTextFor(state, search, canCreate)).toEqual({ title, description });
   });
 
   it("the short date has no leading zeros", () => {

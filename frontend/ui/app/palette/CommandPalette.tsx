@@ -1,5 +1,5 @@
 // The global search over companies, contacts and leads (Ctrl+K).
-import { useRef, useState } from "react";
+import { useRef, useState, type KeyboardEvent } from "react";
 import { createPortal } from "react-dom";
 import { usePermission } from "../../../backend";
 import { useDebouncedValue } from "../../hooks/useDebouncedValue";
@@ -19,14 +19,21 @@ export interface CommandPaletteProps {
 
 export const PALETTE_HINT = "Tippen, um zu suchen. Esc schließt dieses Fenster.";
 
-function HitRow({ hit, onPress }: { hit: GlobalSearchResult; onPress: () => void }) {
+const hitId = (index: number) => `rivo-palette-hit-${index}`;
+
+function HitRow({ hit, id, active, onPress }: { hit: GlobalSearchResult; id: string; active: boolean; onPress: () => void }) {
   const { colors, type, space } = useTheme();
   const [hovered, setHovered] = useState(false);
   const kind = KIND_LABELS[hit.kind];
+  // The row the arrow keys point at, or the one under the pointer, is drawn like a pressed row;
+  // the keyboard's one also gets a ring inside its edges, which the list's scroll edge cannot clip.
   return (
     <button
       type="button"
-      className="rivo-focusable"
+      id={id}
+      role="option"
+      aria-selected={active}
+      className="rivo-palette-hit"
       aria-label={`${kind}: ${hit.title}`}
       onClick={onPress}
       onMouseEnter={() => setHovered(true)}
@@ -38,7 +45,8 @@ function HitRow({ hit, onPress }: { hit: GlobalSearchResult; onPress: () => void
         gap: space.md,
         width: "100%",
         padding: `${space.sm}px ${space.lg}px`,
-        background: hovered ? colors.bgSunken : "transparent",
+        background: hovered || active ? colors.bgSunken : "transparent",
+        boxShadow: active ? `inset 0 0 0 2px ${colors.accent}` : undefined,
         textAlign: "left",
         cursor: "pointer",
       }}
@@ -55,6 +63,8 @@ function HitRow({ hit, onPress }: { hit: GlobalSearchResult; onPress: () => void
 export function CommandPalette({ visible, workspaceId, onClose }: CommandPaletteProps) {
   const { colors, radius, space, type } = useTheme();
   const [text, setText] = useState("");
+  // The hit the arrow keys point at: -1 for none; it starts anew with every new answer.
+  const [active, setActive] = useState(-1);
   const delayed = useDebouncedValue(text, 250);
   const mayRead = usePermission("crm.read");
   const query = useGlobalSearch(workspaceId, delayed, mayRead);
@@ -66,6 +76,23 @@ export function CommandPalette({ visible, workspaceId, onClose }: CommandPalette
   const choose = (hit: GlobalSearchResult) => {
     onClose();
     router.push(hit.href);
+  };
+
+  const shownHits = text.trim() !== "" && !query.isError ? (query.data ?? []) : [];
+  const pointed = active >= 0 && active < shownHits.length ? active : -1;
+  const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
+    if (shownHits.length === 0) return;
+    if (event.key === "ArrowDown" || event.key === "ArrowUp") {
+      event.preventDefault();
+      const step = event.key === "ArrowDown" ? 1 : -1;
+      const next = pointed < 0 ? (step > 0 ? 0 : shownHits.length - 1) : (pointed + step + shownHits.length) % shownHits.length;
+      setActive(next);
+      document.getElementById(hitId(next))?.scrollIntoView?.({ block: "nearest" });
+    } else if (event.key === "Enter") {
+      event.preventDefault();
+      const hit = shownHits[pointed < 0 ? 0 : pointed];
+      if (hit) choose(hit);
+    }
   };
 
   let body;
@@ -84,7 +111,13 @@ export function CommandPalette({ visible, workspaceId, onClose }: CommandPalette
       </p>
     );
   } else {
-    body = query.data.map((hit) => <HitRow key={`${hit.kind}-${hit.id}`} hit={hit} onPress={() => choose(hit)} />);
+    body = (
+      <div role="listbox" aria-label="Treffer">
+        {query.data.map((hit, index) => (
+          <HitRow key={`${hit.kind}-${hit.id}`} id={hitId(index)} active={index === pointed} hit={hit} onPress={() => choose(hit)} />
+        ))}
+      </div>
+    );
   }
 
   return createPortal(
@@ -113,13 +146,23 @@ export function CommandPalette({ visible, workspaceId, onClose }: CommandPalette
           outline: "none",
         }}
       >
-        <style>{`.rivo-palette-input::placeholder { color: ${colors.fgSubtle}; }`}</style>
+        <style>
+          {`.rivo-palette-input::placeholder { color: ${colors.fgSubtle}; }` +
+            `.rivo-palette-hit:focus-visible { outline: 2px solid ${colors.accent}; outline-offset: -2px; }`}
+        </style>
         <input
           autoFocus
           aria-label="Globale Suche"
           placeholder="Unternehmen, Kontakte oder Leads suchen …"
           value={text}
-          onChange={(e) => setText(e.target.value)}
+          role="combobox"
+          aria-expanded={shownHits.length > 0}
+          aria-activedescendant={pointed >= 0 ? hitId(pointed) : undefined}
+          onKeyDown={onKeyDown}
+          onChange={(e) => {
+            setText(e.target.value);
+            setActive(-1);
+          }}
           className="rivo-palette-input"
           style={{
             ...textStyle(type.body),

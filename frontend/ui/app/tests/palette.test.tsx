@@ -43,7 +43,7 @@ function open() {
     { initialEntries: ["/"] },
   );
   render(<RouterProvider router={router} />);
-  return { onClose, router, input: screen.getByRole("textbox", { name: "Globale Suche" }) };
+  return { onClose, router, input: screen.getByRole("combobox", { name: "Globale Suche" }) };
 }
 
 describe("command palette", () => {
@@ -82,8 +82,8 @@ describe("command palette", () => {
     search.state = { data: hits, isError: false };
     const { input, onClose, router } = open();
     fireEvent.change(input, { target: { value: "acme" } });
-    expect(screen.getByRole("button", { name: "Unternehmen: Acme GmbH" })).toHaveTextContent("Kiel");
-    fireEvent.click(screen.getByRole("button", { name: "Lead: Acme GmbH" }));
+    expect(screen.getByRole("option", { name: "Unternehmen: Acme GmbH" })).toHaveTextContent("Kiel");
+    fireEvent.click(screen.getByRole("option", { name: "Lead: Acme GmbH" }));
     expect(onClose).toHaveBeenCalledTimes(1);
     await act(async () => {});
     expect(router.state.location.pathname).toBe("/crm/lead/l1");
@@ -97,5 +97,26 @@ describe("command palette", () => {
     expect(onClose).toHaveBeenCalledTimes(1);
     fireEvent.keyDown(document.activeElement ?? document.body, { key: "Escape" });
     expect(onClose).toHaveBeenCalledTimes(2);
+  });
+
+  it("moves through the hits with the arrow keys and opens the pointed one with Enter", async () => {
+    search.state = { data: hits, isError: false };
+    const { onClose, router, input } = open();
+    fireEvent.change(input, { target: { value: "Acme" } });
+    act(() => vi.advanceTimersByTime(250));
+    const pointed = () => screen.getAllByRole("option").findIndex((row) => row.getAttribute("aria-selected") === "true");
+    expect(pointed()).toBe(-1);
+    fireEvent.keyDown(input, { key: "ArrowDown" });
+    expect(pointed()).toBe(0);
+    expect(input).toHaveAttribute("aria-activedescendant", screen.getAllByRole("option")[0]!.id);
+    fireEvent.keyDown(input, { key: "ArrowDown" });
+    expect(pointed()).toBe(1);
+    fireEvent.keyDown(input, { key: "ArrowDown" });
+    expect(pointed()).toBe(0);
+    fireEvent.keyDown(input, { key: "ArrowUp" });
+    expect(pointed()).toBe(1);
+    fireEvent.keyDown(input, { key: "Enter" });
+    expect(onClose).toHaveBeenCalledTimes(1);
+    expect(router.state.location.pathname).toBe("/crm/lead/l1");
   });
 });
