@@ -2,7 +2,6 @@
 import { backendClient } from "../../backend/client";
 import { toBackendError } from "../../backend/backendError";
 import { containsPattern } from "../../backend/search";
-import { translateCrmError } from "../../crm";
 import { translateTaskError } from "./taskErrors";
 import type { CreateTaskParams, Task, TaskListFilters, TaskScope } from "./types";
 
@@ -82,49 +81,5 @@ export async function softDeleteTask(taskId: string): Promise<void> {
   await callTaskFunction("soft_delete_task", { p_task_id: taskId });
 }
 
-export interface UpdateTaskInput {
-  taskId: string;
-  title?: string;
-  description?: string;
-}
-
-/** Both texts trimmed; an absent one goes as null, so the function keeps that field. Errors read as CRM errors. */
-export async function updateTask({ taskId, title, description }: UpdateTaskInput): Promise<unknown> {
-  const { data, error } = await backendClient.rpc("update_task", {
-    p_task_id: taskId,
-    p_title: title === undefined ? null : title.trim(),
-    p_description: description === undefined ? null : description.trim(),
-  });
-  if (error) throw new Error(translateCrmError(error.message));
-  return data;
-}
-
-export interface CompanyListRow {
-  id: string;
-  name: string;
-  city: string | null;
-  league: string | null;
-  company_type: string | null;
-  status: string | null;
-}
-
-/** One page of the workspace's companies by name, for the company picker. */
-export async function fetchCompanies({
-  workspaceId,
-  page,
-  search,
-}: {
-  workspaceId: string;
-  page: number;
-  search?: string;
-}): Promise<CompanyListRow[]> {
-  let query = backendClient
-    .from("companies")
-    .select("id, name, city, league, company_type, status")
-    .eq("workspace_id", workspaceId)
-    .is("deleted_at", null);
-  if (search) query = query.ilike("name", containsPattern(search));
-  const { data, error } = await query.order("name", { ascending: true }).range(page * PAGE_SIZE, page * PAGE_SIZE + PAGE_SIZE - 1);
-  if (error) throw toBackendError(error);
-  return (data ?? []) as CompanyListRow[];
-}
+// The edit of a task's texts and the company picker's read belong to the CRM's data layer.
+export { fetchCompanies, updateTask, type CompanyListRow, type UpdateTaskInput } from "../../crm";

@@ -1,0 +1,54 @@
+import { describe, expect, it } from "vitest";
+import { computePipelineMetrics, formatWinRate } from "./metrics";
+
+const stages = [
+  { id: "open1", is_won: false, is_lost: false },
+  { id: "open2", is_won: false, is_lost: false },
+  { id: "won", is_won: true, is_lost: false },
+  { id: "lost", is_won: false, is_lost: true },
+];
+const row = (stage_id: string, lead_count: number | null, potential_value_sum: number | null) => ({ stage_id, lead_count, potential_value_sum });
+
+describe("computePipelineMetrics", () => {
+  it.each([
+    {
+      name: "open values add up, closed stages count leads",
+      overview: [row("open1", 3, 1234.56), row("open2", 1, 10000), row("won", 2, 500), row("lost", 1, 700)],
+      metrics: { openValue: 11234.56, wonCount: 2, lostCount: 1, winRate: 2 / 3 },
+    },
+    {
+      name: "no closed lead gives no win rate",
+      overview: [row("open1", 4, 100)],
+      metrics: { openValue: 100, wonCount: 0, lostCount: 0, winRate: null },
+    },
+    {
+      name: "missing counts and sums count as 0",
+      overview: [row("open1", null, null), row("won", null, 5), row("lost", 2, null)],
+      metrics: { openValue: 0, wonCount: 0, lostCount: 2, winRate: 0 },
+    },
+    {
+      name: "rows of stages not in the pipeline are skipped",
+      overview: [row("elsewhere", 9, 9999), row("won", 1, 0)],
+      metrics: { openValue: 0, wonCount: 1, lostCount: 0, winRate: 1 },
+    },
+    { name: "no rows", overview: [], metrics: { openValue: 0, wonCount: 0, lostCount: 0, winRate: null } },
+  ])("$name", ({ overview, metrics }) => {
+    expect(computePipelineMetrics(stages, overview)).toEqual(metrics);
+  });
+
+  it("a stage marked both won and lost counts as won", () => {
+    expect(computePipelineMetrics([{ id: "s", is_won: true, is_lost: true }], [row("s", 2, 10)])).toMatchObject({ wonCount: 2, lostCount: 0 });
+  });
+});
+
+describe("formatWinRate", () => {
+  it.each([
+    { winRate: 2 / 3, text: "67 %" },
+    { winRate: 57 / 200, text: "29 %" },
+    { winRate: 0, text: "0 %" },
+    { winRate: 1, text: "100 %" },
+    { winRate: null, text: "\u2014" },
+  ])("$winRate → $text", ({ winRate, text }) => {
+    expect(formatWinRate(winRate)).toBe(text);
+  });
+});

@@ -1,0 +1,103 @@
+import { describe, expect, it } from "vitest";
+import { formatAmount, formatEuro, parseEuroInput, roundHalfUp, wholePercent } from "./money";
+
+// Written out character by character: "\u00a0" is the no-break space before the euro sign.
+describe("formatEuro", () => {
+  it.each([
+    { value: 1234, text: "1.234\u00a0€" },
+    { value: 1234.5, text: "1.234,50\u00a0€" },
+    { value: 1234.001, text: "1.234,00\u00a0€" },
+    { value: 1234.005, text: "1.234,01\u00a0€" },
+    { value: 1.005, text: "1,01\u00a0€" },
+    { value: 0.285, text: "0,29\u00a0€" },
+    { value: 999.995, text: "1.000,00\u00a0€" },
+    { value: 0, text: "0\u00a0€" },
+    { value: -0, text: "0\u00a0€" },
+    { value: 0.001, text: "0,00\u00a0€" },
+    { value: 12500, text: "12.500\u00a0€" },
+    { value: 1234567.89, text: "1.234.567,89\u00a0€" },
+    { value: 100, text: "100\u00a0€" },
+    { value: -1234.5, text: "-1.234,50\u00a0€" },
+    { value: -0.001, text: "0,00\u00a0€" },
+    { value: 1e21, text: "1.000.000.000.000.000.000.000\u00a0€" },
+    { value: null, text: "\u2013" },
+    { value: undefined, text: "\u2013" },
+    { value: Number.NaN, text: "\u2013" },
+  ])("$value → $text", ({ value, text }) => {
+    expect(formatEuro(value)).toBe(text);
+  });
+});
+
+describe("formatAmount and rounding", () => {
+  it.each([
+    { value: 12500, text: "12.500" },
+    { value: 1234.56, text: "1.235" },
+    { value: 11234.56, text: "11.235" },
+    { value: 2.5, text: "3" },
+    { value: 0.4, text: "0" },
+    { value: -2.5, text: "-3" },
+    { value: -0.4, text: "0" },
+    { value: 999, text: "999" },
+  ])("formatAmount($value) → $text", ({ value, text }) => {
+    expect(formatAmount(value)).toBe(text);
+  });
+
+  it.each([
+    { fraction: 0.285, percent: 29 },
+    { fraction: 2 / 3, percent: 67 },
+    { fraction: 0.005, percent: 1 },
+    { fraction: 0.125, percent: 13 },
+    { fraction: 1, percent: 100 },
+    { fraction: 0, percent: 0 },
+    { fraction: 0.004999, percent: 0 },
+  ])("wholePercent($fraction) → $percent", ({ fraction, percent }) => {
+    expect(wholePercent(fraction)).toBe(percent);
+  });
+
+  it.each([
+    { value: 1.005, decimals: 2, rounded: 1.01 },
+    { value: 1.255, decimals: 2, rounded: 1.26 },
+    { value: 8.345, decimals: 2, rounded: 8.35 },
+    { value: 28.5, decimals: 0, rounded: 29 },
+    { value: 1e-7, decimals: 2, rounded: 0 },
+    { value: 123.456, decimals: 1, rounded: 123.5 },
+  ])("roundHalfUp($value, $decimals) → $rounded", ({ value, decimals, rounded }) => {
+    expect(roundHalfUp(value, decimals)).toBe(rounded);
+  });
+});
+
+describe("parseEuroInput", () => {
+  const amount = (euros: number) => ({ kind: "amount", euros });
+  const empty = { kind: "empty" };
+  const invalid = { kind: "invalid" };
+  it.each([
+    { text: "", result: empty },
+    { text: "  € ", result: empty },
+    { text: "eur", result: empty },
+    { text: "12.500 €", result: amount(12500) },
+    { text: "EUR 99,9", result: amount(99.9) },
+    { text: "1.234.567,89", result: amount(1234567.89) },
+    { text: "1.234", result: amount(1234) },
+    { text: "1.23", result: amount(1.23) },
+    { text: "1.5", result: amount(1.5) },
+    { text: "1234,5", result: amount(1234.5) },
+    { text: "1234.56", result: amount(1234.56) },
+    { text: "1 234,50 €", result: amount(1234.5) },
+    { text: "0", result: amount(0) },
+    { text: "€1.000eur", result: amount(1000) },
+    { text: "1,234", result: invalid },
+    { text: "-5", result: invalid },
+    { text: "+5", result: invalid },
+    { text: "Euro 100", result: invalid },
+    { text: "1.234,567", result: invalid },
+    { text: "12.50,00", result: invalid },
+    { text: "1,234.56", result: invalid },
+    { text: "1.234.56", result: invalid },
+    { text: ",5", result: invalid },
+    { text: "5,", result: invalid },
+    { text: "1e3", result: invalid },
+    { text: "١٢", result: invalid },
+  ])("$text", ({ text, result }) => {
+    expect(parseEuroInput(text)).toEqual(result);
+  });
+});
