@@ -7,7 +7,10 @@
 
 namespace rivo::tools {
 
-// `bytes` as one Brotli stream at the highest quality (11).
-Result<std::vector<std::uint8_t>> brotliCompress(std::span<const std::uint8_t> bytes);
+inline constexpr int kHighestBrotliQuality = 11;
+
+// `bytes` as one Brotli stream at `quality` (0 fastest … 11 smallest).
+Result<std::vector<std::uint8_t>> brotliCompress(std::span<const std::uint8_t> bytes,
+                                                 int quality = kHighestBrotliQuality);
 
 }  // namespace rivo::tools

@@ -18,7 +18,7 @@ const PageFile* findFile(const std::vector<PageFile>& files, std::string_view ke
 
 }  // namespace
 
-Result<PackedTable> packPage(std::vector<PageFile> files) {
+Result<PackedTable> packPage(std::vector<PageFile> files, int brotliQuality) {
   const PageFile* index = findFile(files, "/index.html");
   if (index == nullptr) return Error{"the page build has no index.html"};
   const std::string_view html(reinterpret_cast<const char*>(index->bytes.data()),
@@ -43,7 +43,9 @@ Result<PackedTable> packPage(std::vector<PageFile> files) {
   std::vector<std::future<Result<std::vector<std::uint8_t>>>> jobs;
   jobs.reserve(files.size());
   for (const PageFile& f : files) {
-    jobs.push_back(std::async(std::launch::async, [&f] { return brotliCompress(f.bytes); }));
+    jobs.push_back(std::async(std::launch::async, [&f, brotliQuality] {
+      return brotliCompress(f.bytes, brotliQuality);
+    }));
   }
   table.entries.resize(files.size());
   for (std::size_t i = 0; i < files.size(); ++i) {
@@ -54,10 +56,10 @@ Result<PackedTable> packPage(std::vector<PageFile> files) {
   return table;
 }
 
-Result<PackedTable> packPageFolder(const std::filesystem::path& root) {
+Result<PackedTable> packPageFolder(const std::filesystem::path& root, int brotliQuality) {
   Result<std::vector<PageFile>> files = readPageFiles(root);
   if (!files) return Error{files.error()};
-  return packPage(std::move(files).value());
+  return packPage(std::move(files).value(), brotliQuality);
 }
 
 }  // namespace rivo::tools

@@ -42,14 +42,15 @@ inline void printTitle(WebKitWebView* view, GParamSpec*, gpointer) {
   std::fflush(stdout);
 }
 
-// Runs `builder` like the executable does; returns only on failure.
-inline int runProbeHost(shell::ApplicationBuilder builder) {
+// Runs `builder` like the executable does, serving `assets`; returns only on failure.
+inline int runProbeHost(shell::ApplicationBuilder builder,
+                        config::EmbeddedAssetTable assets = config::generatedAssetTable()) {
   builder.setup([](shell::AppHandle& app) -> Status {
     auto& shell = dynamic_cast<shell::ShellApplication&>(app);
     g_signal_connect(shell.webView(), "notify::title", G_CALLBACK(printTitle), nullptr);
     return okStatus();
   });
-  auto context = config::context_thread_main(config::generatedAssetTable());
+  auto context = config::context_thread_main(std::move(assets));
   if (!context.ok()) {
     std::cerr << "no configuration record: " << context.error() << "\n";
     return 1;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs inside scripts/with-desktop: starts the executable with the kit preview page and photographs
+# Runs inside scripts/with-desktop: starts the test host with the kit preview driver and photographs
 # its window after each key that switches scheme or overlay.
-#   inside_desktop.sh <rivo executable> <outDir>
+#   inside_desktop.sh <test host> <outDir>
 set -uo pipefail
 rivo=${1:?executable}
 out=${2:?output folder}

@@ -1,16 +1,14 @@
-// Desktop test page: the real interface, plus a reporter that hands the current address, the
-// page text, the field values and the open dialog's text to the test outside through
-// "save_download" whenever they change. The test link "belura://e2e-sign-in" makes it sign in
+// Desktop driver: the real interface, plus a reporter that hands the current address, the page
+// text, the field values and the open dialog's text to the test outside (shell.desktop.sh)
+// whenever they change. The test link "belura://e2e-sign-in" makes it sign in
 // through the sign-in screen's form; "belura://e2e-press?label=<text>" presses the button with
 // that text.
 import { createRoot } from "react-dom/client";
 import { App } from "../../../ui/App";
 import "../../../ui/fonts";
 import { replaceRoute } from "../../../ui/app/routing";
-import { invoke, listen } from "../../../ui/shell";
-
-const email = import.meta.env.VITE_E2E_EMAIL as string | undefined;
-const password = import.meta.env.VITE_E2E_PASSWORD as string | undefined;
+import { listen } from "../../../ui/shell";
+import { reportToTest, testParam } from "../../desktop/params";
 
 function snapshot(): string {
   const fields = Array.from(document.querySelectorAll("input")).map((input) => [input.getAttribute("aria-label"), input.value]);
@@ -23,13 +21,6 @@ function snapshot(): string {
   });
 }
 
-let last = "";
-setInterval(() => {
-  const next = snapshot();
-  if (next === last) return;
-  last = next;
-  void invoke("save_download", { fileName: "appshell-state.txt", contents: next });
-}, 400);
 
 function typeInto(label: string, value: string): boolean {
   const input = document.querySelector<HTMLInputElement>(`input[aria-label="${label}"]`);
@@ -49,17 +40,27 @@ function pressButton(label: string): void {
 function signInThroughForm(): void {
   replaceRoute("/(auth)/login");
   const attempt = setInterval(() => {
-    if (!typeInto("E-Mail", email ?? "") || !typeInto("Passwort", password ?? "")) return;
+    if (!typeInto("E-Mail", testParam("email")) || !typeInto("Passwort", testParam("password"))) return;
     clearInterval(attempt);
     setTimeout(() => pressButton("Anmelden"), 200);
   }, 200);
 }
 
-void listen<string[]>("deep-link://new-url", (event) => {
-  const link = event.payload[0] ?? "";
-  if (link === "belura://e2e-sign-in") signInThroughForm();
-  if (link.startsWith("belura://e2e-press?")) pressButton(new URL(link).searchParams.get("label") ?? "");
-});
+export default function run() {
+  let last = "";
+  setInterval(() => {
+    const next = snapshot();
+    if (next === last) return;
+    last = next;
+    void reportToTest("appshell-state.txt", JSON.parse(next));
+  }, 400);
 
-const container = document.getElementById("root");
-if (container) createRoot(container).render(<App />);
+  void listen<string[]>("deep-link://new-url", (event) => {
+    const link = event.payload[0] ?? "";
+    if (link === "belura://e2e-sign-in") signInThroughForm();
+    if (link.startsWith("belura://e2e-press?")) pressButton(new URL(link).searchParams.get("label") ?? "");
+  });
+
+  const container = document.getElementById("root");
+  if (container) createRoot(container).render(<App />);
+}

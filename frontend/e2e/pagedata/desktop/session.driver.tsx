@@ -1,9 +1,8 @@
-// Desktop test page: signs in with the account the test build names (unless a stored session is
-// restored) and, once the bootstrap is loaded, reports what it found through "save_download" —
-// the one way a page in the window can hand text to the test outside it.
+// Desktop driver: signs in with the account the test names (unless a stored session is restored)
+// and, once the bootstrap is loaded, reports what it found to the test outside the window
+// (session.desktop.sh).
 import { useEffect, useRef } from "react";
 import { createRoot } from "react-dom/client";
-import { invoke } from "../../../ui/shell";
 import {
   QueryCacheProvider,
   SessionProvider,
@@ -11,15 +10,15 @@ import {
   useAuthSession,
   useBootstrap,
 } from "../../../backend";
-
-const email = import.meta.env.VITE_E2E_EMAIL as string | undefined;
-const password = import.meta.env.VITE_E2E_PASSWORD as string | undefined;
+import { reportToTest, testParam } from "../../desktop/params";
 
 function report(state: Record<string, unknown>) {
-  void invoke("save_download", { fileName: "pagedata-state.txt", contents: JSON.stringify(state) });
+  void reportToTest("pagedata-state.txt", state);
 }
 
 function Harness() {
+  const email = testParam("email");
+  const password = testParam("password");
   const { session, isLoading } = useAuthSession();
   const restored = useRef<boolean | null>(null);
   const bootstrap = useBootstrap(session?.user.id);
@@ -33,7 +32,7 @@ function Harness() {
         report({ error: error instanceof Error ? error.message : String(error) }),
       );
     }
-  }, [isLoading, session]);
+  }, [isLoading, session, email, password]);
 
   useEffect(() => {
     if (reported.current || !session || !bootstrap.data) return;
@@ -44,8 +43,9 @@ function Harness() {
   return <p>{isLoading ? "…" : (session?.user.email ?? "abgemeldet")}</p>;
 }
 
-const container = document.getElementById("root");
-if (container) {
+export default function run() {
+  const container = document.getElementById("root");
+  if (!container) return;
   createRoot(container).render(
     <QueryCacheProvider>
       <SessionProvider>

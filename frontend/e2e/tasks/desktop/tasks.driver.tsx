@@ -1,17 +1,12 @@
-// Desktop test page: the application itself, driven like a user would — sign in, create a task
-// from the create menu, change it on its detail screen, find it in the list — then the outcome is
-// handed to the test outside the window through "save_download".
-import "./startAtRoot";
+// Desktop driver: the application itself, driven like a user would — sign in, create a task from the
+// create menu, change it on its detail screen, find it in the list — then the outcome is handed to
+// the test outside the window (tasks.desktop.sh).
 import { createRoot } from "react-dom/client";
 import { App } from "../../../ui/App";
 import "../../../ui/fonts";
 import { backendClient } from "../../../backend/client";
-import { invoke } from "../../../ui/shell";
+import { reportToTest, testParam } from "../../desktop/params";
 
-// The test build names the account; a browser run of this page may pass it in the address instead.
-const query = new URLSearchParams(location.search);
-const email = (import.meta.env.VITE_E2E_EMAIL as string | undefined) ?? query.get("email") ?? "";
-const password = (import.meta.env.VITE_E2E_PASSWORD as string | undefined) ?? query.get("password") ?? "";
 const BEN = "30000000-0000-4000-8000-000000000002";
 
 const steps: string[] = [];
@@ -78,6 +73,8 @@ function dayFromNow(days: number): number {
 }
 
 async function drive(): Promise<Record<string, unknown>> {
+  const email = testParam("email");
+  const password = testParam("password");
   // The sign-in screen may mount again while the stored session is read; fill until it holds.
   await until("sign-in form", () => document.querySelector("label"));
   for (let i = 0; i < 40 && !clickables().some((e) => named(e) === "Anmelden"); i += 1) {
@@ -127,11 +124,12 @@ async function drive(): Promise<Record<string, unknown>> {
 
 function report(state: Record<string, unknown>) {
   console.info("tasks-desktop", JSON.stringify(state));
-  void invoke("save_download", { fileName: "tasks-desktop.txt", contents: JSON.stringify(state) });
+  void reportToTest("tasks-desktop.txt", state);
 }
 
-const container = document.getElementById("root");
-if (container) {
+export default function run() {
+  const container = document.getElementById("root");
+  if (!container) return;
   createRoot(container).render(<App />);
   drive().then(report, (error: unknown) => report({ ok: false, steps, error: error instanceof Error ? error.message : String(error), path: location.pathname, screen: document.body.innerText.slice(0, 400) }));
 }

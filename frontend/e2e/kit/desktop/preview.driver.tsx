@@ -1,5 +1,5 @@
-// The kit preview inside the desktop window. The screenshot script switches what is shown with keys:
-// "l" light, "d" dark, "s" the form sheet, "g" the dialog, "t" toasts, "n" no overlay.
+// Desktop driver: the kit preview inside the window. The screenshot script switches what is shown
+// with keys: "l" light, "d" dark, "s" the form sheet, "g" the dialog, "t" toasts, "n" no overlay.
 import { useEffect, useState } from "react";
 import { createRoot } from "react-dom/client";
 import { applyGlobalFontFamily, loadInterFonts } from "../../../ui/fonts";
@@ -25,17 +25,22 @@ function DesktopPreview() {
   return <KitPreview key={overlay ?? "none"} overlay={overlay} />;
 }
 
-useThemeStore.getState().setMode("light");
-void loadInterFonts().then(() => {
-  applyGlobalFontFamily();
-  const root = document.getElementById("root");
-  if (root) {
-    createRoot(root).render(
-      <ThemeProvider>
-        <ToastProvider>
-          <DesktopPreview />
-        </ToastProvider>
-      </ThemeProvider>,
-    );
-  }
-});
+export default function run() {
+  // The preview scrolls as a page of its own, unlike the application.
+  document.body.style.overflow = "auto";
+  document.getElementById("root")?.style.setProperty("display", "block");
+  useThemeStore.getState().setMode("light");
+  void loadInterFonts().then(() => {
+    applyGlobalFontFamily();
+    const root = document.getElementById("root");
+    if (root) {
+      createRoot(root).render(
+        <ThemeProvider>
+          <ToastProvider>
+            <DesktopPreview />
+          </ToastProvider>
+        </ThemeProvider>,
+      );
+    }
+  });
+}

@@ -1,0 +1,55 @@
+#include "page_host_settings.h"
+
+#include <gtest/gtest.h>
+
+namespace rivo::testing {
+namespace {
+
+TEST(PageHostSettings, ReadsThePageItsParametersAndTheUpdaterReplacements) {
+  const auto settings = readPageHostSettings({
+      "HOME=/home/test",
+      "RIVO_TEST_PAGE=/tmp/page",
+      "RIVO_PAGE_PARAM_driver=tasks/desktop/tasks.driver.tsx",
+      "RIVO_PAGE_PARAM_password=a=b=c",
+      "RIVO_PAGE_PARAM_=ignored: no name",
+      "RIVO_TEST_UPDATER_ENDPOINT=https://127.0.0.1:4443/latest.json",
+      "RIVO_TEST_UPDATER_CA=/tmp/ca.pem",
+      "NOT_AN_ASSIGNMENT",
+  });
+  ASSERT_TRUE(settings.ok()) << settings.error();
+  EXPECT_EQ(settings.value().pageFolder, "/tmp/page");
+  EXPECT_EQ(settings.value().pageParams,
+            (std::map<std::string, std::string>{{"driver", "tasks/desktop/tasks.driver.tsx"},
+                                                {"password", "a=b=c"}}));
+  EXPECT_EQ(settings.value().updaterEndpoint, "https://127.0.0.1:4443/latest.json");
+  EXPECT_EQ(settings.value().updaterCaBundle, "/tmp/ca.pem");
+}
+
+TEST(PageHostSettings, RefusesWhatItCannotServe) {
+  struct Case {
+    std::vector<std::string_view> environment;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{}, "RIVO_TEST_PAGE names no page folder"},
+      {{"RIVO_TEST_PAGE="}, "RIVO_TEST_PAGE names no page folder"},
+      {{"RIVO_TEST_PAGE=/tmp/page", "RIVO_TEST_UPDATER_CA=ca.pem"},
+       "RIVO_TEST_UPDATER_CA must be an absolute path: ca.pem"},
+  };
+  for (const Case& c : cases) {
+    const auto settings = readPageHostSettings(c.environment);
+    ASSERT_FALSE(settings.ok());
+    EXPECT_EQ(settings.error(), c.error);
+  }
+}
+
+TEST(PageHostSettings, TheParametersScriptCarriesValuesAsStrings) {
+  EXPECT_EQ(pageParamsScript({}),
+            "Object.defineProperty(window, \"__RIVO_TEST_PARAMS__\", {value: Object.freeze({})});");
+  const std::string script = pageParamsScript({{"email", "a\"b"}, {"quote", "</script>\u00e4"}});
+  EXPECT_NE(script.find(R"({"email":"a\"b","quote":"</script>\u00e4"})"), std::string::npos)
+      << script;
+}
+
+}  // namespace
+}  // namespace rivo::testing
