@@ -1,5 +1,5 @@
-// Enlarged hit areas take real clicks just outside a control's drawn edge: the sidebar's rows and
-// the detail panel's close button.
+// Enlarged hit areas take real clicks just outside a control's drawn edge (the sidebar's rows, the
+// detail panel's close button); the collapsed sidebar names its rows and keeps the badge.
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../support/browser";
@@ -13,7 +13,7 @@ beforeAll(async () => {
   browser = await openBrowser();
   page = await browser.context.newPage();
   await page.setViewportSize({ width: 1280, height: 800 });
-  await page.goto(`${env.pageOrigin}/e2e/appshell/hitAreasHarness.html`);
+  await page.goto(`${env.pageOrigin}/e2e/appshell/navigationHarness.html`);
   await page.getByRole("navigation", { name: "Seitenleiste" }).waitFor();
 });
 
@@ -48,5 +48,26 @@ describe("hit areas", () => {
     const [x, y] = point(await edges("Panel schließen"));
     await page.mouse.click(x!, y!);
     await panel.waitFor({ state: "detached" });
+  });
+});
+
+describe("the collapsed sidebar", () => {
+  it("names each row as a tooltip and keeps the badge on its icon", async () => {
+    await page.getByRole("button", { name: "Seitenleiste einklappen" }).click();
+    await page.getByRole("button", { name: "Seitenleiste ausklappen" }).waitFor();
+    const rows = [
+      { role: "button", name: "Suchen", title: "Suchen", text: "" },
+      { role: "link", name: "Start", title: "Start", text: "" },
+      { role: "link", name: "Mehr, 3 ungelesen", title: "Mehr", text: "3" },
+    ] as const;
+    for (const { role, name, title, text } of rows) {
+      const row = page.getByRole(role, { name, exact: true });
+      expect(await row.getAttribute("title")).toBe(title);
+      expect((await row.innerText()).trim()).toBe(text);
+    }
+    const badge = await page.getByTestId("sidebar-badge").boundingBox();
+    const row = await page.getByRole("link", { name: "Mehr, 3 ungelesen" }).boundingBox();
+    expect(badge!.x + badge!.width).toBeLessThanOrEqual(row!.x + row!.width);
+    await page.getByRole("button", { name: "Seitenleiste ausklappen" }).click();
   });
 });

@@ -38,10 +38,12 @@ interface RowProps {
   active?: boolean;
   emphasised?: boolean;
   trailing?: ReactNode;
+  /** A count at the row's end; on the collapsed column a small one on the icon's corner. */
+  badge?: number;
   role: "button" | "link";
 }
 
-function SidebarRow({ icon: Icon, label, onPress, collapsed, active = false, emphasised = false, trailing, role }: RowProps) {
+function SidebarRow({ icon: Icon, label, onPress, collapsed, active = false, emphasised = false, trailing, badge, role }: RowProps) {
   const { colors, radius, type, space } = useTheme();
   const { isDesktop } = useBreakpoint();
   const [hovered, setHovered] = useState(false);
@@ -52,7 +54,9 @@ function SidebarRow({ icon: Icon, label, onPress, collapsed, active = false, emp
       type="button"
       role={role}
       className="rivo-focusable"
-      aria-label={label}
+      aria-label={badge !== undefined ? `${label}, ${badge} ungelesen` : label}
+      // Collapsed, the row shows only its icon: its name comes as the pointer's tooltip.
+      title={collapsed ? label : undefined}
       aria-current={active ? "page" : undefined}
       aria-selected={role === "button" ? undefined : active}
       onClick={onPress}
@@ -83,17 +87,20 @@ function SidebarRow({ icon: Icon, label, onPress, collapsed, active = false, emp
             {label}
           </span>
           {trailing}
+          {badge !== undefined && <Badge count={badge} />}
         </>
       )}
+      {collapsed && badge !== undefined && <Badge count={badge} onIcon />}
     </button>
   );
 }
 
-function Badge({ count }: { count: number }) {
+function Badge({ count, onIcon = false }: { count: number; onIcon?: boolean }) {
   const { colors, radius, type } = useTheme();
   return (
     <span
       data-testid="sidebar-badge"
+      aria-hidden="true"
       style={{
         background: colors.accent,
         color: colors.accentFg,
@@ -104,6 +111,10 @@ function Badge({ count }: { count: number }) {
         boxSizing: "border-box",
         textAlign: "center",
         ...textStyle(type.caption),
+        // On the collapsed column: small, on the icon's upper right corner.
+        ...(onIcon
+          ? { position: "absolute" as const, top: -2, right: 4, minWidth: 16, paddingLeft: 4, paddingRight: 4, fontSize: 10, lineHeight: "16px" }
+          : {}),
       }}
     >
       {count}
@@ -190,7 +201,7 @@ export function Sidebar({ items, onOpenSearch, onOpenQuickCapture, onCreate }: S
             active={segments.includes(item.key)}
             onPress={() => router.push(item.href)}
             role="link"
-            trailing={item.badge !== undefined ? <Badge count={item.badge} /> : undefined}
+            badge={item.badge}
           />
         ))}
       </div>

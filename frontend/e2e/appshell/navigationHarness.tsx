@@ -6,7 +6,7 @@ import { QueryCacheProvider, SessionProvider } from "../../backend";
 import { DetailPanel } from "../../ui/app/navigation/DetailPanel";
 import { Sidebar } from "../../ui/app/navigation/Sidebar";
 import { useDetailPanelStore } from "../../ui/app/navigation/stores";
-import { House } from "../../ui/kit";
+import { Ellipsis, House } from "../../ui/kit";
 
 function Harness() {
   const [log, setLog] = useState<string[]>([]);
@@ -14,7 +14,10 @@ function Harness() {
   return (
     <div style={{ display: "flex", height: "100%", position: "relative" }}>
       <Sidebar
-        items={[{ key: "home", label: "Start", href: "/", icon: House }]}
+        items={[
+          { key: "home", label: "Start", href: "/", icon: House },
+          { key: "mehr", label: "Mehr", href: "/", icon: Ellipsis, badge: 3 },
+        ]}
         onCreate={note("Neu anlegen")}
         onOpenSearch={note("Suchen")}
         onOpenQuickCapture={note("Schnellerfassung")}
