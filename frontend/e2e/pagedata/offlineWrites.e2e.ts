@@ -4,7 +4,7 @@
 import type { SupabaseClient } from "@supabase/supabase-js";
 import type { Page } from "playwright-core";
 import { beforeAll, describe, expect, it } from "vitest";
-import { browserPerTest } from "../support/browser";
+import { browserPerTest } from "../support/browserPerTest";
 import { demoUser, e2eEnv } from "../support/env";
 import { openSignedIn, signedInBackend, signInAt } from "../support/signIn";
 

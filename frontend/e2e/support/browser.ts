@@ -3,7 +3,6 @@ import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { chromium, type BrowserContext } from "playwright-core";
-import { afterEach, beforeEach } from "vitest";
 
 export const CHROMIUM_ARGS = [
   "--headless",
@@ -39,24 +38,6 @@ export async function openBrowser(options: BrowserOptions = {}): Promise<Browser
     async close() {
       await context.close();
       rmSync(profile, { recursive: true, force: true });
-    },
-  };
-}
-
-/** A browser of its own for every test of the file, so each starts signed out; `current()` is it. */
-export function browserPerTest(): { current: () => BrowserSession } {
-  let session: BrowserSession | undefined;
-  beforeEach(async () => {
-    session = await openBrowser();
-  });
-  afterEach(async () => {
-    await session?.close();
-    session = undefined;
-  });
-  return {
-    current: () => {
-      if (!session) throw new Error("no browser outside a test");
-      return session;
     },
   };
 }

@@ -3,7 +3,7 @@
 import type { SupabaseClient } from "@supabase/supabase-js";
 import type { Page, Route } from "playwright-core";
 import { beforeAll, describe, expect, it } from "vitest";
-import { browserPerTest } from "../support/browser";
+import { browserPerTest } from "../support/browserPerTest";
 import { demoUser, e2eEnv } from "../support/env";
 import { openSignedIn, signedInBackend } from "../support/signIn";
 
