@@ -53,7 +53,6 @@ export const Input = forwardRef<HTMLInputElement & HTMLTextAreaElement, InputPro
     color: colors.fg,
     fontSize: 14,
     fontFamily: family(fontFamily.regular),
-    outline: "none",
     width: "100%",
     "--rivo-placeholder": colors.fgSubtle,
     ...(multiline ? { paddingTop: 12, paddingBottom: 12, resize: "vertical" } : {}),
@@ -61,7 +60,7 @@ export const Input = forwardRef<HTMLInputElement & HTMLTextAreaElement, InputPro
   } as CSSProperties;
   const common = {
     id,
-    className: "rivo-input",
+    className: "rivo-input rivo-field",
     "aria-label": label,
     "aria-invalid": hasError || undefined,
     "aria-describedby": hasError ? errorId : undefined,

@@ -18,14 +18,18 @@ export interface SearchFieldProps {
 export function SearchField({ value, onChangeText, placeholder, width, flex = false }: SearchFieldProps) {
   const { colors, radius } = useTheme();
   const { isDesktop } = useBreakpoint();
-  const sizing: CSSProperties = flex ? { flex: 1, minWidth: 0 } : width !== undefined ? { width, alignSelf: "flex-start" } : { alignSelf: "stretch" };
+  // `flex` takes the rest of a row's width; the height stays the kit's in any container.
+  const sizing: CSSProperties = flex ? { flex: "1 1 0px", minWidth: 0 } : width !== undefined ? { width, alignSelf: "flex-start" } : { alignSelf: "stretch" };
   return (
     <div
+      className="rivo-field-box"
       style={{
         display: "flex",
         alignItems: "center",
         gap: 8,
         height: isDesktop ? 32 : 44,
+        minHeight: isDesktop ? 32 : 44,
+        flexShrink: 0,
         paddingLeft: 10,
         paddingRight: 10,
         boxSizing: "border-box",
