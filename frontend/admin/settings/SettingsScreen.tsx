@@ -17,7 +17,7 @@ import {
   singleLine,
   textStyle,
 } from "../../ui/kit";
-import { useThemeStore, useTheme } from "../../ui/theme";
+import { useTextShades, useThemeStore, useTheme } from "../../ui/theme";
 import { usePagePadding } from "../../ui/theme/breakpoint";
 import { appVersion } from "../../ui/appVersion";
 import { ChangePasswordSheet } from "./ChangePasswordSheet";
@@ -121,14 +121,15 @@ function Section({ title, children }: { title: string; children: ReactNode }) {
 
 // A failure to open the page is not reported: the link simply stays where it is.
 function ExternalLink({ label, url }: { label: string; url: string }) {
-  const { colors, type } = useTheme();
+  const { type } = useTheme();
+  const { accentText } = useTextShades();
   return (
     <button
       type="button"
       role="link"
       className="rivo-focusable"
       onClick={() => void openExternal(url).catch(() => {})}
-      style={{ ...bareButton, ...textStyle(type.body), color: colors.accent }}
+      style={{ ...bareButton, ...textStyle(type.body), color: accentText }}
     >
       {label}
     </button>

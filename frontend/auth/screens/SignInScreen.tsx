@@ -1,7 +1,7 @@
 import { useState } from "react";
 import { Link } from "react-router";
 import { BrandMark, Button, Input, textStyle } from "../../ui/kit";
-import { useTheme } from "../../ui/theme";
+import { useTextShades, useTheme } from "../../ui/theme";
 import { openExternal } from "../../ui/app/desktop/openExternal";
 import { routeUrl, useAppRouter } from "../../ui/app/routing";
 import { LEGAL_LINKS } from "../legalLinks";
@@ -10,6 +10,7 @@ import { signInWithPassword, translateAuthError } from "../../backend";
 
 export function SignInScreen() {
   const { colors, space, type } = useTheme();
+  const { accentText } = useTextShades();
   const router = useAppRouter();
   const [email, setEmail] = useState("");
   const [password, setPassword] = useState("");
@@ -31,7 +32,7 @@ export function SignInScreen() {
     }
   };
 
-  const link = { ...textStyle(type.label), color: colors.accent, textDecoration: "none" };
+  const link = { ...textStyle(type.label), color: accentText, textDecoration: "none" };
   const legal = { ...textStyle(type.caption), color: colors.fgMuted, background: "none", border: "none", padding: 0, cursor: "pointer" };
   return (
     <CenteredColumn>

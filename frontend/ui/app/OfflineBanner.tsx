@@ -1,5 +1,5 @@
 import { useOnlineStatus } from "../../backend";
-import { useTheme } from "../theme";
+import { useTextShades, useTheme } from "../theme";
 import { font, textStyle } from "../kit/style";
 
 export const OFFLINE_TEXT = "Offline — zeigt zwischengespeicherte Daten, Bearbeiten ist gerade nicht möglich.";
@@ -8,13 +8,14 @@ export const OFFLINE_TEXT = "Offline — zeigt zwischengespeicherte Daten, Bearb
 export function OfflineBanner() {
   const online = useOnlineStatus();
   const { colors, type, space } = useTheme();
+  const { onWarning } = useTextShades();
   if (online) return null;
   return (
     <div
       role="alert"
       style={{
         background: colors.warning,
-        color: colors.bg,
+        color: onWarning,
         ...textStyle(type.caption),
         ...font("500", type.caption.fontSize),
         textAlign: "center",

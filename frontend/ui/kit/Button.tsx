@@ -2,6 +2,7 @@ import type { CSSProperties } from "react";
 import { useBreakpoint } from "../theme/breakpoint";
 import { useTheme } from "../theme/useTheme";
 import type { ThemeColors } from "../theme/tokens";
+import { surfacesAlike, useTextShades, type TextShades } from "../theme/textShades";
 import { HitSlop } from "./HitSlop";
 import type { IconGlyph } from "./icons";
 import { Spinner } from "./Spinner";
@@ -29,16 +30,17 @@ interface VariantColors {
   border?: string;
 }
 
-function variantColors(variant: ButtonVariant, c: ThemeColors): VariantColors {
+function variantColors(variant: ButtonVariant, c: ThemeColors, text: TextShades): VariantColors {
   switch (variant) {
     case "secondary":
-      return { fill: c.bgSunken, hoverFill: c.border, content: c.fg };
+      // Where sunken and raised surfaces share one colour, the fill alone shows no button.
+      return { fill: c.bgSunken, hoverFill: c.border, content: c.fg, border: surfacesAlike(c) ? c.border : undefined };
     case "ghost":
-      return { fill: "transparent", hoverFill: c.bgSunken, content: c.accent, border: c.border };
+      return { fill: "transparent", hoverFill: c.bgSunken, content: text.accentText, border: c.border };
     case "danger":
       return { fill: c.danger, hoverFill: c.danger, content: c.accentFg };
     case "dangerGhost":
-      return { fill: "transparent", hoverFill: c.danger + "0F", content: c.danger, border: c.danger + "55" };
+      return { fill: "transparent", hoverFill: c.danger + "0F", content: text.dangerText, border: c.danger + "55" };
     case "primary":
     default:
       return { fill: c.accent, hoverFill: c.accent, content: c.accentFg };
@@ -60,7 +62,7 @@ export function Button({
   const { isDesktop } = useBreakpoint();
   const inactive = disabled || loading;
   const { hovered, pressed, handlers } = usePressState(!inactive);
-  const v = variantColors(variant, colors);
+  const v = variantColors(variant, colors, useTextShades());
   const opacity = inactive ? 0.5 : pressed ? 0.85 : hovered ? 0.92 : 1;
   const compact = isDesktop || size === "sm";
 

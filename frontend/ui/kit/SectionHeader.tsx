@@ -1,3 +1,4 @@
+import { useTextShades } from "../theme/textShades";
 import { useTheme } from "../theme/useTheme";
 import { HitSlop } from "./HitSlop";
 import { ArrowRight } from "./icons";
@@ -12,6 +13,7 @@ export interface SectionHeaderProps {
 
 export function SectionHeader({ title, count, actionLabel, onAction }: SectionHeaderProps) {
   const { colors, radius, space, type } = useTheme();
+  const { accentText } = useTextShades();
   return (
     <div style={{ display: "flex", alignItems: "center", justifyContent: "space-between", minHeight: 24 }}>
       <div style={{ display: "flex", alignItems: "center", gap: 8, minWidth: 0 }}>
@@ -47,11 +49,11 @@ export function SectionHeader({ title, count, actionLabel, onAction }: SectionHe
             e.preventDefault();
             onAction();
           }}
-          style={{ ...bareButton, display: "flex", alignItems: "center", gap: 4, textDecoration: "none", color: colors.accent }}
+          style={{ ...bareButton, display: "flex", alignItems: "center", gap: 4, textDecoration: "none", color: accentText }}
         >
           <HitSlop vertical={8} horizontal={8} />
           <span style={textStyle(type.label)}>{actionLabel}</span>
-          <ArrowRight size={14} color={colors.accent} aria-hidden="true" />
+          <ArrowRight size={14} color={accentText} aria-hidden="true" />
         </a>
       )}
     </div>

@@ -1,4 +1,5 @@
 import { useBreakpoint } from "../theme/breakpoint";
+import { surfacesAlike } from "../theme/textShades";
 import { useTheme } from "../theme/useTheme";
 import type { IconGlyph } from "./icons";
 import { bareButton, boxShadow, textStyle } from "./style";
@@ -58,7 +59,10 @@ export function Segmented({ options, value, onChange, fit = false }: SegmentedPr
               gap: 6,
               borderRadius: radius.sm,
               background: selected ? colors.bgElevated : "transparent",
-              boxShadow: selected ? boxShadow(shadow.sm) : "none",
+              // Where the track and the raised segment share one colour, the segment gets an outline.
+              boxShadow: selected
+                ? [boxShadow(shadow.sm), ...(surfacesAlike(colors) ? [`inset 0 0 0 1px ${colors.fgMuted}55`] : [])].join(", ")
+                : "none",
               color,
             }}
           >

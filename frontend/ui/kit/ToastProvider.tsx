@@ -1,5 +1,6 @@
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { createPortal } from "react-dom";
+import { useTextShades } from "../theme/textShades";
 import { useTheme } from "../theme/useTheme";
 import { bareButton, boxShadow, font } from "./style";
 
@@ -69,6 +70,7 @@ export function ToastProvider({ children }: { children?: ReactNode }) {
 
 function ToastStack({ toasts, onRemove }: { toasts: ToastItem[]; onRemove: (id: number) => void }) {
   const { colors, radius, space, shadow } = useTheme();
+  const { accentText } = useTextShades();
   const edge: Record<ToastTone, string> = { neutral: colors.fg, success: colors.success, danger: colors.danger };
   return (
     <div
@@ -126,7 +128,7 @@ function ToastStack({ toasts, onRemove }: { toasts: ToastItem[]; onRemove: (id: 
                       action.onPress();
                       onRemove(toast.id);
                     }}
-                    style={{ ...bareButton, color: colors.accent, ...font("600", 12), lineHeight: "16px" }}
+                    style={{ ...bareButton, color: accentText, ...font("600", 12), lineHeight: "16px" }}
                   >
                     {action.label}
                   </button>

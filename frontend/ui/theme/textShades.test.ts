@@ -1,0 +1,41 @@
+import { describe, expect, it } from "vitest";
+import { surfacesAlike, textShadesFor } from "./textShades";
+import { darkColors, lightColors, type ThemeColors } from "./tokens";
+
+/** WCAG 2 contrast ratio of two "#RRGGBB" colours. */
+function contrast(a: string, b: string): number {
+  const luminance = (hex: string) => {
+    const [r, g, b] = [1, 3, 5].map((i) => {
+      const c = parseInt(hex.slice(i, i + 2), 16) / 255;
+      return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r! + 0.7152 * g! + 0.0722 * b!;
+  };
+  const [hi, lo] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+  return (hi! + 0.05) / (lo! + 0.05);
+}
+
+const schemes: [string, "light" | "dark", ThemeColors][] = [
+  ["light", "light", lightColors],
+  ["dark", "dark", darkColors],
+];
+
+describe("text shades", () => {
+  it.each(schemes)("links, ghost and danger texts reach 4.5 : 1 on every %s surface", (_, scheme, colors) => {
+    const shades = textShadesFor(scheme, colors);
+    for (const ground of [colors.bg, colors.bgElevated, colors.bgSunken]) {
+      expect(contrast(shades.accentText, ground), `accent on ${ground}`).toBeGreaterThanOrEqual(4.5);
+      expect(contrast(shades.dangerText, ground), `danger on ${ground}`).toBeGreaterThanOrEqual(4.5);
+    }
+    expect(contrast(shades.onWarning, colors.warning)).toBeGreaterThanOrEqual(4.5);
+  });
+
+  it("keeps the colour table's accent and danger in the light scheme", () => {
+    expect(textShadesFor("light", lightColors)).toMatchObject({ accentText: lightColors.accent, dangerText: lightColors.danger });
+  });
+
+  it("finds the scheme whose raised and sunken surfaces cannot be told apart", () => {
+    expect(surfacesAlike(lightColors)).toBe(false);
+    expect(surfacesAlike(darkColors)).toBe(true);
+  });
+});
