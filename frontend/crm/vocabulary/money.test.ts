@@ -1,30 +1,30 @@
 import { describe, expect, it } from "vitest";
+import { EURO_SAMPLES, euroMismatches } from "./euroSamples";
 import { formatAmount, formatEuro, parseEuroInput, roundHalfUp, wholePercent } from "./money";
 
-// Written out character by character: "\u00a0" is the no-break space before the euro sign.
 describe("formatEuro", () => {
+  it.each(EURO_SAMPLES.map(([value, text]) => ({ value, text })))("$value → $text", ({ value, text }) => {
+    expect(formatEuro(value)).toBe(text);
+  });
+
   it.each([
-    { value: 1234, text: "1.234\u00a0€" },
-    { value: 1234.5, text: "1.234,50\u00a0€" },
-    { value: 1234.001, text: "1.234,00\u00a0€" },
-    { value: 1234.005, text: "1.234,01\u00a0€" },
-    { value: 1.005, text: "1,01\u00a0€" },
-    { value: 0.285, text: "0,29\u00a0€" },
-    { value: 999.995, text: "1.000,00\u00a0€" },
-    { value: 0, text: "0\u00a0€" },
-    { value: -0, text: "0\u00a0€" },
-    { value: 0.001, text: "0,00\u00a0€" },
-    { value: 12500, text: "12.500\u00a0€" },
-    { value: 1234567.89, text: "1.234.567,89\u00a0€" },
-    { value: 100, text: "100\u00a0€" },
-    { value: -1234.5, text: "-1.234,50\u00a0€" },
-    { value: -0.001, text: "0,00\u00a0€" },
-    { value: 1e21, text: "1.000.000.000.000.000.000.000\u00a0€" },
-    { value: null, text: "\u2013" },
     { value: undefined, text: "\u2013" },
     { value: Number.NaN, text: "\u2013" },
-  ])("$value → $text", ({ value, text }) => {
+    { value: Number.POSITIVE_INFINITY, text: "\u2013" },
+  ])("no amount: $value → $text", ({ value, text }) => {
     expect(formatEuro(value)).toBe(text);
+  });
+
+  it("builds no text from the engine's locale data", () => {
+    const original = Intl.NumberFormat;
+    Intl.NumberFormat = (() => {
+      throw new Error("no locale data");
+    }) as unknown as typeof Intl.NumberFormat;
+    try {
+      expect(euroMismatches(formatEuro)).toEqual([]);
+    } finally {
+      Intl.NumberFormat = original;
+    }
   });
 });
 
