@@ -52,6 +52,16 @@ bool checksPassword(const HttpRequest& r) {
          (r.method == "PUT" && r.path == "/auth/v1/user");
 }
 
+std::optional<SecretBox> loadSecrets(const GatewayConfig& config) {
+  if (config.secretKeyFile.empty()) return std::nullopt;
+  auto box = SecretBox::fromKeyFile(config.secretKeyFile);
+  if (!box) {
+    std::cerr << "gateway: " << box.error() << "; calls with secrets are refused\n";
+    return std::nullopt;
+  }
+  return std::optional<SecretBox>(std::move(box).value());
+}
+
 }  // namespace
 
 Gateway::Gateway(GatewayConfig config)
@@ -59,7 +69,8 @@ Gateway::Gateway(GatewayConfig config)
       pool_(config_.database, config_.poolSize),
       outbox_(config_.outboxPath),
       catalogue_(pool_),
-      rest_(config_, pool_, catalogue_, outbox_),
+      secrets_(loadSecrets(config_)),
+      rest_(config_, pool_, catalogue_, outbox_, secrets_ ? &*secrets_ : nullptr),
       auth_(config_, pool_, outbox_, clock_),
       storage_(config_, pool_, rest_, clock_),
       realtime_(config_, rest_, clock_) {}

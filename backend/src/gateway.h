@@ -1,6 +1,7 @@
 #pragma once
 // Routes one request: CORS, the project key, then "rest/v1", "auth/v1" or "storage/v1". What can
 // be decided from the head (key, route, token, body size, preflight) is decided before the body.
+#include <optional>
 #include <string>
 
 #include "auth_service.h"
@@ -12,6 +13,7 @@
 #include "pg.h"
 #include "realtime.h"
 #include "rest_service.h"
+#include "secret_box.h"
 #include "storage_service.h"
 
 namespace rivo::backend {
@@ -52,6 +54,7 @@ class Gateway : public HttpHandler {
   PgPool pool_;
   MailOutbox outbox_;
   CatalogueCache catalogue_;
+  std::optional<SecretBox> secrets_;
   RestService rest_;
   AuthService auth_;
   StorageService storage_;

@@ -43,6 +43,7 @@ Result<GatewayConfig> parseGatewayConfig(const std::string& jsonText) {
     c.realtimeMaxChannels = j.value("realtime_max_channels", c.realtimeMaxChannels);
     c.realtimeMaxQueuedBytes = j.value("realtime_max_queued_bytes", c.realtimeMaxQueuedBytes);
     c.testClock = j.value("test_clock", false);
+    c.secretKeyFile = j.value("secret_key_file", std::string());
   } catch (const nlohmann::json::exception& e) {
     return Error{std::string("config: ") + e.what()};
   }

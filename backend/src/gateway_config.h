@@ -46,6 +46,9 @@ struct GatewayConfig {
   std::size_t realtimeMaxQueuedBytes = 4 << 20;
   // Only test instances: POST /admin/v1/clock moves the gateway's clock.
   bool testClock = false;
+  // The key that seals secret function arguments (mailbox passwords); empty: such calls are
+  // refused.
+  std::string secretKeyFile;
 };
 
 Result<GatewayConfig> loadGatewayConfig(const std::string& path);

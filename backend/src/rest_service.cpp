@@ -11,6 +11,7 @@
 #include "catalogue_loader.h"
 #include "json_body.h"
 #include "request_role_sql.h"
+#include "sealed_arguments.h"
 #include "rest_query.h"
 #include "sql_builder.h"
 
@@ -382,6 +383,7 @@ HttpResponse RestService::call(const HttpRequest& request, const Identity& ident
     }
   }
   if (chosen == nullptr) return errorResponse(notFound);
+  if (auto refused = sealArguments(function, args, secrets_)) return errorResponse(*refused);
 
   Params params;
   std::string list;

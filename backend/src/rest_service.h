@@ -13,6 +13,7 @@
 #include "identity.h"
 #include "mail_outbox.h"
 #include "pg.h"
+#include "secret_box.h"
 
 namespace rivo::backend {
 
@@ -36,8 +37,8 @@ class CatalogueCache {
 class RestService {
  public:
   RestService(const GatewayConfig& config, PgPool& pool, CatalogueCache& catalogue,
-              MailOutbox& outbox)
-      : config_(config), pool_(pool), catalogue_(catalogue), outbox_(outbox) {}
+              MailOutbox& outbox, const SecretBox* secrets = nullptr)
+      : config_(config), pool_(pool), catalogue_(catalogue), outbox_(outbox), secrets_(secrets) {}
 
   // `name` is the path part after "rest/v1/".
   HttpResponse handle(const HttpRequest& request, const Identity& identity,
@@ -61,6 +62,7 @@ class RestService {
   PgPool& pool_;
   CatalogueCache& catalogue_;
   MailOutbox& outbox_;
+  const SecretBox* secrets_;
 };
 
 }  // namespace rivo::backend
