@@ -1,0 +1,30 @@
+#pragma once
+// Listens for the database's announcements of new work (NOTIFY rivo_mail: "fetch" after a mailbox
+// was connected, "outbox" after a mail was queued) and wakes the matching job.
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "job_runner.h"
+
+namespace rivo::jobs {
+
+class ChangeListener {
+ public:
+  ChangeListener(std::string conninfo, JobRunner& runner);
+  ~ChangeListener();
+  ChangeListener(const ChangeListener&) = delete;
+  ChangeListener& operator=(const ChangeListener&) = delete;
+
+ private:
+  void loop();
+  std::string conninfo_;
+  JobRunner& runner_;
+  std::atomic<bool> stopping_{false};
+  std::thread thread_;
+};
+
+// The job a payload wakes ("" for none).
+std::string jobForNotice(const std::string& payload);
+
+}  // namespace rivo::jobs

@@ -1,0 +1,16 @@
+#include "change_listener.h"
+
+#include <gtest/gtest.h>
+
+namespace rivo::jobs {
+namespace {
+
+TEST(ChangeListener, NoticesWakeTheirJob) {
+  EXPECT_EQ(jobForNotice("fetch"), "mail_fetch");
+  EXPECT_EQ(jobForNotice("outbox"), "mail_send");
+  EXPECT_EQ(jobForNotice(""), "");
+  EXPECT_EQ(jobForNotice("drop table"), "");
+}
+
+}  // namespace
+}  // namespace rivo::jobs

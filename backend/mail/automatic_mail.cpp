@@ -1,0 +1,72 @@
+#include "automatic_mail.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string_view>
+
+namespace rivo::mail {
+namespace {
+
+std::string lowerAscii(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+std::string trimmed(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+// Local parts of senders that nobody answers.
+bool noReplySender(const std::string& address) {
+  const std::string local = lowerAscii(address.substr(0, address.find('@')));
+  std::string compact;
+  for (char c : local) {
+    if (c != '-' && c != '_' && c != '.') compact += c;
+  }
+  static constexpr std::array<std::string_view, 9> kNames{
+      "noreply",       "donotreply",        "mailerdaemon",
+      "postmaster",    "bounce",            "bounces",
+      "notifications", "noreplynotification", "autoreply"};
+  if (std::find(kNames.begin(), kNames.end(), compact) != kNames.end()) return true;
+  return compact.rfind("noreply", 0) == 0 || compact.rfind("donotreply", 0) == 0;
+}
+
+}  // namespace
+
+AutomaticVerdict classifyAutomatic(const BulkHeaders& h, const std::string& senderAddress) {
+  if (!trimmed(h.listUnsubscribe).empty()) return {AutomaticKind::Newsletter, "list-unsubscribe"};
+  if (!trimmed(h.listId).empty()) return {AutomaticKind::Newsletter, "list-id"};
+  const std::string precedence = lowerAscii(trimmed(h.precedence));
+  if (precedence == "bulk" || precedence == "list" || precedence == "junk") {
+    return {AutomaticKind::Newsletter, "precedence-" + precedence};
+  }
+  const std::string autoSubmitted = lowerAscii(trimmed(h.autoSubmitted));
+  if (!autoSubmitted.empty() && autoSubmitted.rfind("no", 0) != 0) {
+    return {AutomaticKind::Automatic, "auto-submitted"};
+  }
+  if (!trimmed(h.xAutoreply).empty()) return {AutomaticKind::Automatic, "auto-reply"};
+  if (h.returnPathPresent) {
+    const std::string path = trimmed(h.returnPath);
+    if (path == "<>" || path.empty()) return {AutomaticKind::Automatic, "empty-return-path"};
+  }
+  if (noReplySender(senderAddress)) return {AutomaticKind::Automatic, "no-reply-sender"};
+  return {};
+}
+
+std::string automaticLabel(AutomaticKind kind) {
+  switch (kind) {
+    case AutomaticKind::Newsletter:
+      return "Newsletter";
+    case AutomaticKind::Automatic:
+      return "Automatische Nachricht";
+    case AutomaticKind::None:
+      break;
+  }
+  return {};
+}
+
+}  // namespace rivo::mail

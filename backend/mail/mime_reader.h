@@ -1,0 +1,18 @@
+#pragma once
+// Reads one raw RFC 5322 message with GMime: decoded headers and addresses, threading ids, the Date,
+// and the body as plain UTF-8 text (text/plain preferred, else text/html turned into text), with
+// charsets, quoted-printable and base64 undone.
+#include <string_view>
+
+#include "mail_types.h"
+
+namespace rivo::mail {
+
+// Never fails: what cannot be read stays empty. A message without Message-ID gets one made from
+// its content, so a second fetch of it is still recognised.
+ParsedMail readMime(std::string_view raw);
+
+// Valid UTF-8 without NUL characters (what PostgreSQL text accepts), invalid bytes replaced.
+std::string cleanUtf8(std::string_view text);
+
+}  // namespace rivo::mail

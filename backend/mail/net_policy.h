@@ -1,0 +1,31 @@
+#pragma once
+// Where the runner may connect: IMAP on 993 (TLS from the start) or 143 (STARTTLS required), always
+// with certificate checks; loopback targets, on any port with TLS from the start, only when the
+// instance allows them (test instances).
+#include <string>
+
+#include <sys/socket.h>
+
+#include "mail_types.h"
+
+namespace rivo::mail {
+
+struct NetPolicy {
+  bool allowLoopback = false;
+  std::string caFile;  // extra trust anchors (a test CA); empty: the system's
+};
+
+struct ImapEndpoint {
+  std::string url;  // "imaps://host:993/" or "imap://host:143/"
+  bool startTls = false;
+};
+
+Outcome<ImapEndpoint> imapEndpoint(const std::string& host, int port, const NetPolicy& policy);
+
+// A host name, IPv4 address or bracketed IPv6 address and nothing else.
+bool validHost(const std::string& host);
+bool isLoopbackName(const std::string& host);
+// Loopback, unspecified and link-local addresses (this machine, or its cloud metadata service).
+bool isLocalAddress(const sockaddr* address);
+
+}  // namespace rivo::mail
