@@ -96,6 +96,18 @@ struct MailFetchJob::Account {
   std::string signature;
 };
 
+void MailFetchJob::Timings::add(const Timings& o) {
+  connectMs += o.connectMs;
+  imapMs += o.imapMs;
+  mimeMs += o.mimeMs;
+  analysisMs += o.analysisMs;
+  sqlMs += o.sqlMs;
+}
+
+nlohmann::json MailFetchJob::Timings::json() const {
+  return {{"connect", connectMs}, {"imap", imapMs}, {"mime", mimeMs}, {"analysis", analysisMs}, {"sql", sqlMs}};
+}
+
 nlohmann::json MailFetchJob::run(TimePoint now, bool requestedOnly) {
   Timings timings;
   nlohmann::json accounts = nlohmann::json::array();
@@ -115,15 +127,24 @@ nlohmann::json MailFetchJob::run(TimePoint now, bool requestedOnly) {
       accounts.push_back({{"account_id", a.id}, {"error", "database"}});
     }
   }
-  return {{"accounts", accounts},
-          {"timings_ms",
-           {{"imap", timings.imapMs},
-            {"mime", timings.mimeMs},
-            {"analysis", timings.analysisMs},
-            {"sql", timings.sqlMs}}}};
+  return {{"accounts", accounts}, {"timings_ms", timings.json()}};
 }
 
-nlohmann::json MailFetchJob::fetchAccount(const Account& account, TimePoint now, Timings& t) {
+nlohmann::json MailFetchJob::fetchAccount(const Account& account, TimePoint now, Timings& total) {
+  Timings mine;
+  nlohmann::json report;
+  try {
+    report = fetchInto(account, now, mine);
+  } catch (...) {
+    total.add(mine);
+    throw;
+  }
+  total.add(mine);
+  report["timings_ms"] = mine.json();
+  return report;
+}
+
+nlohmann::json MailFetchJob::fetchInto(const Account& account, TimePoint now, Timings& t) {
   nlohmann::json report = {{"account_id", account.id}, {"stored", 0}, {"duplicates", 0}};
   const std::string nowIso = isoTime(now);
   auto fail = [&](const mail::MailFailure& f) {
@@ -143,24 +164,26 @@ nlohmann::json MailFetchJob::fetchAccount(const Account& account, TimePoint now,
   if (!opened) return fail(opened.failure());
   auto& session = *opened.value();
   auto status = session.examineInbox();
-  t.imapMs += msSince(start);
+  t.connectMs += msSince(start);
   if (!status) return fail(status.failure());
 
   const std::string validity = std::to_string(status.value().uidValidity);
-  const auto last = std::stoull(
-      query(db_, t.sqlMs, "SELECT mail_private.begin_fetch($1, $2)", {account.id, validity}).text(0, 0));
+  const auto begun = query(db_, t.sqlMs, "SELECT last_uid, first_fetch FROM mail_private.begin_fetch($1, $2)",
+                           {account.id, validity});
+  const auto last = std::stoull(begun.text(0, 0));
+  const bool firstFetch = begun.text(0, 1) == "t";
   const bool nothingNew = status.value().exists == 0 ||
                           (status.value().uidNext != 0 && status.value().uidNext <= last + 1);
   std::vector<mail::UidEntry> entries;
   if (!nothingNew) {
     start = Stopwatch::now();
-    auto listed = session.uidsAfter(last);
-    t.imapMs += msSince(start);
+    auto listed = session.uidsAfter(last, status.value().uidNext);
+    t.connectMs += msSince(start);
     if (!listed) return fail(listed.failure());
     entries = std::move(listed.value());
   }
   // A new mailbox brings only its newest messages along.
-  if (last == 0 && entries.size() > config_.initialFetchLimit) {
+  if (firstFetch && entries.size() > config_.initialFetchLimit) {
     const auto skipTo = entries[entries.size() - config_.initialFetchLimit - 1].uid;
     query(db_, t.sqlMs, "SELECT mail_private.skip_to_uid($1, $2, $3)",
           {account.id, validity, std::to_string(skipTo)});

@@ -27,14 +27,20 @@ class MailFetchJob {
   nlohmann::json run(TimePoint now, bool requestedOnly);
 
  private:
+  // Milliseconds spent: connecting, logging in and listing; fetching messages; reading MIME; the
+  // rule engine; the database.
   struct Timings {
+    double connectMs = 0;
     double imapMs = 0;
     double mimeMs = 0;
     double analysisMs = 0;
     double sqlMs = 0;
+    void add(const Timings& o);
+    nlohmann::json json() const;
   };
   struct Account;
-  nlohmann::json fetchAccount(const Account& account, TimePoint now, Timings& timings);
+  nlohmann::json fetchAccount(const Account& account, TimePoint now, Timings& total);
+  nlohmann::json fetchInto(const Account& account, TimePoint now, Timings& timings);
 
   Database& db_;
   const backend::SecretBox* secrets_;

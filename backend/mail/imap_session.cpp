@@ -42,26 +42,22 @@ std::optional<MailboxStatus> parseExamine(const std::string& text) {
   return status;
 }
 
-std::vector<UidEntry> parseUidFlags(const std::string& text, std::uint64_t afterUid) {
-  std::vector<UidEntry> out;
+std::vector<std::uint64_t> parseSearch(const std::string& text, std::uint64_t afterUid) {
+  std::vector<std::uint64_t> out;
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::string u = upper(line);
-    if (u.rfind("* ", 0) != 0 || u.find(" FETCH ") == std::string::npos) continue;
-    auto uid = numberAfter(u, "UID ");
-    if (!uid || *uid <= afterUid) continue;
-    bool seen = false;
-    if (const auto flags = u.find("FLAGS ("); flags != std::string::npos) {
-      const auto close = u.find(')', flags);
-      seen = u.substr(flags, close == std::string::npos ? std::string::npos : close - flags)
-                 .find("\\SEEN") != std::string::npos;
+    if (u != "* SEARCH" && u.rfind("* SEARCH ", 0) != 0) continue;
+    std::istringstream numbers(line.substr(8));
+    for (std::string word; numbers >> word;) {
+      std::uint64_t uid = 0;
+      auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), uid);
+      if (ec == std::errc{} && ptr == word.data() + word.size() && uid > afterUid) out.push_back(uid);
     }
-    out.push_back({*uid, seen});
   }
-  std::sort(out.begin(), out.end(), [](const UidEntry& a, const UidEntry& b) { return a.uid < b.uid; });
-  out.erase(std::unique(out.begin(), out.end(),
-                        [](const UidEntry& a, const UidEntry& b) { return a.uid == b.uid; }),
-            out.end());
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
 }
 
@@ -98,10 +94,27 @@ Outcome<MailboxStatus> ImapSession::examineInbox() {
   return *status;
 }
 
-Outcome<std::vector<UidEntry>> ImapSession::uidsAfter(std::uint64_t afterUid) {
-  auto text = command("INBOX", "UID FETCH " + std::to_string(afterUid + 1) + ":* (UID FLAGS)");
-  if (!text) return text.failure();
-  return parseUidFlags(text.value(), afterUid);
+Outcome<std::vector<UidEntry>> ImapSession::uidsAfter(std::uint64_t afterUid,
+                                                     std::uint64_t uidNext) {
+  constexpr std::uint64_t kSpan = 10000;
+  std::vector<UidEntry> out;
+  for (std::uint64_t from = afterUid + 1;; from += kSpan) {
+    // The last range is open ("n:*"), so mail that arrived after EXAMINE is found too.
+    const bool last = uidNext == 0 || from + kSpan > uidNext;
+    const std::string range =
+        std::to_string(from) + ":" + (last ? std::string("*") : std::to_string(from + kSpan - 1));
+    auto all = command("INBOX", "UID SEARCH UID " + range);
+    if (!all) return all.failure();
+    auto unseen = command("INBOX", "UID SEARCH UID " + range + " UNSEEN");
+    if (!unseen) return unseen.failure();
+    const auto unseenUids = parseSearch(unseen.value(), afterUid);
+    for (auto uid : parseSearch(all.value(), afterUid)) {
+      if (!last && uid >= from + kSpan) continue;
+      out.push_back({uid, !std::binary_search(unseenUids.begin(), unseenUids.end(), uid)});
+    }
+    if (last) break;
+  }
+  return out;
 }
 
 Outcome<std::string> ImapSession::fetch(std::uint64_t uid, std::size_t limit) {

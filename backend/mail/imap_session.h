@@ -38,8 +38,9 @@ class ImapSession {
                                                     Timeouts timeouts = {});
 
   Outcome<MailboxStatus> examineInbox();
-  // The messages with a UID above `afterUid`, in UID order.
-  Outcome<std::vector<UidEntry>> uidsAfter(std::uint64_t afterUid);
+  // The messages with a UID above `afterUid`, in UID order; `uidNext` (from examineInbox, 0 when
+  // unknown) lets the search go in ranges, so no answer line grows with the mailbox.
+  Outcome<std::vector<UidEntry>> uidsAfter(std::uint64_t afterUid, std::uint64_t uidNext);
   // The raw message; `limit` bytes at most.
   Outcome<std::string> fetch(std::uint64_t uid, std::size_t limit);
   Outcome<Done> markUnseen(const std::vector<std::uint64_t>& uids);
@@ -55,6 +56,7 @@ class ImapSession {
 
 // Parsers of the untagged answers (exposed for tests).
 std::optional<MailboxStatus> parseExamine(const std::string& text);
-std::vector<UidEntry> parseUidFlags(const std::string& text, std::uint64_t afterUid);
+// The UIDs of "* SEARCH …" lines above `afterUid`, ascending.
+std::vector<std::uint64_t> parseSearch(const std::string& text, std::uint64_t afterUid);
 
 }  // namespace rivo::mail

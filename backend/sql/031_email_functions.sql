@@ -386,7 +386,7 @@ BEGIN
   IF v_subject ~ '[[:cntrl:]]' OR char_length(v_subject) > 500 THEN
     RAISE EXCEPTION 'invalid_subject';
   END IF;
-  IF btrim(v_body) = '' THEN
+  IF v_body ~ '^\s*$' THEN
     RAISE EXCEPTION 'body_required';
   END IF;
   IF char_length(v_body) > 200000 THEN

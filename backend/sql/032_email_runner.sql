@@ -43,24 +43,26 @@ LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog AS $$
    ORDER BY a.created_at, a.id
 $$;
 
--- Starts a fetch: records the server's UIDVALIDITY and answers the UID after which to continue
--- (0 when the mailbox is new or was renumbered).
-CREATE FUNCTION mail_private.begin_fetch(p_account_id uuid, p_uid_validity bigint) RETURNS bigint
+-- Starts a fetch: records the server's UIDVALIDITY and answers the UID after which to continue (0
+-- when the mailbox is new or was renumbered) and whether this is the mailbox's very first fetch.
+CREATE FUNCTION mail_private.begin_fetch(p_account_id uuid, p_uid_validity bigint)
+RETURNS TABLE (last_uid bigint, first_fetch boolean)
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog AS $$
 DECLARE
   v_state mail_private.sync_state;
 BEGIN
-  SELECT * INTO v_state FROM mail_private.sync_state WHERE account_id = p_account_id FOR UPDATE;
+  SELECT * INTO v_state FROM mail_private.sync_state s WHERE s.account_id = p_account_id FOR UPDATE;
   IF NOT FOUND THEN
     INSERT INTO mail_private.sync_state (account_id) VALUES (p_account_id) RETURNING * INTO v_state;
   END IF;
   IF v_state.uid_validity IS DISTINCT FROM p_uid_validity THEN
-    UPDATE mail_private.sync_state SET uid_validity = p_uid_validity, last_uid = 0, requested_at = NULL
-     WHERE account_id = p_account_id;
-    RETURN 0;
+    UPDATE mail_private.sync_state s SET uid_validity = p_uid_validity, last_uid = 0, requested_at = NULL
+     WHERE s.account_id = p_account_id;
+    RETURN QUERY SELECT 0::bigint, v_state.uid_validity IS NULL;
+    RETURN;
   END IF;
-  UPDATE mail_private.sync_state SET requested_at = NULL WHERE account_id = p_account_id;
-  RETURN v_state.last_uid;
+  UPDATE mail_private.sync_state s SET requested_at = NULL WHERE s.account_id = p_account_id;
+  RETURN QUERY SELECT v_state.last_uid, false;
 END $$;
 
 -- Skips UIDs that need not be taken over (gone meanwhile, or older than the first fetch's window).
@@ -92,7 +94,7 @@ LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog AS $$
     FROM unnest(p_addresses) AS a(address)
     JOIN public.email_accounts acc ON acc.id = p_account_id
     JOIN public.contacts c ON c.workspace_id = acc.workspace_id AND c.deleted_at IS NULL
-                          AND lower(to_jsonb(c) ->> 'business_email') = lower(a.address)
+                          AND lower(c.business_email) = lower(a.address)
     LEFT JOIN public.companies co ON co.id = c.company_id AND co.deleted_at IS NULL
     LEFT JOIN LATERAL (SELECT l.id FROM public.leads l
                         WHERE l.company_id = co.id AND l.deleted_at IS NULL
@@ -129,6 +131,7 @@ DECLARE
   v_auto boolean;
   v_count integer := 0;
   v_own text;
+  v_owner uuid;
 BEGIN
   SELECT * INTO v_account FROM public.email_accounts WHERE id = p_account_id;
   IF NOT FOUND THEN
@@ -155,6 +158,14 @@ BEGIN
    WHERE id = (v_context ->> 'company_id')::uuid AND workspace_id = v_account.workspace_id;
   SELECT id INTO v_lead FROM public.leads
    WHERE id = (v_context ->> 'lead_id')::uuid AND workspace_id = v_account.workspace_id;
+  -- A task made without asking belongs to whoever looks after the lead, else to whoever connected
+  -- the mailbox, as long as they are still active members.
+  SELECT u INTO v_owner FROM unnest(ARRAY[(SELECT assigned_to FROM public.leads WHERE id = v_lead),
+                                          v_account.connected_by]) WITH ORDINALITY AS x(u, o)
+   WHERE u IS NOT NULL AND EXISTS (
+           SELECT 1 FROM public.workspace_members wm
+            WHERE wm.workspace_id = v_account.workspace_id AND wm.user_id = u AND wm.status = 'active')
+   ORDER BY o LIMIT 1;
 
   SELECT m.thread_id INTO v_thread FROM public.email_messages m
    WHERE m.email_account_id = p_account_id
@@ -214,7 +225,7 @@ BEGIN
   FOR v_s IN SELECT value FROM jsonb_array_elements(coalesce(v_analysis -> 'suggestions', '[]')) LOOP
     -- A task is created on its own only for a known contact and when someone can own it.
     v_auto := coalesce((v_s ->> 'auto_create')::boolean, false) AND v_s ->> 'type' = 'task'
-              AND v_contact IS NOT NULL AND v_account.connected_by IS NOT NULL;
+              AND v_contact IS NOT NULL AND v_owner IS NOT NULL;
     INSERT INTO public.email_suggestions (workspace_id, email_account_id, thread_id, message_id, status,
                                           suggestion_type, title, summary, description, subject, sender_name,
                                           sender_email, confidence, due_at, start_at, end_at, contact_id,
@@ -229,10 +240,10 @@ BEGIN
     v_count := v_count + 1;
     IF v_auto THEN
       v_task := mail_private.create_task_from_suggestion(v_suggestion, v_suggestion.title, v_suggestion.due_at,
-                                                         v_account.connected_by, NULL);
+                                                         v_owner, NULL);
       UPDATE public.email_suggestions SET created_task_id = v_task WHERE id = v_suggestion.id;
       INSERT INTO public.notifications (user_id, workspace_id, title, body, entity_type, entity_id)
-      VALUES (v_account.connected_by, v_account.workspace_id, 'Aufgabe aus E-Mail angelegt',
+      VALUES (v_owner, v_account.workspace_id, 'Aufgabe aus E-Mail angelegt',
               v_suggestion.title, 'task', v_task);
     END IF;
   END LOOP;

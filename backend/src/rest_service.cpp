@@ -65,9 +65,11 @@ bool hasNul(const std::string& s) {
   return s.find('\0') != std::string::npos;
 }
 
-// A JSON argument as the text form PostgreSQL reads for `type`.
+// A JSON argument as the text form PostgreSQL reads for `type`. A json or jsonb parameter gets the
+// value as JSON, a text given for it included.
 std::optional<std::string> argumentText(const nlohmann::json& v, const std::string& type) {
   if (v.is_null()) return std::nullopt;
+  if (type == "json" || type == "jsonb") return v.dump();
   if (v.is_string()) return v.get<std::string>();
   const bool pgArray = type.size() > 2 && type.compare(type.size() - 2, 2, "[]") == 0;
   if (v.is_array() && pgArray) {

@@ -40,8 +40,13 @@ confirm_pid=$!
 export RIVO_BACKEND_CONFIRM_URL=http://127.0.0.1:$confirm_port
 for _ in $(seq 1 50); do curl -fsS "$RIVO_BACKEND_CONFIRM_URL/health" >/dev/null 2>&1 && break; sleep 0.1; done
 
+# The mail tests need mail servers; 41-mail runs them.
+tests=()
+for t in "$root"/backend/conformance/*.test.mjs; do
+  case "$(basename "$t")" in mail*) ;; *) tests+=("./$(basename "$t")") ;; esac
+done
 log=$(mktemp)
-(cd "$root/backend/conformance" && NODE_OPTIONS=--experimental-websocket node --test --test-timeout=120000 --test-concurrency=4 --test-reporter=tap ./*.test.mjs) 2>&1 | tee "$log"
+(cd "$root/backend/conformance" && NODE_OPTIONS=--experimental-websocket node --test --test-timeout=120000 --test-concurrency=4 --test-reporter=tap "${tests[@]}") 2>&1 | tee "$log"
 rc=${PIPESTATUS[0]}
 # Tests that stop the suite's database run alone, after the others.
 serial_log=$(mktemp)

@@ -17,23 +17,13 @@ TEST(ImapAnswers, ExamineGivesValidityNextAndCount) {
   EXPECT_FALSE(parseExamine("* 1 EXISTS\r\n"));
 }
 
-TEST(ImapAnswers, UidFlagsAfterTheLastSeen) {
-  const auto entries = parseUidFlags(
-      "* 3 FETCH (UID 7 FLAGS (\\Seen))\r\n* 1 FETCH (FLAGS () UID 5)\r\n"
-      "* 4 FETCH (UID 9 FLAGS (\\Answered))\r\n* 2 FETCH (UID 6 FLAGS (\\seen \\Flagged))\r\n"
-      "* 4 FETCH (UID 9 FLAGS (\\Answered))\r\n",
-      5);
-  ASSERT_EQ(entries.size(), 3u);  // 5 is not after 5; the repeated 9 counts once
-  EXPECT_EQ(entries[0].uid, 6u);
-  EXPECT_TRUE(entries[0].seen);
-  EXPECT_EQ(entries[1].uid, 7u);
-  EXPECT_TRUE(entries[1].seen);
-  EXPECT_EQ(entries[2].uid, 9u);
-  EXPECT_FALSE(entries[2].seen);
-}
-
-TEST(ImapAnswers, TheLastMessageAnsweredForAStarRangeIsNotNew) {
-  EXPECT_TRUE(parseUidFlags("* 9 FETCH (UID 12 FLAGS ())\r\n", 12).empty());
+TEST(ImapAnswers, SearchGivesTheUidsAfterTheLastSeen) {
+  EXPECT_EQ(parseSearch("* SEARCH 9 5 7 6 7\r\n", 5), (std::vector<std::uint64_t>{6, 7, 9}));
+  EXPECT_EQ(parseSearch("* search 3\r\n", 0), (std::vector<std::uint64_t>{3}));
+  // A star range names the last message even when it is older than its start.
+  EXPECT_TRUE(parseSearch("* SEARCH 12\r\n", 12).empty());
+  EXPECT_TRUE(parseSearch("* SEARCH\r\n", 0).empty());
+  EXPECT_TRUE(parseSearch("* 3 EXISTS\r\n* SEARCHX 4\r\n* SEARCH 4x 18446744073709551616\r\n", 0).empty());
 }
 
 }  // namespace
