@@ -1,5 +1,5 @@
-// Fuzz target: any bytes as an incoming mail, read as MIME and analysed, as the job runner does with
-// whatever a mailbox holds.
+// Fuzz target: any bytes as an incoming mail, read as MIME and analysed, as the job runner does
+// with whatever a mailbox holds.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

@@ -78,7 +78,8 @@ struct ControlServer::Impl {
 
 ControlServer::ControlServer(JobRunner& runner, ManualClock& clock, std::uint16_t port)
     : impl_(std::make_unique<Impl>(runner, clock, port)) {
-  std::cerr << "jobs: test control on 127.0.0.1:" << impl_->acceptor.local_endpoint().port() << "\n";
+  std::cerr << "jobs: test control on 127.0.0.1:" << impl_->acceptor.local_endpoint().port()
+            << "\n";
   impl_->thread = std::thread([this] { impl_->loop(); });
 }
 

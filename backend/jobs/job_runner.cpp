@@ -63,7 +63,8 @@ void JobRunner::serve() {
     runDue();
     std::unique_lock lock(mutex_);
     auto pending = [&] {
-      return stopping_ || std::any_of(jobs_.begin(), jobs_.end(), [](const Job& j) { return j.woken; });
+      return stopping_ ||
+             std::any_of(jobs_.begin(), jobs_.end(), [](const Job& j) { return j.woken; });
     };
     if (clock_.flows()) {
       TimePoint next = clock_.now() + std::chrono::minutes(1);

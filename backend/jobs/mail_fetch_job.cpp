@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "ascii_case.h"
 #include "berlin_time.h"
 #include "german_text.h"
 #include "imap_session.h"
@@ -14,6 +15,7 @@
 namespace rivo::jobs {
 namespace {
 
+using mail::lowerAscii;
 using Stopwatch = std::chrono::steady_clock;
 
 double msSince(Stopwatch::time_point start) {
@@ -31,12 +33,6 @@ backend::PgResult query(Database& db, double& ms, const std::string& sql,
     throw std::runtime_error("database: " + e->message);
   }
   return std::move(std::get<backend::PgResult>(out));
-}
-
-std::string lowerAscii(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
 }
 
 // Cuts UTF-8 text to at most `bytes` bytes without splitting a character.
@@ -74,7 +70,8 @@ nlohmann::json analysisJson(const mail::Analysis& a) {
                         {"label_confidence", a.labelConfidence},
                         {"suggestions", suggestions}};
   if (a.draft) {
-    out["draft"] = {{"subject", a.draft->subject}, {"body_text", a.draft->bodyText}, {"to", a.draft->to}};
+    out["draft"] = {
+        {"subject", a.draft->subject}, {"body_text", a.draft->bodyText}, {"to", a.draft->to}};
   }
   return out;
 }
@@ -105,7 +102,11 @@ void MailFetchJob::Timings::add(const Timings& o) {
 }
 
 nlohmann::json MailFetchJob::Timings::json() const {
-  return {{"connect", connectMs}, {"imap", imapMs}, {"mime", mimeMs}, {"analysis", analysisMs}, {"sql", sqlMs}};
+  return {{"connect", connectMs},
+          {"imap", imapMs},
+          {"mime", mimeMs},
+          {"analysis", analysisMs},
+          {"sql", sqlMs}};
 }
 
 nlohmann::json MailFetchJob::run(TimePoint now, bool requestedOnly) {
@@ -116,8 +117,9 @@ nlohmann::json MailFetchJob::run(TimePoint now, bool requestedOnly) {
                     "sealed_password, signature FROM mail_private.accounts_to_fetch($1)",
                     {requestedOnly ? "true" : "false"});
   for (int i = 0; i < rows.rows(); ++i) {
-    Account a{rows.text(i, 0), rows.text(i, 1), rows.text(i, 2),
-              rows.isNull(i, 3) ? 0 : std::stoi(rows.text(i, 3)), rows.text(i, 4), rows.text(i, 5),
+    Account a{rows.text(i, 0), rows.text(i, 1),
+              rows.text(i, 2), rows.isNull(i, 3) ? 0 : std::stoi(rows.text(i, 3)),
+              rows.text(i, 4), rows.text(i, 5),
               rows.text(i, 6)};
     try {
       accounts.push_back(fetchAccount(a, now, timings));
@@ -148,7 +150,8 @@ nlohmann::json MailFetchJob::fetchInto(const Account& account, TimePoint now, Ti
   nlohmann::json report = {{"account_id", account.id}, {"stored", 0}, {"duplicates", 0}};
   const std::string nowIso = isoTime(now);
   auto fail = [&](const mail::MailFailure& f) {
-    std::cerr << "jobs: fetching " << account.id << " failed: " << f.code << " (" << f.detail << ")\n";
+    std::cerr << "jobs: fetching " << account.id << " failed: " << f.code << " (" << f.detail
+              << ")\n";
     query(db_, t.sqlMs, "SELECT mail_private.finish_fetch($1, $2::timestamptz, $3)",
           {account.id, nowIso, f.code});
     report["error"] = f.code;
@@ -159,8 +162,8 @@ nlohmann::json MailFetchJob::fetchInto(const Account& account, TimePoint now, Ti
   if (!password) return fail({"secret_unreadable", password.error()});
 
   auto start = Stopwatch::now();
-  auto opened = mail::ImapSession::open({account.host, account.port, account.username, password.value()},
-                                        config_.policy, timeouts_);
+  auto opened = mail::ImapSession::open(
+      {account.host, account.port, account.username, password.value()}, config_.policy, timeouts_);
   if (!opened) return fail(opened.failure());
   auto& session = *opened.value();
   auto status = session.examineInbox();
@@ -168,8 +171,9 @@ nlohmann::json MailFetchJob::fetchInto(const Account& account, TimePoint now, Ti
   if (!status) return fail(status.failure());
 
   const std::string validity = std::to_string(status.value().uidValidity);
-  const auto begun = query(db_, t.sqlMs, "SELECT last_uid, first_fetch FROM mail_private.begin_fetch($1, $2)",
-                           {account.id, validity});
+  const auto begun =
+      query(db_, t.sqlMs, "SELECT last_uid, first_fetch FROM mail_private.begin_fetch($1, $2)",
+            {account.id, validity});
   const auto last = std::stoull(begun.text(0, 0));
   const bool firstFetch = begun.text(0, 1) == "t";
   const bool nothingNew = status.value().exists == 0 ||
@@ -187,7 +191,8 @@ nlohmann::json MailFetchJob::fetchInto(const Account& account, TimePoint now, Ti
     const auto skipTo = entries[entries.size() - config_.initialFetchLimit - 1].uid;
     query(db_, t.sqlMs, "SELECT mail_private.skip_to_uid($1, $2, $3)",
           {account.id, validity, std::to_string(skipTo)});
-    entries.erase(entries.begin(), entries.end() - static_cast<std::ptrdiff_t>(config_.initialFetchLimit));
+    entries.erase(entries.begin(),
+                  entries.end() - static_cast<std::ptrdiff_t>(config_.initialFetchLimit));
   }
   if (entries.size() > config_.fetchLimitPerRun) entries.resize(config_.fetchLimitPerRun);
 
@@ -219,15 +224,17 @@ nlohmann::json MailFetchJob::fetchInto(const Account& account, TimePoint now, Ti
     // Who the senders are, for the whole batch in one query.
     nlohmann::json senders = nlohmann::json::array();
     for (const auto& f : batch) senders.push_back(lowerAscii(f.mail.from.address));
-    auto known = query(db_, t.sqlMs,
-                       "SELECT address, contact_id, contact_name, company_id, company_name, lead_id "
-                       "FROM mail_private.sender_contexts($1, ARRAY(SELECT "
-                       "jsonb_array_elements_text($2::jsonb)))",
-                       {account.id, senders.dump()});
+    auto known =
+        query(db_, t.sqlMs,
+              "SELECT address, contact_id, contact_name, company_id, company_name, lead_id "
+              "FROM mail_private.sender_contexts($1, ARRAY(SELECT "
+              "jsonb_array_elements_text($2::jsonb)))",
+              {account.id, senders.dump()});
     std::map<std::string, mail::SenderContext> contexts;
     for (int r = 0; r < known.rows(); ++r) {
-      contexts[known.text(r, 0)] = {known.text(r, 1), known.text(r, 2), known.optText(r, 3).value_or(""),
-                                    known.optText(r, 4).value_or(""), known.optText(r, 5).value_or("")};
+      contexts[known.text(r, 0)] = {
+          known.text(r, 1), known.text(r, 2), known.optText(r, 3).value_or(""),
+          known.optText(r, 4).value_or(""), known.optText(r, 5).value_or("")};
     }
 
     for (const auto& f : batch) {
@@ -248,7 +255,8 @@ nlohmann::json MailFetchJob::fetchInto(const Account& account, TimePoint now, Ti
       for (const auto* list : {&m.to, &m.cc}) {
         for (const auto& a : *list) participants.push_back(lowerAscii(a.address));
       }
-      if (!m.from.address.empty()) participants.insert(participants.begin(), lowerAscii(m.from.address));
+      if (!m.from.address.empty())
+        participants.insert(participants.begin(), lowerAscii(m.from.address));
       const std::string body = utf8Prefix(m.bodyText, 200000);
       nlohmann::json payload = {
           {"message_id", m.messageId},
@@ -256,7 +264,8 @@ nlohmann::json MailFetchJob::fetchInto(const Account& account, TimePoint now, Ti
           {"references", m.references},
           {"subject", mail::oneLine(m.subject)},
           {"sender_name", m.from.name.empty() ? nlohmann::json() : nlohmann::json(m.from.name)},
-          {"sender_email", m.from.address.empty() ? nlohmann::json() : nlohmann::json(lowerAscii(m.from.address))},
+          {"sender_email",
+           m.from.address.empty() ? nlohmann::json() : nlohmann::json(lowerAscii(m.from.address))},
           {"to", addressList(m.to)},
           {"cc", addressList(m.cc)},
           {"participants", participants},
@@ -265,13 +274,17 @@ nlohmann::json MailFetchJob::fetchInto(const Account& account, TimePoint now, Ti
           {"body_text", body},
           {"snippet", mail::shorten(mail::oneLine(body), 160)},
           {"automatic", analysis.automatic.kind != mail::AutomaticKind::None},
-          {"automatic_reason", analysis.automatic.reason.empty() ? nlohmann::json()
-                                                                  : nlohmann::json(analysis.automatic.reason)},
+          {"automatic_reason", analysis.automatic.reason.empty()
+                                   ? nlohmann::json()
+                                   : nlohmann::json(analysis.automatic.reason)},
           {"analysis", analysisJson(analysis)},
           {"context",
-           {{"contact_id", context.contactId.empty() ? nlohmann::json() : nlohmann::json(context.contactId)},
-            {"company_id", context.companyId.empty() ? nlohmann::json() : nlohmann::json(context.companyId)},
-            {"lead_id", context.leadId.empty() ? nlohmann::json() : nlohmann::json(context.leadId)}}}};
+           {{"contact_id",
+             context.contactId.empty() ? nlohmann::json() : nlohmann::json(context.contactId)},
+            {"company_id",
+             context.companyId.empty() ? nlohmann::json() : nlohmann::json(context.companyId)},
+            {"lead_id",
+             context.leadId.empty() ? nlohmann::json() : nlohmann::json(context.leadId)}}}};
       auto stored = query(db_, t.sqlMs, "SELECT mail_private.store_inbound($1, $2, $3, $4::jsonb)",
                           {account.id, validity, std::to_string(f.uid), payload.dump()});
       const auto result = nlohmann::json::parse(stored.text(0, 0), nullptr, false);
@@ -286,14 +299,16 @@ nlohmann::json MailFetchJob::fetchInto(const Account& account, TimePoint now, Ti
   // Fetching marked them seen on the server; the team's own mail programs should still show
   // them as new.
   for (std::size_t from = 0; from < unseen.size(); from += 500) {
-    std::vector<std::uint64_t> chunk(unseen.begin() + static_cast<std::ptrdiff_t>(from),
-                                     unseen.begin() + static_cast<std::ptrdiff_t>(std::min(unseen.size(), from + 500)));
+    std::vector<std::uint64_t> chunk(
+        unseen.begin() + static_cast<std::ptrdiff_t>(from),
+        unseen.begin() + static_cast<std::ptrdiff_t>(std::min(unseen.size(), from + 500)));
     start = Stopwatch::now();
     (void)session.markUnseen(chunk);
     t.imapMs += msSince(start);
   }
   if (stopped) return fail(*stopped);
-  query(db_, t.sqlMs, "SELECT mail_private.finish_fetch($1, $2::timestamptz, NULL)", {account.id, nowIso});
+  query(db_, t.sqlMs, "SELECT mail_private.finish_fetch($1, $2::timestamptz, NULL)",
+        {account.id, nowIso});
   return report;
 }
 

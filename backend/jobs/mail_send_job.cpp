@@ -10,7 +10,8 @@ nlohmann::json MailSendJob::run(TimePoint now) {
   nlohmann::json sent = nlohmann::json::array();
   const std::string nowIso = isoTime(now);
   auto claimed = db_.exec(
-      "SELECT outbox_id, from_address, from_name, username, sealed_password, to_addresses, subject, "
+      "SELECT outbox_id, from_address, from_name, username, sealed_password, to_addresses, "
+      "subject, "
       "body_text, message_id_header, in_reply_to, array_to_json(reference_ids)::text, "
       "extract(epoch FROM sent_at)::bigint FROM mail_private.claim_outgoing($1::timestamptz)",
       {nowIso});

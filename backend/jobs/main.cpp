@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
   });
   jobs::ChangeListener listener(c.database, runner);
   std::unique_ptr<jobs::ControlServer> control;
-  if (manualClock) control = std::make_unique<jobs::ControlServer>(runner, *manualClock, c.controlPort);
+  if (manualClock)
+    control = std::make_unique<jobs::ControlServer>(runner, *manualClock, c.controlPort);
   std::cerr << "jobs: running (" << (manualClock ? "manual clock" : "system clock") << ")\n";
   runner.serve();
   control.reset();

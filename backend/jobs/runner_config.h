@@ -15,13 +15,13 @@ struct RunnerConfig {
   std::string secretKeyFile;  // the key that opens stored mailbox passwords
   std::int64_t mailFetchIntervalSeconds = 120;
   std::int64_t outboxIntervalSeconds = 60;
-  bool manualClock = false;    // tests: time moves only through the control port
+  bool manualClock = false;       // tests: time moves only through the control port
   std::uint16_t controlPort = 0;  // manual clock only; 0 picks none
   mail::NetPolicy policy;
   std::optional<mail::RelaySettings> relay;
-  std::size_t initialFetchLimit = 200;   // newest messages taken over from a new mailbox
-  std::size_t fetchLimitPerRun = 500;    // per mailbox and run; the rest follows next time
-  std::int64_t proposeMaxAgeDays = 14;   // older mail is summarised but proposes nothing
+  std::size_t initialFetchLimit = 200;  // newest messages taken over from a new mailbox
+  std::size_t fetchLimitPerRun = 500;   // per mailbox and run; the rest follows next time
+  std::int64_t proposeMaxAgeDays = 14;  // older mail is summarised but proposes nothing
   std::size_t maxMessageBytes = 26214400;
 };
 

@@ -5,14 +5,10 @@
 #include <cctype>
 #include <string_view>
 
+#include "ascii_case.h"
+
 namespace rivo::mail {
 namespace {
-
-std::string lowerAscii(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
 
 std::string trimmed(const std::string& s) {
   const auto b = s.find_first_not_of(" \t\r\n");
@@ -28,9 +24,8 @@ bool noReplySender(const std::string& address) {
     if (c != '-' && c != '_' && c != '.') compact += c;
   }
   static constexpr std::array<std::string_view, 9> kNames{
-      "noreply",       "donotreply",        "mailerdaemon",
-      "postmaster",    "bounce",            "bounces",
-      "notifications", "noreplynotification", "autoreply"};
+      "noreply", "donotreply",    "mailerdaemon",        "postmaster", "bounce",
+      "bounces", "notifications", "noreplynotification", "autoreply"};
   if (std::find(kNames.begin(), kNames.end(), compact) != kNames.end()) return true;
   return compact.rfind("noreply", 0) == 0 || compact.rfind("donotreply", 0) == 0;
 }

@@ -28,10 +28,11 @@ GDateTime* utcTime(std::int64_t unixSeconds) {
 LocalDateTime berlinTime(std::int64_t unixSeconds) {
   GDateTime* utc = utcTime(unixSeconds);
   GDateTime* local = g_date_time_to_timezone(utc, berlin());
-  LocalDateTime out{std::chrono::year{g_date_time_get_year(local)} /
-                        std::chrono::month{static_cast<unsigned>(g_date_time_get_month(local))} /
-                        std::chrono::day{static_cast<unsigned>(g_date_time_get_day_of_month(local))},
-                    g_date_time_get_hour(local), g_date_time_get_minute(local)};
+  LocalDateTime out{
+      std::chrono::year{g_date_time_get_year(local)} /
+          std::chrono::month{static_cast<unsigned>(g_date_time_get_month(local))} /
+          std::chrono::day{static_cast<unsigned>(g_date_time_get_day_of_month(local))},
+      g_date_time_get_hour(local), g_date_time_get_minute(local)};
   g_date_time_unref(local);
   g_date_time_unref(utc);
   return out;

@@ -18,22 +18,25 @@ bool sign(const Tokens& t, std::size_t i, char c) {
   return i < t.size() && t[i].kind == Kind::Sign && t[i].text.size() == 1 && t[i].text[0] == c;
 }
 // A number token from `min` to `max` with at most `maxDigits` digits.
-std::optional<int> number(const Tokens& t, std::size_t i, int min, int max, std::size_t maxDigits = 2) {
+std::optional<int> number(const Tokens& t, std::size_t i, int min, int max,
+                          std::size_t maxDigits = 2) {
   if (i >= t.size() || t[i].kind != Kind::Number || t[i].text.size() > maxDigits) return {};
   int v = 0;
   std::from_chars(t[i].text.data(), t[i].text.data() + t[i].text.size(), v);
   if (v < min || v > max) return {};
   return v;
 }
-bool tight(const Tokens& t, std::size_t i) { return i < t.size() && !t[i].spaceBefore; }
+bool tight(const Tokens& t, std::size_t i) {
+  return i < t.size() && !t[i].spaceBefore;
+}
 
 int monthByName(const std::string& w) {
-  static constexpr std::array<std::pair<std::string_view, int>, 25> kMonths{{
-      {"januar", 1},  {"jan", 1},  {"februar", 2}, {"feb", 2},       {"märz", 3},
-      {"mär", 3},     {"maerz", 3}, {"april", 4},  {"apr", 4},       {"mai", 5},
-      {"juni", 6},    {"jun", 6},  {"juli", 7},    {"jul", 7},       {"august", 8},
-      {"aug", 8},     {"september", 9}, {"sept", 9}, {"sep", 9},     {"oktober", 10},
-      {"okt", 10},    {"november", 11}, {"nov", 11}, {"dezember", 12}, {"dez", 12}}};
+  static constexpr std::array<std::pair<std::string_view, int>, 25> kMonths{
+      {{"januar", 1}, {"jan", 1},       {"februar", 2}, {"feb", 2},       {"märz", 3},
+       {"mär", 3},    {"maerz", 3},     {"april", 4},   {"apr", 4},       {"mai", 5},
+       {"juni", 6},   {"jun", 6},       {"juli", 7},    {"jul", 7},       {"august", 8},
+       {"aug", 8},    {"september", 9}, {"sept", 9},    {"sep", 9},       {"oktober", 10},
+       {"okt", 10},   {"november", 11}, {"nov", 11},    {"dezember", 12}, {"dez", 12}}};
   for (const auto& [name, m] : kMonths) {
     if (w == name) return m;
   }
@@ -71,8 +74,8 @@ std::optional<DatePart> dateAt(const Tokens& t, std::size_t i, const LocalDateTi
   // 14.3. / 14.03.2026 / 14.03.26
   if (auto d = number(t, i, 1, 31)) {
     if (sign(t, i + 1, '.') && tight(t, i + 1)) {
-      if (auto m = number(t, i + 2, 1, 12); m && tight(t, i + 2) && sign(t, i + 3, '.') &&
-                                            tight(t, i + 3)) {
+      if (auto m = number(t, i + 2, 1, 12);
+          m && tight(t, i + 2) && sign(t, i + 3, '.') && tight(t, i + 3)) {
         DatePart p;
         p.explicitDate = true;
         p.last = i + 3;
@@ -118,10 +121,11 @@ std::optional<DatePart> dateAt(const Tokens& t, std::size_t i, const LocalDateTi
   }
   if (i >= t.size() || t[i].kind != Kind::Word) return {};
   const std::string& w = t[i].text;
-  const bool afterGreeting = i > 0 && (word(t, i - 1, "guten") || word(t, i - 1, "heute") ||
-                                       word(t, i - 1, "jeden"));
+  const bool afterGreeting =
+      i > 0 && (word(t, i - 1, "guten") || word(t, i - 1, "heute") || word(t, i - 1, "jeden"));
   if (w == "übermorgen") return DatePart{addDays(ref.day, 2), false, false, false, false, i};
-  if (w == "morgen" && !afterGreeting) return DatePart{addDays(ref.day, 1), false, false, false, false, i};
+  if (w == "morgen" && !afterGreeting)
+    return DatePart{addDays(ref.day, 1), false, false, false, false, i};
   if (w == "heute") return DatePart{ref.day, false, false, true, false, i};
   if (const int wd = weekdayByName(w); wd >= 0) {
     if (i > 0 && (word(t, i - 1, "letzten") || word(t, i - 1, "letzte") ||
@@ -213,15 +217,16 @@ std::optional<DatePhrase> findDatePhrase(const std::vector<Token>& tokens,
     if (part->needsTime && !(time && time->explicitTime)) continue;
     if (part->explicitDate && !part->hasYear && before(part->day, reference.day)) {
       // A date without year that has passed this year means next year, if that is soon.
-      const auto next = chr::year_month_day{part->day.year() + chr::years{1}, part->day.month(),
-                                            part->day.day()};
-      if (!next.ok() || chr::sys_days{next} - chr::sys_days{reference.day} > chr::days{120}) continue;
+      const auto next =
+          chr::year_month_day{part->day.year() + chr::years{1}, part->day.month(), part->day.day()};
+      if (!next.ok() || chr::sys_days{next} - chr::sys_days{reference.day} > chr::days{120})
+        continue;
       part->day = next;
     }
     if (before(part->day, reference.day)) continue;
     const TimePart clock = time.value_or(TimePart{});
-    if (part->day == reference.day && (clock.hour * 60 + clock.minute) <=
-                                          (reference.hour * 60 + reference.minute)) {
+    if (part->day == reference.day &&
+        (clock.hour * 60 + clock.minute) <= (reference.hour * 60 + reference.minute)) {
       continue;
     }
     return DatePhrase{{part->day, clock.hour, clock.minute},

@@ -12,10 +12,10 @@
 namespace rivo::mail {
 
 struct DatePhrase {
-  LocalDateTime start;   // 10:00 when no time is given
-  bool explicitDate;     // a calendar date, not a relative word
-  bool hasTime;          // an explicit clock time
-  bool vague;            // only a week ("nächste Woche")
+  LocalDateTime start;  // 10:00 when no time is given
+  bool explicitDate;    // a calendar date, not a relative word
+  bool hasTime;         // an explicit clock time
+  bool vague;           // only a week ("nächste Woche")
   std::size_t firstToken;
   std::size_t lastToken;  // inclusive
 };

@@ -25,8 +25,8 @@ std::vector<std::string> lines(std::string_view text) {
   std::size_t start = 0;
   while (start <= text.size()) {
     const auto end = text.find('\n', start);
-    std::string line(text.substr(start, end == std::string_view::npos ? text.size() - start
-                                                                       : end - start));
+    std::string line(
+        text.substr(start, end == std::string_view::npos ? text.size() - start : end - start));
     if (!line.empty() && line.back() == '\r') line.pop_back();
     out.push_back(std::move(line));
     if (end == std::string_view::npos) break;
@@ -56,8 +56,8 @@ std::size_t quoteStart(const std::vector<std::string>& ls) {
     if (startsWith(lower, "von:") || startsWith(lower, "from:")) {
       for (std::size_t j = i + 1; j < std::min(ls.size(), i + 4); ++j) {
         const std::string next = lowerText(trim(ls[j]));
-        if (startsWith(next, "gesendet:") || startsWith(next, "sent:") ||
-            startsWith(next, "an:") || startsWith(next, "to:") || startsWith(next, "datum:")) {
+        if (startsWith(next, "gesendet:") || startsWith(next, "sent:") || startsWith(next, "an:") ||
+            startsWith(next, "to:") || startsWith(next, "datum:")) {
           return i;
         }
       }
@@ -66,13 +66,30 @@ std::size_t quoteStart(const std::vector<std::string>& ls) {
   return ls.size();
 }
 
-constexpr std::array<std::string_view, 24> kClosings{
-    "viele grüße",    "viele grüsse",     "beste grüße",        "liebe grüße",
-    "herzliche grüße", "freundliche grüße", "mit freundlichen",  "mit besten grüßen",
-    "schöne grüße",   "sonnige grüße",    "grüße aus",           "gruß",
-    "grüße",          "mfg",              "lg",                  "vg",
-    "best regards",   "kind regards",     "regards",             "cheers",
-    "danke und grüße", "gesendet von meinem", "sent from my",    "beste grüsse"};
+constexpr std::array<std::string_view, 24> kClosings{"viele grüße",
+                                                     "viele grüsse",
+                                                     "beste grüße",
+                                                     "liebe grüße",
+                                                     "herzliche grüße",
+                                                     "freundliche grüße",
+                                                     "mit freundlichen",
+                                                     "mit besten grüßen",
+                                                     "schöne grüße",
+                                                     "sonnige grüße",
+                                                     "grüße aus",
+                                                     "gruß",
+                                                     "grüße",
+                                                     "mfg",
+                                                     "lg",
+                                                     "vg",
+                                                     "best regards",
+                                                     "kind regards",
+                                                     "regards",
+                                                     "cheers",
+                                                     "danke und grüße",
+                                                     "gesendet von meinem",
+                                                     "sent from my",
+                                                     "beste grüsse"};
 
 bool isClosing(const std::string& lower) {
   for (auto c : kClosings) {
@@ -86,9 +103,10 @@ bool isClosing(const std::string& lower) {
 }
 
 constexpr std::array<std::string_view, 17> kGreetings{
-    "hallo", "hi", "hey", "guten tag", "guten morgen", "guten abend", "sehr geehrte",
-    "sehr geehrter", "liebe", "lieber", "moin", "servus", "grüß gott", "grüezi", "dear",
-    "hello", "ihr lieben"};
+    "hallo",       "hi",           "hey",           "guten tag", "guten morgen",
+    "guten abend", "sehr geehrte", "sehr geehrter", "liebe",     "lieber",
+    "moin",        "servus",       "grüß gott",     "grüezi",    "dear",
+    "hello",       "ihr lieben"};
 
 // Removes a leading greeting: the whole line when it is only the greeting ("Hallo Herr Krause,"),
 // else the words up to the first comma.
@@ -107,8 +125,9 @@ std::string withoutGreeting(const std::string& line) {
   return line;
 }
 
-constexpr std::array<std::string_view, 16> kAbbreviations{
-    "z", "b", "bzw", "ca", "u", "a", "nr", "dr", "hr", "fr", "d", "h", "usw", "ggf", "evtl", "inkl"};
+constexpr std::array<std::string_view, 16> kAbbreviations{"z",   "b",   "bzw",  "ca",  "u", "a",
+                                                          "nr",  "dr",  "hr",   "fr",  "d", "h",
+                                                          "usw", "ggf", "evtl", "inkl"};
 
 bool endsWithAbbreviation(const std::string& sentence) {
   const auto space = sentence.find_last_of(" (");
@@ -116,7 +135,8 @@ bool endsWithAbbreviation(const std::string& sentence) {
   if (!word.empty() && word.back() == '.') word.pop_back();
   if (word.empty()) return true;
   // Numbers and dates ("14.3.") do not end a sentence.
-  if (std::all_of(word.begin(), word.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; }))
+  if (std::all_of(word.begin(), word.end(),
+                  [](char c) { return (c >= '0' && c <= '9') || c == '.'; }))
     return true;
   return std::find(kAbbreviations.begin(), kAbbreviations.end(), word) != kAbbreviations.end();
 }
@@ -231,7 +251,8 @@ std::vector<Token> tokenize(std::string_view text) {
       const char* q = p;
       while (q < end) {
         const gunichar d = g_utf8_get_char_validated(q, end - q);
-        if (d == static_cast<gunichar>(-1) || d == static_cast<gunichar>(-2) || !g_unichar_isalpha(d))
+        if (d == static_cast<gunichar>(-1) || d == static_cast<gunichar>(-2) ||
+            !g_unichar_isalpha(d))
           break;
         q = g_utf8_next_char(q);
       }

@@ -20,8 +20,8 @@ bool skipped(const xmlNode* n) {
   return isOneOf(n->name, {"script", "style", "head", "title", "noscript", "template"});
 }
 bool paragraph(const xmlNode* n) {
-  return isOneOf(n->name, {"p", "h1", "h2", "h3", "h4", "h5", "h6", "blockquote", "table", "ul",
-                           "ol", "pre"});
+  return isOneOf(
+      n->name, {"p", "h1", "h2", "h3", "h4", "h5", "h6", "blockquote", "table", "ul", "ol", "pre"});
 }
 bool block(const xmlNode* n) {
   return paragraph(n) ||

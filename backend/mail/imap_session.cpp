@@ -5,6 +5,8 @@
 #include <memory>
 #include <sstream>
 
+#include "ascii_case.h"
+
 namespace rivo::mail {
 namespace {
 
@@ -19,17 +21,11 @@ std::optional<std::uint64_t> numberAfter(const std::string& text, const std::str
   return v;
 }
 
-std::string upper(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return s;
-}
-
 }  // namespace
 
 std::optional<MailboxStatus> parseExamine(const std::string& text) {
   MailboxStatus status;
-  const std::string u = upper(text);
+  const std::string u = upperAscii(text);
   auto validity = numberAfter(u, "[UIDVALIDITY ");
   if (!validity) return std::nullopt;
   status.uidValidity = *validity;
@@ -47,13 +43,14 @@ std::vector<std::uint64_t> parseSearch(const std::string& text, std::uint64_t af
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::string u = upper(line);
+    const std::string u = upperAscii(line);
     if (u != "* SEARCH" && u.rfind("* SEARCH ", 0) != 0) continue;
     std::istringstream numbers(line.substr(8));
     for (std::string word; numbers >> word;) {
       std::uint64_t uid = 0;
       auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), uid);
-      if (ec == std::errc{} && ptr == word.data() + word.size() && uid > afterUid) out.push_back(uid);
+      if (ec == std::errc{} && ptr == word.data() + word.size() && uid > afterUid)
+        out.push_back(uid);
     }
   }
   std::sort(out.begin(), out.end());
@@ -62,7 +59,8 @@ std::vector<std::uint64_t> parseSearch(const std::string& text, std::uint64_t af
 }
 
 Outcome<std::unique_ptr<ImapSession>> ImapSession::open(const ImapLogin& login,
-                                                        const NetPolicy& policy, Timeouts timeouts) {
+                                                        const NetPolicy& policy,
+                                                        Timeouts timeouts) {
   auto endpoint = imapEndpoint(login.host, login.port, policy);
   if (!endpoint) return endpoint.failure();
   auto session = std::make_unique<ImapSession>(policy, timeouts);
@@ -95,7 +93,7 @@ Outcome<MailboxStatus> ImapSession::examineInbox() {
 }
 
 Outcome<std::vector<UidEntry>> ImapSession::uidsAfter(std::uint64_t afterUid,
-                                                     std::uint64_t uidNext) {
+                                                      std::uint64_t uidNext) {
   constexpr std::uint64_t kSpan = 10000;
   std::vector<UidEntry> out;
   for (std::uint64_t from = afterUid + 1;; from += kSpan) {

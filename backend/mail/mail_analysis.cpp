@@ -27,20 +27,58 @@ struct Cue {
 
 const std::array<std::vector<Cue>, kLabels>& cues() {
   static const std::array<std::vector<Cue>, kLabels> kCues{{
-      {{{"rechnung"}, 3}, {{"zahlungserinnerung"}, 3}, {{"mahnung"}, 3}, {{"überweisung"}, 2},
-       {{"zahlung"}, 2}, {{"iban"}, 2}, {{"gutschrift"}, 2}, {{"offenen", "betrag"}, 2},
-       {{"offener", "betrag"}, 2}, {{"fällig"}, 1}},
-      {{{"terminvorschlag"}, 3}, {{"termin"}, 2}, {{"treffen"}, 2}, {{"besprechung"}, 2},
-       {{"vorbeikommen"}, 2}, {{"vorbeizukommen"}, 2}, {{"meeting"}, 2}, {{"besuch"}, 1},
-       {{"gespräch"}, 1}, {{"vor", "ort"}, 1}, {{"kennenlernen"}, 1}},
-      {{{"rückruf"}, 3}, {{"zurückrufen"}, 3}, {{"zurückzurufen"}, 3}, {{"rufen", "sie", "mich"}, 3},
-       {{"ruf", "mich"}, 3}, {{"anrufen"}, 2}, {{"anzurufen"}, 2}, {{"telefonisch"}, 2},
-       {{"telefonat"}, 1}, {{"erreichbar"}, 1}, {{"telefonnummer"}, 1}},
-      {{{"angebot"}, 3}, {{"kostenvoranschlag"}, 3}, {{"preisangebot"}, 3}, {{"konditionen"}, 2},
-       {{"preisliste"}, 2}, {{"preise"}, 1}, {{"kosten"}, 1}, {{"budget"}, 1}},
-      {{{"anfrage"}, 3}, {{"interesse"}, 2}, {{"interessiert"}, 2}, {{"könnten", "sie"}, 2},
-       {{"können", "sie"}, 2}, {{"würden", "gerne"}, 1}, {{"würden", "gern"}, 1}, {{"möchten"}, 1},
-       {{"bitte"}, 1}, {{"info"}, 1}, {{"frage"}, 1}, {{"suchen"}, 1}},
+      {{{"rechnung"}, 3},
+       {{"zahlungserinnerung"}, 3},
+       {{"mahnung"}, 3},
+       {{"überweisung"}, 2},
+       {{"zahlung"}, 2},
+       {{"iban"}, 2},
+       {{"gutschrift"}, 2},
+       {{"offenen", "betrag"}, 2},
+       {{"offener", "betrag"}, 2},
+       {{"fällig"}, 1}},
+      {{{"terminvorschlag"}, 3},
+       {{"termin"}, 2},
+       {{"treffen"}, 2},
+       {{"besprechung"}, 2},
+       {{"vorbeikommen"}, 2},
+       {{"vorbeizukommen"}, 2},
+       {{"meeting"}, 2},
+       {{"besuch"}, 1},
+       {{"gespräch"}, 1},
+       {{"vor", "ort"}, 1},
+       {{"kennenlernen"}, 1}},
+      {{{"rückruf"}, 3},
+       {{"zurückrufen"}, 3},
+       {{"zurückzurufen"}, 3},
+       {{"rufen", "sie", "mich"}, 3},
+       {{"ruf", "mich"}, 3},
+       {{"anrufen"}, 2},
+       {{"anzurufen"}, 2},
+       {{"telefonisch"}, 2},
+       {{"telefonat"}, 1},
+       {{"erreichbar"}, 1},
+       {{"telefonnummer"}, 1}},
+      {{{"angebot"}, 3},
+       {{"kostenvoranschlag"}, 3},
+       {{"preisangebot"}, 3},
+       {{"konditionen"}, 2},
+       {{"preisliste"}, 2},
+       {{"preise"}, 1},
+       {{"kosten"}, 1},
+       {{"budget"}, 1}},
+      {{{"anfrage"}, 3},
+       {{"interesse"}, 2},
+       {{"interessiert"}, 2},
+       {{"könnten", "sie"}, 2},
+       {{"können", "sie"}, 2},
+       {{"würden", "gerne"}, 1},
+       {{"würden", "gern"}, 1},
+       {{"möchten"}, 1},
+       {{"bitte"}, 1},
+       {{"info"}, 1},
+       {{"frage"}, 1},
+       {{"suchen"}, 1}},
   }};
   return kCues;
 }
@@ -92,7 +130,9 @@ std::string bareSubject(const std::string& subject) {
   return s;
 }
 
-double rounded(double v) { return std::round(std::clamp(v, 0.0, 0.99) * 100) / 100; }
+double rounded(double v) {
+  return std::round(std::clamp(v, 0.0, 0.99) * 100) / 100;
+}
 
 struct Scores {
   std::array<int, kLabels> total{};
@@ -144,8 +184,9 @@ std::vector<std::string> keySentences(const std::vector<std::string>& sentences,
       }
     }
   }
-  if (best == 0) return sentences.size() > 1 ? std::vector{sentences[0], sentences[1]}
-                                             : std::vector{sentences[0]};
+  if (best == 0)
+    return sentences.size() > 1 ? std::vector{sentences[0], sentences[1]}
+                                : std::vector{sentences[0]};
   return {sentences[0], sentences[best]};
 }
 
@@ -156,7 +197,8 @@ std::string summaryOf(const AnalysisInput& in, const std::vector<std::string>& k
   for (const auto& s : key) text += (text.empty() ? "" : " ") + s;
   if (text.empty()) text = subject.empty() ? std::string("(kein Text)") : "„" + subject + "“";
   std::string out = senderLabel(in) + ": " + shorten(text, 240);
-  if (date && label == kTermin) out += " Vorgeschlagener Termin: " + germanDateTime(date->start) + ".";
+  if (date && label == kTermin)
+    out += " Vorgeschlagener Termin: " + germanDateTime(date->start) + ".";
   return out;
 }
 
@@ -193,7 +235,7 @@ std::optional<Suggestion> eventSuggestion(const AnalysisInput& in, const Scores&
   Suggestion e;
   e.type = "event";
   e.title = "Termin mit " + counterpart(in);
-  double c = date->vague ? 0.35
+  double c = date->vague          ? 0.35
              : date->explicitDate ? (date->hasTime ? 0.7 : 0.55)
                                   : (date->hasTime ? 0.65 : 0.5);
   const int meeting = s.total[kTermin] - (date->hasTime ? 3 : 2);
@@ -208,8 +250,8 @@ std::optional<Suggestion> eventSuggestion(const AnalysisInput& in, const Scores&
       break;
     }
   }
-  e.description += (e.description.empty() ? "" : " ") +
-                   std::string("(") + germanDateTime(date->start) + ")";
+  e.description +=
+      (e.description.empty() ? "" : " ") + std::string("(") + germanDateTime(date->start) + ")";
   return e;
 }
 
@@ -239,7 +281,8 @@ std::optional<Draft> draftFor(const AnalysisInput& in, int label, const std::str
   std::string middle;
   switch (static_cast<Label>(label)) {
     case kRueckruf:
-      middle = "Gern rufen wir Sie zurück – wir melden uns bis " + until + " telefonisch bei Ihnen.";
+      middle =
+          "Gern rufen wir Sie zurück – wir melden uns bis " + until + " telefonisch bei Ihnen.";
       break;
     case kAngebot:
       middle = "Wir stellen Ihnen ein passendes Angebot zusammen und senden es Ihnen bis " + until +
@@ -272,7 +315,8 @@ Analysis analyseMail(const AnalysisInput& in) {
   if (a.automatic.kind != AutomaticKind::None) {
     a.label = automaticLabel(a.automatic.kind);
     a.labelConfidence = 0.9;
-    a.summary = a.label + " von " + senderLabel(in) + (subject.empty() ? "" : ": „" + subject + "“");
+    a.summary =
+        a.label + " von " + senderLabel(in) + (subject.empty() ? "" : ": „" + subject + "“");
     return a;
   }
 
@@ -298,8 +342,8 @@ Analysis analyseMail(const AnalysisInput& in) {
   }
   if (best < 2) label = -1;  // a label needs at least 2 points
   a.label = label >= 0 ? kLabelNames[static_cast<std::size_t>(label)] : "Sonstiges";
-  a.labelConfidence = label >= 0 ? rounded(std::min(0.95, 0.45 + 0.05 * best + 0.05 * (best - second)))
-                                 : 0.5;
+  a.labelConfidence =
+      label >= 0 ? rounded(std::min(0.95, 0.45 + 0.05 * best + 0.05 * (best - second))) : 0.5;
   const auto key = keySentences(sentences, label);
   a.summary = summaryOf(in, key, subject, date, label);
   if (!in.mayPropose) return a;

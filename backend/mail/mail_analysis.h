@@ -52,9 +52,9 @@ struct Analysis {
 struct AnalysisInput {
   const ParsedMail& mail;
   SenderContext sender;
-  std::int64_t writtenAt;     // when the mail was written (Date, else when it arrived)
-  bool mayPropose = true;     // false for old mail taken over on a first fetch
-  std::string mailboxName;    // who signs the draft
+  std::int64_t writtenAt;   // when the mail was written (Date, else when it arrived)
+  bool mayPropose = true;   // false for old mail taken over on a first fetch
+  std::string mailboxName;  // who signs the draft
 };
 
 Analysis analyseMail(const AnalysisInput& input);

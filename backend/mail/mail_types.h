@@ -49,8 +49,9 @@ struct MailFailure {
 template <typename T>
 class [[nodiscard]] Outcome {
  public:
-  Outcome(T value) : state_(std::move(value)) {}              // NOLINT(google-explicit-constructor)
-  Outcome(MailFailure failure) : state_(std::move(failure)) {}  // NOLINT(google-explicit-constructor)
+  Outcome(T value) : state_(std::move(value)) {}  // NOLINT(google-explicit-constructor)
+  Outcome(MailFailure failure)
+      : state_(std::move(failure)) {}  // NOLINT(google-explicit-constructor)
   bool ok() const { return std::holds_alternative<T>(state_); }
   explicit operator bool() const { return ok(); }
   T& value() & { return std::get<T>(state_); }

@@ -10,7 +10,9 @@
 namespace rivo::mail {
 namespace {
 
-std::string bracketed(const std::string& id) { return "<" + id + ">"; }
+std::string bracketed(const std::string& id) {
+  return "<" + id + ">";
+}
 
 // Header values come from checked rows, but a line break must never start a header of its own.
 std::string singleLine(std::string s) {
@@ -48,7 +50,8 @@ std::string composeMail(const OutgoingMail& mail) {
   }
   if (!mail.references.empty()) {
     std::string refs;
-    for (const auto& r : mail.references) refs += (refs.empty() ? "" : " ") + bracketed(singleLine(r));
+    for (const auto& r : mail.references)
+      refs += (refs.empty() ? "" : " ") + bracketed(singleLine(r));
     g_mime_object_set_header(object, "References", refs.c_str(), nullptr);
   }
 

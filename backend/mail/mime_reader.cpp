@@ -16,7 +16,9 @@ void initGMime() {
   std::call_once(once, [] { g_mime_init(); });
 }
 
-std::string text(const char* s) { return s == nullptr ? std::string() : cleanUtf8(s); }
+std::string text(const char* s) {
+  return s == nullptr ? std::string() : cleanUtf8(s);
+}
 
 std::string header(GMimeObject* object, const char* name) {
   return text(g_mime_object_get_header(object, name));
@@ -71,8 +73,8 @@ void collectBody(GMimeObject* /*parent*/, GMimeObject* part, gpointer data) {
 }
 
 std::string contentHashId(std::string_view raw) {
-  GCharPtr hex(g_compute_checksum_for_data(G_CHECKSUM_SHA256,
-                                           reinterpret_cast<const guchar*>(raw.data()), raw.size()));
+  GCharPtr hex(g_compute_checksum_for_data(
+      G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(raw.data()), raw.size()));
   return std::string(hex.get()) + "@hash.rivo.invalid";
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Reads one raw RFC 5322 message with GMime: decoded headers and addresses, threading ids, the Date,
-// and the body as plain UTF-8 text (text/plain preferred, else text/html turned into text), with
-// charsets, quoted-printable and base64 undone.
+// Reads one raw RFC 5322 message with GMime: decoded headers and addresses, threading ids, the
+// Date, and the body as plain UTF-8 text (text/plain preferred, else text/html turned into text),
+// with charsets, quoted-printable and base64 undone.
 #include <string_view>
 
 #include "mail_types.h"

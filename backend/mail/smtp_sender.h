@@ -13,9 +13,9 @@ namespace rivo::mail {
 struct RelaySettings {
   std::string host;
   int port = 0;
-  bool implicitTls = true;    // false: STARTTLS
+  bool implicitTls = true;  // false: STARTTLS
   bool loginWithMailbox = true;
-  NetPolicy policy;           // the relay is the instance's own choice; its CA file applies
+  NetPolicy policy;  // the relay is the instance's own choice; its CA file applies
 };
 
 struct SmtpLogin {

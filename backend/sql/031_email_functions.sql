@@ -84,6 +84,14 @@ BEGIN
   RETURN v_row;
 END $$;
 
+-- Records the caller's decision on a suggestion.
+CREATE FUNCTION mail_private.decide_suggestion(p_suggestion_id uuid, p_status text) RETURNS void
+LANGUAGE sql SET search_path = pg_catalog AS $$
+  UPDATE public.email_suggestions
+     SET status = p_status, decided_by = auth.uid(), decided_at = now(), updated_at = now()
+   WHERE id = p_suggestion_id
+$$;
+
 -- Connects a shared mailbox to the workspace, or updates the one with this address. The password
 -- arrives sealed by the gateway; a plain one is refused rather than stored.
 CREATE FUNCTION public.connect_imap_mailbox(p_workspace_id uuid, p_email_address text, p_host text,
@@ -210,9 +218,7 @@ BEGIN
     v_id := mail_private.create_note_from_suggestion(v_s, v_title);
     UPDATE public.email_suggestions SET created_entity_id = v_id WHERE id = v_s.id;
   END IF;
-  UPDATE public.email_suggestions
-     SET status = 'accepted', decided_by = auth.uid(), decided_at = now(), updated_at = now()
-   WHERE id = v_s.id;
+  PERFORM mail_private.decide_suggestion(v_s.id, 'accepted');
   RETURN v_id;
 END $$;
 
@@ -224,9 +230,7 @@ BEGIN
   IF v_s.status <> 'open' THEN
     RAISE EXCEPTION 'suggestion_not_open';
   END IF;
-  UPDATE public.email_suggestions
-     SET status = 'dismissed', decided_by = auth.uid(), decided_at = now(), updated_at = now()
-   WHERE id = v_s.id;
+  PERFORM mail_private.decide_suggestion(v_s.id, 'dismissed');
 END $$;
 
 -- Removes the task the runner created on its own (soft deletion, as everywhere).
@@ -243,9 +247,7 @@ BEGIN
   END IF;
   UPDATE public.tasks SET deleted_at = coalesce(deleted_at, now()), updated_at = now()
    WHERE id = v_s.created_task_id;
-  UPDATE public.email_suggestions
-     SET status = 'undone', decided_by = auth.uid(), decided_at = now(), updated_at = now()
-   WHERE id = v_s.id;
+  PERFORM mail_private.decide_suggestion(v_s.id, 'undone');
 END $$;
 
 -- Discards a draft ("rejected"); a sent draft stays sent.

@@ -11,8 +11,8 @@
 #include "catalogue_loader.h"
 #include "json_body.h"
 #include "request_role_sql.h"
-#include "sealed_arguments.h"
 #include "rest_query.h"
+#include "sealed_arguments.h"
 #include "sql_builder.h"
 
 namespace rivo::backend {

@@ -57,7 +57,9 @@ SecretBox::SecretBox(SecretBox&& other) noexcept : key_(std::move(other.key_)) {
   other.key_.clear();
 }
 
-SecretBox::~SecretBox() { sodium_memzero(key_.data(), key_.size()); }
+SecretBox::~SecretBox() {
+  sodium_memzero(key_.data(), key_.size());
+}
 
 std::string SecretBox::seal(const std::string& plain) const {
   std::string out(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(), '\0');
@@ -87,6 +89,8 @@ Result<std::string> SecretBox::open(const std::string& sealed) const {
   return plain;
 }
 
-bool SecretBox::looksSealed(const std::string& text) { return text.rfind(kPrefix, 0) == 0; }
+bool SecretBox::looksSealed(const std::string& text) {
+  return text.rfind(kPrefix, 0) == 0;
+}
 
 }  // namespace rivo::backend

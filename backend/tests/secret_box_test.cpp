@@ -38,8 +38,9 @@ TEST_F(SecretBoxTest, RefusesWhatWasNotSealedWithItsKey) {
   ASSERT_TRUE(box && other);
   std::string sealed = box.value().seal("x");
   EXPECT_FALSE(other.value().open(sealed));
-  for (const std::string& bad : {std::string("plain"), std::string("sealed:1:"),
-                                std::string("sealed:1:@@@"), sealed.substr(0, sealed.size() - 2)}) {
+  for (const std::string& bad :
+       {std::string("plain"), std::string("sealed:1:"), std::string("sealed:1:@@@"),
+        sealed.substr(0, sealed.size() - 2)}) {
     EXPECT_FALSE(box.value().open(bad)) << bad;
   }
   sealed[sealed.size() - 3] = sealed[sealed.size() - 3] == 'A' ? 'B' : 'A';

@@ -35,8 +35,8 @@ TEST(JobRunner, JobsRunAtStartAndThenAtTheirIntervalsOnTheClock) {
     int sendRuns;
   };
   // Cumulative runs after moving the clock by `advance` seconds and running what is due.
-  for (const Step& s : {Step{0, 1, 1}, Step{0, 1, 1}, Step{59, 1, 1}, Step{1, 1, 2},
-                        Step{60, 2, 3}, Step{600, 3, 4}}) {
+  for (const Step& s : {Step{0, 1, 1}, Step{0, 1, 1}, Step{59, 1, 1}, Step{1, 1, 2}, Step{60, 2, 3},
+                        Step{600, 3, 4}}) {
     clock.advance(seconds(s.advance));
     runner.runDue();
     EXPECT_EQ(fetch.runs, s.fetchRuns) << "after +" << s.advance;
@@ -69,9 +69,8 @@ TEST(JobRunner, AFailingJobIsReportedAndTheOthersStillRun) {
   ManualClock clock(TimePoint{});
   JobRunner runner(clock);
   Counting other;
-  runner.add("broken", seconds(10), [](TimePoint, bool) -> nlohmann::json {
-    throw std::runtime_error("database: gone");
-  });
+  runner.add("broken", seconds(10),
+             [](TimePoint, bool) -> nlohmann::json { throw std::runtime_error("database: gone"); });
   runner.add("other", seconds(10), other.fn());
   const auto reports = runner.runDue();
   ASSERT_EQ(reports.size(), 2u);

@@ -18,10 +18,10 @@ TEST(RunnerConfig, DefaultsAndRelay) {
 }
 
 TEST(RunnerConfig, Refusals) {
-  for (const char* text :
-       {"[]", R"({})", R"({"database":"x","mail_fetch_interval_seconds":0})",
-        R"({"database":"x","relay":{"host":"h","port":25,"security":"none"}})",
-        R"({"database":"x","relay":{"host":"h"}})", R"({"database":"x","initial_fetch_limit":0})"}) {
+  for (const char* text : {"[]", R"({})", R"({"database":"x","mail_fetch_interval_seconds":0})",
+                           R"({"database":"x","relay":{"host":"h","port":25,"security":"none"}})",
+                           R"({"database":"x","relay":{"host":"h"}})",
+                           R"({"database":"x","initial_fetch_limit":0})"}) {
     EXPECT_FALSE(parseRunnerConfig(text)) << text;
   }
 }

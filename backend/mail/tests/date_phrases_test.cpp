@@ -39,8 +39,10 @@ TEST_P(Phrases, Found) {
 INSTANTIATE_TEST_SUITE_P(
     German, Phrases,
     testing::Values(
-        PhraseCase{"date_with_time", "Passt es Ihnen am 14.3. um 10 Uhr?", true, 3, 14, 10, 0, true},
-        PhraseCase{"full_date_colon_time", "Termin am 14.03.2026 um 14:30", true, 3, 14, 14, 30, true},
+        PhraseCase{"date_with_time", "Passt es Ihnen am 14.3. um 10 Uhr?", true, 3, 14, 10, 0,
+                   true},
+        PhraseCase{"full_date_colon_time", "Termin am 14.03.2026 um 14:30", true, 3, 14, 14, 30,
+                   true},
         PhraseCase{"month_name", "Wie wäre der 12. März?", true, 3, 12, 10, 0, false},
         PhraseCase{"morgen_dotted_time", "Können wir morgen um 9.30 Uhr telefonieren?", true, 3, 11,
                    9, 30, true},
@@ -48,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         PhraseCase{"same_weekday_is_next_week", "nächsten Dienstag", true, 3, 17, 10, 0, false},
         PhraseCase{"weekday_gegen", "am Freitag gegen 11", true, 3, 13, 11, 0, true},
         PhraseCase{"time_before_date", "um 10 Uhr am Montag", true, 3, 16, 10, 0, true},
-        PhraseCase{"next_week_is_vague", "irgendwann nächste Woche", true, 3, 16, 10, 0, false, true},
+        PhraseCase{"next_week_is_vague", "irgendwann nächste Woche", true, 3, 16, 10, 0, false,
+                   true},
         PhraseCase{"heute_with_time", "heute um 16 Uhr", true, 3, 10, 16, 0, true},
         PhraseCase{"heute_earlier_today", "heute um 8 Uhr", false},
         PhraseCase{"heute_alone", "wie heute besprochen", false},

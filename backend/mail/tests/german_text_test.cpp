@@ -13,7 +13,9 @@ struct QuoteCase {
 
 class Quotes : public testing::TestWithParam<QuoteCase> {};
 
-TEST_P(Quotes, OwnTextOnly) { EXPECT_EQ(withoutQuotedReply(GetParam().body), GetParam().own); }
+TEST_P(Quotes, OwnTextOnly) {
+  EXPECT_EQ(withoutQuotedReply(GetParam().body), GetParam().own);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Markers, Quotes,
@@ -65,12 +67,16 @@ TEST(Tokenize, WordsNumbersSignsAndSpacing) {
 }
 
 TEST(Tokenize, BrokenUtf8IsABlank) {
-  const auto t = tokenize("ab\xff" "cd");
+  const auto t = tokenize(
+      "ab\xff"
+      "cd");
   ASSERT_EQ(t.size(), 2u);
   EXPECT_TRUE(t[1].spaceBefore);
 }
 
-TEST(LowerText, Umlauts) { EXPECT_EQ(lowerText("RÜCKRUF Äpfel ÖL"), "rückruf äpfel öl"); }
+TEST(LowerText, Umlauts) {
+  EXPECT_EQ(lowerText("RÜCKRUF Äpfel ÖL"), "rückruf äpfel öl");
+}
 
 }  // namespace
 }  // namespace rivo::mail

@@ -13,7 +13,9 @@ struct HtmlCase {
 
 class HtmlText : public testing::TestWithParam<HtmlCase> {};
 
-TEST_P(HtmlText, Converts) { EXPECT_EQ(htmlToText(GetParam().html), GetParam().text); }
+TEST_P(HtmlText, Converts) {
+  EXPECT_EQ(htmlToText(GetParam().html), GetParam().text);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HtmlText,

@@ -23,7 +23,8 @@ TEST(ImapAnswers, SearchGivesTheUidsAfterTheLastSeen) {
   // A star range names the last message even when it is older than its start.
   EXPECT_TRUE(parseSearch("* SEARCH 12\r\n", 12).empty());
   EXPECT_TRUE(parseSearch("* SEARCH\r\n", 0).empty());
-  EXPECT_TRUE(parseSearch("* 3 EXISTS\r\n* SEARCHX 4\r\n* SEARCH 4x 18446744073709551616\r\n", 0).empty());
+  EXPECT_TRUE(
+      parseSearch("* 3 EXISTS\r\n* SEARCHX 4\r\n* SEARCH 4x 18446744073709551616\r\n", 0).empty());
 }
 
 }  // namespace

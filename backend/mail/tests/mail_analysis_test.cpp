@@ -54,14 +54,16 @@ TEST(Analysis, CallBackRequestFromAKnownContactIsCreatedOnItsOwn) {
   const Suggestion* note = find(a, "note");
   ASSERT_NE(note, nullptr);
   EXPECT_EQ(note->title, "E-Mail von Jana Jensen: Rückrufbitte");
-  EXPECT_EQ(a.summary.rfind("Jana Jensen (Kieler Eisbären e. V.): bitte rufen Sie mich zurück", 0), 0u)
+  EXPECT_EQ(a.summary.rfind("Jana Jensen (Kieler Eisbären e. V.): bitte rufen Sie mich zurück", 0),
+            0u)
       << a.summary;
   ASSERT_TRUE(a.draft);
   EXPECT_EQ(a.draft->subject, "Re: Rückrufbitte");
   EXPECT_EQ(a.draft->to, std::vector<std::string>{"jana@kieler-eisbaeren.example"});
   EXPECT_EQ(a.draft->bodyText.rfind("Guten Tag Jana Jensen,\n\nvielen Dank", 0), 0u);
   EXPECT_NE(a.draft->bodyText.find("bis Mi., 11.3. telefonisch"), std::string::npos);
-  EXPECT_NE(a.draft->bodyText.find("\n\nMit freundlichen Grüßen\nVertrieb Nord"), std::string::npos);
+  EXPECT_NE(a.draft->bodyText.find("\n\nMit freundlichen Grüßen\nVertrieb Nord"),
+            std::string::npos);
 }
 
 struct LabelCase {
@@ -87,8 +89,8 @@ TEST_P(Labels, LabelSuggestionsAndConfidence) {
     EXPECT_EQ(task->autoCreate, c.known && band(task->confidence) == "sehr sicher");
   }
   EXPECT_EQ(find(a, "event") != nullptr, c.event);
-  EXPECT_EQ(a.draft.has_value(), c.known && std::string(c.label) != "Sonstiges" &&
-                                     std::string(c.label) != "Rechnung");
+  EXPECT_EQ(a.draft.has_value(),
+            c.known && std::string(c.label) != "Sonstiges" && std::string(c.label) != "Rechnung");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -122,8 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Analysis, MeetingSuggestionStartsAtTheNamedTime) {
-  const auto a = analyse(mail("a@kunde.example", "Termin",
-                              "Hätten Sie am 14.3. um 10 Uhr Zeit für ein Treffen?"));
+  const auto a = analyse(
+      mail("a@kunde.example", "Termin", "Hätten Sie am 14.3. um 10 Uhr Zeit für ein Treffen?"));
   const Suggestion* event = find(a, "event");
   ASSERT_NE(event, nullptr);
   EXPECT_EQ(event->startAt, berlinToUnix({std::chrono::year{2026} / 3 / 14, 10, 0}));
@@ -148,8 +150,8 @@ TEST(Analysis, NewslettersAndAutomaticMailGetALabelAndNothingElse) {
 }
 
 TEST(Analysis, OldMailIsSummarisedWithoutProposals) {
-  const auto a = analyse(mail("jana@x.example", "Rückruf", "Bitte rufen Sie mich zurück."), jana(),
-                         false);
+  const auto a =
+      analyse(mail("jana@x.example", "Rückruf", "Bitte rufen Sie mich zurück."), jana(), false);
   EXPECT_EQ(a.label, "Rückruf");
   EXPECT_FALSE(a.summary.empty());
   EXPECT_TRUE(a.suggestions.empty());

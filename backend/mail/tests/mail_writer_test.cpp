@@ -39,7 +39,8 @@ TEST(MailWriter, PlainTextQuotedPrintableWithCrlf) {
   const std::string raw = composeMail(reply());
   EXPECT_NE(raw.find("Content-Type: text/plain; charset=utf-8"), std::string::npos) << raw;
   EXPECT_NE(raw.find("Content-Transfer-Encoding: quoted-printable"), std::string::npos);
-  EXPECT_NE(raw.find("Subject: Re: Anfrage =?UTF-8?"), std::string::npos);  // the subject's umlaut is encoded
+  EXPECT_NE(raw.find("Subject: Re: Anfrage =?UTF-8?"),
+            std::string::npos);  // the subject's umlaut is encoded
   for (std::size_t i = raw.find('\n'); i != std::string::npos; i = raw.find('\n', i + 1)) {
     ASSERT_GT(i, 0u);
     EXPECT_EQ(raw[i - 1], '\r') << "bare line feed at " << i;

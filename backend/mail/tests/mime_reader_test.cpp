@@ -67,9 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
                          "Preis: 100 =80",
                  "Preis: 100 €"},
         BodyCase{"alternative_prefers_plain",
-                 kHead + "MIME-Version: 1.0\r\nContent-Type: multipart/alternative; boundary=XX\r\n\r\n"
-                         "--XX\r\nContent-Type: text/html; charset=utf-8\r\n\r\n<p>HTML</p>\r\n"
-                         "--XX\r\nContent-Type: text/plain; charset=utf-8\r\n\r\nText\r\n--XX--\r\n",
+                 kHead +
+                     "MIME-Version: 1.0\r\nContent-Type: multipart/alternative; boundary=XX\r\n\r\n"
+                     "--XX\r\nContent-Type: text/html; charset=utf-8\r\n\r\n<p>HTML</p>\r\n"
+                     "--XX\r\nContent-Type: text/plain; charset=utf-8\r\n\r\nText\r\n--XX--\r\n",
                  "Text"},
         BodyCase{"html_only_becomes_text",
                  kHead + "Content-Type: text/html; charset=utf-8\r\n\r\n"
@@ -83,13 +84,15 @@ INSTANTIATE_TEST_SUITE_P(
                          "filename=a.txt\r\n\r\nAnhang\r\n--YY--\r\n",
                  "Der Text"},
         BodyCase{"invalid_bytes_and_nul_are_cleaned",
-                 kHead + "Content-Type: text/plain; charset=utf-8\r\n\r\nA\xff" + std::string(1, '\0') +
-                     "B",
+                 kHead + "Content-Type: text/plain; charset=utf-8\r\n\r\nA\xff" +
+                     std::string(1, '\0') + "B",
                  "A B"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(CleanUtf8, ReplacesBrokenBytesAndDropsNul) {
-  EXPECT_EQ(cleanUtf8(std::string("A\xff\0B", 4)), "A\xef\xbf\xbd" "B");
+  EXPECT_EQ(cleanUtf8(std::string("A\xff\0B", 4)),
+            "A\xef\xbf\xbd"
+            "B");
   EXPECT_EQ(cleanUtf8("Grüße"), "Grüße");
 }
 
@@ -102,9 +105,10 @@ TEST(MimeReader, MessageWithoutIdGetsAStableOne) {
 }
 
 TEST(MimeReader, GarbageDoesNotCrash) {
-  for (const std::string& raw : {std::string(), std::string("\0\0\0", 3), std::string(5000, '\n'),
-                                std::string("Subject: =?UTF-8?B?####?=\r\n\r\n"),
-                                std::string("Content-Type: multipart/mixed; boundary=\r\n\r\n--\r\n")}) {
+  for (const std::string& raw :
+       {std::string(), std::string("\0\0\0", 3), std::string(5000, '\n'),
+        std::string("Subject: =?UTF-8?B?####?=\r\n\r\n"),
+        std::string("Content-Type: multipart/mixed; boundary=\r\n\r\n--\r\n")}) {
     const auto m = readMime(raw);
     EXPECT_FALSE(m.messageId.empty());
   }
