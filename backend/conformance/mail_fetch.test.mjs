@@ -1,7 +1,7 @@
 // Fetching: mail delivered into a Dovecot mailbox becomes conversations, messages, an analysis and
 // suggestions within one round of the job runner; failures of the connection set the mailbox's
 // error state; threading, newsletters, renumbered mailboxes and the limits of a first fetch.
-import { test, before, after } from 'node:test';
+import { test, before, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { signedIn, ids } from './helpers.mjs';
 import { adminSql } from './admin.mjs';
@@ -17,7 +17,8 @@ before(async () => {
   [anna, ben, frieda] = (await Promise.all(['anna@demo.rivo', 'ben@demo.rivo', 'frieda@fremd.rivo']
     .map((e) => signedIn(e)))).map((s) => s.client);
 });
-after(() => disconnectAll(anna));
+// Each test's mailboxes go again, so that later rounds visit only the next test's.
+afterEach(() => disconnectAll(anna));
 
 async function threadsOf(accountId) {
   const { data, error } = await anna.from('email_threads').select('*').eq('email_account_id', accountId)

@@ -1,6 +1,6 @@
 // Who reads mail, and where a mailbox password may never be found: in no relation the gateway
 // serves, in no reply, in no log, and nowhere in the database in the clear.
-import { test, before, after } from 'node:test';
+import { test, before, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { readFileSync, existsSync } from 'node:fs';
@@ -15,7 +15,8 @@ before(async () => {
   const emails = ['anna@demo.rivo', 'ben@demo.rivo', 'clara@demo.rivo', 'emil@demo.rivo', 'greta@demo.rivo', 'frieda@fremd.rivo'];
   users = Object.fromEntries(await Promise.all(emails.map(async (e) => [e.split('@')[0], await signedIn(e)])));
 });
-after(() => disconnectAll(users.anna.client));
+// Each test's mailboxes go again, so that later rounds visit only the next test's.
+afterEach(() => disconnectAll(users.anna.client));
 
 async function visible(client, table, workspaceId) {
   const { data, error } = await client.from(table).select('id, workspace_id').eq('workspace_id', workspaceId);

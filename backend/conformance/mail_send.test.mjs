@@ -1,13 +1,13 @@
 // Sending: send_email queues a reply that shows in the conversation at once; the job runner hands
 // it to the SMTP relay (STARTTLS, logged in as the mailbox), the relay delivers it into the
 // customer's mailbox, where it is read back over IMAP. Drafts go out once; who may send to whom.
-import { test, before, after } from 'node:test';
+import { test, before, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { randomUUID } from 'node:crypto';
 import { signedIn, newClient, uniqueEmail, ids, waitFor } from './helpers.mjs';
 import { adminSql } from './admin.mjs';
 import {
-  newMailbox, deliver, rawMail, tick, connectAndSettle, disconnectAll, knownContact, readOverImap,
+  newMailbox, deliver, rawMail, tick, runWoken, connectAndSettle, disconnectAll, knownContact, readOverImap,
   changePassword,
 } from './mail_servers.mjs';
 
@@ -28,7 +28,8 @@ before(async () => {
     INSERT INTO public.organization_members (organization_id, user_id, role_key) VALUES ('${ids.org}', '${data.user.id}', 'sales');
     INSERT INTO public.workspace_members (workspace_id, user_id, role_key) VALUES ('${ids.nord}', '${data.user.id}', 'mail_reader_${process.pid}');`);
 });
-after(() => disconnectAll(anna));
+// Each test's mailboxes go again, so that later rounds visit only the next test's.
+afterEach(() => disconnectAll(anna));
 
 // A mailbox of the team with one conversation from `customer` (a mailbox of the test domain).
 async function conversationWith(customer, { subject = 'Anfrage Sommerfest', body = 'Können Sie uns ein Angebot schicken?' } = {}) {
@@ -57,7 +58,7 @@ function reply(conversation, overrides = {}) {
 async function receivedBy(mailbox, count) {
   let mails = [];
   const arrived = await waitFor(async () => {
-    await tick(0);
+    await runWoken();
     mails = readOverImap(mailbox);
     return mails.length >= count;
   }, 20000);
@@ -83,7 +84,7 @@ test('a reply goes out over SMTP, arrives in the customer\'s mailbox and shows i
   assert.deepEqual([thread.is_read, thread.message_count], [true, 2]);
 
   const [mail] = await receivedBy(customer, 1);
-  assert.match(mail, /^From: Vertrieb Nord <team-[^>]+@test\.rivo>\r$/m);
+  assert.match(mail, new RegExp(`^From: Vertrieb Nord <${c.box.address}>\\r$`, 'm'));
   assert.match(mail, new RegExp(`^To: ${customer.address}\\r$`, 'm'));
   assert.match(mail, /^Subject: Re: Anfrage Sommerfest\r$/m);
   assert.match(mail, new RegExp(`^In-Reply-To: <${c.messageId}>\\r$`, 'm'));
@@ -191,9 +192,14 @@ test('a relay that refuses the login marks the reply failed and tells whoever se
   const c = await conversationWith(customer);
   changePassword(c.box, 'ein-anderes-passwort');
   const { data: messageId } = await anna.rpc('send_email', reply(c, { p_subject: `Fehlschlag ${process.pid}` }));
-  await tick(0);
-  await tick(60);
-  const { data: message } = await anna.from('email_messages').select('delivery_status, delivery_error').eq('id', messageId).single();
+  // Only the send job, woken by the queued mail: no fetch round logs in with the old password.
+  let message;
+  assert.ok(await waitFor(async () => {
+    await runWoken();
+    message = (await anna.from('email_messages').select('delivery_status, delivery_error').eq('id', messageId).single()).data;
+    return message.delivery_status !== 'queued';
+  }, 20000));
+  await anna.rpc('disconnect_imap_mailbox', { p_email_account_id: c.account });
   assert.deepEqual(message, { delivery_status: 'failed', delivery_error: 'smtp_auth_failed' });
   const { data: notes } = await anna.from('notifications').select('title, body, entity_type, entity_id').eq('entity_id', c.thread.id);
   assert.deepEqual(notes, [{ title: 'E-Mail konnte nicht gesendet werden', body: `Fehlschlag ${process.pid}`, entity_type: 'email_thread', entity_id: c.thread.id }]);

@@ -4,6 +4,7 @@
 import { execFileSync } from 'node:child_process';
 import {
   mkdirSync, writeFileSync, readFileSync, renameSync, chownSync, readdirSync, existsSync, rmSync, statSync, utimesSync,
+  openSync, closeSync,
 } from 'node:fs';
 import { randomBytes, randomUUID } from 'node:crypto';
 import path from 'node:path';
@@ -15,13 +16,58 @@ for (const name of ['RIVO_MAIL_DIR', 'IMAP_PORT', 'CA_FILE', 'MAIL_ROOT', 'RIVO_
 export const imapPort = Number(env.IMAP_PORT);
 const mailServers = new URL('../../scripts/mail-servers', import.meta.url).pathname;
 
+// Whether Dovecot's user list lets the mailbox log in with this password. Asked through doveadm,
+// not a login over the network: failed network logins make Dovecot slow down later failures.
+function logsIn(address, password) {
+  try {
+    execFileSync('doveadm', ['-c', path.join(env.RIVO_MAIL_DIR, 'dovecot.conf'), 'auth', 'test', address, password],
+      { stdio: 'ignore' });
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// Dovecot looks at its user list at most once a second, so a change counts once a login shows it.
+function untilLogin(address, password, expected) {
+  const end = Date.now() + 10000;
+  while (logsIn(address, password) !== expected) {
+    if (Date.now() > end) throw new Error(`${address} still ${expected ? 'cannot' : 'can'} log in`);
+  }
+}
+
+// The next unclaimed mailbox of the pool the suite made (claims are files, so test files in
+// parallel never share one).
+function fromPool() {
+  const pool = path.join(env.RIVO_MAIL_DIR, 'pool.txt');
+  if (!existsSync(pool)) return null;
+  const claims = path.join(env.RIVO_MAIL_DIR, 'pool-claims');
+  mkdirSync(claims, { recursive: true });
+  for (const line of readFileSync(pool, 'utf8').split('\n').filter(Boolean)) {
+    const [address, password] = line.split(' ');
+    try {
+      closeSync(openSync(path.join(claims, address), 'wx'));
+      return { address, password };
+    } catch {
+      // claimed already
+    }
+  }
+  return null;
+}
+
 let counter = 0;
 // A new mailbox of the test domain that may log in, with a password of its own.
 export function newMailbox(prefix = 'box') {
+  const pooled = fromPool();
+  if (pooled) {
+    untilLogin(pooled.address, pooled.password, true);
+    return pooled;
+  }
   counter += 1;
   const address = `${prefix}-${process.pid}-${counter}@test.rivo`;
   const password = randomBytes(9).toString('base64url');
   execFileSync(mailServers, ['add-user', env.RIVO_MAIL_DIR, address, password]);
+  untilLogin(address, password, true);
   return { address, password };
 }
 
@@ -81,6 +127,13 @@ export function rawMail({ from, to, subject, body = '', messageId, inReplyTo, re
   return lines.join('\r\n');
 }
 
+// Runs what the runner has been woken for (or is due), without moving its clock.
+export async function runWoken() {
+  const res = await fetch(`${env.RIVO_JOBS_CONTROL_URL}/run`, { method: 'POST' });
+  if (!res.ok) throw new Error(`run failed: ${res.status}`);
+  return res.json();
+}
+
 // Moves the runner's clock on by `seconds` and runs what is then due; resolves with the reports
 // once that round is over.
 export async function tick(seconds = 120) {
@@ -135,6 +188,7 @@ export function changePassword(mailbox, password) {
   writeFileSync(users, `${lines.join('\n')}\n`);
   const stamp = Math.max(Math.floor(Date.now() / 1000), Math.floor(before / 1000) + 1);
   utimesSync(users, stamp, stamp);
+  untilLogin(mailbox.address, mailbox.password, false);
 }
 
 // Makes Dovecot number the mailbox anew under another UIDVALIDITY, as after a server move: the

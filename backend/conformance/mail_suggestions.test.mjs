@@ -1,7 +1,7 @@
 // Suggestions from mail as the inbox reads and decides them: the page's read (open ones and those
 // created on their own in the last 7 days), accepting with and without overrides, dismissing, and
 // undoing an automatic task; each checked in the suggestion's workspace.
-import { test, before, after } from 'node:test';
+import { test, before, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { signedIn, ids } from './helpers.mjs';
 import { adminSql } from './admin.mjs';
@@ -17,7 +17,8 @@ before(async () => {
     ['anna@demo.rivo', 'ben@demo.rivo', 'emil@demo.rivo', 'greta@demo.rivo', 'frieda@fremd.rivo'].map((e) => signedIn(e)),
   )).map((s) => s.client);
 });
-after(() => disconnectAll(anna));
+// Each test's mailboxes go again, so that later rounds visit only the next test's.
+afterEach(() => disconnectAll(anna));
 
 // Delivers the mails into a new mailbox of Nord and answers their suggestions by subject.
 async function suggestionsFor(mails) {
@@ -114,7 +115,7 @@ test('undoing an automatic task removes the task and ends the suggestion', async
   assert.equal((await anna.rpc('undo_email_auto_task', { p_suggestion_id: auto.id })).error.message, 'suggestion_not_auto_created');
 });
 
-test('appointment and note suggestions stay open until the calendar and the notes can take them', async () => {
+test('accepting an appointment puts it into the calendar; a note goes onto the lead', async () => {
   const contact = knownContact(adminSql, ids.nord, { name: 'Ute Ufer', address: `ute-${process.pid}@example.org`, company: `Ufer e. V. ${process.pid}` });
   const rows = await suggestionsFor([
     { from: contact.address, subject: 'Terminvorschlag', body: 'Hätten Sie nächsten Dienstag um 10 Uhr Zeit für ein Treffen?' },
@@ -122,9 +123,23 @@ test('appointment and note suggestions stay open until the calendar and the note
   const event = rows.find((r) => r.suggestion_type === 'event');
   const note = rows.find((r) => r.suggestion_type === 'note');
   assert.ok(event?.start_at && note?.lead_id === contact.leadId, JSON.stringify(rows));
-  for (const s of [event, note]) {
-    const { error } = await anna.rpc('accept_email_suggestion', { p_suggestion_id: s.id });
-    assert.equal(error.message, 'suggestion_type_not_supported');
-    assert.equal((await anna.from('email_suggestions').select('status').eq('id', s.id).single()).data.status, 'open');
+
+  assert.equal((await emil.rpc('accept_email_suggestion', { p_suggestion_id: event.id })).error.message, 'suggestion_not_found');
+  const { data: eventId, error } = await ben.rpc('accept_email_suggestion', { p_suggestion_id: event.id });
+  assert.equal(error, null, JSON.stringify(error));
+  const created = (await ben.from('calendar_events').select('*').eq('id', eventId).single()).data;
+  assert.deepEqual([created.title, new Date(created.start_at).getTime(), new Date(created.end_at) - new Date(created.start_at)],
+    [event.title, new Date(event.start_at).getTime(), 3600000]);
+  assert.deepEqual([created.contact_id, created.company_id, created.lead_id], [contact.contactId, contact.companyId, contact.leadId]);
+  const decided = (await ben.from('email_suggestions').select('status, created_entity_id').eq('id', event.id).single()).data;
+  assert.deepEqual(decided, { status: 'accepted', created_entity_id: eventId });
+
+  const notes = adminSql("SELECT to_regprocedure('public.add_lead_note(uuid, text, text)') IS NOT NULL").trim() === 't';
+  const accepted = await ben.rpc('accept_email_suggestion', { p_suggestion_id: note.id });
+  if (notes) {
+    assert.equal(accepted.error, null, JSON.stringify(accepted.error));
+  } else {
+    assert.equal(accepted.error.message, 'suggestion_type_not_supported');
+    assert.equal((await anna.from('email_suggestions').select('status').eq('id', note.id).single()).data.status, 'open');
   }
 });

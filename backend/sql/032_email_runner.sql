@@ -9,20 +9,37 @@ BEGIN
 END $$;
 GRANT USAGE ON SCHEMA mail_private TO rivo_jobs;
 
--- Accepting an appointment or a note works through the calendar's and the CRM's own functions,
--- with their permission checks; until those exist the suggestion stays open.
+-- Accepting an appointment or a note works through the calendar's and the CRM's own functions, with
+-- their permission checks (calendar.write, crm.write in the suggestion's workspace).
 CREATE FUNCTION mail_private.create_event_from_suggestion(p_suggestion public.email_suggestions, p_title text,
                                                           p_start_at timestamptz) RETURNS uuid
 LANGUAGE plpgsql SET search_path = pg_catalog AS $$
+DECLARE
+  v_start timestamptz := coalesce(p_start_at, p_suggestion.start_at);
 BEGIN
-  RAISE EXCEPTION 'suggestion_type_not_supported';
+  IF v_start IS NULL THEN
+    RAISE EXCEPTION 'start_required';
+  END IF;
+  RETURN public.create_calendar_event(
+    p_suggestion.workspace_id, p_title, v_start,
+    v_start + coalesce(p_suggestion.end_at - p_suggestion.start_at, interval '1 hour'),
+    coalesce(p_suggestion.description, p_suggestion.summary), NULL, NULL,
+    p_suggestion.company_id, p_suggestion.contact_id, p_suggestion.lead_id);
 END $$;
 
+-- A note on the lead of the sender's company; until the CRM's notes exist the suggestion stays open.
 CREATE FUNCTION mail_private.create_note_from_suggestion(p_suggestion public.email_suggestions, p_title text)
 RETURNS uuid
 LANGUAGE plpgsql SET search_path = pg_catalog AS $$
 BEGIN
-  RAISE EXCEPTION 'suggestion_type_not_supported';
+  IF to_regprocedure('public.add_lead_note(uuid, text, text)') IS NULL THEN
+    RAISE EXCEPTION 'suggestion_type_not_supported';
+  END IF;
+  IF p_suggestion.lead_id IS NULL THEN
+    RAISE EXCEPTION 'lead_not_found';
+  END IF;
+  RETURN public.add_lead_note(p_suggestion.lead_id, coalesce(p_suggestion.description, p_suggestion.summary,
+                                                            p_suggestion.title), p_title);
 END $$;
 
 -- Mailboxes to fetch: switched on, not disconnected, with a stored password. With p_requested_only,

@@ -21,6 +21,8 @@ trap cleanup EXIT
 fail() { echo "$1"; echo "0 1" >"$result"; exit 1; }
 
 "$root/scripts/mail-servers" start "$RIVO_MAIL_DIR" || fail "the mail servers did not start"
+# Mailboxes made up front: Dovecot reads a changed user list at most once a second.
+"$root/scripts/mail-servers" add-pool "$RIVO_MAIL_DIR" 80
 set -a
 # shellcheck disable=SC1091
 source "$RIVO_MAIL_DIR/servers.env"
