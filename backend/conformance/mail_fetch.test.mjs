@@ -222,6 +222,8 @@ test('connecting checks the caller, the address, the server and the port', async
     [anna, { p_host: 'imap.example.org', p_port: 4190 }, 'port_not_allowed'],
     [anna, { p_host: 'imap.example.org', p_port: 993.5 }, 'port_not_allowed'],
     [anna, { p_password: '' }, 'password_required'],
+    [anna, { p_password: 'x'.repeat(2000) }, 'password_too_long'],
+    [anna, { p_username: 'a\r\nLOGOUT' }, 'invalid_username'],
   ];
   for (const [client, overrides, code] of cases) {
     const { error } = await client.rpc('connect_imap_mailbox', { ...base, ...overrides });

@@ -30,9 +30,22 @@ bool noReplySender(const std::string& address) {
   return compact.rfind("noreply", 0) == 0 || compact.rfind("donotreply", 0) == 0;
 }
 
+// Subjects that mail programs and servers give their automatic answers.
+bool automaticSubject(const std::string& subject) {
+  const std::string s = lowerAscii(trimmed(subject));
+  static constexpr std::array<std::string_view, 10> kPrefixes{
+      "abwesenheitsnotiz", "automatische antwort", "out of office",
+      "autoreply",         "auto-reply",           "unzustellbar",
+      "undeliverable",     "mail delivery failed", "delivery status notification",
+      "returned mail"};
+  return std::any_of(kPrefixes.begin(), kPrefixes.end(),
+                     [&](std::string_view p) { return s.compare(0, p.size(), p) == 0; });
+}
+
 }  // namespace
 
-AutomaticVerdict classifyAutomatic(const BulkHeaders& h, const std::string& senderAddress) {
+AutomaticVerdict classifyAutomatic(const BulkHeaders& h, const std::string& senderAddress,
+                                   const std::string& subject) {
   if (!trimmed(h.listUnsubscribe).empty()) return {AutomaticKind::Newsletter, "list-unsubscribe"};
   if (!trimmed(h.listId).empty()) return {AutomaticKind::Newsletter, "list-id"};
   const std::string precedence = lowerAscii(trimmed(h.precedence));
@@ -49,6 +62,7 @@ AutomaticVerdict classifyAutomatic(const BulkHeaders& h, const std::string& send
     if (path == "<>" || path.empty()) return {AutomaticKind::Automatic, "empty-return-path"};
   }
   if (noReplySender(senderAddress)) return {AutomaticKind::Automatic, "no-reply-sender"};
+  if (automaticSubject(subject)) return {AutomaticKind::Automatic, "automatic-subject"};
   return {};
 }
 

@@ -14,8 +14,10 @@ struct AutomaticVerdict {
 };
 
 // Mailing-list headers and bulk precedence make a newsletter; Auto-Submitted, auto-reply markers,
-// an empty return path (bounces) and no-reply style senders make automatic mail.
-AutomaticVerdict classifyAutomatic(const BulkHeaders& headers, const std::string& senderAddress);
+// an empty return path (bounces), no-reply style senders and the subjects of out-of-office and
+// delivery-failure answers make automatic mail.
+AutomaticVerdict classifyAutomatic(const BulkHeaders& headers, const std::string& senderAddress,
+                                   const std::string& subject = {});
 
 // The label shown for the kind ("Newsletter", "Automatische Nachricht"); empty for None.
 std::string automaticLabel(AutomaticKind kind);

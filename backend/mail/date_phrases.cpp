@@ -69,7 +69,18 @@ struct TimePart {
   bool explicitTime = false;
 };
 
+// "bis (zum) 8. Januar", "spätestens Freitag": a deadline or an absence, not an appointment.
+bool deadlineBefore(const Tokens& t, std::size_t i) {
+  for (std::size_t back = 1; back <= 2 && back <= i; ++back) {
+    const std::size_t k = i - back;
+    if (word(t, k, "bis") || word(t, k, "spätestens") || word(t, k, "zahlbar")) return true;
+    if (!(word(t, k, "zum") || word(t, k, "zur") || word(t, k, "am") || word(t, k, "den"))) break;
+  }
+  return false;
+}
+
 std::optional<DatePart> dateAt(const Tokens& t, std::size_t i, const LocalDateTime& ref) {
+  if (deadlineBefore(t, i)) return {};
   const auto refYear = static_cast<int>(ref.day.year());
   // 14.3. / 14.03.2026 / 14.03.26
   if (auto d = number(t, i, 1, 31)) {
@@ -148,6 +159,7 @@ std::optional<DatePart> dateAt(const Tokens& t, std::size_t i, const LocalDateTi
 
 // "um 10 Uhr", "gegen 9", "14:30", "10.30 Uhr", "ab 8:15 Uhr" starting at token i.
 std::optional<std::pair<TimePart, std::size_t>> timeAt(const Tokens& t, std::size_t i) {
+  if (i > 0 && word(t, i - 1, "bis")) return {};  // "bis 17 Uhr im Büro" is no meeting time
   bool lead = false;
   if (word(t, i, "um") || word(t, i, "gegen") || word(t, i, "ab")) {
     lead = true;

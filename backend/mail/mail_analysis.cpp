@@ -44,6 +44,7 @@ const std::array<std::vector<Cue>, kLabels>& cues() {
        {{"vorbeikommen"}, 2},
        {{"vorbeizukommen"}, 2},
        {{"meeting"}, 2},
+       {{"einladung"}, 2},
        {{"besuch"}, 1},
        {{"gespräch"}, 1},
        {{"vor", "ort"}, 1},
@@ -93,10 +94,12 @@ bool cueAt(const Tokens& t, std::size_t i, const Cue& c) {
   return true;
 }
 
-// The weights of the label's cues that occur at least once.
-int labelScore(const Tokens& t, Label label) {
+// The weights of the label's cues that occur at least once (only those of weight `minWeight` or
+// more).
+int labelScore(const Tokens& t, Label label, int minWeight = 1) {
   int score = 0;
   for (const auto& cue : cues()[label]) {
+    if (cue.weight < minWeight) continue;
     for (std::size_t i = 0; i < t.size(); ++i) {
       if (cueAt(t, i, cue)) {
         score += cue.weight;
@@ -142,8 +145,10 @@ struct Scores {
 Scores score(const Tokens& body, const Tokens& subject, const std::optional<DatePhrase>& date) {
   Scores s;
   for (std::size_t l = 0; l < kLabels; ++l) {
-    const int inSubject = labelScore(subject, static_cast<Label>(l));
-    s.total[l] = labelScore(body, static_cast<Label>(l)) + 2 * inSubject;
+    // Without a date, "Gespräch" or "Besuch" alone is no wish for an appointment.
+    const int minWeight = l == kTermin && !date ? 2 : 1;
+    const int inSubject = labelScore(subject, static_cast<Label>(l), minWeight);
+    s.total[l] = labelScore(body, static_cast<Label>(l), minWeight) + 2 * inSubject;
     s.inSubject[l] = inSubject > 0;
   }
   s.total[kAnfrage] += std::min(2, questionMarks(body) + questionMarks(subject));
@@ -311,7 +316,7 @@ Analysis analyseMail(const AnalysisInput& in) {
   Analysis a;
   const ParsedMail& m = in.mail;
   const std::string subject = bareSubject(m.subject);
-  a.automatic = classifyAutomatic(m.bulk, m.from.address);
+  a.automatic = classifyAutomatic(m.bulk, m.from.address, m.subject);
   if (a.automatic.kind != AutomaticKind::None) {
     a.label = automaticLabel(a.automatic.kind);
     a.labelConfidence = 0.9;

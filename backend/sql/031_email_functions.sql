@@ -120,8 +120,15 @@ BEGIN
     RAISE EXCEPTION 'invalid_email_address';
   END IF;
   PERFORM mail_private.check_imap_endpoint(v_host, p_port);
+  IF v_username IS NOT NULL AND (v_username ~ '[[:cntrl:]]' OR char_length(v_username) > 320) THEN
+    RAISE EXCEPTION 'invalid_username';
+  END IF;
   IF p_password IS NULL OR p_password = '' THEN
     RAISE EXCEPTION 'password_required';
+  END IF;
+  -- A sealed password of about 1,000 characters.
+  IF octet_length(p_password) > 1500 THEN
+    RAISE EXCEPTION 'password_too_long';
   END IF;
   IF p_password NOT LIKE 'sealed:%' THEN
     RAISE EXCEPTION 'secret_storage_unavailable';

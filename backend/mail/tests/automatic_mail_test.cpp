@@ -52,6 +52,19 @@ INSTANTIATE_TEST_SUITE_P(
         AutoCase{"reply_like_name", {}, "replyteam@shop.example", AutomaticKind::None}),
     [](const auto& p) { return std::string(p.param.name); });
 
+TEST(Automatic, OutOfOfficeAndBounceSubjects) {
+  for (const char* subject :
+       {"Abwesenheitsnotiz: Re: Angebot", "Automatische Antwort: Termin", "Out of Office: Meeting",
+        "Unzustellbar: Angebot", "Undeliverable: x", "Mail delivery failed: returning message"}) {
+    EXPECT_EQ(classifyAutomatic({}, "m.schulz@example.org", subject).kind, AutomaticKind::Automatic)
+        << subject;
+  }
+  for (const char* subject : {"Re: Abwesenheit im Sommer", "Frage zur automatischen Antwort"}) {
+    EXPECT_EQ(classifyAutomatic({}, "m.schulz@example.org", subject).kind, AutomaticKind::None)
+        << subject;
+  }
+}
+
 TEST(Automatic, Labels) {
   EXPECT_EQ(automaticLabel(AutomaticKind::Newsletter), "Newsletter");
   EXPECT_EQ(automaticLabel(AutomaticKind::Automatic), "Automatische Nachricht");

@@ -62,6 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
         PhraseCase{"impossible_date", "am 31.02.", false},
         PhraseCase{"time_only", "um 9.05 Uhr", false},
         PhraseCase{"price_is_no_date", "Preis 1.200 Euro", false},
+        PhraseCase{"deadline_is_no_appointment", "Bitte antworten Sie bis zum 20.3.", false},
+        PhraseCase{"absence_is_no_appointment", "Ich bin bis 8. Januar nicht im Büro.", false},
+        PhraseCase{"until_a_time_is_no_appointment", "Ich bin heute bis 17 Uhr im Büro.", false},
         PhraseCase{"first_future_date_wins", "am 1.3. war es, am 20.3. um 8 Uhr wird es", true, 3,
                    20, 8, 0, true}),
     [](const auto& p) { return std::string(p.param.name); });

@@ -117,8 +117,11 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"invoice", "Rechnung 2026-114",
                   "anbei die Rechnung, zahlbar bis zum 20.03. per Überweisung.", true, "Rechnung",
                   "", false},
-        LabelCase{"thanks", "Danke", "Danke für das Gespräch gestern.", false, "Sonstiges", "",
-                  false},
+        LabelCase{"thanks", "Danke für das Gespräch", "Danke für das gute Gespräch gestern.", true,
+                  "Sonstiges", "", false},
+        LabelCase{"invitation", "Einladung zum Partnerabend",
+                  "Wir laden Sie am 23. März um 18:30 Uhr ins Maritim ein.", false, "Terminwunsch",
+                  "", true},
         LabelCase{"reply_prefix_ignored", "AW: Re: Rückruf", "Danke.", false, "Rückruf",
                   "wahrscheinlich", false}),
     [](const auto& p) { return std::string(p.param.name); });
