@@ -181,7 +181,7 @@ nlohmann::json MailFetchJob::fetchInto(const Account& account, TimePoint now, Ti
   std::vector<mail::UidEntry> entries;
   if (!nothingNew) {
     start = Stopwatch::now();
-    auto listed = session.uidsAfter(last, status.value().uidNext);
+    auto listed = session.uidsAfter(last, status.value().exists);
     t.connectMs += msSince(start);
     if (!listed) return fail(listed.failure());
     entries = std::move(listed.value());

@@ -93,25 +93,27 @@ Outcome<MailboxStatus> ImapSession::examineInbox() {
 }
 
 Outcome<std::vector<UidEntry>> ImapSession::uidsAfter(std::uint64_t afterUid,
-                                                      std::uint64_t uidNext) {
-  constexpr std::uint64_t kSpan = 10000;
+                                                      std::uint64_t exists) {
+  constexpr std::uint64_t kSlice = 5000;
   std::vector<UidEntry> out;
-  for (std::uint64_t from = afterUid + 1;; from += kSpan) {
-    // The last range is open ("n:*"), so mail that arrived after EXAMINE is found too.
-    const bool last = uidNext == 0 || from + kSpan > uidNext;
-    const std::string range =
-        std::to_string(from) + ":" + (last ? std::string("*") : std::to_string(from + kSpan - 1));
-    auto all = command("INBOX", "UID SEARCH UID " + range);
+  const std::string newer = " UID " + std::to_string(afterUid + 1) + ":*";
+  for (std::uint64_t high = exists; high >= 1;) {
+    const std::uint64_t low = high > kSlice ? high - kSlice + 1 : 1;
+    const std::string slice = std::to_string(low) + ":" + std::to_string(high);
+    auto all = command("INBOX", "UID SEARCH " + slice + newer);
     if (!all) return all.failure();
-    auto unseen = command("INBOX", "UID SEARCH UID " + range + " UNSEEN");
+    auto unseen = command("INBOX", "UID SEARCH " + slice + newer + " UNSEEN");
     if (!unseen) return unseen.failure();
+    const auto found = parseSearch(all.value(), afterUid);
     const auto unseenUids = parseSearch(unseen.value(), afterUid);
-    for (auto uid : parseSearch(all.value(), afterUid)) {
-      if (!last && uid >= from + kSpan) continue;
+    for (auto uid : found) {
       out.push_back({uid, !std::binary_search(unseenUids.begin(), unseenUids.end(), uid)});
     }
-    if (last) break;
+    if (low == 1 || found.size() < high - low + 1) break;  // older mail begins in this slice
+    high = low - 1;
   }
+  std::sort(out.begin(), out.end(),
+            [](const UidEntry& a, const UidEntry& b) { return a.uid < b.uid; });
   return out;
 }
 

@@ -38,9 +38,11 @@ class ImapSession {
                                                     Timeouts timeouts = {});
 
   Outcome<MailboxStatus> examineInbox();
-  // The messages with a UID above `afterUid`, in UID order; `uidNext` (from examineInbox, 0 when
-  // unknown) lets the search go in ranges, so no answer line grows with the mailbox.
-  Outcome<std::vector<UidEntry>> uidsAfter(std::uint64_t afterUid, std::uint64_t uidNext);
+  // The messages with a UID above `afterUid`, in UID order. The search goes through the last
+  // `exists` messages (from examineInbox) in slices from the newest back, and stops at the first
+  // slice that also holds older mail, so no answer grows with the mailbox and a mailbox with a few
+  // new messages costs one search.
+  Outcome<std::vector<UidEntry>> uidsAfter(std::uint64_t afterUid, std::uint64_t exists);
   // The raw message; `limit` bytes at most.
   Outcome<std::string> fetch(std::uint64_t uid, std::size_t limit);
   Outcome<Done> markUnseen(const std::vector<std::uint64_t>& uids);

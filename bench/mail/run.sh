@@ -4,7 +4,8 @@
 # (medians of RIVO_BENCH_ROUNDS rounds, default 3).
 set -uo pipefail
 root=${RIVO_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
-build=${RIVO_BENCH_BUILD_DIR:-$root/build/bench}
+build=${RIVO_BENCH_BUILD_DIR:-$root/build/bench}  # read by private_stand_in.sh
+export build
 work=$(mktemp -d /tmp/rivo-mail-bench.XXXXXX)
 chmod 711 "$work"  # the mail servers' own users must reach their folder
 export RIVO_MAIL_DIR=$work/servers
@@ -20,7 +21,7 @@ source "$RIVO_MAIL_DIR/servers.env"
 set +a
 export RIVO_JOBS_CLOCK=manual RIVO_MAIL_ALLOW_LOOPBACK=true RIVO_MAIL_CA_FILE=$CA_FILE
 export RIVO_MAIL_INITIAL_FETCH_LIMIT=5000 RIVO_MAIL_FETCH_LIMIT=5000
-# shellcheck source=../lib/private_stand_in.sh
+# shellcheck source=bench/lib/private_stand_in.sh
 source "$root/bench/lib/private_stand_in.sh" mail-bench
 trap '"$root/scripts/backend" stop >/dev/null 2>&1; [ -n "${RIVO_BENCH_KEEP:-}" ] || rm -rf "$RIVO_BACKEND_DIR"; cleanup' EXIT
 set -a
