@@ -138,6 +138,9 @@ test('accepting an appointment puts it into the calendar; a note goes onto the l
   const accepted = await ben.rpc('accept_email_suggestion', { p_suggestion_id: note.id });
   if (notes) {
     assert.equal(accepted.error, null, JSON.stringify(accepted.error));
+    const entry = (await ben.from('lead_activities').select('lead_id, activity_type, description').eq('id', accepted.data).single()).data;
+    assert.deepEqual([entry?.lead_id, entry?.activity_type], [contact.leadId, 'NOTE']);
+    assert.ok(entry.description.trim(), JSON.stringify(entry));
   } else {
     assert.equal(accepted.error.message, 'suggestion_type_not_supported');
     assert.equal((await anna.from('email_suggestions').select('status').eq('id', note.id).single()).data.status, 'open');
