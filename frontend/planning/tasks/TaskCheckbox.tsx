@@ -35,7 +35,8 @@ export function TaskCheckbox({ done, onToggle, disabled = false, title }: TaskCh
         border: "none",
         cursor: disabled ? "default" : "pointer",
         opacity: disabled ? 0.5 : 1,
-        display: "inline-flex",
+        // A block of its own, so a table cell centres it rather than setting it on the text baseline.
+        display: "flex",
         flexShrink: 0,
       }}
     >

@@ -20,6 +20,8 @@ import {
   SelectSheet,
   Spinner,
   StatusPill,
+  font,
+  singleLine,
   textStyle,
   User,
 } from "../../ui/kit";
@@ -92,7 +94,9 @@ function TaskDetail({ task }: { task: Task }) {
 
   const main = (
     <Card style={{ flex: 1, display: "flex", flexDirection: "column", gap: space.md }}>
-      <div style={{ display: "flex", alignItems: "center", gap: space.md }}>
+      {/* A long title keeps its width; "Bearbeiten" moves below it rather than squeezing it. */}
+      <div style={{ display: "flex", flexWrap: "wrap", alignItems: "center", justifyContent: "flex-end", gap: space.md }}>
+        <div style={{ flex: "1 1 220px", minWidth: 0, display: "flex", alignItems: "center", gap: space.md }}>
         <TaskCheckbox
           done={done}
           title={task.title}
@@ -103,6 +107,8 @@ function TaskDetail({ task }: { task: Task }) {
           style={{
             margin: 0,
             flex: 1,
+            minWidth: 0,
+            overflowWrap: "anywhere",
             ...textStyle(type.title),
             color: done ? colors.fgMuted : colors.fg,
             textDecoration: done ? "line-through" : undefined,
@@ -110,9 +116,10 @@ function TaskDetail({ task }: { task: Task }) {
         >
           {task.title}
         </h1>
+        </div>
         {canWrite && <Button size="sm" variant="secondary" label="Bearbeiten" onPress={() => setSheet("edit")} />}
       </div>
-      <p style={{ margin: 0, whiteSpace: "pre-wrap", color: task.description ? colors.fg : colors.fgMuted }}>
+      <p style={{ margin: 0, ...textStyle(type.body), whiteSpace: "pre-wrap", overflowWrap: "anywhere", color: task.description ? colors.fg : colors.fgMuted }}>
         {task.description || "Keine Beschreibung."}
       </p>
       {hasLinks && (
@@ -144,7 +151,7 @@ function TaskDetail({ task }: { task: Task }) {
           label="Fällig"
           value={
             done ? (
-              <span>{shortGermanDate(task.due_at) ?? "Ohne Datum"}</span>
+              (shortGermanDate(task.due_at) ?? "Ohne Datum")
             ) : (
               <DueLabel iso={task.due_at} emptyLabel="Ohne Datum" />
             )
@@ -155,9 +162,9 @@ function TaskDetail({ task }: { task: Task }) {
           label="Zuständig"
           isLast
           value={
-            <span style={{ display: "inline-flex", alignItems: "center", gap: space.sm }}>
+            <span style={{ display: "inline-flex", alignItems: "center", gap: space.sm, minWidth: 0 }}>
               <Avatar name={ownerName} size={22} />
-              <span>{ownerName ?? "Niemandem zugewiesen"}</span>
+              <span style={{ ...singleLine, ...font("500", 14), lineHeight: "20px", color: colors.fg }}>{ownerName ?? "Niemandem zugewiesen"}</span>
             </span>
           }
           onPress={canAssign ? () => setSheet("owner") : undefined}

@@ -21,7 +21,7 @@ import {
   textStyle,
   type TableColumn,
 } from "../../ui/kit";
-import { useBreakpoint } from "../../ui/theme/breakpoint";
+import { useBreakpoint, usePagePadding } from "../../ui/theme/breakpoint";
 import { useTheme } from "../../ui/theme";
 import { ALL_WORKSPACES } from "../../backend/workspaceStore";
 import { CreateTaskFlow, TASK_ROUTE } from "./CreateTaskFlow";
@@ -65,6 +65,7 @@ export function TaskListScreen() {
 function TaskList({ workspaceId, userId }: { workspaceId: string; userId: string | undefined }) {
   const { colors, space, type } = useTheme();
   const { isDesktop } = useBreakpoint();
+  const pagePadding = usePagePadding();
   const canWrite = usePermission("tasks.write");
   const [scope, setScope] = useState<TaskScope>("mine");
   const [state, setState] = useState<TaskState>("open");
@@ -139,7 +140,7 @@ function TaskList({ workspaceId, userId }: { workspaceId: string; userId: string
         width: 36,
         render: (t) => <TaskCheckbox done={isDone(t)} title={t.title} disabled={!canWrite} onToggle={() => toggle(t)} />,
       },
-      { key: "title", header: "Titel", flex: 3, render: (t) => <TaskTitle task={t} /> },
+      { key: "title", header: "Titel", flex: 3, render: (t) => <TaskTitle task={t} gapAfter={space.md} /> },
       {
         key: "due",
         header: "Fällig",
@@ -171,6 +172,7 @@ function TaskList({ workspaceId, userId }: { workspaceId: string; userId: string
       </div>
     ) : (
       <Table
+        style={{ marginLeft: pagePadding, marginRight: pagePadding, marginBottom: pagePadding }}
         columns={columns}
         data={tasks}
         keyExtractor={(t) => t.id}
@@ -216,12 +218,15 @@ function nearEnd(event: UIEvent<HTMLElement>): boolean {
   return el.scrollHeight - el.scrollTop - el.clientHeight <= el.clientHeight * END_THRESHOLD;
 }
 
-function TaskTitle({ task }: { task: Task }) {
+/** The title on one line; `gapAfter` keeps a cut-off title clear of the next column. */
+function TaskTitle({ task, gapAfter = 0 }: { task: Task; gapAfter?: number }) {
   const { colors } = useTheme();
   const done = isDone(task);
   return (
     <span
       style={{
+        display: "block",
+        paddingRight: gapAfter,
         whiteSpace: "nowrap",
         overflow: "hidden",
         textOverflow: "ellipsis",
