@@ -33,7 +33,8 @@ export function ErrorState({
       <div style={{ ...textStyle(type.title), color: colors.danger, textAlign: "center" }}>{title}</div>
       {description && <div style={{ ...textStyle(type.body), color: colors.fgMuted, textAlign: "center" }}>{description}</div>}
       {onRetry && (
-        <div style={{ marginTop: 12 }}>
+        // Full width on a phone, but not a bar across a wide window.
+        <div style={{ marginTop: 12, width: "100%", maxWidth: 320, alignSelf: "center" }}>
           <Button label={retryLabel} onPress={onRetry} variant="secondary" style={{ width: "100%" }} />
         </div>
       )}

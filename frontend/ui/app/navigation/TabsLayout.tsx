@@ -22,12 +22,14 @@ function NoWorkspaceScreen() {
   const { space } = useTheme();
   const signOut = useSignOut();
   return (
-    <Screen>
+    // Text and button stand together in the middle of the window.
+    <Screen style={{ justifyContent: "center" }}>
       <EmptyState
+        compact
         title="Noch kein Workspace"
         description="Du bist Teil der Organisation, aber noch keinem Arbeitsbereich zugeordnet. Bitte wende dich an deinen Administrator."
       />
-      <div style={{ padding: space.lg, display: "flex", justifyContent: "center" }}>
+      <div style={{ padding: space.lg, paddingTop: 0, display: "flex", justifyContent: "center" }}>
         <Button label="Abmelden" variant="ghost" loading={signOut.isPending} onPress={() => signOut.mutate()} />
       </div>
     </Screen>
