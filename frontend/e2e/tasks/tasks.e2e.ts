@@ -126,7 +126,9 @@ describe("tasks", () => {
     await expect.poll(() => rows.count(), { timeout: 20_000 }).toBe(25);
     await rows.nth(24).scrollIntoViewIfNeeded();
     await page.mouse.wheel(0, 5000);
-    await expect.poll(() => rows.count(), { timeout: 20_000 }).toBe(30);
+    // The table draws only the rows near the visible part, so the second page shows as its last row
+    // (the oldest task, the list being newest first) coming into view.
+    await rows.filter({ hasText: /^Paging 00/ }).waitFor({ state: "visible", timeout: 20_000 });
     const ranges = requests.filter((u) => u.includes("Paging")).map((u) => new URL(u).searchParams.get("offset") ?? "0");
     expect(ranges).toContain("25");
   });
