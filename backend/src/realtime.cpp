@@ -518,21 +518,12 @@ void RealtimeHub::dispatch(const json& change) {
   }
   if (deliveries.empty()) return;
 
-  json record = json::object();
-  json oldRecord = json::object();
-  std::vector<bool> visible;
-  {
-    std::lock_guard lock(dispatchMutex_);
-    if (deleted) {
-      // The row is gone: its old values are held against the table's read policies, and only
-      // its key goes out.
-      oldRecord["id"] = row["id"];
-      visible = visibility_.readableOld(table, row.dump(), identities);
-    } else {
-      record = row;
-      visible = visibility_.readable(table, asText(row["id"]), identities);
-    }
-  }
+  // A deleted row is gone: its old values are held against the table's read policies, and only
+  // its key goes out.
+  json record = deleted ? json::object() : row;
+  json oldRecord = deleted ? json{{"id", row["id"]}} : json::object();
+  std::vector<Readable> visible(identities.size(), Readable::unknown);
+  awaitAnswers(table, row, deleted, identities, visible);
   json msg = {{"event", "postgres_changes"},
               {"payload",
                {{"data",
@@ -546,10 +537,40 @@ void RealtimeHub::dispatch(const json& change) {
                   {"errors", nullptr}}}}},
               {"ref", nullptr}};
   for (const auto& d : deliveries) {
-    if (!visible[d.who]) continue;
+    if (visible[d.who] != Readable::yes) continue;
     msg["topic"] = d.sub.topic;
     msg["payload"]["ids"] = json::array({d.sub.id});
     d.session->send(msg.dump(-1, ' ', false, json::error_handler_t::replace));
+  }
+}
+
+void RealtimeHub::awaitAnswers(const std::string& table, const json& row, bool deleted,
+                               const std::vector<Identity>& who, std::vector<Readable>& answers) {
+  auto pause = std::chrono::milliseconds(100);
+  for (bool first = true;; first = false) {
+    std::vector<std::size_t> open;
+    std::vector<Identity> asked;
+    for (std::size_t i = 0; i < who.size(); ++i) {
+      if (answers[i] != Readable::unknown) continue;
+      open.push_back(i);
+      asked.push_back(who[i]);
+    }
+    if (open.empty() || stopping_) return;
+    if (!first) {
+      // The database is down or restarting: wait for it, a little longer each time.
+      const auto until = std::chrono::steady_clock::now() + pause;
+      while (!stopping_ && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      pause = std::min(pause * 2, std::chrono::milliseconds(1000));
+      if (stopping_) return;
+    }
+    std::vector<Readable> got;
+    {
+      std::lock_guard lock(dispatchMutex_);
+      got = deleted ? visibility_.readableOld(table, row.dump(), asked)
+                    : visibility_.readable(table, asText(row["id"]), asked);
+    }
+    for (std::size_t k = 0; k < open.size(); ++k) answers[open[k]] = got[k];
   }
 }
 
@@ -603,12 +624,17 @@ bool RowVisibility::connected() {
   bool ok = prepare(kSetupStatement, requestRoleSetupSql(true), 3) &&
             prepare(kOldRowStatement,
                     "SELECT 1 WHERE rivo_meta.old_row_visible($1, $2::jsonb) IS TRUE", 2);
-  // The checks prepared on the connection this one replaces.
+  // The checks prepared on the connection this one replaces. One that no longer prepares (its
+  // table is gone) answers "no" when used; it does not make the connection unusable.
   const auto known = known_;
-  for (const auto& [name, statement] : known)
-    ok = ok && prepare(name, statement.first, statement.second);
-  if (!ok) conn_.reset();
-  return ok;
+  for (const auto& [name, statement] : known) {
+    if (ok) prepare(name, statement.first, statement.second);
+  }
+  if (!ok || PQstatus(conn_.get()) != CONNECTION_OK) {
+    conn_.reset();
+    return false;
+  }
+  return true;
 }
 
 bool RowVisibility::prepare(const std::string& name, const std::string& sql, int params) {
@@ -625,25 +651,33 @@ bool RowVisibility::prepare(const std::string& name, const std::string& sql, int
   return ok;
 }
 
-std::vector<bool> RowVisibility::readable(const std::string& table, const std::string& id,
-                                          const std::vector<Identity>& who) {
-  if (who.empty() || !connected()) return std::vector<bool>(who.size(), false);
+// Answers for subscribers that could not be checked: unknown if the connection is gone (ask
+// again later), no if the database refused the check itself.
+std::vector<Readable> RowVisibility::unanswered(std::size_t count) const {
+  const bool alive = conn_ && PQstatus(conn_.get()) == CONNECTION_OK;
+  return std::vector<Readable>(count, alive ? Readable::no : Readable::unknown);
+}
+
+std::vector<Readable> RowVisibility::readable(const std::string& table, const std::string& id,
+                                              const std::vector<Identity>& who) {
+  if (who.empty() || !connected()) return unanswered(who.size());
   const std::string name = checkStatement(table);
   if (!prepare(name, "SELECT 1 FROM public." + quoteIdent(table) + " t0 WHERE t0.\"id\" = $1", 1))
-    return std::vector<bool>(who.size(), false);
+    return unanswered(who.size());
   return check(name, {id}, who);
 }
 
-std::vector<bool> RowVisibility::readableOld(const std::string& table, const std::string& oldRecord,
-                                             const std::vector<Identity>& who) {
-  if (who.empty() || !connected()) return std::vector<bool>(who.size(), false);
+std::vector<Readable> RowVisibility::readableOld(const std::string& table,
+                                                 const std::string& oldRecord,
+                                                 const std::vector<Identity>& who) {
+  if (who.empty() || !connected()) return unanswered(who.size());
   return check(kOldRowStatement, {table, oldRecord}, who);
 }
 
-std::vector<bool> RowVisibility::check(const std::string& statement,
-                                       const std::vector<std::string>& params,
-                                       const std::vector<Identity>& who) {
-  std::vector<bool> out(who.size(), false);
+std::vector<Readable> RowVisibility::check(const std::string& statement,
+                                           const std::vector<std::string>& params,
+                                           const std::vector<Identity>& who) {
+  std::vector<Readable> out(who.size(), Readable::unknown);
   for (std::size_t from = 0; from < who.size() && conn_; from += kBatch) {
     checkBatch(statement, params, who, from, std::min(who.size(), from + kBatch), out);
     // A connection that broke on the way (the database restarted) is replaced and the batch
@@ -657,7 +691,7 @@ std::vector<bool> RowVisibility::check(const std::string& statement,
 
 void RowVisibility::checkBatch(const std::string& statement, const std::vector<std::string>& params,
                                const std::vector<Identity>& who, std::size_t from, std::size_t to,
-                               std::vector<bool>& out) {
+                               std::vector<Readable>& out) {
   PGconn* conn = conn_.get();
   if (PQenterPipelineMode(conn) != 1) {
     conn_.reset();
@@ -681,9 +715,12 @@ void RowVisibility::checkBatch(const std::string& statement, const std::vector<s
     const Answer seen = nextAnswer(conn);
     const Answer sync = nextAnswer(conn);
     broken = !setup.present || !seen.present || sync.status != PGRES_PIPELINE_SYNC;
-    // Without the setup row the session has ended; whatever the check said does not count.
-    out[i] = !broken && setup.status == PGRES_TUPLES_OK && setup.rows == 1 &&
-             seen.status == PGRES_TUPLES_OK && seen.rows == 1;
+    // A broken connection leaves the answer unknown. Without the setup row the session has
+    // ended; whatever the check said does not count.
+    if (broken) break;
+    const bool shown = setup.status == PGRES_TUPLES_OK && setup.rows == 1 &&
+                       seen.status == PGRES_TUPLES_OK && seen.rows == 1;
+    out[i] = shown ? Readable::yes : Readable::no;
   }
   if (broken || PQexitPipelineMode(conn) != 1) {
     // A connection in an unknown state is not reused; the next change opens a new one.

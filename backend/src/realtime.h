@@ -28,6 +28,10 @@ namespace rivo::backend {
 
 class RealtimeSession;
 
+// One subscriber's answer: `unknown` when the database could not be asked (it is down or
+// restarting), so the change is not yet decided for that subscriber.
+enum class Readable { no, yes, unknown };
+
 // Whether each of many subscribers may read one row, in few round trips: on its own connection,
 // one transaction per subscriber under its role and claims (the same setup and session check as a
 // REST read), pipelined. Prepared statements are kept per connection.
@@ -35,20 +39,21 @@ class RowVisibility {
  public:
   explicit RowVisibility(std::string conninfo) : conninfo_(std::move(conninfo)) {}
   // One answer per identity: its session is active and `public.<table>` shows the row `id` to it.
-  std::vector<bool> readable(const std::string& table, const std::string& id,
-                             const std::vector<Identity>& who);
+  std::vector<Readable> readable(const std::string& table, const std::string& id,
+                                 const std::vector<Identity>& who);
   // The same for a deleted row: its old values pass the table's read policies for the identity.
-  std::vector<bool> readableOld(const std::string& table, const std::string& oldRecord,
-                                const std::vector<Identity>& who);
+  std::vector<Readable> readableOld(const std::string& table, const std::string& oldRecord,
+                                    const std::vector<Identity>& who);
 
  private:
   bool connected();
   bool prepare(const std::string& name, const std::string& sql, int params);
-  std::vector<bool> check(const std::string& statement, const std::vector<std::string>& params,
-                          const std::vector<Identity>& who);
+  std::vector<Readable> unanswered(std::size_t count) const;
+  std::vector<Readable> check(const std::string& statement, const std::vector<std::string>& params,
+                              const std::vector<Identity>& who);
   void checkBatch(const std::string& statement, const std::vector<std::string>& params,
                   const std::vector<Identity>& who, std::size_t from, std::size_t to,
-                  std::vector<bool>& out);
+                  std::vector<Readable>& out);
 
   std::string conninfo_;
   PgConnPtr conn_{nullptr, &PQfinish};
@@ -84,6 +89,10 @@ class RealtimeHub {
  private:
   void listen();
   bool catchUp(PGconn* conn, std::string& cursor);
+  // Asks again for the subscribers whose answer is unknown until each is decided or the hub
+  // stops: a change read before the database went down is sent once it is back.
+  void awaitAnswers(const std::string& table, const nlohmann::json& row, bool deleted,
+                    const std::vector<Identity>& who, std::vector<Readable>& answers);
   std::vector<std::shared_ptr<RealtimeSession>> liveSessions();
 
   const GatewayConfig& config_;
