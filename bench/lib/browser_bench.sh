@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Runs one page benchmark in Chromium against a private stand-in (a Vitest config below frontend/)
+# with the gateway of the release build when scripts/bench names one; prints its "ratio" lines, and
+# the end of the output when it fails.
+#   browser_bench.sh e2e/<feature>/bench.config.ts
+set -uo pipefail
+config=${1:?vitest config below frontend/}
+root=${RIVO_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
+if [ -n "${RIVO_BENCH_BUILD_DIR:-}" ] && [ -z "${RIVO_GATEWAY_BIN:-}" ]; then
+  export RIVO_GATEWAY_BIN="$RIVO_BENCH_BUILD_DIR/backend/rivo-gateway"
+fi
+cd "$root/frontend" || exit 1
+log=$(mktemp)
+npx vitest run -c "$config" 2>&1 | tee "$log" | grep -E "ratio"
+rc=${PIPESTATUS[0]}
+[ "$rc" -eq 0 ] || tail -30 "$log"
+rm -f "$log"
+exit "$rc"
