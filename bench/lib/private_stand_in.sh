@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154
 # Sourced by benchmarks: starts a private backend stand-in with demo data from the release build and
 # stops and deletes it on exit. Afterwards RIVO_BACKEND_URL/KEY and the instance's state (ports,
 # secrets) are in the environment. Needs `root` and `build` set; $1 names the temporary folder.

@@ -1,3 +1,6 @@
+# shellcheck shell=bash
+# The caller sets app_pid (the executable under test) and reads exit_code.
+# shellcheck disable=SC2154,SC2034
 # Sourced by the tests that drive the real window under a private desktop (wmctrl, xwininfo).
 
 # Prints the ids of the top-level windows titled exactly "RIVO".

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Source this: `vitest_counts LOG` prints "PASSED FAILED" read from Vitest's closing "Tests" line.
 vitest_counts() {
   local plain p f

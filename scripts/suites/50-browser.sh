@@ -3,7 +3,7 @@
 # against a backend stand-in and a page server that the run starts and stops itself.
 set -uo pipefail
 . "$RIVO_ROOT/scripts/lib/vitest-counts.sh"
-cd "$RIVO_ROOT/frontend"
+cd "$RIVO_ROOT/frontend" || exit 1
 log=$(mktemp)
 npx vitest run -c e2e/vitest.config.ts --reporter=default 2>&1 | tee "$log"
 rc=${PIPESTATUS[0]}

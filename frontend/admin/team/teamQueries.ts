@@ -22,6 +22,8 @@ export const teamKeys = {
 };
 
 export function useOrgMembers(organizationId: string | null | undefined, workspaces: readonly NamedWorkspace[]) {
+  // The workspaces only name the memberships read for the organization; the key is the organization.
+  // eslint-disable-next-line @tanstack/query/exhaustive-deps
   return useQuery({
     queryKey: teamKeys.members(organizationId),
     queryFn: () => fetchOrgMembers(organizationId as string, workspaces),

@@ -82,12 +82,12 @@ describe("paged lists", () => {
 
 describe("reads whose failure must not look like 'nothing there'", () => {
   it.each([
-    { name: "the default pipeline", path: "/rest/v1/pipelines", hook: (): UseQueryResult<unknown> => useDefaultPipeline("w1") },
-    { name: "a lead's documents", path: "/rest/v1/documents", hook: (): UseQueryResult<unknown> => useLeadDocuments("l1") },
-  ])("$name: a failed read is the error state, with nothing cached as data", async ({ path, hook }) => {
+    { name: "the default pipeline", path: "/rest/v1/pipelines", useRead: (): UseQueryResult<unknown> => useDefaultPipeline("w1") },
+    { name: "a lead's documents", path: "/rest/v1/documents", useRead: (): UseQueryResult<unknown> => useLeadDocuments("l1") },
+  ])("$name: a failed read is the error state, with nothing cached as data", async ({ path, useRead }) => {
     backend((url) => (url.pathname === path ? json({ message: "unavailable", code: "PGRST000" }, 503) : json([])));
     const { wrapper } = setup();
-    const { result } = renderHook(hook, { wrapper });
+    const { result } = renderHook(useRead, { wrapper });
     await waitFor(() => expect(result.current.isError).toBe(true));
     expect(result.current.data).toBeUndefined();
     expect(result.current.error).toMatchObject({ message: "unavailable" });

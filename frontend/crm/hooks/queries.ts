@@ -122,6 +122,8 @@ export function useLeadsByStage(workspaceId: Id, stageId: Id) {
 }
 
 function useFigure<T>(key: readonly unknown[], workspaceId: Id, read: (workspaceId: string) => Promise<T>) {
+  // Callers build `key` from `workspaceId`.
+  // eslint-disable-next-line @tanstack/query/exhaustive-deps
   return useQuery({
     queryKey: key,
     queryFn: () => read(workspaceId as string),

@@ -77,6 +77,8 @@ export function SearchPickerSheet<T>({
     );
     // Hiding the sheet or starting a newer search makes this answer late.
     return () => {
+      // A counter, not a rendered node: the newest count is the one to move on.
+      // eslint-disable-next-line react-hooks/exhaustive-deps
       if (current()) latestSearch.current++;
     };
   }, [visible, debounced, searchFn, attempt]);
