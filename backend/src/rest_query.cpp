@@ -73,6 +73,16 @@ std::string unquote(const std::string& s) {
   return out;
 }
 
+// `s` without the blanks at either end.
+std::string trimBlanks(const std::string& s) {
+  const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+  std::size_t begin = 0;
+  std::size_t end = s.size();
+  while (begin < end && blank(s[begin])) ++begin;
+  while (end > begin && blank(s[end - 1])) --end;
+  return s.substr(begin, end - begin);
+}
+
 std::string stripBlanks(const std::string& s) {
   std::string out;
   bool quoted = false;
@@ -173,8 +183,9 @@ Result<FilterNode> parseLogicBody(bool isOr, bool negated, const std::string& te
   FilterNode node;
   node.kind = isOr ? FilterNode::Kind::Or : FilterNode::Kind::And;
   node.negated = negated;
+  // Blanks around an item are layout; blanks inside a value are part of it ("Max Müller").
   for (const auto& part : parts.value()) {
-    auto child = parseLogicItem(part, depth + 1);
+    auto child = parseLogicItem(trimBlanks(part), depth + 1);
     if (!child) return Error{child.error()};
     node.children.push_back(std::move(child.value()));
   }
@@ -312,7 +323,7 @@ Result<Condition> parseCondition(const std::string& column, const std::string& t
 }
 
 Result<FilterNode> parseLogic(bool isOr, bool negated, const std::string& text) {
-  return parseLogicBody(isOr, negated, stripBlanks(text), 0);
+  return parseLogicBody(isOr, negated, trimBlanks(text), 0);
 }
 
 Result<std::vector<OrderTerm>> parseOrder(const std::string& text) {

@@ -108,6 +108,19 @@ TEST(ParseLogic, NestedGroups) {
   EXPECT_EQ(n.children[3].condition.value, "a,b");
 }
 
+TEST(ParseLogic, KeepsBlanksInsideValuesAndDropsThemAroundItems) {
+  auto node = parseLogic(
+      true, false, " ( title.ilike.*Max Müller* , and( city.eq.Bad Tölz ,name.eq.\" a \") ) ");
+  ASSERT_TRUE(node) << node.error();
+  const auto& n = node.value();
+  ASSERT_EQ(n.children.size(), 2u);
+  EXPECT_EQ(n.children[0].condition.column, "title");
+  EXPECT_EQ(n.children[0].condition.value, "%Max Müller%");
+  ASSERT_EQ(n.children[1].children.size(), 2u);
+  EXPECT_EQ(n.children[1].children[0].condition.value, "Bad Tölz");
+  EXPECT_EQ(n.children[1].children[1].condition.value, " a ");
+}
+
 TEST(ParseLogic, RejectsMalformed) {
   for (const char* bad : {"a.eq.1", "(a.eq.1", "(and(a.eq.1)", "(a)", "(\"unterminated)"}) {
     EXPECT_FALSE(parseLogic(true, false, bad)) << bad;
