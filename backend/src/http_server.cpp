@@ -1,3 +1,10 @@
+// GCC 12 sees a possible null thread pointer in Boost.Asio's reactor once it is inlined here (in
+// optimised builds only); the pointer is set on every thread that runs the reactor.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnull-dereference"
+#include <boost/asio/detail/scheduler.hpp>
+#pragma GCC diagnostic pop
+
 #include "http_server.h"
 
 #include <atomic>
