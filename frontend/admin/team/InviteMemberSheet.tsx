@@ -3,7 +3,7 @@ import { useState } from "react";
 import type { Role } from "../../backend";
 import { Button, Input, SelectSheet, Sheet, StatusPill } from "../../ui/kit";
 import { bareButton, textStyle } from "../../ui/kit/style";
-import { useTheme } from "../../ui/theme";
+import { useTextShades, useTheme } from "../../ui/theme";
 import { InvitationResult } from "./InvitationResult";
 import { roleLabel, roleOptions } from "./roles";
 import { secondaryOnSheet } from "./sheetButton";
@@ -30,6 +30,7 @@ interface Created {
 export function InviteMemberSheet(props: InviteMemberSheetProps) {
   const { visible, organizationId, roles, workspaces, organizationName, inviterEmail, onDone, onClose } = props;
   const { colors, space, type } = useTheme();
+  const { dangerText } = useTextShades();
   const create = useCreateInvitation(organizationId);
   const [email, setEmail] = useState("");
   const [name, setName] = useState("");
@@ -147,7 +148,7 @@ export function InviteMemberSheet(props: InviteMemberSheetProps) {
               })}
             </div>
             {error && (
-              <p role="alert" style={{ ...textStyle(type.caption), color: colors.danger, margin: 0 }}>
+              <p role="alert" style={{ ...textStyle(type.caption), color: dangerText, margin: 0 }}>
                 {error}
               </p>
             )}

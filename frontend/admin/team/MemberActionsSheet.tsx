@@ -3,7 +3,7 @@ import { useState } from "react";
 import { displayNameFor, type Role } from "../../backend";
 import { Button, Dialog, SelectSheet, Sheet, StatusPill } from "../../ui/kit";
 import { singleLine, textStyle } from "../../ui/kit/style";
-import { useTheme } from "../../ui/theme";
+import { useTextShades, useTheme } from "../../ui/theme";
 import { roleLabel, roleOptions } from "./roles";
 import { secondaryOnSheet } from "./sheetButton";
 import { failureText } from "./teamErrors";
@@ -23,6 +23,7 @@ type PickerTarget = { kind: "organization" } | { kind: "workspace"; entry: Membe
 
 export function MemberActionsSheet({ visible, organizationId, member, roles, isSelf, onClose }: MemberActionsSheetProps) {
   const { colors, space, type } = useTheme();
+  const { dangerText } = useTextShades();
   const setOrgRole = useSetOrgRole(organizationId);
   const setWorkspaceRole = useSetWorkspaceRole(organizationId);
   const removeMember = useRemoveWorkspaceMember(organizationId);
@@ -96,7 +97,7 @@ export function MemberActionsSheet({ visible, organizationId, member, roles, isS
         </div>
 
         {error && (
-          <p role="alert" style={{ ...textStyle(type.caption), color: colors.danger, margin: 0 }}>
+          <p role="alert" style={{ ...textStyle(type.caption), color: dangerText, margin: 0 }}>
             {error}
           </p>
         )}

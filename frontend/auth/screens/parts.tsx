@@ -1,7 +1,7 @@
 // Shared pieces of the screens before the signed-in area.
 import type { CSSProperties, ReactNode } from "react";
 import { Screen, textStyle } from "../../ui/kit";
-import { useTheme } from "../../ui/theme";
+import { useTextShades, useTheme } from "../../ui/theme";
 
 export function CenteredColumn({ children, gap = "lg", scroll = true, top = false }: { children: ReactNode; gap?: "lg" | "sm"; scroll?: boolean; top?: boolean }) {
   const { space } = useTheme();
@@ -27,10 +27,11 @@ export function MutedText({ children }: { children: ReactNode }) {
 }
 
 export function ErrorLine({ message }: { message: string | null | undefined }) {
-  const { colors, type } = useTheme();
+  const { type } = useTheme();
+  const { dangerText } = useTextShades();
   if (!message) return null;
   return (
-    <p role="alert" style={{ ...textStyle(type.caption), color: colors.danger, margin: 0 }}>
+    <p role="alert" style={{ ...textStyle(type.caption), color: dangerText, margin: 0 }}>
       {message}
     </p>
   );

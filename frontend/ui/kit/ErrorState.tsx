@@ -1,3 +1,4 @@
+import { useTextShades } from "../theme/textShades";
 import { useTheme } from "../theme/useTheme";
 import { Button } from "./Button";
 import { textStyle } from "./style";
@@ -16,6 +17,7 @@ export function ErrorState({
   onRetry,
 }: ErrorStateProps) {
   const { colors, space, type } = useTheme();
+  const { dangerText } = useTextShades();
   return (
     <div
       role="alert"
@@ -30,7 +32,7 @@ export function ErrorState({
         boxSizing: "border-box",
       }}
     >
-      <div style={{ ...textStyle(type.title), color: colors.danger, textAlign: "center" }}>{title}</div>
+      <div style={{ ...textStyle(type.title), color: dangerText, textAlign: "center" }}>{title}</div>
       {description && <div style={{ ...textStyle(type.body), color: colors.fgMuted, textAlign: "center" }}>{description}</div>}
       {onRetry && (
         // Full width on a phone, but not a bar across a wide window.

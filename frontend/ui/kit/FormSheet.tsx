@@ -1,4 +1,5 @@
 import type { ReactNode } from "react";
+import { useTextShades } from "../theme/textShades";
 import { useTheme } from "../theme/useTheme";
 import { Button, type ButtonVariant } from "./Button";
 import { Sheet } from "./Sheet";
@@ -36,13 +37,14 @@ export function FormSheet({
   maxHeightPercent,
 }: FormSheetProps) {
   const { colors, space, type } = useTheme();
+  const { dangerText } = useTextShades();
   return (
     <Sheet visible={visible} onClose={onClose} maxHeightPercent={maxHeightPercent} accessibilityLabel={title}>
       <div style={{ display: "flex", flexDirection: "column", padding: space.lg, gap: space.md }}>
         <h2 style={{ margin: 0, ...textStyle(type.title), color: colors.fg }}>{title}</h2>
         {children}
         {errorMessage ? (
-          <div role="alert" style={{ fontSize: 12, lineHeight: "16px", color: colors.danger }}>
+          <div role="alert" style={{ fontSize: 12, lineHeight: "16px", color: dangerText }}>
             {errorMessage}
           </div>
         ) : null}

@@ -1,4 +1,5 @@
 import { forwardRef, useId, type CSSProperties, type InputHTMLAttributes, type TextareaHTMLAttributes } from "react";
+import { useTextShades } from "../theme/textShades";
 import { useTheme } from "../theme/useTheme";
 import { family, textStyle } from "./style";
 import { fontFamily } from "../theme/tokens";
@@ -39,6 +40,7 @@ export const Input = forwardRef<HTMLInputElement & HTMLTextAreaElement, InputPro
   ref,
 ) {
   const { colors, radius, space, type } = useTheme();
+  const { dangerText } = useTextShades();
   const id = useId();
   const hasError = Boolean(errorMessage);
   const errorId = `${id}-error`;
@@ -98,7 +100,7 @@ export const Input = forwardRef<HTMLInputElement & HTMLTextAreaElement, InputPro
         />
       )}
       {hasError && (
-        <span id={errorId} style={{ fontSize: 12, lineHeight: "16px", color: colors.danger }}>
+        <span id={errorId} style={{ fontSize: 12, lineHeight: "16px", color: dangerText }}>
           {errorMessage}
         </span>
       )}

@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState } from "react";
 import { useDebouncedValue } from "../hooks/useDebouncedValue";
+import { useTextShades } from "../theme/textShades";
 import { useTheme } from "../theme/useTheme";
 import { Button } from "./Button";
 import { EmptyState } from "./EmptyState";
@@ -48,6 +49,7 @@ export function SearchPickerSheet<T>({
   onClose,
 }: SearchPickerSheetProps<T>) {
   const { colors, space, type } = useTheme();
+  const { dangerText } = useTextShades();
   const [text, setText] = useState("");
   const debounced = useDebouncedValue(text, 350);
   const [result, setResult] = useState<SearchResult<T>>(EMPTY_RESULT);
@@ -109,7 +111,7 @@ export function SearchPickerSheet<T>({
         role="alert"
         style={{ display: "flex", alignItems: "center", gap: space.md, padding: `${space.md}px ${space.lg}px` }}
       >
-        <span style={{ flex: 1, ...textStyle(type.body), color: colors.danger }}>{result.error}</span>
+        <span style={{ flex: 1, ...textStyle(type.body), color: dangerText }}>{result.error}</span>
         <Button label="Erneut versuchen" variant="secondary" size="sm" onPress={retry} />
       </div>
     );
