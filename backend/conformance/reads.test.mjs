@@ -39,7 +39,7 @@ test('workspace members and profiles by ids', async () => {
   assert.equal(members.error, null);
   assert.deepEqual(Object.keys(members.data[0]), ['user_id', 'role_key']);
   const userIds = [...new Set(members.data.map((m) => m.user_id))];
-  assert.deepEqual(userIds.sort(), [ids.anna, ids.ben, ids.emil, ids.greta].sort());
+  assert.deepEqual(userIds.sort(), [ids.anna, ids.ben, ids.emil, ids.greta, ids.lena].sort());
   const profiles = await anna.from('profiles').select('id, full_name, email').in('id', [...userIds, ids.frieda]);
   assert.equal(profiles.error, null);
   assert.deepEqual(profiles.data.map((p) => p.id).sort(), userIds.sort(), 'a profile of another organization stays unreadable');

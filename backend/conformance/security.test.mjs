@@ -5,7 +5,8 @@ import { newClient, signedIn, ids, rawRequest, authHeaders, key } from './helper
 
 const tables = ['profiles', 'organizations', 'organization_members', 'workspaces', 'workspace_members', 'roles', 'notifications', 'notification_preferences',
   'permissions', 'role_permissions', 'invitations', 'invitation_workspaces', 'push_tokens', 'tasks', 'companies', 'contacts', 'leads',
-  'pipelines', 'pipeline_stages', 'lead_activities', 'documents', 'calendar_events'];
+  'pipelines', 'pipeline_stages', 'lead_activities', 'documents', 'calendar_events', 'my_leads', 'pipeline_overview',
+  'lead_source_counts'];
 
 async function readAll(client) {
   const out = {};
@@ -30,7 +31,7 @@ function assertNothingOf(rowsByTable, forbidden, who) {
 }
 
 test('each demo user sees only rows of the own organization and workspaces', async () => {
-  for (const who of ['anna', 'ben', 'clara', 'emil', 'greta']) {
+  for (const who of ['anna', 'ben', 'clara', 'emil', 'greta', 'lena']) {
     const { client } = await signedIn(`${who}@demo.rivo`);
     const rows = await readAll(client);
     assertNothingOf(rows, foreign, who);
@@ -39,7 +40,32 @@ test('each demo user sees only rows of the own organization and workspaces', asy
   }
   const { client: frieda } = await signedIn('frieda@fremd.rivo');
   const rows = await readAll(frieda);
-  assertNothingOf(rows, { org: own.org, workspaces: own.workspaces, users: [ids.anna, ids.ben, ids.clara, ids.emil, ids.david, ids.greta] }, 'frieda');
+  assertNothingOf(rows, { org: own.org, workspaces: own.workspaces, users: [ids.anna, ids.ben, ids.clara, ids.emil, ids.david, ids.greta, ids.lena] }, 'frieda');
+});
+
+// The CRM's rows are read per workspace: only where the user's roles grant crm.read.
+const crmTables = ['companies', 'contacts', 'leads', 'pipelines', 'pipeline_stages', 'lead_activities', 'documents',
+  'my_leads', 'pipeline_overview', 'lead_source_counts'];
+const crmReadable = {
+  anna: [ids.nord, ids.sued], ben: [ids.nord], greta: [ids.nord], lena: [ids.nord], emil: [], clara: [],
+  frieda: [ids.foreignWorkspace],
+};
+
+test('CRM rows, views included, show only workspaces where the user may read the CRM', async () => {
+  await Promise.all(Object.entries(crmReadable).map(async ([who, workspaces]) => {
+    const { client } = await signedIn(who === 'frieda' ? 'frieda@fremd.rivo' : `${who}@demo.rivo`);
+    for (const t of crmTables) {
+      const { data, error } = await client.from(t).select('workspace_id');
+      assert.equal(error, null, `${who} ${t}`);
+      const seen = [...new Set(data.map((r) => r.workspace_id))].sort();
+      // Frieda's organization may gain workspaces while other tests run; none of the demo's shows.
+      const allowed = (w) => workspaces.includes(w) || (who === 'frieda' && ![ids.nord, ids.sued].includes(w));
+      assert.ok(seen.every(allowed), `${who} sees ${seen} through ${t}`);
+      if (['leads', 'lead_activities'].includes(t)) {
+        assert.ok(workspaces.filter((w) => w !== ids.sued).every((w) => seen.includes(w)), `${who} misses rows of ${t}`);
+      }
+    }
+  }));
 });
 
 test('admission states read as the page expects them', async () => {

@@ -1,17 +1,6 @@
--- Demo tasks: a few companies to link to, and open, running and finished tasks for anna and ben in
--- Nord, one for anna in Süd, and one in the other organization that nobody of the demo may see.
-INSERT INTO public.companies (id, workspace_id, name, city, company_type) VALUES
-  ('40000000-0000-4000-8000-000000000001', '20000000-0000-4000-8000-000000000001', 'Hansa Sportpark GmbH', 'Hamburg', 'venue'),
-  ('40000000-0000-4000-8000-000000000002', '20000000-0000-4000-8000-000000000001', 'Kieler Eisbären e. V.', 'Kiel', 'sport_club'),
-  ('40000000-0000-4000-8000-000000000003', '20000000-0000-4000-8000-000000000002', 'Alpen Events AG', 'München', 'event_organizer'),
-  ('40000000-0000-4000-8000-000000000004', '20000000-0000-4000-8000-000000000003', 'Fremd Arena', 'Köln', 'arena');
-
-INSERT INTO public.contacts (id, workspace_id, company_id, full_name) VALUES
-  ('41000000-0000-4000-8000-000000000001', '20000000-0000-4000-8000-000000000001', '40000000-0000-4000-8000-000000000002', 'Jana Jensen');
-
-INSERT INTO public.leads (id, workspace_id, company_id, score) VALUES
-  ('42000000-0000-4000-8000-000000000001', '20000000-0000-4000-8000-000000000001', '40000000-0000-4000-8000-000000000001', 82);
-
+-- Demo tasks: open, running and finished tasks for anna and ben in Nord, one for anna in Süd, and
+-- one in the other organization that nobody of the demo may see. The companies, contact and lead
+-- they link to come from demo_crm.sql.
 INSERT INTO public.tasks (id, workspace_id, title, description, due_at, priority, status, completed_at,
                           primary_owner_id, company_id, contact_id, lead_id, metadata, created_by, created_at) VALUES
   ('43000000-0000-4000-8000-000000000001', '20000000-0000-4000-8000-000000000001', 'Angebot an Hansa Sportpark senden',
