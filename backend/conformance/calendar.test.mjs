@@ -65,6 +65,9 @@ test('the week read returns the demo week of Nord by start, without the cancelle
   assert.ok(new Date(before.start_at) < monday && new Date(before.end_at) > monday, 'begun on the Sunday before');
   const allDay = demo.filter((e) => e.all_day).map((e) => [e.id, (new Date(e.end_at) - new Date(e.start_at)) / 86_400_000]);
   assert.deepEqual(allDay, [[seeded(8), 1], [seeded(9), 3]]);
+  const links = (n) => { const e = demo.find((d) => d.id === seeded(n)); return [e.companies?.name, e.contacts?.full_name, e.lead_id]; };
+  assert.deepEqual([3, 4, 1].map(links), [['Kieler Eisbären e. V.', 'Jana Jensen', null],
+    ['Hansa Sportpark GmbH', undefined, '42000000-0000-4000-8000-000000000001'], [undefined, undefined, null]]);
 });
 
 test('the range is strict at both ends', async () => {

@@ -364,3 +364,14 @@ INSERT INTO public.lead_activities (id, workspace_id, lead_id, activity_type, ti
 SELECT md5(d.id::text)::uuid, d.workspace_id, d.lead_id, 'DOCUMENT_ADDED', d.file_name, d.summary, d.created_at, d.created_by,
        d.created_at, d.created_at
   FROM public.documents d WHERE d.id::text LIKE '52000000-%';
+
+-- The demo appointments (demo_calendar.sql, seeded before this file) get their companies, contacts
+-- and leads.
+UPDATE public.calendar_events e
+   SET company_id = ('40000000-0000-4000-8000-' || lpad(link.company::text, 12, '0'))::uuid,
+       contact_id = ('41000000-0000-4000-8000-' || lpad(link.contact::text, 12, '0'))::uuid,
+       lead_id = ('42000000-0000-4000-8000-' || lpad(link.lead::text, 12, '0'))::uuid
+  FROM (VALUES (2, 1, NULL, NULL), (3, 2, 1, NULL), (4, 1, NULL, 1), (5, 1, NULL, 1), (10, 2, 1, NULL),
+               (14, 2, 1, NULL), (16, 2, NULL, NULL), (17, 3, NULL, NULL), (18, 4, NULL, NULL))
+       AS link(event, company, contact, lead)
+ WHERE e.id = ('44000000-0000-4000-8000-' || lpad(link.event::text, 12, '0'))::uuid;
