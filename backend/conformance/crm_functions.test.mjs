@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { newClient } from './helpers.mjs';
 import { adminSql } from './admin.mjs';
 import { ids, T, as, call, failure, unique, freshLead, readOne, timeline } from './crm_support.mjs';
-import { describeActivity, stageLabels, statusLabels } from './crm_timeline_texts.mjs';
+import { describeActivity, stageLabels, leadStatusLabels } from './crm_timeline_texts.mjs';
 
 let owner, sales, colleague, assistant, viewer, member, frieda, anna, greta, emil;
 before(async () => {
@@ -303,7 +303,7 @@ test('the timeline texts read in German as the page words them', async () => {
   // Every stage, status and value change the demo's timelines hold reads in German too.
   const demo = adminSql(`SELECT DISTINCT activity_type || '|' || description FROM lead_activities
     WHERE activity_type IN ('STAGE_CHANGED', 'STATUS_CHANGED', 'VALUE_CHANGED')`).trim().split('\n');
-  const german = new Set(['–', ...Object.values(stageLabels), ...Object.values(statusLabels)]);
+  const german = new Set(['–', ...Object.values(stageLabels), ...Object.values(leadStatusLabels)]);
   for (const line of demo) {
     const [type, text] = line.split('|');
     const [change] = describeActivity(type, text).split(': ');

@@ -1,37 +1,26 @@
-// How the page words a timeline entry's description (statuses, stage names and euro values in
-// German), written after the page's vocabulary, so that the texts the CRM functions store can be
-// checked in their German form. Replace with the page's own describeActivity once it exists.
-export const statusLabels = { ACTIVE: 'Aktiv', ON_HOLD: 'Pausiert', WON: 'Gewonnen', LOST: 'Verloren', DO_NOT_CONTACT: 'Nicht kontaktieren' };
-export const stageLabels = {
-  new: 'Neu', researched: 'Recherchiert', 'ready for contact': 'Bereit für Kontakt', contacted: 'Kontaktiert',
-  qualified: 'Qualifiziert', interested: 'Interessiert', meeting: 'Termin', 'meeting scheduled': 'Termin vereinbart',
-  demo: 'Demo', trial: 'Testphase', proposal: 'Angebot', 'proposal sent': 'Angebot versendet', negotiation: 'Verhandlung',
-  customer: 'Kunde', won: 'Gewonnen', lost: 'Verloren',
-};
+// The page's own wording of timeline entries (describeActivity and the labels it uses), built from
+// frontend/crm/vocabulary with the frontend's esbuild, so that the texts the CRM functions store
+// are checked in the German form the page shows.
+import { createRequire } from 'node:module';
 
-const stageLabel = (name) => (name ? stageLabels[name.trim().toLowerCase()] ?? name : '–');
+const require = createRequire(new URL('../../frontend/package.json', import.meta.url));
+const { build } = require('esbuild');
 
-export function formatEuro(value) {
-  if (value === null || value === undefined) return '–';
-  const digits = Number.isInteger(value) ? 0 : 2;
-  return new Intl.NumberFormat('de-DE', { style: 'currency', currency: 'EUR', minimumFractionDigits: digits, maximumFractionDigits: digits })
-    .format(value);
-}
+const vocabulary = new URL('../../frontend/crm/vocabulary/', import.meta.url).pathname;
+const bundle = await build({
+  stdin: {
+    contents: "export { describeActivity } from './describeActivity';\n"
+      + "export { leadStatusLabels, stageLabels } from './labels';\n",
+    resolveDir: vocabulary,
+    loader: 'ts',
+  },
+  bundle: true,
+  format: 'esm',
+  platform: 'neutral',
+  write: false,
+  logLevel: 'silent',
+});
+const source = bundle.outputFiles[0].text;
 
-export function describeActivity(type, description) {
-  if (!description) return description;
-  if (type === 'STATUS_CHANGED') {
-    return description.replace(/\b(ACTIVE|ON_HOLD|WON|LOST|DO_NOT_CONTACT)\b/g, (code) => statusLabels[code]);
-  }
-  if (type === 'STAGE_CHANGED' && description.includes('→')) {
-    return description.split('→').map((part) => stageLabel(part.trim())).join(' → ');
-  }
-  if (type === 'VALUE_CHANGED' && description.includes('→')) {
-    return description.split('→').map((part) => {
-      const text = part.trim();
-      if (text === '' || text === 'null') return '–';
-      return /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/.test(text) ? formatEuro(Number(text)) : text;
-    }).join(' → ');
-  }
-  return description;
-}
+export const { describeActivity, leadStatusLabels, stageLabels } =
+  await import(`data:text/javascript;base64,${Buffer.from(source).toString('base64')}`);
