@@ -67,3 +67,37 @@ test('no CRM function reaches into another organization or workspace', async () 
   }
   assert.equal(fingerprint(), before, 'nothing changed');
 });
+
+// The CRM tables of Vertrieb Nord, as one checksum.
+const nordCrm = () => adminSql(`SELECT md5(string_agg(t::text, ',' ORDER BY t::text)) FROM (
+  SELECT c::text, c.workspace_id FROM companies c UNION ALL SELECT c::text, c.workspace_id FROM contacts c
+  UNION ALL SELECT l::text, l.workspace_id FROM leads l UNION ALL SELECT p::text, p.workspace_id FROM pipelines p
+  UNION ALL SELECT s::text, s.workspace_id FROM pipeline_stages s UNION ALL SELECT a::text, a.workspace_id FROM lead_activities a
+  UNION ALL SELECT d::text, d.workspace_id FROM documents d) x(t, w) WHERE w = '${ids.nord}'`);
+
+test('no CRM table is written directly, not even by the owner of the workspace', async () => {
+  const anna = await as('anna');
+  const rows = {
+    companies: { name: 'Direkt' },
+    contacts: { full_name: 'Direkt' },
+    leads: { company_id: ids.hansa },
+    pipelines: { name: 'Direkt' },
+    pipeline_stages: { pipeline_id: ids.nordPipeline, name: 'Direkt', position: 99 },
+    lead_activities: { lead_id: ids.hansaLead, activity_type: 'NOTE', description: 'Direkt' },
+    documents: { storage_path: `${ids.nord}/${ids.anna}/x`, file_name: 'x' },
+  };
+  const before = nordCrm();
+  for (const [table, row] of Object.entries(rows)) {
+    const writes = {
+      insert: anna.from(table).insert({ workspace_id: ids.nord, ...row }),
+      update: anna.from(table).update({ created_at: new Date().toISOString() }).eq('workspace_id', ids.nord),
+      delete: anna.from(table).delete().eq('workspace_id', ids.nord),
+    };
+    for (const [kind, write] of Object.entries(writes)) {
+      const { error } = await write;
+      // Refused by the grants; a DELETE the gateway does not even offer (PGRST101).
+      assert.ok(['42501', ...(kind === 'delete' ? ['PGRST101'] : [])].includes(error?.code), `${kind} on ${table}: ${JSON.stringify(error)}`);
+    }
+  }
+  assert.equal(nordCrm(), before, 'nothing changed');
+});

@@ -3,10 +3,10 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { newClient, signedIn, ids, rawRequest, authHeaders, key } from './helpers.mjs';
 
+// Every row of these is read whole. The CRM's tables and views, thousands of demo rows, are read
+// by workspace below.
 const tables = ['profiles', 'organizations', 'organization_members', 'workspaces', 'workspace_members', 'roles', 'notifications', 'notification_preferences',
-  'permissions', 'role_permissions', 'invitations', 'invitation_workspaces', 'push_tokens', 'tasks', 'companies', 'contacts', 'leads',
-  'pipelines', 'pipeline_stages', 'lead_activities', 'documents', 'calendar_events', 'my_leads', 'pipeline_overview',
-  'lead_source_counts'];
+  'permissions', 'role_permissions', 'invitations', 'invitation_workspaces', 'push_tokens', 'tasks', 'calendar_events'];
 
 async function readAll(client) {
   const out = {};

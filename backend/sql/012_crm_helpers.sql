@@ -40,6 +40,20 @@ END $$;
 -- Rows a function works on, locked for the change. A row the caller may not read is missing, so
 -- ids of other workspaces reveal nothing; a readable row needs `p_key` in its workspace. Deleted
 -- rows count as missing unless `p_deleted_ok`.
+
+-- The checks of such a row: `p_missing` unless it was found, is readable and `p_usable`.
+CREATE FUNCTION crm.require_row(p_found boolean, p_workspace_id uuid, p_usable boolean, p_key text, p_missing text)
+RETURNS void
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog AS $$
+BEGIN
+  IF NOT p_found OR NOT public.has_permission(p_workspace_id, 'crm.read') OR NOT p_usable THEN
+    RAISE EXCEPTION '%', p_missing;
+  END IF;
+  IF NOT public.has_permission(p_workspace_id, p_key) THEN
+    RAISE EXCEPTION 'permission_denied';
+  END IF;
+END $$;
+
 CREATE FUNCTION crm.lead_for(p_lead_id uuid, p_key text, p_deleted_ok boolean DEFAULT false) RETURNS public.leads
 LANGUAGE plpgsql SET search_path = pg_catalog AS $$
 DECLARE
@@ -47,13 +61,7 @@ DECLARE
 BEGIN
   PERFORM crm.caller();
   SELECT * INTO v FROM public.leads WHERE id = p_lead_id FOR UPDATE;
-  IF NOT FOUND OR NOT public.has_permission(v.workspace_id, 'crm.read')
-     OR (v.deleted_at IS NOT NULL AND NOT p_deleted_ok) THEN
-    RAISE EXCEPTION 'lead_not_found';
-  END IF;
-  IF NOT public.has_permission(v.workspace_id, p_key) THEN
-    RAISE EXCEPTION 'permission_denied';
-  END IF;
+  PERFORM crm.require_row(FOUND, v.workspace_id, v.deleted_at IS NULL OR p_deleted_ok, p_key, 'lead_not_found');
   RETURN v;
 END $$;
 
@@ -65,13 +73,7 @@ DECLARE
 BEGIN
   PERFORM crm.caller();
   SELECT * INTO v FROM public.companies WHERE id = p_company_id FOR UPDATE;
-  IF NOT FOUND OR NOT public.has_permission(v.workspace_id, 'crm.read')
-     OR (v.deleted_at IS NOT NULL AND NOT p_deleted_ok) THEN
-    RAISE EXCEPTION 'company_not_found';
-  END IF;
-  IF NOT public.has_permission(v.workspace_id, p_key) THEN
-    RAISE EXCEPTION 'permission_denied';
-  END IF;
+  PERFORM crm.require_row(FOUND, v.workspace_id, v.deleted_at IS NULL OR p_deleted_ok, p_key, 'company_not_found');
   RETURN v;
 END $$;
 
@@ -83,13 +85,7 @@ DECLARE
 BEGIN
   PERFORM crm.caller();
   SELECT * INTO v FROM public.contacts WHERE id = p_contact_id FOR UPDATE;
-  IF NOT FOUND OR NOT public.has_permission(v.workspace_id, 'crm.read')
-     OR (v.deleted_at IS NOT NULL AND NOT p_deleted_ok) THEN
-    RAISE EXCEPTION 'contact_not_found';
-  END IF;
-  IF NOT public.has_permission(v.workspace_id, p_key) THEN
-    RAISE EXCEPTION 'permission_denied';
-  END IF;
+  PERFORM crm.require_row(FOUND, v.workspace_id, v.deleted_at IS NULL OR p_deleted_ok, p_key, 'contact_not_found');
   RETURN v;
 END $$;
 
@@ -101,12 +97,7 @@ DECLARE
 BEGIN
   PERFORM crm.caller();
   SELECT * INTO v FROM public.lead_activities WHERE id = p_activity_id FOR UPDATE;
-  IF NOT FOUND OR NOT public.has_permission(v.workspace_id, 'crm.read') THEN
-    RAISE EXCEPTION 'note_not_found';
-  END IF;
-  IF NOT public.has_permission(v.workspace_id, 'crm.write') THEN
-    RAISE EXCEPTION 'permission_denied';
-  END IF;
+  PERFORM crm.require_row(FOUND, v.workspace_id, true, 'crm.write', 'note_not_found');
   IF v.activity_type <> 'NOTE' THEN
     RAISE EXCEPTION 'lead_activities_immutable';
   END IF;

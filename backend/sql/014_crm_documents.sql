@@ -69,12 +69,7 @@ DECLARE
 BEGIN
   PERFORM crm.caller();
   SELECT * INTO v FROM public.documents WHERE id = p_document_id FOR UPDATE;
-  IF NOT FOUND OR NOT public.has_permission(v.workspace_id, 'crm.read') THEN
-    RAISE EXCEPTION 'document_not_found';
-  END IF;
-  IF NOT public.has_permission(v.workspace_id, 'crm.write') THEN
-    RAISE EXCEPTION 'permission_denied';
-  END IF;
+  PERFORM crm.require_row(FOUND, v.workspace_id, true, 'crm.write', 'document_not_found');
   IF NOT public.storage_path_allowed(v.storage_path, 'register') THEN
     RAISE EXCEPTION 'storage_path_not_allowed';
   END IF;
