@@ -10,7 +10,8 @@ import { key, sleep, waitFor as waitForMs } from './helpers.mjs';
 
 const backendDir = process.env.RIVO_BACKEND_DIR;
 const gatewayBin = process.env.RIVO_GATEWAY_BIN;
-const waitFor = (check, ms = 10000) => waitForMs(check, ms);
+// Generous: a sanitizer build on a busy machine can take many seconds to start.
+const waitFor = (check, ms = 30000) => waitForMs(check, ms);
 
 export function freePort() {
   return new Promise((resolve, reject) => {

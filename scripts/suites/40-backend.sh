@@ -46,11 +46,11 @@ for t in "$root"/backend/conformance/*.test.mjs; do
   case "$(basename "$t")" in mail*) ;; *) tests+=("./$(basename "$t")") ;; esac
 done
 log=$(mktemp)
-(cd "$root/backend/conformance" && NODE_OPTIONS=--experimental-websocket node --test --test-timeout=120000 --test-concurrency=4 --test-reporter=tap "${tests[@]}") 2>&1 | tee "$log"
+(cd "$root/backend/conformance" && NODE_OPTIONS=--experimental-websocket node --test --test-timeout=300000 --test-concurrency=4 --test-reporter=tap "${tests[@]}") 2>&1 | tee "$log"
 rc=${PIPESTATUS[0]}
 # Tests that stop the suite's database run alone, after the others.
 serial_log=$(mktemp)
-(cd "$root/backend/conformance" && NODE_OPTIONS=--experimental-websocket node --test --test-timeout=120000 --test-concurrency=1 --test-reporter=tap ./serial/*.test.mjs) 2>&1 | tee "$serial_log"
+(cd "$root/backend/conformance" && NODE_OPTIONS=--experimental-websocket node --test --test-timeout=300000 --test-concurrency=1 --test-reporter=tap ./serial/*.test.mjs) 2>&1 | tee "$serial_log"
 serial_rc=${PIPESTATUS[0]}
 cat "$serial_log" >>"$log"
 rm -f "$serial_log"

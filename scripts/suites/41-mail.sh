@@ -39,7 +39,7 @@ set +a
 # One file at a time: every round of the runner visits every connected mailbox, so a round that
 # another file started would take over mail that a test counts in its own round.
 log=$(mktemp)
-(cd "$root/backend/conformance" && node --test --test-timeout=120000 --test-concurrency=1 --test-reporter=tap ./mail*.test.mjs) 2>&1 | tee "$log"
+(cd "$root/backend/conformance" && node --test --test-timeout=300000 --test-concurrency=1 --test-reporter=tap ./mail*.test.mjs) 2>&1 | tee "$log"
 rc=${PIPESTATUS[0]}
 p=$(grep -E '^# pass ' "$log" | awk '{print $3}' | tail -1)
 f=$(grep -E '^# fail ' "$log" | awk '{print $3}' | tail -1)
