@@ -5,51 +5,12 @@ import { createRoot } from "react-dom/client";
 import { App } from "../../../ui/App";
 import "../../../ui/fonts";
 import { backendClient } from "../../../backend/client";
+import { click, clickables, dialog, exact, fill, named, signIn, starts, until } from "../../desktop/interact";
 import { reportToTest, testParam } from "../../desktop/params";
 
 const BEN = "30000000-0000-4000-8000-000000000002";
 
 const steps: string[] = [];
-
-async function until<T>(what: string, probe: () => T | null | undefined | false, timeout = 20_000): Promise<T> {
-  const end = Date.now() + timeout;
-  for (;;) {
-    const value = probe();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((r) => setTimeout(r, 100));
-  }
-}
-
-function clickables(scope: ParentNode = document): HTMLElement[] {
-  return [...scope.querySelectorAll<HTMLElement>("button, [role=button], [role=checkbox]")].filter(
-    (el) => !(el as HTMLButtonElement).disabled && el.getAttribute("aria-disabled") !== "true",
-  );
-}
-
-function named(el: HTMLElement): string {
-  return (el.getAttribute("aria-label") ?? el.textContent ?? "").trim();
-}
-
-async function click(what: string, match: (name: string) => boolean, scope?: () => ParentNode) {
-  const el = await until(what, () => clickables(scope?.() ?? document).filter((e) => match(named(e))).at(-1));
-  el.click();
-}
-
-const exact = (text: string) => (name: string) => name === text;
-const starts = (text: string) => (name: string) => name.startsWith(text);
-
-async function fill(label: string, value: string) {
-  const input = await until(`field ${label}`, () => {
-    const found = [...document.querySelectorAll("label")].filter((l) => l.textContent?.trim() === label).at(-1);
-    return found ? (document.getElementById(found.htmlFor) as HTMLInputElement | HTMLTextAreaElement | null) : null;
-  });
-  const proto = input instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
-  Object.getOwnPropertyDescriptor(proto, "value")!.set!.call(input, value);
-  input.dispatchEvent(new Event("input", { bubbles: true }));
-}
-
-const dialog = (name: string) => () => document.querySelector(`[role=dialog][aria-label="${name}"]`) ?? document;
 
 async function taskRow(id: string) {
   const { data, error } = await backendClient.from("tasks").select("*").eq("id", id).single();
@@ -73,17 +34,7 @@ function dayFromNow(days: number): number {
 }
 
 async function drive(): Promise<Record<string, unknown>> {
-  const email = testParam("email");
-  const password = testParam("password");
-  // The sign-in screen may mount again while the stored session is read; fill until it holds.
-  await until("sign-in form", () => document.querySelector("label"));
-  for (let i = 0; i < 40 && !clickables().some((e) => named(e) === "Anmelden"); i += 1) {
-    await fill("E-Mail", email);
-    await fill("Passwort", password);
-    await new Promise((r) => setTimeout(r, 250));
-  }
-  await click("Anmelden", exact("Anmelden"));
-  await until("home", () => location.pathname.endsWith("/home"), 40_000);
+  await signIn(testParam("email"), testParam("password"));
   steps.push("signed in");
   await click("workspace switcher", starts("Workspace wechseln"));
   await click("Vertrieb Nord", exact("Vertrieb Nord"), dialog("Workspace wählen"));
