@@ -14,6 +14,8 @@ export interface E2eEnv {
   backendUrl: string;
   backendClientKey: string;
   backendOutbox: string;
+  /** The stand-in's instance folder (its gateway config), for tests that start a gateway of their own. */
+  backendDir: string;
   demoPassword: string;
 }
 

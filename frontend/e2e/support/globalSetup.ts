@@ -20,6 +20,7 @@ export default async function setup(project: TestProject) {
     backendUrl: backend.url,
     backendClientKey: backend.key,
     backendOutbox: backend.outbox,
+    backendDir: backend.dir,
     demoPassword: backend.demoPassword,
   });
   return async () => {
