@@ -1,6 +1,7 @@
 #include "storage_files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,8 +36,21 @@ class Fd {
   int fd_;
 };
 
-// Uploads are written under this prefix first; nothing else in the folder starts with it.
+// Uploads are written under this prefix, the writer's process id and "-" first; nothing else in
+// the folder starts with it.
 constexpr const char* kTempPrefix = ".upload-";
+
+// Several gateways may share one folder (tests start private ones on the same instance): a
+// temporary file whose writer still runs is an upload in progress, not a leftover.
+bool writerRuns(const std::string& tempName) {
+  const std::string rest = tempName.substr(std::strlen(kTempPrefix));
+  const auto dash = rest.find('-');
+  if (dash == 0 || dash == std::string::npos || dash > 9) return false;
+  for (std::size_t i = 0; i < dash; ++i)
+    if (rest[i] < '0' || rest[i] > '9') return false;
+  const pid_t pid = static_cast<pid_t>(std::stol(rest.substr(0, dash)));
+  return pid != ::getpid() && (::kill(pid, 0) == 0 || errno == EPERM);
+}
 
 Error systemError(const std::string& what) {
   return Error{what + ": " + std::strerror(errno)};
@@ -79,7 +93,8 @@ Status ObjectFiles::ensureFolder() const {
 Status ObjectFiles::store(const std::string& id, std::string_view bytes) const {
   if (!isObjectId(id)) return Error{"not an object id: " + id};
   if (auto s = ensureFolder(); !s) return s;
-  const std::string temp = folder_ + "/" + kTempPrefix + randomToken(12);
+  const std::string temp =
+      folder_ + "/" + kTempPrefix + std::to_string(::getpid()) + "-" + randomToken(12);
   Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
   if (fd.get() < 0) return systemError("cannot create " + temp);
   auto fail = [&](const std::string& what) {
@@ -139,7 +154,7 @@ Status ObjectFiles::removeLeftovers() const {
   std::string failed;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
-    if (name.rfind(kTempPrefix, 0) != 0) continue;
+    if (name.rfind(kTempPrefix, 0) != 0 || writerRuns(name)) continue;
     if (::unlink((folder_ + "/" + name).c_str()) != 0 && errno != ENOENT) failed = name;
   }
   ::closedir(dir);

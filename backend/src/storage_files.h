@@ -19,7 +19,8 @@ class ObjectFiles {
   Result<std::string> read(const std::string& id) const;
   // A missing file counts as removed.
   Status remove(const std::string& id) const;
-  // Deletes the temporary files that uploads cut off by a crash or stop left behind.
+  // Deletes the temporary files that uploads cut off by a crash or stop left behind (not those of
+  // another gateway on the same folder that is still running).
   Status removeLeftovers() const;
 
  private:
