@@ -21,6 +21,7 @@ constexpr const char* kAllowedHeaders =
 constexpr const char* kAllowedMethods = "GET, HEAD, POST, PUT, PATCH, DELETE, OPTIONS";
 constexpr const char* kExposedHeaders = "Content-Range, Content-Location, X-Supabase-Api-Version";
 constexpr const char* kSignedPrefix = "/storage/v1/object/sign/";
+constexpr const char* kCaptureScriptPath = "/admin/v1/capture-script";
 
 bool startsWith(const std::string& s, const std::string& prefix) {
   return s.rfind(prefix, 0) == 0;
@@ -73,7 +74,8 @@ Gateway::Gateway(GatewayConfig config)
       rest_(config_, pool_, catalogue_, outbox_, secrets_ ? &*secrets_ : nullptr),
       auth_(config_, pool_, outbox_, clock_),
       storage_(config_, pool_, rest_, clock_),
-      realtime_(config_, rest_, clock_) {}
+      realtime_(config_, rest_, clock_),
+      capture_(config_, rest_, clock_) {}
 
 void Gateway::start() {
   if (auto s = storage_.removeLeftovers(); !s) std::cerr << "storage: " << s.error() << "\n";
@@ -91,7 +93,7 @@ ServerOptions Gateway::serverOptions() const {
   o.host = config_.listenHost;
   o.port = config_.listenPort;
   o.ioThreads = config_.ioThreads;
-  o.laneThreads = {config_.workerThreads, config_.passwordThreads};
+  o.laneThreads = {config_.workerThreads, config_.passwordThreads, config_.captureThreads};
   o.maxConnections = config_.maxConnections;
   o.requestDeadline = std::chrono::milliseconds(config_.requestDeadlineMs);
   o.idleTimeout = std::chrono::milliseconds(config_.idleTimeoutMs);
@@ -169,12 +171,19 @@ Admission Gateway::admit(const HttpRequest& head) {
       return answer(HttpResponse::json(426, {{"message", "Change feeds need a WebSocket"}}));
     return a;
   }
+  // The analysis service takes the user's token only, as the page sends no project key to it.
+  if (path == kCapturePath) {
+    if (auto refused = capture_.refuseFromHead(head)) return answer(std::move(*refused));
+    a.lane = kCaptureLane;
+    return a;
+  }
   // Opened by a browser or the mail client, without the key.
   if (path == "/auth/v1/verify") return a;
   if ((head.method == "GET" || head.method == "HEAD") && startsWith(path, kSignedPrefix)) return a;
   if (!hasValidApiKey(head, config_)) return answer(invalidKey());
   if (startsWith(path, "/auth/v1/")) return a;
   if (path == "/admin/v1/clock" && config_.testClock) return a;
+  if (path == kCaptureScriptPath && config_.captureScript) return a;
   if (!startsWith(path, "/rest/v1/") && !startsWith(path, "/storage/v1/")) return answer(noRoute());
   // A forged or expired token is refused before an upload's bytes are read.
   auto identity = identify(head, config_, clock_.now());
@@ -207,6 +216,7 @@ void Gateway::upgrade(Upgrade upgrade) {
 
 void Gateway::stopping() {
   realtime_.closeAll();
+  capture_.stopping();
 }
 
 HttpResponse Gateway::moveClock(const HttpRequest& request) {
@@ -222,11 +232,14 @@ HttpResponse Gateway::moveClock(const HttpRequest& request) {
 HttpResponse Gateway::route(const HttpRequest& request) {
   const std::string& path = request.path;
   if (path == "/auth/v1/verify") return auth_.handle(request, "verify");
+  if (path == kCapturePath) return capture_.handle(request);
   if ((request.method == "GET" || request.method == "HEAD") && startsWith(path, kSignedPrefix))
     return storage_.serveSigned(request, path.substr(std::string_view(kSignedPrefix).size()));
   if (!hasValidApiKey(request, config_)) return invalidKey();
   if (path == "/admin/v1/clock" && config_.testClock && request.method == "POST")
     return moveClock(request);
+  if (path == kCaptureScriptPath && config_.captureScript && request.method == "POST")
+    return capture_.replaceScript(request);
   if (startsWith(path, "/auth/v1/")) return auth_.handle(request, path.substr(9));
   if (startsWith(path, "/rest/v1/")) {
     auto identity = identify(request, config_, clock_.now());

@@ -1,10 +1,12 @@
 #pragma once
-// Routes one request: CORS, the project key, then "rest/v1", "auth/v1" or "storage/v1". What can
-// be decided from the head (key, route, token, body size, preflight) is decided before the body.
+// Routes one request: CORS, the project key, then "rest/v1", "auth/v1" or "storage/v1"; the
+// analysis service's path without the key (it takes the user's token only). What can be decided
+// from the head (key, route, token, body size, preflight) is decided before the body.
 #include <optional>
 #include <string>
 
 #include "auth_service.h"
+#include "capture_service.h"
 #include "clock.h"
 #include "gateway_config.h"
 #include "http_server.h"
@@ -20,7 +22,8 @@ namespace rivo::backend {
 
 // Workers of the HTTP server: requests, and password checks apart so that sign-ins cannot starve
 // reads.
-enum Lane : std::size_t { kRequestLane = 0, kPasswordLane = 1 };
+// The analysis service has workers of its own: its answers may be slow (a scripted delay).
+enum Lane : std::size_t { kRequestLane = 0, kPasswordLane = 1, kCaptureLane = 2 };
 
 class Gateway : public HttpHandler {
  public:
@@ -59,6 +62,7 @@ class Gateway : public HttpHandler {
   AuthService auth_;
   StorageService storage_;
   RealtimeHub realtime_;
+  CaptureService capture_;
 };
 
 }  // namespace rivo::backend

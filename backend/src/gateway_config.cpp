@@ -42,8 +42,14 @@ Result<GatewayConfig> parseGatewayConfig(const std::string& jsonText) {
     c.idleTimeoutMs = j.value("idle_timeout_ms", c.idleTimeoutMs);
     c.realtimeMaxChannels = j.value("realtime_max_channels", c.realtimeMaxChannels);
     c.realtimeMaxQueuedBytes = j.value("realtime_max_queued_bytes", c.realtimeMaxQueuedBytes);
+    c.captureThreads = j.value("capture_threads", c.captureThreads);
+    c.captureRequestsPerMinute =
+        j.value("capture_requests_per_minute", c.captureRequestsPerMinute);
+    if (auto budget = j.find("capture_credit_budget"); budget != j.end() && !budget->is_null())
+      c.captureCreditBudget = budget->get<std::int64_t>();
     c.testClock = j.value("test_clock", false);
     c.secretKeyFile = j.value("secret_key_file", std::string());
+    c.captureScript = j.value("capture_script", false);
   } catch (const nlohmann::json::exception& e) {
     return Error{std::string("config: ") + e.what()};
   }
@@ -52,7 +58,9 @@ Result<GatewayConfig> parseGatewayConfig(const std::string& jsonText) {
   if (c.poolSize == 0 || c.jwtLifetimeSeconds <= 0)
     return Error{"config: pool_size and lifetimes must be positive"};
   if (c.ioThreads == 0 || c.workerThreads == 0 || c.passwordThreads == 0 || c.maxConnections == 0 ||
-      c.requestDeadlineMs <= 0 || c.idleTimeoutMs <= 0 || c.realtimeMaxChannels == 0)
+      c.requestDeadlineMs <= 0 || c.idleTimeoutMs <= 0 || c.realtimeMaxChannels == 0 ||
+      c.captureThreads == 0 || c.captureRequestsPerMinute <= 0 ||
+      (c.captureCreditBudget && *c.captureCreditBudget < 0))
     return Error{"config: thread counts, limits and timeouts must be positive"};
   if (!c.storageDir.empty() && c.storageSigningSecret.size() < 32)
     return Error{"config: storage_signing_secret must be at least 32 characters"};

@@ -1,6 +1,7 @@
 #pragma once
 // The stand-in's settings, read from the JSON file that scripts/backend writes at setup.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,11 +45,18 @@ struct GatewayConfig {
   // Change feeds: channels per connection and the bytes queued for one slow reader.
   std::size_t realtimeMaxChannels = 100;
   std::size_t realtimeMaxQueuedBytes = 4 << 20;
+  // The analysis service: its worker threads, analyses per user and minute, and the analyses each
+  // organization may run while the gateway runs (none: no limit).
+  std::size_t captureThreads = 4;
+  int captureRequestsPerMinute = 20;
+  std::optional<std::int64_t> captureCreditBudget;
   // Only test instances: POST /admin/v1/clock moves the gateway's clock.
   bool testClock = false;
   // The key that seals secret function arguments (mailbox passwords); empty: such calls are
   // refused.
   std::string secretKeyFile;
+  // Only test instances: POST /admin/v1/capture-script scripts the analysis service's answers.
+  bool captureScript = false;
 };
 
 Result<GatewayConfig> loadGatewayConfig(const std::string& path);
