@@ -15,6 +15,7 @@ export interface BackendInstance {
   url: string;
   key: string;
   outbox: string;
+  captureUrl: string;
   demoPassword: string;
   stop(): Promise<void>;
 }
@@ -37,6 +38,8 @@ export async function startBackend(allowedOrigins: string[], redirects: string[]
     RIVO_ALLOWED_ORIGINS: allowedOrigins.join(","),
     RIVO_REDIRECTS: redirects.join(","),
     RIVO_DEMO_PASSWORD: demoPassword,
+    // A test instance: the AI analysis stand-in takes scripted answers (capture tests).
+    RIVO_CAPTURE_SCRIPT: "true",
   };
   const stop = async () => {
     await run(SCRIPT, ["stop"], { env: environment }).catch(() => undefined);
@@ -49,7 +52,15 @@ export async function startBackend(allowedOrigins: string[], redirects: string[]
     const url = values.RIVO_BACKEND_URL;
     const key = values.RIVO_BACKEND_KEY;
     if (!url || !key) throw new Error(`scripts/backend env gave no address or key:\n${stdout}`);
-    return { dir, url, key, outbox: values.RIVO_BACKEND_OUTBOX ?? "", demoPassword, stop };
+    return {
+      dir,
+      url,
+      key,
+      outbox: values.RIVO_BACKEND_OUTBOX ?? "",
+      captureUrl: values.RIVO_CAPTURE_URL ?? "",
+      demoPassword,
+      stop,
+    };
   } catch (error) {
     await stop();
     throw error;

@@ -16,6 +16,7 @@ export interface E2eEnv {
   backendOutbox: string;
   /** The stand-in's instance folder (its gateway config), for tests that start a gateway of their own. */
   backendDir: string;
+  captureUrl: string;
   demoPassword: string;
 }
 

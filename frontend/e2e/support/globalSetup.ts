@@ -21,6 +21,7 @@ export default async function setup(project: TestProject) {
     backendClientKey: backend.key,
     backendOutbox: backend.outbox,
     backendDir: backend.dir,
+    captureUrl: backend.captureUrl,
     demoPassword: backend.demoPassword,
   });
   return async () => {
