@@ -10,6 +10,7 @@
 #include "json_body.h"
 #include "jwt.h"
 #include "rest_query.h"
+#include "rivo/ascii.h"
 
 namespace rivo::backend {
 namespace {
@@ -37,11 +38,6 @@ HttpResponse weakPassword() {
   body["weak_password"] = {{"reasons", {"length"}}};
   r.body = body.dump();
   return r;
-}
-
-std::string lower(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
 }
 
 bool plausibleEmail(const std::string& email) {
@@ -251,7 +247,7 @@ HttpResponse AuthService::token(const HttpRequest& request, const json& body) {
 }
 
 HttpResponse AuthService::signInWithPassword(const HttpRequest& request, const json& body) {
-  const std::string email = lower(text(body, "email"));
+  const std::string email = ascii::toLower(text(body, "email"));
   const std::string password = text(body, "password");
   if (email.empty() || password.empty())
     return authError(400, "validation_failed", "Missing email or password");
@@ -339,7 +335,7 @@ HttpResponse AuthService::exchangeCode(const json& body) {
     return authError(400, "flow_state_expired", "Flow state has expired");
   }
   const auto challenge = r.optText(0, 1);
-  const std::string method = lower(r.optText(0, 2).value_or(""));
+  const std::string method = ascii::toLower(r.optText(0, 2).value_or(""));
   // S256: the challenge is base64url(sha256(verifier)) without padding.
   const std::string computed = base64UrlEncode(sha256(verifier));
   if (!challenge || method != "s256" || !equalSecrets(*challenge, computed)) {
@@ -393,7 +389,7 @@ HttpResponse AuthService::signUp(const HttpRequest& request, const json& body) {
 }
 
 HttpResponse AuthService::recover(const HttpRequest& request, const json& body) {
-  const std::string email = lower(text(body, "email"));
+  const std::string email = ascii::toLower(text(body, "email"));
   if (!plausibleEmail(email))
     return authError(400, "validation_failed", "Unable to validate email address: invalid format");
   const std::string key = "mail:" + email;

@@ -23,6 +23,8 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
 
+#include "rivo/ascii.h"
+
 namespace rivo::backend {
 
 namespace beast = boost::beast;
@@ -45,12 +47,6 @@ constexpr std::size_t kSmallBody = 64 * 1024;
 constexpr std::chrono::seconds kDrainTime{2};
 constexpr std::size_t kDrainBytes = 64u * 1024 * 1024;
 
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 HttpRequest requestOf(const http::request_header<>& head) {
   HttpRequest out;
   out.method = std::string(head.method_string());
@@ -60,7 +56,7 @@ HttpRequest requestOf(const http::request_header<>& head) {
   out.query = q == std::string::npos ? "" : target.substr(q + 1);
   for (const auto& field : head) {
     const auto name = field.name_string();
-    out.headers[lower(std::string_view(name.data(), name.size()))] = std::string(field.value());
+    out.headers[rivo::ascii::toLower({name.data(), name.size()})] = std::string(field.value());
   }
   return out;
 }

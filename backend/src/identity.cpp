@@ -1,11 +1,10 @@
 #include "identity.h"
 
-#include <algorithm>
-#include <cctype>
 #include <chrono>
 
 #include "crypto.h"
 #include "jwt.h"
+#include "rivo/ascii.h"
 
 namespace rivo::backend {
 
@@ -25,11 +24,7 @@ ApiResult<Identity> identify(const HttpRequest& request, const GatewayConfig& co
   const std::string auth = request.header("authorization");
   if (auth.empty()) return id;
   const std::string prefix = "Bearer ";
-  if (auth.size() <= prefix.size() ||
-      !std::equal(prefix.begin(), prefix.end(), auth.begin(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) ==
-               std::tolower(static_cast<unsigned char>(b));
-      })) {
+  if (auth.size() <= prefix.size() || !rivo::ascii::startsWithIgnoreCase(auth, prefix)) {
     return ApiError{401, "PGRST301", "Authorization header must be \"Bearer\" and a token", "", ""};
   }
   const std::string token = auth.substr(prefix.size());

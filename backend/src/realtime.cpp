@@ -19,6 +19,7 @@
 #include "jwt.h"
 #include "realtime_message.h"
 #include "request_role_sql.h"
+#include "rivo/names.h"
 #include "sql_builder.h"
 
 namespace rivo::backend {
@@ -46,14 +47,6 @@ struct Subscription {
 
 std::string asText(const json& v) {
   return v.is_string() ? v.get<std::string>() : v.dump();
-}
-
-bool isName(const std::string& s) {
-  if (s.empty() || s.size() > 63) return false;
-  for (char c : s) {
-    if (std::isalnum(static_cast<unsigned char>(c)) == 0 && c != '_') return false;
-  }
-  return true;
 }
 
 // Whether a subscriber may name these rows in a filter: its own user id, a workspace it belongs
@@ -247,7 +240,7 @@ class RealtimeSession : public std::enable_shared_from_this<RealtimeSession> {
       s.id = ++nextId_;
       s.event = c.event;
       s.table = c.table;
-      const RelationInfo* rel = isName(s.table) ? catalogue->relation(s.table) : nullptr;
+      const RelationInfo* rel = isPlainName(s.table) ? catalogue->relation(s.table) : nullptr;
       if (c.schema != "public" || rel == nullptr)
         return refuseJoin(msg, "Unknown table " + c.schema + "." + s.table);
       if (s.event != "*" && s.event != "INSERT" && s.event != "UPDATE" && s.event != "DELETE")

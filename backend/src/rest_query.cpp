@@ -1,7 +1,8 @@
 #include "rest_query.h"
 
+#include "rivo/names.h"
 #include "rivo/percent_decoding.h"
-#include "utf8_check.h"
+#include "rivo/utf8.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,14 +13,6 @@ namespace {
 
 constexpr int kMaxDepth = 8;
 constexpr std::size_t kMaxListItems = 1000;
-
-bool isNameChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
-}
-
-bool isName(const std::string& s) {
-  return !s.empty() && s.size() <= 63 && std::all_of(s.begin(), s.end(), isNameChar);
-}
 
 Error fail(const std::string& what) {
   return Error{what};
@@ -106,7 +99,7 @@ Result<SelectItem> parseItem(const std::string& raw, int depth) {
   if (colon != std::string::npos && (paren == std::string::npos || colon < paren)) {
     if (colon + 1 < text.size() && text[colon + 1] == ':') return fail("casts are not supported");
     item.alias = text.substr(0, colon);
-    if (!isName(item.alias)) return fail("invalid alias \"" + item.alias + "\"");
+    if (!isPlainName(item.alias)) return fail("invalid alias \"" + item.alias + "\"");
     text = text.substr(colon + 1);
   }
   std::string head = text;
@@ -121,7 +114,7 @@ Result<SelectItem> parseItem(const std::string& raw, int depth) {
   // head: name, then any number of "!inner", "!left" or "!hint".
   std::size_t bang = head.find('!');
   item.name = head.substr(0, bang);
-  if (!isName(item.name)) return fail("invalid name \"" + item.name + "\" in select");
+  if (!isPlainName(item.name)) return fail("invalid name \"" + item.name + "\" in select");
   while (bang != std::string::npos) {
     const std::size_t next = head.find('!', bang + 1);
     const std::string mod =
@@ -131,7 +124,7 @@ Result<SelectItem> parseItem(const std::string& raw, int depth) {
       item.inner = true;
     } else if (mod == "left") {
       item.inner = false;
-    } else if (isName(mod) && item.hint.empty()) {
+    } else if (isPlainName(mod) && item.hint.empty()) {
       item.hint = mod;
     } else {
       return fail("invalid embed modifier \"" + mod + "\"");
@@ -265,7 +258,7 @@ Result<std::vector<SelectItem>> parseSelect(const std::string& text) {
 }
 
 Result<Condition> parseCondition(const std::string& column, const std::string& text) {
-  if (!isName(column)) return fail("invalid column \"" + column + "\" in filter");
+  if (!isPlainName(column)) return fail("invalid column \"" + column + "\" in filter");
   Condition cond;
   cond.column = column;
   std::string rest = text;
@@ -334,7 +327,7 @@ Result<std::vector<OrderTerm>> parseOrder(const std::string& text) {
     const auto words = splitDots(part);
     OrderTerm term;
     term.column = words[0];
-    if (!isName(term.column)) return fail("invalid order column \"" + term.column + "\"");
+    if (!isPlainName(term.column)) return fail("invalid order column \"" + term.column + "\"");
     if (words.size() > 3) return fail("invalid order term \"" + part + "\"");
     for (std::size_t i = 1; i < words.size(); ++i) {
       const auto& w = words[i];
@@ -372,7 +365,7 @@ Result<ReadQuery> parseReadQuery(const std::string& relation, const std::vector<
     }
     auto words = splitDots(key);
     for (const auto& w : words) {
-      if (!isName(w)) return fail("invalid parameter \"" + key + "\"");
+      if (!isPlainName(w)) return fail("invalid parameter \"" + key + "\"");
     }
     const std::string last = words.back();
     words.pop_back();
@@ -410,24 +403,9 @@ Result<ReadQuery> parseReadQuery(const std::string& relation, const std::vector<
 }
 
 Result<std::string> percentDecode(const std::string& text, bool plusIsSpace) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '%') {
-      if (i + 2 >= text.size()) return fail("malformed escape in query string");
-      const int hi = rivo::hexDigitValue(text[i + 1]);
-      const int lo = rivo::hexDigitValue(text[i + 2]);
-      if (hi < 0 || lo < 0) return fail("malformed escape in query string");
-      out += static_cast<char>(hi * 16 + lo);
-      i += 2;
-    } else if (c == '+' && plusIsSpace) {
-      out += ' ';
-    } else {
-      out += c;
-    }
-  }
-  return out;
+  auto out = rivo::percentDecodeStrict(text, plusIsSpace ? PlusSign::Space : PlusSign::Keep);
+  if (!out) return fail("malformed escape in query string");
+  return std::move(*out);
 }
 
 Result<std::vector<QueryParam>> parseQueryString(const std::string& query) {
@@ -443,7 +421,7 @@ Result<std::vector<QueryParam>> parseQueryString(const std::string& query) {
       auto value = percentDecode(eq == std::string::npos ? "" : part.substr(eq + 1), true);
       if (!key || !value) return fail("malformed escape in query string");
       // PostgreSQL texts hold neither, and a NUL would cut a bound value short.
-      if (!validUtf8(key.value()) || !validUtf8(value.value()))
+      if (!utf8::isValid(key.value()) || !utf8::isValid(value.value()))
         return fail("the query string is not valid UTF-8");
       if (key.value().find('\0') != std::string::npos ||
           value.value().find('\0') != std::string::npos)

@@ -12,6 +12,7 @@
 #include "json_body.h"
 #include "request_role_sql.h"
 #include "rest_query.h"
+#include "rivo/names.h"
 #include "sealed_arguments.h"
 #include "sql_builder.h"
 
@@ -22,14 +23,6 @@ constexpr const char* kTakeQueuedMailSql = "SELECT outbox.take_for_delivery()";
 
 HttpResponse errorResponse(const ApiError& e) {
   return HttpResponse::json(e.status, e.toJson());
-}
-
-bool isName(const std::string& s) {
-  if (s.empty() || s.size() > 63) return false;
-  for (char c : s) {
-    if (std::isalnum(static_cast<unsigned char>(c)) == 0 && c != '_') return false;
-  }
-  return true;
 }
 
 bool prefers(const HttpRequest& r, const std::string& what) {
@@ -183,14 +176,14 @@ HttpResponse RestService::handle(const HttpRequest& request, const Identity& ide
                                  const std::string& name) {
   if (name.rfind("rpc/", 0) == 0) {
     const std::string fn = name.substr(4);
-    if (!isName(fn))
+    if (!isPlainName(fn))
       return errorResponse({404, "PGRST202", "Could not find the function public." + fn, "", ""});
     if (request.method != "POST") {
       return errorResponse({405, "PGRST101", "Only POST is supported for functions", "", ""});
     }
     return call(request, identity, fn);
   }
-  if (!isName(name)) {
+  if (!isPlainName(name)) {
     return errorResponse({404, "PGRST205",
                           "Could not find the table 'public." + name + "' in the schema cache", "",
                           ""});

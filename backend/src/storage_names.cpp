@@ -1,11 +1,11 @@
 #include "storage_names.h"
 
+#include "rivo/ascii.h"
 #include "rivo/percent_decoding.h"
-#include "utf8_check.h"
-
-#include <cstdint>
+#include "rivo/utf8.h"
 
 namespace rivo::backend {
+
 std::string decodePathEscapes(std::string_view path) {
   return rivo::percentDecode(path);
 }
@@ -15,13 +15,13 @@ std::optional<std::string> objectNameProblem(std::string_view name) {
   if (name.size() > kMaxObjectNameBytes) return "the name is longer than 1024 bytes";
   if (name.front() == '/') return "the name starts with \"/\"";
   for (std::size_t i = 0; i < name.size();) {
-    std::uint32_t cp = 0;
-    const std::size_t len = utf8Sequence(name, i, cp);
-    if (len == 0) return "the name is not valid UTF-8";
+    const utf8::Sequence s = utf8::decodeFirst(name.substr(i));
+    if (!s.valid) return "the name is not valid UTF-8";
+    const char32_t cp = s.codePoint;
     if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) return "the name contains a control character";
     if (cp == '\\') return "the name contains a backslash";
     if (cp == '?' || cp == '#') return "the name contains \"?\" or \"#\"";
-    i += len;
+    i += s.length;
   }
   std::size_t start = 0;
   while (true) {
@@ -80,7 +80,7 @@ bool isInlineSafeType(std::string_view mimeType) {
   std::string type;
   for (char c : mimeType.substr(0, mimeType.find(';'))) {
     if (c != ' ' && c != '\t')
-      type += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      type += ascii::toLower(c);
   }
   static constexpr std::string_view kExact[] = {"image/png",       "image/jpeg", "image/gif",
                                                 "image/webp",      "image/avif", "image/bmp",

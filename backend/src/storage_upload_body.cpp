@@ -1,19 +1,14 @@
 #include "storage_upload_body.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
+
+#include "rivo/ascii.h"
 
 namespace rivo::backend {
 namespace {
 
 constexpr std::string_view kDefaultType = "application/octet-stream";
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -29,7 +24,7 @@ std::optional<std::string> headerParameter(std::string_view header, std::string_
     ++i;  // past the ";"
     const std::size_t nameStart = i;
     while (i < n && header[i] != '=' && header[i] != ';') ++i;
-    const std::string name = lower(trim(header.substr(nameStart, i - nameStart)));
+    const std::string name = ascii::toLower(trim(header.substr(nameStart, i - nameStart)));
     if (i >= n || header[i] == ';') continue;
     ++i;  // past the "="
     while (i < n && (header[i] == ' ' || header[i] == '\t')) ++i;
@@ -68,7 +63,7 @@ Result<Part> readPartHeaders(std::string_view headers, std::string_view data) {
     start = end + 2;
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) return Error{"a part header has no \":\""};
-    const std::string field = lower(trim(line.substr(0, colon)));
+    const std::string field = ascii::toLower(trim(line.substr(0, colon)));
     const std::string_view value = trim(line.substr(colon + 1));
     if (field == "content-disposition") {
       part.name = headerParameter(value, "name").value_or("");
@@ -115,7 +110,7 @@ Result<UploadBody> readMultipart(std::string_view contentType, std::string_view 
 }  // namespace
 
 Result<UploadBody> readUploadBody(std::string_view contentType, std::string_view body) {
-  const std::string type = lower(trim(contentType.substr(0, contentType.find(';'))));
+  const std::string type = ascii::toLower(trim(contentType.substr(0, contentType.find(';'))));
   if (type == "multipart/form-data") return readMultipart(contentType, body);
   return UploadBody{
       body, contentType.empty() ? std::string(kDefaultType) : std::string(trim(contentType))};

@@ -9,7 +9,6 @@
 #include "rate_limiter.h"
 #include "realtime_message.h"
 #include "storage_names.h"
-#include "utf8_check.h"
 
 namespace rivo::backend {
 namespace {
@@ -98,12 +97,6 @@ TEST(RequestText, ReadsOneCompleteRequestWithinItsLimit) {
   EXPECT_FALSE(readRequestText("POST / HTTP/1.1\r\nContent-Length: 20\r\n\r\n{}", 16));
   EXPECT_FALSE(readRequestText("GET / HTTP/1.1\r\nHost: x\r\n", 16));
   EXPECT_FALSE(readRequestText("NOT HTTP\r\n\r\n", 16));
-}
-
-TEST(Utf8, RefusesMalformedSequences) {
-  EXPECT_TRUE(validUtf8("Grüße 👋"));
-  for (const char* bad : {"\xff", "\xc3\x28", "\xed\xa0\x80", "\xc0\xaf", "\xf4\x90\x80\x80"})
-    EXPECT_FALSE(validUtf8(bad)) << bad;
 }
 
 TEST(RateLimiter, TakesPlacesAtomicallyAndGivesThemBack) {

@@ -4,7 +4,8 @@
 
 #include "rivo/config/content_type.h"
 #include "rivo/config/embedded_asset_table.h"
-#include "rivo/config/text_decoding.h"
+#include "rivo/percent_decoding.h"
+#include "rivo/utf8.h"
 
 namespace rivo::config {
 namespace {
@@ -36,7 +37,7 @@ Result<PageAsset> lookupPageAsset(const EmbeddedAssetTable& table, std::string_v
   std::string_view trimmed = path;
   if (endsWith(trimmed, "/")) trimmed.remove_suffix(1);
 
-  std::string decoded = utf8Lossy(percentDecode(trimmed));
+  std::string decoded = utf8::lossy(percentDecode(trimmed));
   if (decoded.empty()) {
     decoded = "index.html";
   } else if (decoded.front() == '/') {
@@ -51,7 +52,7 @@ Result<PageAsset> lookupPageAsset(const EmbeddedAssetTable& table, std::string_v
     if (endsWith(key, ".html")) {
       // Pages are served as text: any invalid UTF-8 becomes replacement characters.
       const std::string text =
-          utf8Lossy({reinterpret_cast<const char*>(bytes->data()), bytes->size()});
+          utf8::lossy({reinterpret_cast<const char*>(bytes->data()), bytes->size()});
       bytes->assign(text.begin(), text.end());
     }
     std::string contentType = contentTypeFor(key, *bytes);
