@@ -1,6 +1,9 @@
+#include <string>
+#include <vector>
+
 #include "run_application.h"
 
-int main() {
-  rivo::run_application();
+int main(int argc, char** argv) {
+  rivo::run_application(std::vector<std::string>(argv, argv + argc));
   return 0;
 }

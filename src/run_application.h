@@ -1,6 +1,9 @@
 #pragma once
 // The host's start-up: assembles the shell application, builds the configuration record on its own
 // thread and hands both to the shell, which runs until the process ends.
+#include <string>
+#include <vector>
+
 #include "rivo/config/embedded_asset_table.h"
 #include "rivo/config/generated_context.h"
 #include "rivo/result.h"
@@ -15,11 +18,12 @@ using ContextThreadBody = Result<config::GeneratedContext> (*)(config::EmbeddedA
 // order.
 shell::ApplicationBuilder assembleApplication();
 
-// Starts the application with the compiled-in configuration. Returns only if the shell's run
-// reports success without ending the process; fatal errors end the process with code 101.
-void run_application();
+// Starts the application with the compiled-in configuration; `args` is the command line as main()
+// received it. Returns only if the shell's run reports success without ending the process; fatal
+// errors end the process with code 101.
+void run_application(std::vector<std::string> args);
 
 // The same start-up with another configuration-thread body (lets tests make that step fail).
-void run_application_with(ContextThreadBody contextThreadBody);
+void run_application_with(std::vector<std::string> args, ContextThreadBody contextThreadBody);
 
 }  // namespace rivo

@@ -24,6 +24,11 @@ ApplicationBuilder& ApplicationBuilder::setup(SetupHook hook) {
   return *this;
 }
 
+ApplicationBuilder& ApplicationBuilder::arguments(std::vector<std::string> args) {
+  arguments_ = std::move(args);
+  return *this;
+}
+
 Plugin* ApplicationBuilder::findPlugin(std::string_view name) const {
   const auto found =
       std::find_if(plugins_.begin(), plugins_.end(),

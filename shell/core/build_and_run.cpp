@@ -10,16 +10,18 @@
 namespace rivo::shell {
 
 RunFailure buildAndRun(ApplicationBuilder builder, config::GeneratedContext context) {
-  if (!gtk_init_check(nullptr, nullptr))
-    return {RunFailure::Stage::Build, "cannot open the display"};
   g_set_prgname(context.appConfig.identifier.c_str());
   g_set_application_name(context.appConfig.productName.c_str());
 
   // Lives until the process ends: plugins and queued tasks hold references to it.
   auto app = std::make_unique<ShellApplication>(std::move(builder), std::move(context));
+  // The plugins come first, before the display is opened: a second start hands its arguments
+  // over and ends here, also where it could not open a window itself.
   if (Status status = app->initializePlugins(); !status.ok()) {
     return {RunFailure::Stage::Build, status.error()};
   }
+  if (!gtk_init_check(nullptr, nullptr))
+    return {RunFailure::Stage::Build, "cannot open the display"};
   if (Status status = app->createMainWindow(); !status.ok()) {
     return {RunFailure::Stage::Build, status.error()};
   }

@@ -30,10 +30,28 @@ void applySizeLimits(GtkWindow* window, const config::WindowSettings& settings) 
   }
 }
 
+void applyIcon(GtkWindow* window, const config::DefaultWindowIcon& icon) {
+  const auto width = static_cast<int>(icon.width);
+  const auto height = static_cast<int>(icon.height);
+  if (width <= 0 || height <= 0 || icon.rgba.size() != icon.width * icon.height * 4u) return;
+  // The pixbuf borrows the record's pixels, which live as long as the process.
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, width,
+                                               height, width * 4, nullptr, nullptr);
+  gtk_window_set_icon(window, pixbuf);
+  g_object_unref(pixbuf);
+}
+
 }  // namespace
 
-GtkWindow* createMainWindow(const config::WindowSettings& settings) {
+GtkBox* contentBoxOf(GtkWindow* window) {
+  return GTK_BOX(gtk_bin_get_child(GTK_BIN(window)));
+}
+
+GtkWindow* createMainWindow(const config::WindowSettings& settings,
+                            const std::optional<config::DefaultWindowIcon>& icon) {
   GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  gtk_container_add(GTK_CONTAINER(window), gtk_box_new(GTK_ORIENTATION_VERTICAL, 0));
+  if (icon) applyIcon(window, *icon);
   gtk_window_set_title(window, settings.title.c_str());
   gtk_window_set_default_size(window, toPixels(settings.width), toPixels(settings.height));
   applySizeLimits(window, settings);

@@ -1,22 +1,19 @@
 #include "rivo/shell/navigation_policy.h"
 
 #include <array>
-#include <cctype>
 #include <string>
+
+#include "rivo/ascii.h"
+#include "rivo/names.h"
 
 namespace rivo::shell {
 namespace {
 
+// The URI's scheme in lower case, or "" when it has none.
 std::string lowerScheme(std::string_view uri) {
   const auto colon = uri.find(':');
-  if (colon == std::string_view::npos) return {};
-  std::string scheme;
-  for (const char c : uri.substr(0, colon)) {
-    const auto u = static_cast<unsigned char>(c);
-    if (!std::isalnum(u) && c != '+' && c != '-' && c != '.') return {};
-    scheme.push_back(static_cast<char>(std::tolower(u)));
-  }
-  return scheme;
+  if (colon == std::string_view::npos || !isUriScheme(uri.substr(0, colon))) return {};
+  return ascii::toLower(uri.substr(0, colon));
 }
 
 }  // namespace

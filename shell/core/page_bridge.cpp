@@ -3,12 +3,12 @@
 #include <libsoup/soup.h>
 
 #include <array>
-#include <cctype>
 #include <map>
 #include <string_view>
 #include <utility>
 
 #include "gobject_ptr.h"
+#include "rivo/ascii.h"
 #include "rivo/shell/navigation_policy.h"
 
 namespace rivo::shell {
@@ -17,12 +17,6 @@ namespace {
 constexpr const char* kIpcScheme = "ipc";
 constexpr std::string_view kLabel = "main";
 
-std::string lowerCase(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
-
 std::map<std::string, std::string> requestHeaders(WebKitURISchemeRequest* request) {
   std::map<std::string, std::string> headers;
   SoupMessageHeaders* soupHeaders = webkit_uri_scheme_request_get_http_headers(request);
@@ -30,7 +24,7 @@ std::map<std::string, std::string> requestHeaders(WebKitURISchemeRequest* reques
   soup_message_headers_foreach(
       soupHeaders,
       [](const char* name, const char* value, gpointer data) {
-        (*static_cast<std::map<std::string, std::string>*>(data))[lowerCase(name)] = value;
+        (*static_cast<std::map<std::string, std::string>*>(data))[ascii::toLower(name)] = value;
       },
       &headers);
   return headers;

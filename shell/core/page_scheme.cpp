@@ -1,5 +1,7 @@
 #include "page_scheme.h"
 
+#include <libsoup/soup.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +30,11 @@ void answer(WebKitURISchemeRequest* request, int status, const std::string& cont
       webkit_uri_scheme_response_new(stream.get(), length));
   webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(status), nullptr);
   webkit_uri_scheme_response_set_content_type(response.get(), contentType.c_str());
+  // The MIME type alone stays inside the engine; fetch() and the page see the header.
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", contentType.c_str());
+  soup_message_headers_append(headers, "Content-Length", std::to_string(length).c_str());
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 

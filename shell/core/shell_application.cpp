@@ -2,21 +2,25 @@
 
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
 
 #include "main_window.h"
+#include "rivo/shell/modules/built_in_modules.h"
 #include "web_view.h"
 
 namespace rivo::shell {
 
 ShellApplication::ShellApplication(ApplicationBuilder builder, config::GeneratedContext context)
     : context_(std::move(context)),
+      arguments_(builder.arguments()),
       dispatcher_(builder.invokeHandler()),
       setup_(builder.setupHook()),
       mainThread_(std::this_thread::get_id()) {
+  modules_ = modules::makeBuiltInModules(*this);
   plugins_ = builder.takePlugins();
 }
 
@@ -44,6 +48,8 @@ std::vector<std::string> ShellApplication::collectInitScripts() const {
 Status ShellApplication::createBridge() {
   ipc::PipelineOptions options;
   options.appCommands = dispatcher_;
+  // A plugin of the application registered under a built-in module's name takes its place.
+  for (const std::unique_ptr<Plugin>& module : modules_) options.plugins.push_back(module.get());
   for (const std::unique_ptr<Plugin>& plugin : plugins_) options.plugins.push_back(plugin.get());
   options.isAllowed = [this](std::string_view command, std::string_view windowLabel,
                              std::string_view webviewLabel, const config::CallOrigin& origin) {
@@ -77,15 +83,14 @@ Status ShellApplication::createMainWindow() {
   options.prepareEngine = [this](WebKitWebContext* engine, WebKitUserContentManager* content) {
     bridge_->prepareEngine(engine, content);
   };
-#ifndef NDEBUG
-  options.developerExtras = true;
-#endif
+  options.developerExtras = developerExtras();
   options.openExternally = [this](const std::string& uri) { openExternally(uri); };
 
-  mainWindow_ = rivo::shell::createMainWindow(*settings);
+  mainSettings_ = settings;
+  mainWindow_ = rivo::shell::createMainWindow(*settings, context_.defaultWindowIcon);
   webView_ = createWebView(std::move(options));
   bridge_->attach(webView_);
-  gtk_container_add(GTK_CONTAINER(mainWindow_), GTK_WIDGET(webView_));
+  gtk_box_pack_end(contentBoxOf(mainWindow_), GTK_WIDGET(webView_), TRUE, TRUE, 0);
   ++openWindows_;
   g_signal_connect(mainWindow_, "destroy", G_CALLBACK(onWindowDestroyed), this);
 
@@ -108,6 +113,8 @@ void ShellApplication::onWindowDestroyed(GtkWidget* widget, gpointer self) {
   if (GTK_WINDOW(widget) == app->mainWindow_) {
     app->mainWindow_ = nullptr;
     app->webView_ = nullptr;
+    if (app->menuBar_ != nullptr) g_object_unref(app->menuBar_);
+    app->menuBar_ = nullptr;
     if (app->bridge_) app->bridge_->detach();
   }
   if (--app->openWindows_ == 0) gtk_main_quit();
@@ -118,6 +125,7 @@ void ShellApplication::runExitHooks() {
   exitHooksRan_ = true;
   for (std::size_t i = 0; i < startedPlugins_ && i < plugins_.size(); ++i)
     plugins_[i]->onExit(*this);
+  for (const std::unique_ptr<Plugin>& module : modules_) module->onExit(*this);
 }
 
 void ShellApplication::runOnMainThread(std::function<void()> task) {
@@ -135,6 +143,12 @@ void ShellApplication::runOnMainThread(std::function<void()> task) {
       });
 }
 
+void ShellApplication::runBlocking(std::function<void()> task) {
+  if (PageBridge* bridge = liveBridge_.load())
+    return bridge->pipeline().runBlocking(std::move(task));
+  task();
+}
+
 void ShellApplication::emit(std::string_view event, const Json& payload) {
   // Before the page exists nobody listens yet.
   if (PageBridge* bridge = liveBridge_.load()) bridge->pipeline().emit(event, payload);
@@ -149,24 +163,68 @@ void ShellApplication::closeChannel(std::uint32_t channelId) {
   if (PageBridge* bridge = liveBridge_.load()) bridge->pipeline().closeChannel(channelId);
 }
 
+void ShellApplication::setActivationToken(std::string token) {
+  activationToken_ = std::move(token);
+}
+
 void ShellApplication::revealMainWindow() {
-  runOnMainThread([this] {
+  const auto reveal = [this] {
+    const std::string token = std::exchange(activationToken_, {});
     if (mainWindow_ == nullptr || !gtk_widget_get_visible(GTK_WIDGET(mainWindow_))) return;
     gtk_window_deiconify(mainWindow_);
-    gtk_window_present(mainWindow_);
-  });
+    // The token of the start that asked for us lets the desktop raise the window although the
+    // user's last input went to another program.
+    if (!token.empty()) gtk_window_set_startup_id(mainWindow_, token.c_str());
+    gtk_window_present_with_time(mainWindow_, timestampOfActivationToken(token));
+    // Out to the display now, before the second start hears that it was handled.
+    gdk_display_flush(gtk_widget_get_display(GTK_WIDGET(mainWindow_)));
+  };
+  if (onMainThread()) return reveal();
+  runOnMainThread(reveal);
 }
 
 void ShellApplication::openExternally(const std::string& uri) {
-  // The opener applies its own URL scope; like every plugin command it runs off the main thread.
+  // The opener applies its own URL scope; launching a program may block, so it goes to the pool.
   Plugin* opener = nullptr;
   for (const std::unique_ptr<Plugin>& plugin : plugins_) {
     if (plugin->name() == "opener") opener = plugin.get();
   }
   if (opener == nullptr) return;
-  std::thread([this, opener, uri] {
-    (void)opener->invoke(*this, "open_url", Json{{"url", uri}});
-  }).detach();
+  runBlocking([this, opener, uri] { (void)opener->invoke(*this, "open_url", Json{{"url", uri}}); });
+}
+
+GtkWindow* ShellApplication::window(std::string_view label) {
+  return label == "main" ? mainWindow_ : nullptr;
+}
+
+WebKitWebView* ShellApplication::webView(std::string_view label) {
+  return label == "main" ? webView_ : nullptr;
+}
+
+const config::WindowSettings* ShellApplication::windowSettings(std::string_view label) const {
+  return label == "main" && mainWindow_ != nullptr ? mainSettings_ : nullptr;
+}
+
+void ShellApplication::setMenuBar(std::string_view label, GtkWidget* menuBar) {
+  if (label != "main" || mainWindow_ == nullptr || menuBar == menuBar_) return;
+  GtkBox* box = contentBoxOf(mainWindow_);
+  if (menuBar_ != nullptr) {
+    gtk_container_remove(GTK_CONTAINER(box), menuBar_);
+    g_object_unref(menuBar_);
+    menuBar_ = nullptr;
+  }
+  if (menuBar == nullptr) return;
+  menuBar_ = GTK_WIDGET(g_object_ref_sink(menuBar));
+  gtk_box_pack_start(box, menuBar_, FALSE, FALSE, 0);
+  gtk_widget_show_all(menuBar_);
+}
+
+bool ShellApplication::developerExtras() const {
+#ifndef NDEBUG
+  return true;
+#else
+  return false;
+#endif
 }
 
 void ShellApplication::exit(int code) {
@@ -180,6 +238,17 @@ void ShellApplication::exit(int code) {
   });
   // The calling worker waits for the main thread to end the process.
   for (;;) pause();
+}
+
+guint32 timestampOfActivationToken(std::string_view token) {
+  const auto at = token.rfind("_TIME");
+  if (at == std::string_view::npos) return GDK_CURRENT_TIME;
+  const std::string_view digits = token.substr(at + 5);
+  guint32 time = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), time);
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
+    return GDK_CURRENT_TIME;
+  return time;
 }
 
 void endProcess(int code) {

@@ -4,57 +4,13 @@
 #include <cstdint>
 #include <limits>
 
+#include "rivo/utf8.h"
+
 namespace rivo::shell::ipc {
 
 namespace {
 
 constexpr int kMaxDepth = 512;
-
-void appendUtf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {  // includes lone surrogates (WTF-8)
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-// Decodes one UTF-8 (or WTF-8 surrogate) sequence at `i`; returns its length, 0 when invalid.
-std::size_t decodeUtf8(std::string_view s, std::size_t i, std::uint32_t& cp, bool allowSurrogates) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char b0 = byte(i);
-  std::size_t len = 0;
-  std::uint32_t min = 0;
-  if (b0 < 0x80) {
-    cp = b0;
-    return 1;
-  } else if ((b0 & 0xE0) == 0xC0) {
-    len = 2, cp = b0 & 0x1Fu, min = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    len = 3, cp = b0 & 0x0Fu, min = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    len = 4, cp = b0 & 0x07u, min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (i + len > s.size()) return 0;
-  for (std::size_t k = 1; k < len; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (byte(i + k) & 0x3Fu);
-  }
-  if (cp < min || cp > 0x10FFFF) return 0;
-  if (!allowSurrogates && cp >= 0xD800 && cp <= 0xDFFF) return 0;
-  return len;
-}
 
 class Parser {
  public:
@@ -181,11 +137,10 @@ class Parser {
       if (c == '"') return ++pos_, true;
       if (static_cast<unsigned char>(c) < 0x20) return failed("control character in string");
       if (c != '\\') {
-        std::uint32_t cp = 0;
-        const std::size_t len = decodeUtf8(s_, pos_, cp, false);
-        if (len == 0) return failed("invalid UTF-8 in string");
-        out.append(s_.substr(pos_, len));
-        pos_ += len;
+        const utf8::Sequence sequence = utf8::decodeFirst(s_.substr(pos_));
+        if (!sequence.valid) return failed("invalid UTF-8 in string");
+        out.append(s_.substr(pos_, sequence.length));
+        pos_ += sequence.length;
         continue;
       }
       if (++pos_ >= s_.size()) return failed("unterminated escape");
@@ -223,12 +178,12 @@ class Parser {
             pos_ += 2;
             std::uint32_t low = 0;
             if (hex4(low) && low >= 0xDC00 && low <= 0xDFFF) {
-              appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+              utf8::append(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
               break;
             }
             pos_ = save;  // not a pair: the high half stands alone
           }
-          appendUtf8(out, unit);
+          utf8::append(out, unit);
           break;
         }
         default:
@@ -330,18 +285,17 @@ void writeString(std::string& out, std::string_view s) {
       ++i;
       continue;
     }
-    std::uint32_t cp = 0;
-    const std::size_t len = decodeUtf8(s, i, cp, true);
-    if (len == 0) {
-      out += "\xEF\xBF\xBD";
-      ++i;
-    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-      escapeUnit(cp);
-      i += len;
+    // Lone surrogates (how page strings carry them) go back as escapes; other invalid bytes
+    // cannot come from the page and become U+FFFD.
+    const utf8::Sequence sequence = utf8::decodeFirst(s.substr(i), utf8::Surrogates::Allow);
+    if (!sequence.valid) {
+      out += utf8::kReplacement;
+    } else if (utf8::isSurrogate(sequence.codePoint)) {
+      escapeUnit(sequence.codePoint);
     } else {
-      out.append(s.substr(i, len));
-      i += len;
+      out.append(s.substr(i, sequence.length));
     }
+    i += sequence.length;
   }
   out += '"';
 }

@@ -12,6 +12,7 @@
 #include "event_registry.h"
 #include "invoke_key.h"
 #include "json_text.h"
+#include "rivo/ascii.h"
 #include "rivo/shell/command_args.h"
 #include "rivo/shell/ipc.h"
 #include "rivo/shell/ipc_scripts.h"
@@ -32,13 +33,6 @@ struct Call {
 
 // Runs on the main thread with the command's outcome.
 using Done = std::function<void(CommandResult)>;
-
-std::string lowerCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
-    return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  });
-  return text;
-}
 
 std::string header(const std::map<std::string, std::string>& headers, const std::string& name) {
   auto it = headers.find(name);
@@ -76,7 +70,8 @@ struct Pipeline::State {
       : app(appHandle),
         page(pageHost),
         options(std::move(opts)),
-        pool(std::max<std::size_t>(1, options.workerThreads)) {
+        pool(std::max<std::size_t>(1, options.workerThreads)),
+        blockingPool(std::max<std::size_t>(1, options.blockingThreads)) {
     if (options.invokeKey.empty()) {
       auto key = generateInvokeKey();
       if (key) options.invokeKey = std::move(key).value();
@@ -92,7 +87,8 @@ struct Pipeline::State {
   std::map<std::string, Plugin*, std::less<>> plugins;
   EventRegistry events;
   ChannelRegistry channels;
-  boost::asio::thread_pool pool;
+  boost::asio::thread_pool pool;          // page commands
+  boost::asio::thread_pool blockingPool;  // long work, so that it never holds up `pool`
   std::weak_ptr<State> self;
 
   // Queues scripts for the page on the main thread, in order, unless the pipeline is gone by then.
@@ -111,18 +107,26 @@ struct Pipeline::State {
     if (!scripts.empty()) deliver(std::move(scripts));
   }
 
-  // Runs `work` on the worker pool; its outcome reaches `done` on the main thread.
-  void runOnWorker(std::function<std::optional<CommandResult>()> work, std::string notFound,
-                   Done done) {
-    boost::asio::post(pool, [this, weak = self, work = std::move(work),
-                             notFound = std::move(notFound), done = std::move(done)]() mutable {
-      std::optional<CommandResult> result;
-      try {
-        result = work();
-      } catch (const std::exception& e) {
-        result = CommandResult(Error{e.what()});
-      }
-      CommandResult outcome = result ? std::move(*result) : CommandResult(Error{notFound});
+  static CommandResult outcomeOf(const std::function<std::optional<CommandResult>()>& work,
+                                 const std::string& notFound) {
+    std::optional<CommandResult> result;
+    try {
+      result = work();
+    } catch (const std::exception& e) {
+      result = CommandResult(Error{e.what()});
+    }
+    return result ? std::move(*result) : CommandResult(Error{notFound});
+  }
+
+  // Runs `work` where `where` says; its outcome reaches `done` on the main thread (at once for
+  // main-thread commands, which the caller dispatches on the main thread).
+  void run(CommandThread where, std::function<std::optional<CommandResult>()> work,
+           std::string notFound, Done done) {
+    if (where == CommandThread::Main) return done(outcomeOf(work, notFound));
+    auto& target = where == CommandThread::Blocking ? blockingPool : pool;
+    boost::asio::post(target, [this, weak = self, work = std::move(work),
+                               notFound = std::move(notFound), done = std::move(done)]() mutable {
+      CommandResult outcome = outcomeOf(work, notFound);
       app.runOnMainThread([weak, done = std::move(done), outcome = std::move(outcome)]() mutable {
         if (weak.lock()) done(std::move(outcome));
       });
@@ -161,7 +165,8 @@ struct Pipeline::State {
     const std::string command(plugin->command);
     std::string notFound = "Command " + command + " not found";
     if (plugin->plugin == "event") {
-      return runOnWorker(
+      return run(
+          CommandThread::Worker,
           [this, command, payload = std::move(call.payload)] {
             return runEventCommand(
                 events, command, payload,
@@ -172,7 +177,8 @@ struct Pipeline::State {
     const auto found = plugins.find(plugin->plugin);
     if (found == plugins.end()) return done(Error{notFound});
     Plugin* target = found->second;
-    runOnWorker(
+    run(
+        target->threadOf(command),
         [this, target, command, payload = std::move(call.payload)] {
           return target->invoke(app, command, payload);
         },
@@ -198,7 +204,13 @@ Pipeline::Pipeline(AppHandle& app, PageHost& page, PipelineOptions options)
 
 Pipeline::~Pipeline() {
   state_->pool.stop();
+  state_->blockingPool.stop();
   state_->pool.join();
+  state_->blockingPool.join();
+}
+
+void Pipeline::runBlocking(std::function<void()> task) {
+  boost::asio::post(state_->blockingPool, std::move(task));
 }
 
 const std::string& Pipeline::invokeKey() const {
@@ -211,7 +223,7 @@ Result<std::vector<std::string>> Pipeline::initScripts() const {
 
 void Pipeline::handlePost(IpcRequest request, Responder respond) {
   Call call{std::move(request.command), Json(), {}, std::move(request.context)};
-  for (auto& [name, value] : request.headers) call.headers[lowerCase(name)] = value;
+  for (auto& [name, value] : request.headers) call.headers[ascii::toLower(name)] = value;
   if (!invokeKeyMatches(header(call.headers, "shell-invoke-key"), state_->options.invokeKey))
     return;
   Done done = [respond = std::move(respond)](CommandResult result) { respond(toResponse(result)); };
@@ -249,7 +261,7 @@ void Pipeline::handleScriptMessage(std::string_view messageJson, const CallConte
   const Json options = message.value("options", Json());
   if (options.is_object() && options.contains("headers") && options["headers"].is_object()) {
     for (const auto& [name, value] : options["headers"].items()) {
-      if (value.is_string()) call.headers[lowerCase(name)] = value.get<std::string>();
+      if (value.is_string()) call.headers[ascii::toLower(name)] = value.get<std::string>();
     }
   }
   Done done = [&page = state_->page, callback = *callback, error = *error](CommandResult result) {

@@ -13,7 +13,7 @@
 #include <random>
 #include <system_error>
 
-#include "utf8_text.h"
+#include "rivo/utf8.h"
 
 namespace rivo::commands {
 namespace {
@@ -119,11 +119,16 @@ std::string sanitise_file_name(std::string_view name) {
   std::string out;
   out.reserve(name.size());
   while (!name.empty()) {
-    const auto cp = decode_code_point(name);
-    const bool control = cp.valid && (cp.value < 0x20 || (cp.value >= 0x7F && cp.value <= 0x9F));
+    // Page strings may carry lone surrogates; they have no UTF-8 form, so a file named with their
+    // bytes could not be named by the path we answer with. They become U+FFFD here instead.
+    const auto cp = utf8::decodeFirst(name, utf8::Surrogates::Allow);
+    const char32_t c = cp.codePoint;
+    const bool control = cp.valid && (c < 0x20 || (c >= 0x7F && c <= 0x9F));
     const bool forbidden = cp.length == 1 && kForbidden.find(name[0]) != std::string_view::npos;
     if (control || forbidden) {
       out += '_';
+    } else if (!cp.valid || utf8::isSurrogate(c)) {
+      out += utf8::kReplacement;
     } else {
       out.append(name.substr(0, cp.length));
     }
@@ -170,7 +175,7 @@ Result<std::string> save_download_into(const std::filesystem::path& folder,
     if (rc != 0) return Error{osErrorText(rc)};
     written.release();
     ::fsync(folderFd.get());  // best effort: the data itself is already synced
-    return to_unicode_text((folder / name).string());
+    return utf8::lossy((folder / name).string());
   }
 }
 

@@ -23,11 +23,11 @@ rivo::Result<rivo::config::GeneratedContext> failByThrowing(rivo::config::Embedd
 int main(int argc, char** argv) {
   const std::string_view mode = argc > 1 ? argv[1] : "plain";
   if (mode == "two-lines") {
-    rivo::run_application_with(&failOverTwoLines);
+    rivo::run_application_with({argv[0]}, &failOverTwoLines);
   } else if (mode == "throw") {
-    rivo::run_application_with(&failByThrowing);
+    rivo::run_application_with({argv[0]}, &failByThrowing);
   } else {
-    rivo::run_application_with(&failPlainly);
+    rivo::run_application_with({argv[0]}, &failPlainly);
   }
   return 0;
 }

@@ -51,6 +51,13 @@ if id=$(wait_for_window); then
     fail "window centred" "client area at $x,$y"
   fi
 
+  root=${RIVO_ROOT:-$(cd "$here/../../.." && pwd)}
+  if why=$("$here/window_icon_matches.py" "$id" "$root/assets/icons/32x32.png"); then
+    pass "the window icon is the compiled-in 32x32 image"
+  else
+    fail "window icon" "$why"
+  fi
+
   colours=1
   for _ in $(seq 1 100); do
     colours=$(window_colours "$id" || echo 1)
@@ -119,12 +126,13 @@ probe_run first-run
 first=$probe_result
 probe_run second-run
 second=$probe_result
-if [ "$first" = "probe|none|rendered exit=0" ]; then
-  pass "host script runs before the page, the page renders"
+page_types="text/html;text/html;image/vnd.microsoft.icon"
+if [ "$first" = "probe|none|rendered|$page_types exit=0" ]; then
+  pass "host script runs before the page, the page renders, answers carry their Content-Type"
 else
   fail "first probe run" "$first"; cat "$work/probe.err"
 fi
-if [ "$second" = "probe|first-run|rendered exit=0" ] && [ -d "$XDG_DATA_HOME/com.belura.rivo" ]; then
+if [ "$second" = "probe|first-run|rendered|$page_types exit=0" ] && [ -d "$XDG_DATA_HOME/com.belura.rivo" ]; then
   pass "local storage written in one run is read in the next"
 else
   fail "local storage across runs" "$second"; ls -R "$XDG_DATA_HOME"; cat "$work/probe.err"

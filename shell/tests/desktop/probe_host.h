@@ -42,9 +42,20 @@ inline void printTitle(WebKitWebView* view, GParamSpec*, gpointer) {
   std::fflush(stdout);
 }
 
-// Runs `builder` like the executable does, serving `assets`; returns only on failure.
-inline int runProbeHost(shell::ApplicationBuilder builder,
+// Grants `commands` to the window "main" for local pages, so that a test plugin may be called.
+inline void grantToMain(config::GeneratedContext& context,
+                        const std::vector<std::string>& commands) {
+  for (const std::string& command : commands) {
+    context.permissions.allowedCommands[command] = {config::CommandGrant{{"main"}, {}, {}, {}}};
+  }
+}
+
+// Runs `builder` like the executable does, with `args` as the process's command line,
+// `extraGrants` added to the permission set and `assets` served; returns only on failure.
+inline int runProbeHost(shell::ApplicationBuilder builder, std::vector<std::string> args,
+                        const std::vector<std::string>& extraGrants = {},
                         config::EmbeddedAssetTable assets = config::generatedAssetTable()) {
+  builder.arguments(std::move(args));
   builder.setup([](shell::AppHandle& app) -> Status {
     auto& shell = dynamic_cast<shell::ShellApplication&>(app);
     g_signal_connect(shell.webView(), "notify::title", G_CALLBACK(printTitle), nullptr);
@@ -55,6 +66,7 @@ inline int runProbeHost(shell::ApplicationBuilder builder,
     std::cerr << "no configuration record: " << context.error() << "\n";
     return 1;
   }
+  grantToMain(context.value(), extraGrants);
   const shell::RunFailure failure =
       shell::buildAndRun(std::move(builder), std::move(context).value());
   std::cerr << failure.message << "\n";

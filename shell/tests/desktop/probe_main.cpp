@@ -20,15 +20,12 @@
 #include "rivo/shell/build_and_run.h"
 #include "run_application.h"
 
-#if RIVO_HAVE_OPENER
 #include "rivo/platform/url_opener.h"
 #include "rivo/plugins/opener_plugin.h"
-#endif
 #include "shell_application.h"
 
 namespace {
 
-#if RIVO_HAVE_OPENER
 class RecordingOpener final : public rivo::platform::UrlOpener {
  public:
   rivo::Status openUrl(const std::string& url, const std::optional<std::string>&) override {
@@ -38,7 +35,6 @@ class RecordingOpener final : public rivo::platform::UrlOpener {
   }
   rivo::Status revealItems(const std::vector<std::string>&) override { return rivo::okStatus(); }
 };
-#endif
 
 }  // namespace
 
@@ -63,13 +59,8 @@ int main(int argc, char** argv) {
 
   rivo::shell::ApplicationBuilder builder = rivo::assembleApplication();
   if (recordOpener) {
-#if RIVO_HAVE_OPENER
     builder.plugin(rivo::plugins::makeOpenerPlugin(std::make_shared<RecordingOpener>()));
-#else
-    std::cerr << "this build has no opener plugin\n";
-    return 2;
-#endif
   }
   builder.plugin(std::make_unique<rivo::testing::ScriptPlugin>("desktop-probe", std::move(script)));
-  return rivo::testing::runProbeHost(std::move(builder));
+  return rivo::testing::runProbeHost(std::move(builder), {argv[0]});
 }

@@ -41,6 +41,11 @@ TEST(SanitiseFileName, ReplacesForbiddenAndControlCharactersOneForOne) {
        "d \xE2\x82\xAC"},  // kept
       {"\t\r\n", "___"},
       {"  lead and trail  ", "  lead and trail  "},
+      {"a\xED\xA0\x80"
+       "b\xED\xBF\xBF",
+       "a\xEF\xBF\xBD"
+       "b\xEF\xBF\xBD"},  // lone surrogates: one U+FFFD each
+      {"x\xFF\xE2\x82.csv", "x\xEF\xBF\xBD\xEF\xBF\xBD.csv"},
       {"...", "..."},
       {"Leads-Nord/S\xC3\xBC"
        "d: 2025.csv",
@@ -190,12 +195,15 @@ TEST(SaveDownload, CreatesTheDownloadsFolderOrNamesItUnknown) {
   EXPECT_EQ(unknown.error(), "unknown path");
 }
 
-TEST(SaveDownload, ThePathIsReturnedAsUnicodeText) {
+TEST(SaveDownload, TheReturnedPathNamesTheFileAlsoForLoneSurrogates) {
   TempFolder folder;
+  // "lone\ud800.csv" as the bridge hands page strings over.
   auto path = save_download_into(folder.path(), "lone\xED\xA0\x80.csv", "x");
   ASSERT_TRUE(path) << path.error();
   EXPECT_EQ(path.value(), (folder.path() / "lone\xEF\xBF\xBD.csv").string());
-  EXPECT_TRUE(folder.entries().count("lone\xED\xA0\x80.csv"));
+  EXPECT_EQ(folder.entries(), (std::set<std::string>{"lone\xEF\xBF\xBD.csv"}));
+  std::ifstream written(path.value(), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "x");
 }
 
 }  // namespace

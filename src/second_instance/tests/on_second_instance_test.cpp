@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 
 #include "rivo/plugins/deep_link/deep_link_plugin.h"
 #include "rivo/plugins/single_instance/single_instance_plugin.h"
@@ -56,17 +57,21 @@ TEST(OnSecondInstance, HandOverThroughTheGuardReachesTheDeepLinkPlugin) {
 
   FakeAppHandle first;
   plugins::single_instance::SingleInstancePlugin guard(on_second_instance,
-                                                       {std::vector<std::string>{"rivo"}, "/"});
+                                                       {std::vector<std::string>{"rivo"}, "/", ""});
   ASSERT_TRUE(guard.initialize(first, nullptr));
   DeepLinkPlugin deepLinks({std::vector<std::string>{"rivo"}});
   ASSERT_TRUE(deepLinks.initialize(first, kSettings));
 
   FakeAppHandle second;
   plugins::single_instance::SingleInstancePlugin secondGuard(
-      nullptr, {std::vector<std::string>{"rivo", "belura://invite?token=a%7Cb"}, "/tmp"});
-  EXPECT_THROW((void)secondGuard.initialize(second, nullptr), plugins::testing::ExitRequested);
-
+      nullptr, {std::vector<std::string>{"rivo", "belura://invite?token=a%7Cb"}, "/tmp", ""});
+  // The second start waits for the first copy's main thread, played here by this thread.
+  auto secondStart = std::async(std::launch::async, [&] {
+    EXPECT_THROW((void)secondGuard.initialize(second, nullptr), plugins::testing::ExitRequested);
+  });
+  ASSERT_TRUE(first.waitForMainThreadTask());
   EXPECT_EQ(first.drainMainThread(), 1u);
+  secondStart.get();
   EXPECT_EQ(first.reveals(), 1);
   auto current = deepLinks.invoke(first, "get_current", shell::Json::object());
   ASSERT_TRUE(current && current->ok());

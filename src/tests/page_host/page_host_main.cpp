@@ -12,11 +12,8 @@
 #include "folder_asset_table.h"
 #include "page_host_settings.h"
 #include "probe_host.h"
-#include "run_application.h"
-
-#if RIVO_HAVE_UPDATER
 #include "rivo/plugins/updater/updater_plugin.h"
-#endif
+#include "run_application.h"
 
 extern char** environ;
 
@@ -30,7 +27,7 @@ std::vector<std::string_view> environment() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   auto settings = rivo::testing::readPageHostSettings(environment());
   if (!settings) {
     std::cerr << "rivo_page_host: " << settings.error() << "\n";
@@ -45,19 +42,15 @@ int main() {
 
   rivo::shell::ApplicationBuilder builder = rivo::assembleApplication();
   if (settings.value().updaterEndpoint || settings.value().updaterCaBundle) {
-#if RIVO_HAVE_UPDATER
     rivo::plugins::updater::UpdaterOptions options;
     if (settings.value().updaterEndpoint) {
       options.endpoints = std::vector{*settings.value().updaterEndpoint};
     }
     options.caFile = settings.value().updaterCaBundle;
     builder.plugin(std::make_unique<rivo::plugins::updater::UpdaterPlugin>(std::move(options)));
-#else
-    std::cerr << "rivo_page_host: this build has no updater\n";
-    return 2;
-#endif
   }
   builder.plugin(std::make_unique<rivo::testing::ScriptPlugin>(
       "test-page-params", rivo::testing::pageParamsScript(settings.value().pageParams)));
-  return rivo::testing::runProbeHost(std::move(builder), folder.value()->table());
+  return rivo::testing::runProbeHost(std::move(builder), {argv, argv + argc}, {},
+                                     folder.value()->table());
 }

@@ -5,9 +5,11 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "rivo/config/generated_context.h"
 #include "rivo/shell/json.h"
+#include "rivo/shell/resources.h"
 
 namespace rivo::shell {
 
@@ -17,8 +19,21 @@ class AppHandle {
 
   virtual const config::GeneratedContext& context() const = 0;
 
+  // The process's command line as main() received it (program path first).
+  virtual const std::vector<std::string>& arguments() const {
+    static const std::vector<std::string> kNone;
+    return kNone;
+  }
+
+  // The objects the page holds by resource id.
+  ResourceTable& resources() { return resources_; }
+
   // Queues `task` on the main loop (runs it in order with other queued tasks).
   virtual void runOnMainThread(std::function<void()> task) = 0;
+
+  // Runs `task` on the shell's pool for blocking work (downloads, launching programs), never on a
+  // worker that page commands wait for. Hosts without a pool run it at once.
+  virtual void runBlocking(std::function<void()> task) { task(); }
 
   // Sends an event to every page listener of `event` (delivered on the main thread, in order).
   virtual void emit(std::string_view event, const Json& payload) = 0;
@@ -33,8 +48,15 @@ class AppHandle {
   // Unminimises and focuses the window "main" if it exists and is visible.
   virtual void revealMainWindow() = 0;
 
+  // The activation token (startup notification id) the next revealMainWindow() presents the
+  // window with, so that the desktop lets it come to the front. Main thread only.
+  virtual void setActivationToken(std::string token) { (void)token; }
+
   // Ends the process with `code` after the plugins' exit hooks ran. Does not return.
   [[noreturn]] virtual void exit(int code) = 0;
+
+ private:
+  ResourceTable resources_;
 };
 
 }  // namespace rivo::shell

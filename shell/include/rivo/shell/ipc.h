@@ -28,8 +28,9 @@
 // Order of checks for every call: invoke key (constant-time), permission check (every plugin
 // command except "plugin:__SHELL_CHANNEL__|fetch"; app commands only when the call is remote),
 // dispatch, then the command reads its own arguments. App commands run on the main thread inside
-// the dispatch; plugin commands run on a worker pool and answer through AppHandle::runOnMainThread,
-// so answers can come back in another order than the calls.
+// the dispatch; plugin commands run where Plugin::threadOf says: on a worker pool (the default) or
+// the blocking pool, answering through AppHandle::runOnMainThread, so answers can come back in
+// another order than the calls; or on the main thread inside the dispatch.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -96,6 +97,7 @@ struct PipelineOptions {
   AppCommandDispatcher appCommands;
   std::vector<Plugin*> plugins;  // not owned; must outlive the pipeline
   std::size_t workerThreads = 4;
+  std::size_t blockingThreads = 4;  // commands marked CommandThread::Blocking and runBlocking()
 };
 
 class Pipeline {
@@ -114,6 +116,9 @@ class Pipeline {
 
   void handlePost(IpcRequest request, Responder respond);
   void handleScriptMessage(std::string_view messageJson, const CallContext& context);
+
+  // Any thread. Runs `task` on the blocking pool.
+  void runBlocking(std::function<void()> task);
 
   // Any thread. Calls every page listener of `event` with {event, id, payload}.
   void emit(std::string_view event, const Json& payload);

@@ -15,6 +15,11 @@ namespace rivo::shell {
 // promise rejects with.
 using CommandResult = Result<Json>;
 
+// Where a command runs. Page commands wait for the few workers, so work that blocks for long
+// (downloads) goes to the blocking pool; commands that touch the window toolkit run on the main
+// thread inside the dispatch.
+enum class CommandThread { Worker, Blocking, Main };
+
 class Plugin {
  public:
   virtual ~Plugin() = default;
@@ -29,10 +34,16 @@ class Plugin {
     return okStatus();
   }
 
-  // Runs one command on a worker thread. Returns nothing when the plugin has no such command
-  // (the shell then answers "Command {} not found"). A command that ends the process never returns.
+  // Runs one command on the thread that threadOf() names. Returns nothing when the plugin has no
+  // such command (the shell then answers "Command {} not found"). A command that ends the process
+  // never returns.
   virtual std::optional<CommandResult> invoke(AppHandle& app, std::string_view command,
                                               const Json& args) = 0;
+
+  virtual CommandThread threadOf(std::string_view command) const {
+    (void)command;
+    return CommandThread::Worker;
+  }
 
   // Scripts injected into every app-origin page before the page's own scripts, in order.
   virtual std::vector<std::string> initScripts() const { return {}; }

@@ -75,8 +75,8 @@
     }],
     ["answers-out-of-order", async () => {
       const order = [];
-      const slow = invoke("plugin:path|resolve", { delayMs: 400, value: "slow" }).then((v) => (order.push(v), v));
-      const fast = invoke("plugin:path|resolve", { delayMs: 0, value: "fast" }).then((v) => (order.push(v), v));
+      const slow = invoke("plugin:probe|answer_late", { delayMs: 400, value: "slow" }).then((v) => (order.push(v), v));
+      const fast = invoke("plugin:probe|answer_late", { delayMs: 0, value: "fast" }).then((v) => (order.push(v), v));
       expectEqual(await Promise.all([slow, fast]), ["slow", "fast"], "values");
       expectEqual(order, ["fast", "slow"], "arrival order");
     }],
@@ -87,7 +87,7 @@
       const eventId = await invoke("plugin:event|listen", { event, target: { kind: "Any" }, handler });
       window.__SHELL_EVENT_INTERNALS__.registerListener(event, eventId, handler);
       await invoke("plugin:event|emit", { event, payload: { n: 1 } });
-      await invoke("plugin:path|normalize", { event });
+      await invoke("plugin:probe|emit_from_host", { event });
       for (let i = 0; i < 50 && seen.length < 2; i += 1) await sleep(20);
       expectEqual(seen, [{ event, id: eventId, payload: { n: 1 } }, { event, id: eventId, payload: { from: "host" } }], "events");
       window.__SHELL_EVENT_INTERNALS__.unregisterListener(event, eventId);
@@ -100,7 +100,7 @@
       const count = 40;
       const frames = [];
       const id = internals.transformCallback((frame) => frames.push(frame));
-      await invoke("plugin:path|join", { onEvent: "__CHANNEL__:" + id, count });
+      await invoke("plugin:probe|send_on_channel", { onEvent: "__CHANNEL__:" + id, count });
       for (let i = 0; i < 100 && frames.length < count; i += 1) await sleep(20);
       const ordered = [...frames].sort((a, b) => a.index - b.index);
       expectEqual(ordered.map((f) => f.index), [...Array(count).keys()], "indexes");

@@ -1,8 +1,8 @@
 // Test-only host for the bridge's desktop test: the real application (its plugins, permission set,
 // app commands and page) plus
 //   - the opener over a recording fake that prints "opened: <url>" instead of launching anything;
-//   - a probe plugin under the name "path" (a granted built-in module that this program leaves
-//     unregistered) with commands that answer late, send channel messages and emit events;
+//   - a probe plugin "probe", granted to the window "main" for this host only, with commands that
+//     answer late, send channel messages and emit events;
 //   - the probe script, which runs the cases in the page and reports through the document title,
 //     printed here as "title: …".
 //   rivo_bridge_probe <bridge_probe.js>
@@ -17,8 +17,8 @@
 #include <string>
 #include <thread>
 
-#include "rivo/plugins/opener_plugin.h"
 #include "probe_host.h"
+#include "rivo/plugins/opener_plugin.h"
 #include "rivo/shell/build_and_run.h"
 #include "rivo/shell/command_args.h"
 #include "rivo/shell/ipc.h"
@@ -44,20 +44,21 @@ class RecordingOpener final : public rivo::platform::UrlOpener {
 class ProbePlugin final : public rivo::shell::Plugin {
  public:
   explicit ProbePlugin(std::string script) : script_(std::move(script)) {}
-  std::string_view name() const override { return "path"; }
+  std::string_view name() const override { return "probe"; }
   std::vector<std::string> initScripts() const override { return {script_}; }
 
   std::optional<CommandResult> invoke(rivo::shell::AppHandle& app, std::string_view command,
                                       const Json& args) override {
     const CommandArgs read(command, args);
-    if (command == "resolve") {  // answers after `delayMs` with `value`
+    if (command == "answer_late") {  // answers after `delayMs` with `value`
       auto delay = read.requireU32("delayMs");
       auto value = read.requireValue("value");
       if (!delay || !value) return CommandResult(rivo::Error{"bad probe arguments"});
       std::this_thread::sleep_for(std::chrono::milliseconds(delay.value()));
       return CommandResult(value.value());
     }
-    if (command == "join") {  // sends `count` messages on the channel `onEvent`, one of them large
+    if (command ==
+        "send_on_channel") {  // sends `count` messages on the channel `onEvent`, one of them large
       auto count = read.requireU32("count");
       auto channel = read.requireValue("onEvent");
       if (!count || !channel) return CommandResult(rivo::Error{"bad probe arguments"});
@@ -69,7 +70,7 @@ class ProbePlugin final : public rivo::shell::Plugin {
       }
       return CommandResult(Json(nullptr));
     }
-    if (command == "normalize") {  // emits `event` from the host
+    if (command == "emit_from_host") {  // emits `event` from the host
       auto event = read.requireString("event");
       if (!event) return CommandResult(rivo::Error{event.error()});
       app.emit(event.value(), Json{{"from", "host"}});
@@ -100,5 +101,7 @@ int main(int argc, char** argv) {
   rivo::shell::ApplicationBuilder builder = rivo::assembleApplication();
   builder.plugin(rivo::plugins::makeOpenerPlugin(std::make_shared<RecordingOpener>()));
   builder.plugin(std::make_unique<ProbePlugin>(text.str()));
-  return rivo::testing::runProbeHost(std::move(builder));
+  return rivo::testing::runProbeHost(
+      std::move(builder), {argv[0]},
+      {"plugin:probe|answer_late", "plugin:probe|send_on_channel", "plugin:probe|emit_from_host"});
 }

@@ -1,9 +1,9 @@
 #include "rivo/plugins/deep_link/deep_link_plugin.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
+#include "rivo/ascii.h"
+#include "rivo/names.h"
 #include "rivo/plugins/deep_link/url.h"
 
 namespace rivo::plugins::deep_link {
@@ -12,30 +12,6 @@ namespace {
 // The plugin that second starts are forwarded to: the one that was initialised last.
 std::mutex registryMutex;
 DeepLinkPlugin* registered = nullptr;
-
-std::vector<std::string> ownArguments() {
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
-  const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<std::string> args;
-  std::string current;
-  for (const char c : all) {
-    if (c == '\0') {
-      args.push_back(std::move(current));
-      current.clear();
-    } else {
-      current += c;
-    }
-  }
-  if (!current.empty()) args.push_back(std::move(current));
-  return args;
-}
-
-bool isValidScheme(const std::string& scheme) {
-  if (scheme.empty() || !std::isalpha(static_cast<unsigned char>(scheme[0]))) return false;
-  return std::all_of(scheme.begin(), scheme.end(), [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
-  });
-}
 
 Status readSchemesOf(const nlohmann::json& entry, std::vector<std::string>& out) {
   const auto bad = [] {
@@ -46,10 +22,8 @@ Status readSchemesOf(const nlohmann::json& entry, std::vector<std::string>& out)
   if (schemes == entry.end() || !schemes->is_array()) return bad();
   for (const auto& scheme : *schemes) {
     if (!scheme.is_string()) return bad();
-    std::string lower = scheme.get<std::string>();
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (!isValidScheme(lower)) return Error{"deep-link settings: invalid scheme \"" + lower + "\""};
+    std::string lower = ascii::toLower(scheme.get<std::string>());
+    if (!isUriScheme(lower)) return Error{"deep-link settings: invalid scheme \"" + lower + "\""};
     out.push_back(std::move(lower));
   }
   return okStatus();
@@ -91,7 +65,7 @@ Status DeepLinkPlugin::initialize(shell::AppHandle& app, const nlohmann::json& s
     std::lock_guard lock(registryMutex);
     registered = this;
   }
-  handleArguments(app, options_.startArgs ? *options_.startArgs : ownArguments());
+  handleArguments(app, options_.startArgs ? *options_.startArgs : app.arguments());
   return okStatus();
 }
 

@@ -2,6 +2,7 @@
 
 #include "host_parser.h"
 #include "percent_encoding.h"
+#include "rivo/ascii.h"
 
 namespace rivo::plugins::deep_link {
 namespace {
@@ -27,14 +28,15 @@ enum class State {
 
 constexpr int kEnd = -1;
 
+// The parser reads code units as int (kEnd past the end); only ASCII ones can be letters.
 bool isAlpha(int c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  return c >= 0 && c < 0x80 && ascii::isAlpha(static_cast<char>(c));
 }
 bool isDigit(int c) {
-  return c >= '0' && c <= '9';
+  return c >= 0 && c < 0x80 && ascii::isDigit(static_cast<char>(c));
 }
 char lower(int c) {
-  return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return ascii::toLower(static_cast<char>(c));
 }
 
 std::optional<std::uint16_t> defaultPort(std::string_view scheme) {
@@ -53,17 +55,11 @@ bool isWindowsDriveLetter(std::string_view s, bool normalizedOnly) {
   return s.size() == 2 && isAlpha(s[0]) && (s[1] == ':' || (!normalizedOnly && s[1] == '|'));
 }
 
-std::string asciiLower(std::string_view s) {
-  std::string out;
-  for (const char c : s) out += lower(c);
-  return out;
-}
-
 bool isSingleDot(std::string_view s) {
-  return s == "." || asciiLower(s) == "%2e";
+  return s == "." || ascii::toLower(s) == "%2e";
 }
 bool isDoubleDot(std::string_view s) {
-  const std::string l = asciiLower(s);
+  const std::string l = ascii::toLower(s);
   return l == ".." || l == ".%2e" || l == "%2e." || l == "%2e%2e";
 }
 

@@ -13,9 +13,6 @@ inline constexpr std::size_t kMaxTargetChars = 32767;
 inline constexpr std::size_t kMaxUserChars = 513;
 inline constexpr std::size_t kMaxPasswordBytes = 2560;  // as UTF-16
 
-// Number of UTF-16 code units of a WTF-8 text; a byte that starts no valid sequence counts as one.
-std::size_t utf16Length(std::string_view text);
-
 // True for UTF-8 that holds neither NUL nor surrogates: what a store attribute may carry.
 bool isPlainUtf8(std::string_view text);
 

@@ -194,24 +194,6 @@ TEST_F(KeyringPluginTest, CommandsWithoutImplementationAreUnknown) {
   }
 }
 
-TEST(Utf16Length, CountsCodeUnitsOfWtf8) {
-  const struct {
-    std::string text;
-    std::size_t units;
-  } cases[] = {
-      {"", 0},
-      {"abc", 3},
-      {"\xC3\xBC", 1},                  // ü
-      {"\xE2\x82\xAC", 1},              // €
-      {"\xF0\x9F\x98\x80", 2},          // U+1F600
-      {"\xED\xA0\x80", 1},              // lone high surrogate
-      {"\xED\xB0\x80\xED\xA0\x80", 2},  // low then high, not a pair
-      {"\xFF", 1},                      // stray byte
-      {"\xF0\x9F", 2},                  // cut-off sequence: two stray bytes
-  };
-  for (const auto& c : cases) EXPECT_EQ(keyring::utf16Length(c.text), c.units) << c.text;
-}
-
 TEST(SecretServiceStore, WithoutASessionBusTheStoreIsOutOfReach) {
   // No test in this binary has used the session bus before, so GIO connects afresh.
   ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/rivo-no-bus", 1);

@@ -3,10 +3,7 @@
 #include <algorithm>
 
 #include "rivo/shell/command_args.h"
-
-#if RIVO_HAVE_SHELL_JS
 #include "rivo/shell/ipc_scripts.h"
-#endif
 
 namespace rivo::plugins {
 namespace {
@@ -46,11 +43,7 @@ class OpenerPlugin final : public shell::Plugin {
   }
 
   std::vector<std::string> initScripts() const override {
-#if RIVO_HAVE_SHELL_JS
     return {std::string(shell::ipc::openerLinkClickScript())};
-#else
-    return {};
-#endif
   }
 
  private:

@@ -10,9 +10,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "rivo/plugins/single_instance/private_dir.h"
@@ -84,8 +83,10 @@ void serveConnection(UniqueFd connection, const HandOverHandler& handler) {
   if (!payload) return;
   auto message = decodeHandOver(payload.value());
   if (!message) return;
-  if (handler) handler(std::move(message.value()));
-  (void)writeAll(connection.get(), kAcknowledgement, deadline);
+  if (!handler || !handler(std::move(message.value()))) return;
+  // The handler waited for the main thread, which may have been busy for a while.
+  (void)writeAll(connection.get(), kAcknowledgement,
+                 std::chrono::steady_clock::now() + kServeTimeout);
 }
 
 }  // namespace
@@ -176,21 +177,12 @@ InstanceGuard::~InstanceGuard() {
   release();
 }
 
-std::vector<std::string> currentProcessArguments() {
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
-  const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<std::string> args;
-  std::size_t start = 0;
-  while (start < all.size()) {
-    const std::size_t end = all.find('\0', start);
-    if (end == std::string::npos) {
-      args.push_back(all.substr(start));
-      break;
-    }
-    args.push_back(all.substr(start, end - start));
-    start = end + 1;
+std::string startActivationToken() {
+  for (const char* name : {"DESKTOP_STARTUP_ID", "XDG_ACTIVATION_TOKEN"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return value;
   }
-  return args;
+  return {};
 }
 
 std::string currentWorkingDirectory() {

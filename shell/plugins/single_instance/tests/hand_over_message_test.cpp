@@ -9,13 +9,13 @@ std::string payloadOf(const std::string& frame) {
   return frame.substr(4);
 }
 
-TEST(HandOverMessage, RoundTripsEveryByteOfCwdAndArguments) {
+TEST(HandOverMessage, RoundTripsEveryByteOfTokenCwdAndArguments) {
   const std::vector<HandOverMessage> cases = {
-      {"/home/u", {"/usr/bin/rivo"}},
-      {"/tmp/a|b", {"/usr/bin/rivo", "x|y", "|", ""}},
-      {"/home/jürgen/Straße", {"/usr/bin/rivo", "belura://invite?token=ä|ö", "日本"}},
-      {"", {}},
-      {std::string("nul\0inside", 10), {std::string("a\0b", 3), "line\nbreak"}},
+      {"/home/u", {"/usr/bin/rivo"}, ""},
+      {"/tmp/a|b", {"/usr/bin/rivo", "x|y", "|", ""}, "launcher-1_TIME1234"},
+      {"/home/jürgen/Straße", {"/usr/bin/rivo", "belura://invite?token=ä|ö", "日本"}, "t"},
+      {"", {}, ""},
+      {std::string("nul\0inside", 10), {std::string("a\0b", 3), "line\nbreak"}, ""},
   };
   for (const auto& message : cases) {
     auto frame = encodeHandOver(message);
@@ -29,10 +29,11 @@ TEST(HandOverMessage, RoundTripsEveryByteOfCwdAndArguments) {
 }
 
 TEST(HandOverMessage, RejectsMalformedPayloads) {
-  const std::string good = payloadOf(encodeHandOver({"/cwd", {"prog", "arg"}}).value());
+  const std::string good = payloadOf(encodeHandOver({"/cwd", {"prog", "arg"}, ""}).value());
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"empty", ""},
       {"zero items", std::string("\0\0\0\0", 4)},
+      {"a token but no working directory", std::string("\0\0\0\1\0\0\0\0", 8)},
       {"truncated item", good.substr(0, good.size() - 1)},
       {"trailing bytes", good + "x"},
       {"count larger than data", std::string("\x7f\xff\xff\xff\0\0\0\0", 8)},
@@ -44,25 +45,20 @@ TEST(HandOverMessage, RejectsMalformedPayloads) {
 }
 
 TEST(HandOverMessage, RefusesToEncodeMoreThanTheCap) {
-  HandOverMessage message{"/", {std::string(kMaxPayloadBytes, 'a')}};
+  HandOverMessage message{"/", {std::string(kMaxPayloadBytes, 'a')}, ""};
   auto frame = encodeHandOver(message);
   ASSERT_FALSE(frame);
   EXPECT_NE(frame.error().find("too long"), std::string::npos);
 }
 
 TEST(HandOverMessage, InvalidUtf8BecomesReplacementCharacters) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"plain", "plain"},
-      {"\xC3\xA4", "\xC3\xA4"},
-      {"a\xFF"
-       "b",
-       "a\xEF\xBF\xBD"
-       "b"},
-      {"\xC3", "\xEF\xBF\xBD"},
-      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a surrogate
-      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
-  };
-  for (const auto& [input, expected] : cases) EXPECT_EQ(toValidUtf8(input), expected) << input;
+  const HandOverMessage sent{"/home/a\xFF", {"rivo", "x\xE2\x82", "\xED\xA0\x80"}, ""};
+  auto frame = encodeHandOver(sent);
+  ASSERT_TRUE(frame);
+  auto received = decodeHandOver(std::string_view(frame.value()).substr(4));
+  ASSERT_TRUE(received);
+  const std::string r = "\xEF\xBF\xBD";
+  EXPECT_EQ(received.value(), (HandOverMessage{"/home/a" + r, {"rivo", "x" + r, r + r + r}, ""}));
 }
 
 }  // namespace

@@ -41,11 +41,15 @@ class InstanceGuardTest : public ::testing::Test {
   }
 
   std::unique_ptr<ChildProcess> start(std::vector<std::string> extraArgs = {},
-                                      const std::string& cwd = {}) {
+                                      const std::string& cwd = {},
+                                      std::optional<std::string> startupId = std::nullopt) {
     std::vector<std::string> argv = {RIVO_SINGLE_INSTANCE_PROBE};
     argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
     return std::make_unique<ChildProcess>(
-        argv, std::map<std::string, std::optional<std::string>>{{"XDG_RUNTIME_DIR", runtime_}},
+        argv,
+        std::map<std::string, std::optional<std::string>>{{"XDG_RUNTIME_DIR", runtime_},
+                                                          {"DESKTOP_STARTUP_ID", startupId},
+                                                          {"XDG_ACTIVATION_TOKEN", std::nullopt}},
         cwd);
   }
 
@@ -80,13 +84,13 @@ class InstanceGuardTest : public ::testing::Test {
   fs::path privateDir_;
 };
 
-TEST_F(InstanceGuardTest, SecondCopyHandsOverCwdAndArgumentsIntactAndExitsZero) {
+TEST_F(InstanceGuardTest, SecondCopyHandsOverCwdArgumentsAndTokenIntactAndExitsZero) {
   auto first = startPrimary();
   const fs::path cwd = runtime_ / "Ordner|mit ümläuten";
   fs::create_directories(cwd);
   const std::vector<std::string> args = {"belura://invite?token=a|b", "Grüße", "", "x y"};
 
-  auto second = start(args, cwd.string());
+  auto second = start(args, cwd.string(), "launcher-7_TIME4242");
   EXPECT_EQ(second->readLine(), "HANDED_OVER");
   EXPECT_EQ(second->wait(), 0);
 
@@ -97,6 +101,7 @@ TEST_F(InstanceGuardTest, SecondCopyHandsOverCwdAndArgumentsIntactAndExitsZero) 
   std::vector<std::string> expected = {RIVO_SINGLE_INSTANCE_PROBE};
   expected.insert(expected.end(), args.begin(), args.end());
   EXPECT_EQ(received["args"].get<std::vector<std::string>>(), expected);
+  EXPECT_EQ(received["token"], "launcher-7_TIME4242");
 }
 
 TEST_F(InstanceGuardTest, ClosingTheFirstCopyFreesTheLockAndRemovesTheSocket) {

@@ -1,6 +1,6 @@
 // A copy of "the application" for the two-process tests: takes the guard with its own arguments
-// and working directory, prints its role, and as the first copy prints every hand-over as one JSON
-// line until its stdin closes.
+// working directory and activation token, prints its role, and as the first copy prints every
+// hand-over as one JSON line until its stdin closes.
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -11,14 +11,17 @@
 
 using namespace rivo::plugins::single_instance;
 
-int main() {
+int main(int argc, char** argv) {
   GuardOptions options;
   options.identifier = "com.belura.rivo";
-  options.ownMessage.args = currentProcessArguments();
+  options.ownMessage.args.assign(argv, argv + argc);
   options.ownMessage.cwd = currentWorkingDirectory();
+  options.ownMessage.activationToken = startActivationToken();
   options.onHandOver = [](HandOverMessage message) {
-    const nlohmann::json line = {{"cwd", message.cwd}, {"args", message.args}};
+    const nlohmann::json line = {
+        {"cwd", message.cwd}, {"args", message.args}, {"token", message.activationToken}};
     std::cout << line.dump() << std::endl;
+    return true;
   };
   auto guard = InstanceGuard::acquire(std::move(options));
   switch (guard->role()) {

@@ -10,13 +10,14 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "probe_host.h"
 #include "rivo/shell/build_and_run.h"
 #include "run_application.h"
 #include "shell_application.h"
 
-int main() {
+int main(int argc, char** argv) {
   const char* path = std::getenv("RIVO_PROBE_SCRIPT");
   std::ifstream file(path != nullptr ? path : "");
   std::stringstream text;
@@ -28,5 +29,5 @@ int main() {
 
   rivo::shell::ApplicationBuilder builder = rivo::assembleApplication();
   builder.plugin(std::make_unique<rivo::testing::ScriptPlugin>("hand-over-probe", text.str()));
-  return rivo::testing::runProbeHost(std::move(builder));
+  return rivo::testing::runProbeHost(std::move(builder), {argv, argv + argc});
 }

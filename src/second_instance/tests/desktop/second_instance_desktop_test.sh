@@ -82,6 +82,27 @@ else
   fail "ignored hand-overs" "exit $code_two/$code_other, $(last_title)"
 fi
 
+# --- a second start that has no display of its own still hands its link over ---------------------
+nodisplay='belura://reset-password?code=ohne-display'
+env -u DISPLAY -u WAYLAND_DISPLAY "$rivo" "$nodisplay" >"$work/second.out" 2>"$work/second.err" &
+wait_for_exit $! 20
+if [ "$exit_code" = 0 ] && wait_for_title "\"current\":[\"$nodisplay\"]"; then
+  pass "a second start without DISPLAY hands its link over and exits 0"
+else
+  fail "second start without display" "exit $exit_code, $(last_title) $(cat "$work/second.err")"
+fi
+
+# --- the activation token of a second start reaches the window before the start is answered ------
+token="rivo-hand-over-$$_TIME$(date +%s)"
+DESKTOP_STARTUP_ID="$token" "$rivo" >"$work/second.out" 2>"$work/second.err" &
+wait_for_exit $! 20
+startup_id=$(xprop -id "$id" _NET_STARTUP_ID 2>&1)
+if [ "$exit_code" = 0 ] && [ "$startup_id" = "_NET_STARTUP_ID(UTF8_STRING) = \"$token\"" ]; then
+  pass "the window is presented with the second start's activation token before it exits"
+else
+  fail "activation token" "exit $exit_code, $startup_id"
+fi
+
 # --- a minimised window comes back -------------------------------------------------------------
 xdotool windowminimize "$id"
 minimised=no

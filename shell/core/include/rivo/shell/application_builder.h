@@ -3,6 +3,7 @@
 // registration order, the handler of the application's own commands and the setup hook.
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,11 +28,14 @@ class ApplicationBuilder {
   ApplicationBuilder& plugin(std::unique_ptr<Plugin> plugin);
   ApplicationBuilder& invokeHandler(AppCommandDispatcher dispatcher);
   ApplicationBuilder& setup(SetupHook hook);
+  // The process's command line (program path first), as main() received it.
+  ApplicationBuilder& arguments(std::vector<std::string> args);
 
   const std::vector<std::unique_ptr<Plugin>>& plugins() const { return plugins_; }
   Plugin* findPlugin(std::string_view name) const;
   const AppCommandDispatcher& invokeHandler() const { return dispatcher_; }
   const SetupHook& setupHook() const { return setup_; }
+  const std::vector<std::string>& arguments() const { return arguments_; }
 
   std::vector<std::unique_ptr<Plugin>> takePlugins() { return std::move(plugins_); }
 
@@ -39,6 +43,7 @@ class ApplicationBuilder {
   std::vector<std::unique_ptr<Plugin>> plugins_;
   AppCommandDispatcher dispatcher_;
   SetupHook setup_;
+  std::vector<std::string> arguments_;
 };
 
 }  // namespace rivo::shell

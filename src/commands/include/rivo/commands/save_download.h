@@ -10,7 +10,8 @@
 namespace rivo::commands {
 
 // Every backslash, slash, colon, asterisk, question mark, double quote, <, >, | and control
-// character (U+0000–U+001F, U+007F–U+009F) becomes one "_"; nothing else changes.
+// character (U+0000–U+001F, U+007F–U+009F) becomes one "_"; a lone surrogate or an invalid
+// UTF-8 sequence becomes U+FFFD; nothing else changes.
 std::string sanitise_file_name(std::string_view name);
 
 struct NameParts {

@@ -20,7 +20,8 @@ namespace rivo::plugins::deep_link {
 inline constexpr std::string_view kNewUrlEvent = "deep-link://new-url";
 
 struct DeepLinkOptions {
-  // The start arguments to apply the rule to; default: the process's own command line.
+  // The start arguments to apply the rule to; default: the process's own command line
+  // (AppHandle::arguments()).
   std::optional<std::vector<std::string>> startArgs;
 };
 

@@ -1,10 +1,12 @@
 #pragma once
-// The bytes a second copy sends to the running copy: its working directory and its arguments, each
-// framed with its length so that no byte of them ("|", newlines, NUL) can change the split.
+// The bytes a second copy sends to the running copy: the activation token of its start, its
+// working directory and its arguments, each framed with its length so that no byte of them ("|",
+// newlines, NUL) can change the split.
 //
 //   frame   := u32 payloadLength, payload        (all integers big-endian)
 //   payload := u32 count, count * (u32 length, bytes)
-//   the first item is the working directory, the rest the arguments in order.
+//   the items are the activation token (empty when the start had none), the working directory,
+//   then the arguments in order.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,7 +19,7 @@ namespace rivo::plugins::single_instance {
 
 // Sent by the running copy as soon as it accepts a connection; a second copy that reads anything
 // else does not hand over.
-inline constexpr std::string_view kGreeting = "RIVO-SINGLE-INSTANCE 1\n";
+inline constexpr std::string_view kGreeting = "RIVO-SINGLE-INSTANCE 2\n";
 // Sent by the running copy once it has taken the message.
 inline constexpr std::string_view kAcknowledgement = "ACK\n";
 // Largest payload either side accepts.
@@ -26,6 +28,10 @@ inline constexpr std::size_t kMaxPayloadBytes = 1024 * 1024;
 struct HandOverMessage {
   std::string cwd;
   std::vector<std::string> args;
+  // What the desktop gave the second start to bring a window to the front with: its startup
+  // notification id (DESKTOP_STARTUP_ID, which carries the time of the user's click) or its
+  // activation token (XDG_ACTIVATION_TOKEN).
+  std::string activationToken;
 
   bool operator==(const HandOverMessage&) const = default;
 };
@@ -39,8 +45,5 @@ Result<HandOverMessage> decodeHandOver(std::string_view payload);
 
 // Reads the big-endian payload length at the start of a frame.
 std::uint32_t readLength(const unsigned char* bytes);
-
-// Replaces each invalid UTF-8 sequence with U+FFFD.
-std::string toValidUtf8(std::string_view bytes);
 
 }  // namespace rivo::plugins::single_instance

@@ -21,15 +21,18 @@ enum class GuardRole {
   Independent,  // runs on alone and receives no hand-overs (see `reason`)
 };
 
-// Called on the guard's listener thread for each message received; the acknowledgement goes
-// out after it returns.
-using HandOverHandler = std::function<void(HandOverMessage message)>;
+// Called on the guard's listener thread for each message received. The acknowledgement goes out
+// once it returns true; false drops the connection unanswered (this copy is ending), so the
+// second copy runs on by itself.
+using HandOverHandler = std::function<bool(HandOverMessage message)>;
 
 struct GuardOptions {
   std::string identifier;      // the application identifier, names the private directory
   HandOverMessage ownMessage;  // what this copy sends when it is not the first
   HandOverHandler onHandOver;  // what the first copy does with a received message
-  std::chrono::milliseconds answerTimeout{10'000};  // how long a second copy waits for the ack
+  // How long a second copy waits for the acknowledgement, which the running copy sends once its
+  // main thread has handled the message.
+  std::chrono::milliseconds answerTimeout{30'000};
 };
 
 class InstanceGuard {
@@ -59,8 +62,9 @@ class InstanceGuard {
   std::unique_ptr<Listener> listener_;
 };
 
-// The running process's own arguments (program path first), from /proc/self/cmdline.
-std::vector<std::string> currentProcessArguments();
+// The activation token the desktop started this process with (DESKTOP_STARTUP_ID, else
+// XDG_ACTIVATION_TOKEN), or "". The toolkit clears both once it opens the display.
+std::string startActivationToken();
 // The working directory, or "" when it cannot be read.
 std::string currentWorkingDirectory();
 

@@ -13,15 +13,21 @@
 #include "rivo/shell/plugin.h"
 
 namespace rivo::plugins::single_instance {
+class MainThreadHandOff;
+}
+
+namespace rivo::plugins::single_instance {
 
 // Runs in the running copy, on the main thread, once per hand-over.
 using SecondInstanceCallback = std::function<void(
     shell::AppHandle& app, const std::vector<std::string>& args, const std::string& cwd)>;
 
 struct SingleInstanceOptions {
-  // Defaults: the process's own arguments and working directory.
+  // Defaults: the process's own arguments (AppHandle::arguments()), working directory and
+  // activation token.
   std::optional<std::vector<std::string>> args;
   std::optional<std::string> cwd;
+  std::optional<std::string> activationToken;
 };
 
 class SingleInstancePlugin : public shell::Plugin {
@@ -42,6 +48,7 @@ class SingleInstancePlugin : public shell::Plugin {
  private:
   SecondInstanceCallback onSecondInstance_;
   SingleInstanceOptions options_;
+  std::shared_ptr<MainThreadHandOff> handOff_;
   std::unique_ptr<InstanceGuard> guard_;
 };
 

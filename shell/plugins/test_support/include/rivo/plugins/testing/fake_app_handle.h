@@ -1,6 +1,8 @@
 #pragma once
 // Records what a plugin asks of the application. Main-thread tasks wait in a queue until the test
 // runs them; exit() throws ExitRequested so a test can observe it.
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -41,6 +43,12 @@ class FakeAppHandle : public shell::AppHandle {
   void runOnMainThread(std::function<void()> task) override {
     std::lock_guard lock(mutex_);
     tasks_.push_back(std::move(task));
+    queued_.notify_all();
+  }
+  // Waits until a main-thread task is queued; false after `limit`.
+  bool waitForMainThreadTask(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    std::unique_lock lock(mutex_);
+    return queued_.wait_for(lock, limit, [&] { return !tasks_.empty(); });
   }
   // Runs the queued tasks in order; returns how many ran.
   std::size_t drainMainThread() {
@@ -74,6 +82,16 @@ class FakeAppHandle : public shell::AppHandle {
     std::lock_guard lock(mutex_);
     ++reveals_;
   }
+  void setActivationToken(std::string token) override {
+    std::lock_guard lock(mutex_);
+    activationToken_ = std::move(token);
+  }
+  std::string activationToken() const {
+    std::lock_guard lock(mutex_);
+    return activationToken_;
+  }
+  void setArguments(std::vector<std::string> args) { arguments_ = std::move(args); }
+  const std::vector<std::string>& arguments() const override { return arguments_; }
   [[noreturn]] void exit(int code) override { throw ExitRequested{code}; }
 
   std::vector<EmittedEvent> events() const {
@@ -95,8 +113,11 @@ class FakeAppHandle : public shell::AppHandle {
 
  private:
   config::GeneratedContext context_;
+  std::vector<std::string> arguments_;
   mutable std::mutex mutex_;
+  std::condition_variable queued_;
   std::deque<std::function<void()>> tasks_;
+  std::string activationToken_;
   std::vector<EmittedEvent> events_;
   std::vector<ChannelMessage> channel_;
   std::vector<std::uint32_t> closed_;
