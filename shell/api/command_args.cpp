@@ -32,8 +32,8 @@ std::string invalidTypeText(const Json& found, std::string_view expected) {
 }
 
 std::string CommandArgs::invalidArgs(std::string_view key, std::string_view cause) const {
-  return "invalid args `" + std::string(key) + "` for command `" + command_ + "`: " +
-         std::string(cause);
+  return "invalid args `" + std::string(key) + "` for command `" + command_ +
+         "`: " + std::string(cause);
 }
 
 std::string CommandArgs::missingKey(std::string_view key) const {
@@ -86,7 +86,8 @@ Result<std::uint32_t> CommandArgs::requireU32(std::string_view key) const {
   if (!value) return Error{value.error()};
   const Json& v = value.value();
   if (v.is_null()) return Error{missingKey(key)};
-  if (v.is_number_unsigned() && v.get<std::uint64_t>() <= std::numeric_limits<std::uint32_t>::max()) {
+  if (v.is_number_unsigned() &&
+      v.get<std::uint64_t>() <= std::numeric_limits<std::uint32_t>::max()) {
     return static_cast<std::uint32_t>(v.get<std::uint64_t>());
   }
   if (v.is_number_integer() && v.get<std::int64_t>() >= 0 &&
@@ -94,6 +95,26 @@ Result<std::uint32_t> CommandArgs::requireU32(std::string_view key) const {
     return static_cast<std::uint32_t>(v.get<std::int64_t>());
   }
   return Error{invalidArgs(key, invalidTypeText(v, "u32"))};
+}
+
+Result<bool> CommandArgs::requireBool(std::string_view key) const {
+  auto value = requireValue(key);
+  if (!value) return Error{value.error()};
+  if (value.value().is_null()) return Error{missingKey(key)};
+  if (!value.value().is_boolean()) {
+    return Error{invalidArgs(key, invalidTypeText(value.value(), "a boolean"))};
+  }
+  return value.value().get<bool>();
+}
+
+Result<double> CommandArgs::requireNumber(std::string_view key) const {
+  auto value = requireValue(key);
+  if (!value) return Error{value.error()};
+  if (value.value().is_null()) return Error{missingKey(key)};
+  if (!value.value().is_number()) {
+    return Error{invalidArgs(key, invalidTypeText(value.value(), "f64"))};
+  }
+  return value.value().get<double>();
 }
 
 }  // namespace rivo::shell

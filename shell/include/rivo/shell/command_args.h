@@ -22,6 +22,8 @@ class CommandArgs {
   Result<std::optional<std::string>> optionalString(std::string_view key) const;
   Result<std::vector<std::string>> requireStringList(std::string_view key) const;
   Result<std::uint32_t> requireU32(std::string_view key) const;
+  Result<bool> requireBool(std::string_view key) const;
+  Result<double> requireNumber(std::string_view key) const;
   Result<Json> requireValue(std::string_view key) const;
 
   std::string invalidArgs(std::string_view key, std::string_view cause) const;

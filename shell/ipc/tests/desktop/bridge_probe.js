@@ -107,6 +107,145 @@
       expectEqual(ordered.map((f) => f.message.n), [...Array(count).keys()], "messages by index");
       expectEqual(ordered[count / 2].message.pad.length, 20000, "large message");
     }],
+    ["keyring-secret-round-trip", async () => {
+      const user = "bridge-probe-secret-" + Date.now();
+      const secret = [0, 1, 127, 128, 255, 0];
+      expectEqual(await invoke("plugin:keyring|set_secret", { service, user, secret }), null, "set");
+      expectEqual(await invoke("plugin:keyring|get_secret", { service, user }), secret, "get");
+      expectEqual(await invoke("plugin:keyring|delete_secret", { service, user }), null, "delete");
+      expectEqual(await invoke("plugin:keyring|get_secret", { service, user }), null, "get after delete");
+      await rejectsWith(invoke("plugin:keyring|set_secret", { service, user, secret: new Array(2561).fill(7) }),
+        "Attribute 'secret' is longer than platform limit of 2560 chars");
+      await rejectsWith(invoke("plugin:keyring|set_secret", { service, user, secret: [256] }),
+        "invalid args `secret` for command `set_secret`: invalid type: integer `256`, expected u8");
+    }],
+    ["app-module", async () => {
+      expectEqual(await invoke("plugin:app|name"), "RIVO", "name");
+      expectEqual(await invoke("plugin:app|version"), "1.0.0", "version");
+      expectEqual(await invoke("plugin:app|identifier"), "com.belura.rivo", "identifier");
+      expectEqual(typeof (await invoke("plugin:app|shell_version")), "string", "shell version");
+      expectEqual(await invoke("plugin:app|bundle_type"), "deb", "bundle type");
+      expectEqual(await invoke("plugin:app|supports_multiple_windows"), false, "multiple windows");
+      const handler = "__CHANNEL__:" + internals.transformCallback(() => {});
+      const id = await invoke("plugin:app|register_listener", { event: "back-button", handler });
+      expectEqual(await invoke("plugin:app|remove_listener", { event: "back-button", id }), null, "remove");
+      await rejectsWith(invoke("plugin:app|remove_listener", { event: "back-button", id }),
+        `no listener ${id} for back-button`);
+    }],
+    ["window-module-matches-the-page", async () => {
+      const w = (cmd, args) => invoke("plugin:window|" + cmd, args);
+      const dpr = window.devicePixelRatio;
+      expectEqual(await w("get_all_windows"), ["main"], "windows");
+      expectEqual(await w("scale_factor"), dpr, "scale factor");
+      expectEqual(await w("inner_size"), { width: innerWidth * dpr, height: innerHeight * dpr }, "inner size");
+      const outer = await w("outer_size");
+      if (outer.width < innerWidth * dpr || outer.height < innerHeight * dpr) throw new Error("outer smaller than inner: " + JSON.stringify(outer));
+      for (const [cmd, value] of [["is_visible", true], ["is_minimized", false], ["is_fullscreen", false],
+        ["is_always_on_top", false], ["is_enabled", true], ["is_decorated", true], ["is_resizable", true],
+        ["is_maximizable", true], ["is_minimizable", true], ["is_closable", true]]) {
+        expectEqual(await w(cmd), value, cmd);
+      }
+      expectEqual(typeof (await w("is_focused")), "boolean", "focused");
+      expectEqual(typeof (await w("is_maximized")), "boolean", "maximized");
+      expectEqual(typeof (await w("title")), "string", "title");
+      const monitor = await w("current_monitor");
+      expectEqual(monitor.size, { width: screen.width * dpr, height: screen.height * dpr }, "monitor size");
+      expectEqual(monitor.scaleFactor, dpr, "monitor scale");
+      expectEqual(await w("primary_monitor"), monitor, "primary monitor");
+      expectEqual(await w("available_monitors"), [monitor], "monitors");
+      expectEqual(await w("monitor_from_point", { x: monitor.size.width / 2, y: monitor.size.height / 2 }), monitor, "monitor at point");
+      expectEqual(await w("monitor_from_point", { x: -100000, y: 0 }), null, "no monitor far away");
+      const cursor = await w("cursor_position");
+      expectEqual([typeof cursor.x, typeof cursor.y], ["number", "number"], "cursor");
+      const dark = matchMedia("(prefers-color-scheme: dark)").matches;
+      expectEqual(await w("theme"), dark ? "dark" : "light", "theme");
+      await rejectsWith(w("activity_name"), "activity_name is only known on phones and tablets");
+      await rejectsWith(w("set_title", { title: "x" }), "Command plugin:window|set_title not allowed by ACL");
+      const pos = await w("inner_position");
+      await report(`geometry|${pos.x}|${pos.y}|${innerWidth * dpr}|${innerHeight * dpr}`);
+    }],
+    ["webview-module", async () => {
+      const dpr = window.devicePixelRatio;
+      expectEqual(await invoke("plugin:webview|get_all_webviews"), [{ label: "main", windowLabel: "main" }], "webviews");
+      expectEqual(await invoke("plugin:webview|webview_size"), { width: innerWidth * dpr, height: innerHeight * dpr }, "size");
+      expectEqual(await invoke("plugin:webview|webview_position"), { x: 0, y: 0 }, "position");
+    }],
+    ["path-module", async () => {
+      const p = (cmd, args) => invoke("plugin:path|" + cmd, args);
+      const downloads = await p("resolve_directory", { directory: 7 });
+      expectEqual(await p("resolve_directory", { directory: 7, path: "Berichte/../x.csv" }), downloads + "/x.csv", "child");
+      const home = await p("resolve_directory", { directory: 21 });
+      expectEqual(await p("resolve_directory", { directory: 13 }), (await p("resolve_directory", { directory: 3 })) + "/com.belura.rivo", "app config");
+      await rejectsWith(p("resolve_directory", { directory: 99 }), "unknown folder 99");
+      expectEqual(await p("join", { paths: ["/a", "b", "../c.txt"] }), "/a/c.txt", "join");
+      expectEqual(await p("normalize", { path: "/a//./b/" }), "/a/b/", "normalize");
+      expectEqual(await p("resolve", { paths: ["/x", "y"] }), "/x/y", "resolve");
+      expectEqual(await p("dirname", { path: "/a/b.txt" }), "/a", "dirname");
+      expectEqual(await p("extname", { path: "/a/b.tar.gz" }), "gz", "extname");
+      expectEqual(await p("basename", { path: "/a/b.txt", ext: ".txt" }), "b", "basename");
+      expectEqual(await p("is_absolute", { path: "a" }), false, "is_absolute");
+      await rejectsWith(p("extname", { path: "/a/.bashrc" }), "Couldn't get the extension of the file");
+      await report(`paths|${downloads}|${home}`);
+    }],
+    ["image-and-resources-modules", async () => {
+      const canvas = document.createElement("canvas");
+      canvas.width = 3;
+      canvas.height = 2;
+      const ctx = canvas.getContext("2d");
+      ctx.fillStyle = "rgb(255, 0, 0)";
+      ctx.fillRect(0, 0, 3, 2);
+      ctx.fillStyle = "rgb(0, 0, 255)";
+      ctx.fillRect(1, 1, 2, 1);
+      const png = new Uint8Array(await (await new Promise((r) => canvas.toBlob(r, "image/png"))).arrayBuffer());
+      const rid = await invoke("plugin:image|from_bytes", { bytes: Array.from(png) });
+      expectEqual(await invoke("plugin:image|size", { rid }), { width: 3, height: 2 }, "size");
+      const rgba = Array.from(new Uint8Array(await invoke("plugin:image|rgba", { rid })));
+      expectEqual(rgba, Array.from(ctx.getImageData(0, 0, 3, 2).data), "pixels");
+      const own = await invoke("plugin:image|new", { rgba: [1, 2, 3, 4], width: 1, height: 1 });
+      expectEqual(Array.from(new Uint8Array(await invoke("plugin:image|rgba", { rid: own }))), [1, 2, 3, 4], "own pixels");
+      await rejectsWith(invoke("plugin:image|new", { rgba: [1, 2, 3], width: 1, height: 1 }),
+        "the RGBA data holds 3 bytes, not 4 for 1x1");
+      await rejectsWith(invoke("plugin:image|from_bytes", { bytes: [1, 2, 3] }),
+        (reason) => typeof reason === "string" && reason.startsWith("the image cannot be read: "));
+      await rejectsWith(invoke("plugin:image|from_path", { path: "/nonexistent/x.png" }),
+        (reason) => typeof reason === "string" && reason.startsWith("the image cannot be read: "));
+      expectEqual(await invoke("plugin:resources|close", { rid }), null, "close");
+      await rejectsWith(invoke("plugin:resources|close", { rid }), `no resource with id ${rid}`);
+      await rejectsWith(invoke("plugin:image|size", { rid }), `no image with resource id ${rid}`);
+    }],
+    // Last: the menu bar moves the web view down. The test script presses F10, Down and Return once it
+    // reads "menu-ready", which opens the bar's first menu and picks its one enabled item.
+    ["menu-module-window-menu", async () => {
+      const m = (cmd, args) => invoke("plugin:menu|" + cmd, args);
+      const clicks = [];
+      const handler = "__CHANNEL__:" + internals.transformCallback((frame) => clicks.push(frame.message));
+      const [itemRid, itemId] = await m("new", { kind: "MenuItem", options: { id: "probe-open", text: "Ö_ffnen", accelerator: "CmdOrCtrl+O" }, handler });
+      expectEqual(itemId, "probe-open", "item id");
+      const [checkRid] = await m("new", { kind: "Check", options: { id: "probe-check", text: "Prüfen", checked: true }, handler });
+      const [subRid, subId] = await m("new", { kind: "Submenu", options: { text: "_Probe", items: [[itemRid, "MenuItem"]] } });
+      expectEqual(await m("append", { rid: subRid, kind: "Submenu", items: [[checkRid, "Check"]] }), null, "append");
+      expectEqual(await m("items", { rid: subRid, kind: "Submenu" }), [[itemRid, "probe-open", "MenuItem"], [checkRid, "probe-check", "Check"]], "items");
+      expectEqual(await m("is_checked", { rid: checkRid, kind: "Check" }), true, "checked");
+      expectEqual(await m("set_text", { rid: checkRid, kind: "Check", text: "Geprüft" }), null, "set_text");
+      expectEqual(await m("text", { rid: checkRid, kind: "Check" }), "Geprüft", "text");
+      expectEqual(await m("set_enabled", { rid: checkRid, kind: "Check", enabled: false }), null, "set_enabled");
+      expectEqual(await m("is_enabled", { rid: checkRid, kind: "Check" }), false, "is_enabled");
+      await rejectsWith(m("set_accelerator", { rid: itemRid, kind: "MenuItem", accelerator: "Hyper+Nope+Q" }), "unreadable accelerator Hyper+Nope+Q");
+      const [menuRid] = await m("new", { kind: "Menu", options: { items: [[subRid, "Submenu"]] } });
+      expectEqual(await m("get", { rid: menuRid, kind: "Menu", id: "probe-check" }), [checkRid, "probe-check", "Check"], "get");
+      const [defaultRid] = await m("create_default");
+      expectEqual((await m("items", { rid: defaultRid, kind: "Menu" })).length, 3, "default menu");
+      expectEqual(await m("remove_at", { rid: defaultRid, kind: "Menu", position: 9 }), null, "remove_at past the end");
+      expectEqual(await m("set_as_window_menu", { rid: menuRid }), null, "no menu before");
+      const before = innerHeight;
+      for (let i = 0; i < 500 && innerHeight === before; i += 1) await sleep(20);
+      const dpr = window.devicePixelRatio;
+      const position = await invoke("plugin:webview|webview_position");
+      expectEqual(position.y, (before - innerHeight) * dpr, "web view below the menu bar");
+      await report("menu-ready");
+      for (let i = 0; i < 250 && clicks.length === 0; i += 1) await sleep(20);
+      expectEqual(clicks, ["probe-open"], "clicks");
+    }],
   ];
 
   async function run() {

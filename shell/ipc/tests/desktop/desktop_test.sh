@@ -18,20 +18,40 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# A Downloads folder of its own name, so that the path module's answer is known here.
+mkdir -p "$XDG_CONFIG_HOME"
+echo 'XDG_DOWNLOAD_DIR="$HOME/Herunterladen"' >"$XDG_CONFIG_HOME/user-dirs.dirs"
+
 "$probe" "$here/bridge_probe.js" >"$work/out" 2>"$work/err" &
 app_pid=$!
+menu_keys_sent=""
 for _ in $(seq 1 600); do
   grep -q '^title: bridge-probe|done' "$work/out" && break
+  if [ -z "$menu_keys_sent" ] && grep -q '^title: bridge-probe|menu-ready' "$work/out"; then
+    menu_window=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -1)
+    xdotool windowactivate --sync "$menu_window" key --clearmodifiers F10 Down Return
+    menu_keys_sent=yes
+  fi
   kill -0 "$app_pid" 2>/dev/null || break
   sleep 0.1
 done
+# The window as the X server reports it, while it is still open.
+window_id=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -1)
+x_geometry=""
+if [ -n "$window_id" ]; then
+  x_geometry=$(xwininfo -id "$window_id" | awk -F: '
+    /Absolute upper-left X/ {x=$2} /Absolute upper-left Y/ {y=$2} /Width/ {w=$2} /Height/ {h=$2}
+    END {gsub(/ /, "", x); gsub(/ /, "", y); gsub(/ /, "", w); gsub(/ /, "", h); print x "|" y "|" w "|" h}')
+fi
 kill "$app_pid" 2>/dev/null
 wait "$app_pid" 2>/dev/null
 app_pid=
 
 expected=(acl-refusal unknown-app-command save-download-missing-contents keyring-round-trip
   keyring-never-stored-is-null keyring-limit open-url-file-refused open-url-mailto-and-https
-  foreign-invoke-key-unanswered answers-out-of-order events-reach-listeners channel-delivers-in-order)
+  foreign-invoke-key-unanswered answers-out-of-order events-reach-listeners channel-delivers-in-order
+  keyring-secret-round-trip app-module window-module-matches-the-page webview-module path-module
+  image-and-resources-modules menu-module-window-menu)
 for name in "${expected[@]}"; do
   line=$(grep -m1 "^title: bridge-probe|$name|" "$work/out")
   if [[ "$line" == *"|PASS" ]]; then
@@ -46,6 +66,19 @@ if [ "$opened" = "mailto:probe@example.com https://example.com/probe " ]; then
   echo "PASS opener received mailto: and https:"; passed=$((passed + 1))
 else
   echo "FAIL opener records: '$opened'"; failed=$((failed + 1))
+fi
+# What the page read through the window and path modules equals what the system reports.
+page_geometry=$(grep -m1 '^title: bridge-probe|geometry|' "$work/out" | sed 's/^title: bridge-probe|geometry|//')
+if [ -n "$x_geometry" ] && [ "$page_geometry" = "$x_geometry" ]; then
+  echo "PASS window position and size equal the X server's"; passed=$((passed + 1))
+else
+  echo "FAIL window geometry: page '$page_geometry', X server '$x_geometry'"; failed=$((failed + 1))
+fi
+page_paths=$(grep -m1 '^title: bridge-probe|paths|' "$work/out" | sed 's/^title: bridge-probe|paths|//')
+if [ "$page_paths" = "$HOME/Herunterladen|$HOME" ]; then
+  echo "PASS Downloads and home folders are the desktop's"; passed=$((passed + 1))
+else
+  echo "FAIL folders: page '$page_paths', expected '$HOME/Herunterladen|$HOME'"; failed=$((failed + 1))
 fi
 if [ "$failed" -gt 0 ]; then
   echo "--- host stderr (tail)"; tail -20 "$work/err"

@@ -28,7 +28,10 @@ class KeyringPlugin final : public shell::Plugin {
     const shell::CommandArgs reader(command, args);
     if (command == "get_password") return getPassword(reader);
     if (command == "set_password") return setPassword(reader);
-    if (command == "delete_password") return deletePassword(reader);
+    // A secret is the same entry read and written as bytes instead of text.
+    if (command == "delete_password" || command == "delete_secret") return deletePassword(reader);
+    if (command == "get_secret") return getSecret(reader);
+    if (command == "set_secret") return setSecret(reader);
     return std::nullopt;
   }
 
@@ -63,6 +66,43 @@ class KeyringPlugin final : public shell::Plugin {
     }
     std::lock_guard lock(storeMutex_);
     auto stored = store_->write(key.value(), password.value(), key.value().target);
+    if (!stored) return Error{stored.error()};
+    return Json(nullptr);
+  }
+
+  CommandResult getSecret(const shell::CommandArgs& reader) {
+    auto key = readKey(reader);
+    if (!key) return Error{key.error()};
+    if (auto refusal = keyring::attributeError(key.value(), nullptr)) return Error{*refusal};
+    std::lock_guard lock(storeMutex_);
+    auto found = store_->read(key.value());
+    if (!found || !found.value()) return Json(nullptr);
+    Json bytes = Json::array();
+    for (const char byte : *found.value()) bytes.push_back(static_cast<unsigned char>(byte));
+    return bytes;
+  }
+
+  CommandResult setSecret(const shell::CommandArgs& reader) {
+    auto key = readKey(reader);
+    if (!key) return Error{key.error()};
+    auto value = reader.requireValue("secret");
+    if (!value) return Error{value.error()};
+    std::string secret;
+    if (!value.value().is_array())
+      return Error{
+          reader.invalidArgs("secret", shell::invalidTypeText(value.value(), "a sequence"))};
+    for (const Json& item : value.value()) {
+      if (!item.is_number_integer() || item.get<std::int64_t>() < 0 ||
+          item.get<std::int64_t>() > 255)
+        return Error{reader.invalidArgs("secret", shell::invalidTypeText(item, "u8"))};
+      secret.push_back(static_cast<char>(item.get<std::int64_t>()));
+    }
+    if (auto refusal = keyring::attributeError(key.value(), nullptr)) return Error{*refusal};
+    if (secret.size() > keyring::kMaxPasswordBytes)
+      return Error{"Attribute 'secret' is longer than platform limit of " +
+                   std::to_string(keyring::kMaxPasswordBytes) + " chars"};
+    std::lock_guard lock(storeMutex_);
+    auto stored = store_->write(key.value(), secret, key.value().target);
     if (!stored) return Error{stored.error()};
     return Json(nullptr);
   }

@@ -188,8 +188,7 @@ TEST_F(KeyringPluginTest, ArgumentsAreReadInOrderWithTheShellsTexts) {
 }
 
 TEST_F(KeyringPluginTest, CommandsWithoutImplementationAreUnknown) {
-  for (const char* command :
-       {"get_secret", "set_secret", "delete_secret", "ping", "GET_PASSWORD"}) {
+  for (const char* command : {"ping", "GET_PASSWORD", "get_secrets"}) {
     EXPECT_FALSE(plugin->invoke(app, command, Json::object()).has_value()) << command;
   }
 }
