@@ -5,17 +5,16 @@
 #include <map>
 #include <set>
 
-#include "ascii_case.h"
 #include "berlin_time.h"
 #include "german_text.h"
 #include "imap_session.h"
 #include "mail_analysis.h"
 #include "mime_reader.h"
+#include "rivo/ascii.h"
 
 namespace rivo::jobs {
 namespace {
 
-using mail::lowerAscii;
 using Stopwatch = std::chrono::steady_clock;
 
 double msSince(Stopwatch::time_point start) {
@@ -45,7 +44,8 @@ std::string utf8Prefix(const std::string& s, std::size_t bytes) {
 
 nlohmann::json addressList(const std::vector<mail::MailAddress>& list) {
   nlohmann::json out = nlohmann::json::array();
-  for (const auto& a : list) out.push_back({{"name", a.name}, {"email", lowerAscii(a.address)}});
+  for (const auto& a : list)
+    out.push_back({{"name", a.name}, {"email", ascii::toLower(a.address)}});
   return out;
 }
 
@@ -223,7 +223,7 @@ nlohmann::json MailFetchJob::fetchInto(const Account& account, TimePoint now, Ti
 
     // Who the senders are, for the whole batch in one query.
     nlohmann::json senders = nlohmann::json::array();
-    for (const auto& f : batch) senders.push_back(lowerAscii(f.mail.from.address));
+    for (const auto& f : batch) senders.push_back(ascii::toLower(f.mail.from.address));
     auto known =
         query(db_, t.sqlMs,
               "SELECT address, contact_id, contact_name, company_id, company_name, lead_id "
@@ -242,8 +242,8 @@ nlohmann::json MailFetchJob::fetchInto(const Account& account, TimePoint now, Ti
       const std::int64_t nowSeconds = unixSeconds(now);
       const std::int64_t written =
           m.sentAt && *m.sentAt <= nowSeconds + 86400 ? *m.sentAt : nowSeconds;
-      const auto context = contexts.count(lowerAscii(m.from.address)) != 0
-                               ? contexts[lowerAscii(m.from.address)]
+      const auto context = contexts.count(ascii::toLower(m.from.address)) != 0
+                               ? contexts[ascii::toLower(m.from.address)]
                                : mail::SenderContext{};
       start = Stopwatch::now();
       const auto analysis = mail::analyseMail(
@@ -253,10 +253,10 @@ nlohmann::json MailFetchJob::fetchInto(const Account& account, TimePoint now, Ti
 
       nlohmann::json participants = nlohmann::json::array();
       for (const auto* list : {&m.to, &m.cc}) {
-        for (const auto& a : *list) participants.push_back(lowerAscii(a.address));
+        for (const auto& a : *list) participants.push_back(ascii::toLower(a.address));
       }
       if (!m.from.address.empty())
-        participants.insert(participants.begin(), lowerAscii(m.from.address));
+        participants.insert(participants.begin(), ascii::toLower(m.from.address));
       const std::string body = utf8Prefix(m.bodyText, 200000);
       nlohmann::json payload = {
           {"message_id", m.messageId},
@@ -264,8 +264,8 @@ nlohmann::json MailFetchJob::fetchInto(const Account& account, TimePoint now, Ti
           {"references", m.references},
           {"subject", mail::oneLine(m.subject)},
           {"sender_name", m.from.name.empty() ? nlohmann::json() : nlohmann::json(m.from.name)},
-          {"sender_email",
-           m.from.address.empty() ? nlohmann::json() : nlohmann::json(lowerAscii(m.from.address))},
+          {"sender_email", m.from.address.empty() ? nlohmann::json()
+                                                  : nlohmann::json(ascii::toLower(m.from.address))},
           {"to", addressList(m.to)},
           {"cc", addressList(m.cc)},
           {"participants", participants},

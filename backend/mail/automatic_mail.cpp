@@ -5,7 +5,7 @@
 #include <cctype>
 #include <string_view>
 
-#include "ascii_case.h"
+#include "rivo/ascii.h"
 
 namespace rivo::mail {
 namespace {
@@ -18,7 +18,7 @@ std::string trimmed(const std::string& s) {
 
 // Local parts of senders that nobody answers.
 bool noReplySender(const std::string& address) {
-  const std::string local = lowerAscii(address.substr(0, address.find('@')));
+  const std::string local = ascii::toLower(address.substr(0, address.find('@')));
   std::string compact;
   for (char c : local) {
     if (c != '-' && c != '_' && c != '.') compact += c;
@@ -32,7 +32,7 @@ bool noReplySender(const std::string& address) {
 
 // Subjects that mail programs and servers give their automatic answers.
 bool automaticSubject(const std::string& subject) {
-  const std::string s = lowerAscii(trimmed(subject));
+  const std::string s = ascii::toLower(trimmed(subject));
   static constexpr std::array<std::string_view, 10> kPrefixes{
       "abwesenheitsnotiz", "automatische antwort", "out of office",
       "autoreply",         "auto-reply",           "unzustellbar",
@@ -48,11 +48,11 @@ AutomaticVerdict classifyAutomatic(const BulkHeaders& h, const std::string& send
                                    const std::string& subject) {
   if (!trimmed(h.listUnsubscribe).empty()) return {AutomaticKind::Newsletter, "list-unsubscribe"};
   if (!trimmed(h.listId).empty()) return {AutomaticKind::Newsletter, "list-id"};
-  const std::string precedence = lowerAscii(trimmed(h.precedence));
+  const std::string precedence = ascii::toLower(trimmed(h.precedence));
   if (precedence == "bulk" || precedence == "list" || precedence == "junk") {
     return {AutomaticKind::Newsletter, "precedence-" + precedence};
   }
-  const std::string autoSubmitted = lowerAscii(trimmed(h.autoSubmitted));
+  const std::string autoSubmitted = ascii::toLower(trimmed(h.autoSubmitted));
   if (!autoSubmitted.empty() && autoSubmitted.rfind("no", 0) != 0) {
     return {AutomaticKind::Automatic, "auto-submitted"};
   }

@@ -5,7 +5,7 @@
 #include <memory>
 #include <sstream>
 
-#include "ascii_case.h"
+#include "rivo/ascii.h"
 
 namespace rivo::mail {
 namespace {
@@ -25,7 +25,7 @@ std::optional<std::uint64_t> numberAfter(const std::string& text, const std::str
 
 std::optional<MailboxStatus> parseExamine(const std::string& text) {
   MailboxStatus status;
-  const std::string u = upperAscii(text);
+  const std::string u = ascii::toUpper(text);
   auto validity = numberAfter(u, "[UIDVALIDITY ");
   if (!validity) return std::nullopt;
   status.uidValidity = *validity;
@@ -43,7 +43,7 @@ std::vector<std::uint64_t> parseSearch(const std::string& text, std::uint64_t af
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::string u = upperAscii(line);
+    const std::string u = ascii::toUpper(line);
     if (u != "* SEARCH" && u.rfind("* SEARCH ", 0) != 0) continue;
     std::istringstream numbers(line.substr(8));
     for (std::string word; numbers >> word;) {

@@ -6,7 +6,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "ascii_case.h"
+#include "rivo/ascii.h"
 
 namespace rivo::mail {
 namespace {
@@ -40,7 +40,7 @@ bool validHost(const std::string& host) {
 }
 
 bool isLoopbackName(const std::string& host) {
-  std::string h = lowerAscii(host);
+  std::string h = ascii::toLower(host);
   if (!h.empty() && h.back() == '.') h.pop_back();
   if (h == "localhost" || h == "[::1]" || h == "[::]" || h == "0.0.0.0") return true;
   if (h.size() > 10 && h.compare(h.size() - 10, 10, ".localhost") == 0) return true;

@@ -10,6 +10,7 @@ TEST(Ascii, FoldsOnlyAsciiLetters) {
   EXPECT_EQ(ascii::toLower("Content-TYPE"), "content-type");
   EXPECT_EQ(ascii::toLower("\xC3\x84rger"), "\xC3\x84rger");  // "Ärger": the umlaut stays
   EXPECT_EQ(ascii::toLower("@[`{"), "@[`{");                  // neighbours of the letter ranges
+  EXPECT_EQ(ascii::toUpper("* search \xC3\xA4"), "* SEARCH \xC3\xA4");  // only ASCII letters change
   EXPECT_TRUE(ascii::equalsIgnoreCase("Bearer", "bEARER"));
   EXPECT_FALSE(ascii::equalsIgnoreCase("Bearer", "Bearer "));
   EXPECT_TRUE(ascii::startsWithIgnoreCase("BEARER abc", "bearer "));

@@ -48,6 +48,16 @@ inline std::string toLower(std::string_view text) {
   return out;
 }
 
+constexpr char toUpper(char c) {
+  return isLower(c) ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+inline std::string toUpper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = toUpper(c);
+  return out;
+}
+
 constexpr bool equalsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
