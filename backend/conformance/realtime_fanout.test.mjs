@@ -59,5 +59,8 @@ test('one change among 72 subscribers: each is checked under its own session', a
   assert.ok(await waitFor(() => heard(subscribers[0], sentinel)));
   const silent = subscribers.filter((s, i) => !hears(i));
   await Promise.all(silent.map((s) => s.ping()));
-  assert.deepEqual(subscribers.flatMap((s, i) => (!hears(i) && s.changes().length > 0 ? [i] : [])), []);
+  // Only the two changes of this test count: other test files share the database, and a silent
+  // subscriber may rightly have heard one of theirs before its sign-out.
+  const heardOurs = (s) => heard(s, target) || heard(s, sentinel);
+  assert.deepEqual(subscribers.flatMap((s, i) => (!hears(i) && heardOurs(s) ? [i] : [])), []);
 });
