@@ -19,3 +19,4 @@ export {
   type ProcessCaptureInput,
 } from "./processCapture";
 export { pageCaptureDependencies } from "./captureDependencies";
+export { formatFileSize } from "./formatFileSize";

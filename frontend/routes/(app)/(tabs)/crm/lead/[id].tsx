@@ -1,4 +1,5 @@
-// The screen of this route lands with its subsystem; until then the route shows nothing of its own.
+import { LeadRouteScreen } from "../../../../../crm/lead/LeadRouteScreen";
+
 export default function CrmLeadIdRoute() {
-  return null;
+  return <LeadRouteScreen />;
 }

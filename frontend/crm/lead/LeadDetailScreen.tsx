@@ -1,0 +1,215 @@
+// One lead, where it is worked: header, the sections "Übersicht", "Timeline" and "Kontakte", and the
+// sheets of its edits. Shown on its own route and in the desktop detail panel.
+import { useState } from "react";
+import { usePermission } from "../../backend";
+import { displayNameFor, oneRowPerUser, useWorkspaceMembers } from "../../backend/members";
+import { goBackOr } from "../../ui/app/routing";
+import { Dialog, ErrorState, Segmented, SelectSheet, Spinner, useToast } from "../../ui/kit";
+import { useTheme } from "../../ui/theme";
+import {
+  useAddLeadNote,
+  useAssignLead,
+  useMoveLeadStage,
+  useSetLeadNextAction,
+  useSetLeadScore,
+  useSetLeadStatus,
+  useSetLeadValue,
+  useSoftDeleteLead,
+} from "../hooks/mutations";
+import { useDefaultPipeline } from "../hooks/pipelineQueries";
+import { useLead } from "../hooks/queries";
+import { AddNoteSheet } from "../timeline/AddNoteSheet";
+import { LeadTimelineTab } from "../timeline/LeadTimelineTab";
+import type { Lead, LeadStatus } from "../types";
+import { leadStatusLabels, stageLabel } from "../vocabulary/labels";
+import { LeadContactsTab } from "./LeadContactsTab";
+import { LeadHeader } from "./LeadHeader";
+import { LeadLostSheet } from "./LeadLostSheet";
+import { LeadOverviewTab, type OverviewSheet } from "./LeadOverviewTab";
+import { LeadValueSheet } from "./LeadValueSheet";
+import { NextActionSheet } from "./NextActionSheet";
+import { ScoreEditSheet } from "./ScoreEditSheet";
+
+type Section = "overview" | "timeline" | "contacts";
+
+const SECTIONS = [
+  { value: "overview", label: "Übersicht" },
+  { value: "timeline", label: "Timeline" },
+  { value: "contacts", label: "Kontakte" },
+];
+
+const UNKNOWN_ERROR = "Unbekannter Fehler.";
+const messageOf = (error: unknown) => (error instanceof Error && error.message ? error.message : UNKNOWN_ERROR);
+
+export interface LeadDetailScreenProps {
+  id: string;
+  onClose?: () => void;
+}
+
+export function LeadDetailScreen({ id, onClose }: LeadDetailScreenProps) {
+  const { colors } = useTheme();
+  const lead = useLead(id);
+  if (lead.isPending) {
+    return (
+      <div style={{ flex: 1, height: "100%", display: "flex", alignItems: "center", justifyContent: "center" }}>
+        <Spinner color={colors.accent} label="Lead wird geladen" />
+      </div>
+    );
+  }
+  if (!lead.data) {
+    return <ErrorState description="Dieser Lead konnte nicht geladen werden." onRetry={() => void lead.refetch()} />;
+  }
+  return <LeadDetail lead={lead.data} onClose={onClose} />;
+}
+
+function LeadDetail({ lead, onClose }: { lead: Lead; onClose?: () => void }) {
+  const { space } = useTheme();
+  const toast = useToast();
+  const canWrite = usePermission("crm.write");
+  const canAssign = usePermission("crm.assign");
+  // The lead's own workspace, so the detail works under "ALL" and after a switch with it open.
+  const workspaceId = lead.workspace_id;
+  const members = useWorkspaceMembers(workspaceId);
+  const pipeline = useDefaultPipeline(workspaceId);
+  const moveStage = useMoveLeadStage(workspaceId, lead.id);
+  const assign = useAssignLead(workspaceId, lead.id);
+  const setScore = useSetLeadScore(workspaceId, lead.id);
+  const setNextAction = useSetLeadNextAction(workspaceId, lead.id);
+  const softDelete = useSoftDeleteLead(workspaceId, lead.id);
+  const addNote = useAddLeadNote(lead.id);
+  const setValue = useSetLeadValue(lead.id);
+  const setStatus = useSetLeadStatus(lead.id);
+  const [section, setSection] = useState<Section>("overview");
+  const [sheet, setSheet] = useState<OverviewSheet | null>(null);
+  // Every opening starts from fresh fields and without the error of an earlier attempt.
+  const open = (next: OverviewSheet) => {
+    for (const mutation of [setScore, setNextAction, addNote, setValue, setStatus]) mutation.reset();
+    setSheet(next);
+  };
+  const close = () => setSheet(null);
+  const stages = pipeline.data?.pipeline_stages ?? [];
+
+  const changeStatus = (status: LeadStatus, reason?: string) => {
+    setStatus.mutate(
+      { status, reason },
+      {
+        onSuccess: () => {
+          if (sheet === "lost") close();
+          toast.show(`Lead ist jetzt „${leadStatusLabels[status]}“.`, "success");
+        },
+        onError: (error) => toast.show(messageOf(error), "danger"),
+      },
+    );
+  };
+
+  return (
+    <div style={{ flex: 1, minHeight: 0, height: "100%", display: "flex", flexDirection: "column" }}>
+      <LeadHeader lead={lead} />
+      <div style={{ padding: `${space.md}px ${space.lg}px 0` }}>
+        <Segmented options={SECTIONS} value={section} onChange={(value) => setSection(value as Section)} />
+      </div>
+      <div style={{ flex: 1, minHeight: 0, display: "flex", flexDirection: "column", overflowY: section === "timeline" ? "hidden" : "auto" }}>
+        {section === "overview" && (
+          <LeadOverviewTab
+            lead={lead}
+            members={members.data}
+            canWrite={canWrite}
+            canAssign={canAssign}
+            statusPending={setStatus.isPending}
+            onOpen={open}
+            onSetStatus={(status) => changeStatus(status)}
+          />
+        )}
+        {section === "timeline" && <LeadTimelineTab leadId={lead.id} />}
+        {section === "contacts" && <LeadContactsTab companyId={lead.company_id} />}
+      </div>
+
+      <SelectSheet
+        visible={sheet === "stage"}
+        title="Stufe wählen"
+        options={stages.map((stage) => ({ value: stage.id, label: stageLabel(stage.name) }))}
+        selectedValue={lead.pipeline_stage_id}
+        clearLabel="—"
+        onClose={close}
+        onSelect={(value) => {
+          const stage = stages.find((s) => s.id === value);
+          if (!stage) return;
+          moveStage.mutate({ stageId: stage.id, stageName: stage.name }, { onError: (error) => toast.show(messageOf(error), "danger") });
+        }}
+      />
+      <SelectSheet
+        visible={sheet === "assignee"}
+        title="Zuständige Person wählen"
+        options={oneRowPerUser(members.data).map((member) => ({ value: member.userId, label: displayNameFor(member) }))}
+        selectedValue={lead.assigned_to}
+        clearLabel="Nicht zugewiesen"
+        onClose={close}
+        onSelect={(value) => {
+          if (value !== null) assign.mutate(value, { onError: (error) => toast.show(messageOf(error), "danger") });
+        }}
+      />
+      {sheet === "score" && (
+        <ScoreEditSheet
+          visible
+          currentScore={lead.score}
+          isSubmitting={setScore.isPending}
+          errorMessage={setScore.error ? messageOf(setScore.error) : null}
+          onSubmit={(input) => setScore.mutate(input, { onSuccess: close })}
+          onClose={close}
+        />
+      )}
+      {sheet === "nextAction" && (
+        <NextActionSheet
+          visible
+          currentNextAction={lead.next_action}
+          currentNextActionAt={lead.next_action_at}
+          isSubmitting={setNextAction.isPending}
+          errorMessage={setNextAction.error ? messageOf(setNextAction.error) : null}
+          onSubmit={(input) => setNextAction.mutate(input, { onSuccess: close })}
+          onClose={close}
+        />
+      )}
+      {sheet === "note" && (
+        <AddNoteSheet
+          visible
+          isSubmitting={addNote.isPending}
+          errorMessage={addNote.error ? messageOf(addNote.error) : null}
+          onSubmit={(input) => addNote.mutate(input, { onSuccess: close })}
+          onClose={close}
+        />
+      )}
+      {sheet === "value" && (
+        <LeadValueSheet
+          currentValue={lead.potential_value}
+          isSubmitting={setValue.isPending}
+          errorMessage={setValue.error ? messageOf(setValue.error) : null}
+          onSubmit={(amount) => setValue.mutate(amount, { onSuccess: close })}
+          onClose={close}
+        />
+      )}
+      {sheet === "lost" && (
+        <LeadLostSheet
+          isSubmitting={setStatus.isPending}
+          errorMessage={setStatus.error ? messageOf(setStatus.error) : null}
+          onSubmit={(reason) => changeStatus("LOST", reason)}
+          onClose={close}
+        />
+      )}
+      <Dialog
+        visible={sheet === "deactivate"}
+        title="Lead deaktivieren?"
+        description="Der Lead wird als gelöscht markiert und verschwindet aus den aktiven Listen. Diese Aktion lässt sich nicht rückgängig machen."
+        confirmLabel="Deaktivieren"
+        confirmVariant="danger"
+        onCancel={close}
+        onConfirm={() => {
+          close();
+          softDelete.mutate(undefined, {
+            onSuccess: () => (onClose ? onClose() : goBackOr("/(app)/(tabs)/crm")),
+            onError: (error) => toast.show(messageOf(error), "danger"),
+          });
+        }}
+      />
+    </div>
+  );
+}
