@@ -1,0 +1,103 @@
+// Screenshots of the lead detail in Chromium against a private stand-in with demo data: the demo's
+// Hansa lead (documents, a long timeline) on its route and in the detail panel, its timeline and
+// value sheet, and a fresh lead without next step, light and dark, wide (1280) and narrow (390).
+// Run and look at them; they are not tests.
+//   cd frontend && npx vite-node e2e/crm-lead/screenshots.ts [outDir]
+// PNGs go to build/screenshots/crm-lead/ unless a folder is given.
+import { mkdirSync } from "node:fs";
+import { join, resolve } from "node:path";
+import type { Page } from "playwright-core";
+import { startBackend } from "../support/backend";
+import { openBrowser, type BrowserSession } from "../support/browser";
+import { DEMO_ACCOUNTS } from "../support/demoAccounts";
+import { freePort, startPageServer } from "../support/pageServer";
+import { submitSignIn } from "../support/signIn";
+
+const outDir = resolve(process.argv[2] ?? join(__dirname, "../../../build/screenshots/crm-lead"));
+mkdirSync(outDir, { recursive: true });
+
+const WIDTHS = { wide: 1280, narrow: 390 } as const;
+const SCHEMES = ["light", "dark"] as const;
+const HANSA_LEAD = "42000000-0000-4000-8000-000000000001";
+
+const pagePort = await freePort();
+const origin = `http://127.0.0.1:${pagePort}`;
+const backend = await startBackend([origin], [`${origin}/reset-password`]);
+const server = await startPageServer(pagePort, backend.url, backend.key);
+const sessions: BrowserSession[] = [];
+
+async function signedIn(email: string, width: number): Promise<Page> {
+  const session = await openBrowser();
+  sessions.push(session);
+  const page = await session.context.newPage();
+  await page.setViewportSize({ width, height: width > 1000 ? 800 : 844 });
+  await page.goto(`${origin}/login`);
+  await submitSignIn(page, { email, password: backend.demoPassword });
+  await page.waitForURL((url) => !url.pathname.endsWith("/login"), { timeout: 30_000 });
+  return page;
+}
+
+async function shoot(page: Page, name: string): Promise<void> {
+  await page.evaluate(() => document.fonts.ready.then(() => undefined));
+  await page.waitForFunction(() => document.getAnimations().every((a) => a.playState !== "running" || a.effect?.getTiming().iterations === Infinity));
+  const file = join(outDir, `${name}.png`);
+  await page.screenshot({ path: file });
+  console.log(file);
+}
+
+async function openLead(page: Page, id: string): Promise<void> {
+  await page.goto(`${origin}/crm/lead/${id}`);
+  await page.getByRole("button", { name: /^Stufe/ }).waitFor();
+}
+
+try {
+  for (const [widthName, width] of Object.entries(WIDTHS)) {
+    const page = await signedIn(DEMO_ACCOUNTS.twoWorkspaces, width);
+    await page.goto(`${origin}/aufgaben`);
+    await page.getByRole("button", { name: /^Workspace wechseln/ }).first().click();
+    await page.getByRole("dialog", { name: "Workspace wählen" }).getByText("Vertrieb Nord", { exact: true }).click();
+    await page.getByRole("button", { name: "Workspace wechseln, aktuell: Vertrieb Nord" }).first().waitFor();
+    for (const scheme of SCHEMES) {
+      await page.emulateMedia({ colorScheme: scheme });
+      await openLead(page, HANSA_LEAD);
+      await page.getByRole("link", { name: /öffnen$/ }).first().waitFor();
+      await shoot(page, `lead-overview-${widthName}-${scheme}`);
+      await page.mouse.wheel(0, 2000);
+      await shoot(page, `lead-overview-end-${widthName}-${scheme}`);
+      await page.getByRole("button", { name: "Timeline", exact: true }).click();
+      await page.getByRole("list", { name: "Timeline" }).waitFor();
+      await shoot(page, `lead-timeline-${widthName}-${scheme}`);
+      await page.getByRole("button", { name: "Kontakte", exact: true }).click();
+      await page.waitForFunction(() => !document.querySelector('[aria-label="Kontakte werden geladen"]'));
+      await shoot(page, `lead-contacts-${widthName}-${scheme}`);
+      await page.getByRole("button", { name: "Übersicht", exact: true }).click();
+      await page.getByRole("button", { name: /^Wert/ }).click();
+      await page.getByRole("dialog", { name: "Wert des Leads" }).getByLabel("Erwarteter Umsatz (€)").fill("abc");
+      await shoot(page, `lead-value-sheet-${widthName}-${scheme}`);
+      await page.getByRole("dialog", { name: "Wert des Leads" }).getByRole("button", { name: "Abbrechen" }).click();
+      await page.getByRole("button", { name: "Verloren", exact: true }).click();
+      await shoot(page, `lead-lost-sheet-${widthName}-${scheme}`);
+      await page.getByRole("dialog", { name: "Lead verloren" }).getByRole("button", { name: "Abbrechen" }).click();
+      if (widthName === "wide") {
+        // The detail panel over the task list; the page's own panel store opens it.
+        await page.goto(`${origin}/aufgaben`);
+        await page.getByRole("heading", { name: "Aufgaben" }).first().waitFor();
+        await page.evaluate(async (id) => {
+          // The dev server's own module, so the page's store, not a copy of it.
+          const modulePath = "/ui/app/navigation/stores.ts";
+          const stores = (await import(/* @vite-ignore */ modulePath)) as {
+            useDetailPanelStore: { getState(): { open(kind: string, id: string): void } };
+          };
+          stores.useDetailPanelStore.getState().open("lead", id);
+        }, HANSA_LEAD);
+        await page.getByRole("complementary", { name: "Detailansicht" }).getByRole("button", { name: /^Stufe/ }).waitFor();
+        await shoot(page, `lead-panel-${widthName}-${scheme}`);
+      }
+    }
+  }
+} finally {
+  for (const session of sessions) await session.close();
+  await server.close();
+  await backend.stop();
+}
+process.exit(0);
