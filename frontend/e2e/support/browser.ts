@@ -23,14 +23,16 @@ export interface BrowserSession {
 export interface BrowserOptions {
   /** The page's time zone, for tests that pin one (for example "Europe/Berlin"). */
   timezoneId?: string;
+  /** Further Chromium switches (for example the fake microphone). */
+  extraArgs?: string[];
 }
 
-export async function openBrowser(options: BrowserOptions = {}): Promise<BrowserSession> {
+export async function openBrowser({ extraArgs = [], ...options }: BrowserOptions = {}): Promise<BrowserSession> {
   const profile = mkdtempSync(join(tmpdir(), "rivo-chromium-"));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: process.env.RIVO_CHROMIUM ?? "/usr/bin/chromium",
     headless: true,
-    args: CHROMIUM_ARGS,
+    args: [...CHROMIUM_ARGS, ...extraArgs],
     ...options,
   });
   return {

@@ -1,6 +1,6 @@
 // The signed-in user's navigation: sidebar and detail panel on wide windows, bottom tabs with
 // the floating create button on narrow ones; the palette and the create menu on top.
-import { useState } from "react";
+import { Suspense, useState } from "react";
 import { Outlet } from "react-router";
 import { useActiveWorkspace, useAuthSession, usePermission, useSignOut } from "../../../backend";
 import { hasPermission } from "../../../backend/workspaceRules";
@@ -15,8 +15,11 @@ import { useAppRouter, useSegments } from "../routing";
 import { useGlobalSearchShortcut, useKeyboardShortcut, useQuickCaptureShortcut } from "../shortcuts/useShortcuts";
 import { BottomTabs } from "./BottomTabs";
 import { DetailPanel } from "./DetailPanel";
+import { shellDialogs } from "./shellDialogs";
 import { Sidebar } from "./Sidebar";
 import { tabsModel } from "./tabsModel";
+
+const QuickCaptureDialog = shellDialogs.quickCapture;
 
 function NoWorkspaceScreen() {
   const { space } = useTheme();
@@ -85,10 +88,14 @@ export function TabsLayout() {
         workspaceId={activeWorkspace.id}
         onClose={() => setPaletteOpen(false)}
       />
+      {/* Mounted only while open, so every opening starts with an empty capture. */}
+      {captureOpen && QuickCaptureDialog ? (
+        <Suspense fallback={null}>
+          <QuickCaptureDialog visible workspaceId={activeWorkspace.id} onClose={() => setCaptureOpen(false)} />
+        </Suspense>
+      ) : null}
     </>
   );
-  // Quick capture has no dialog in this build yet; its flag only records the request.
-  void captureOpen;
 
   if (isDesktop) {
     return (

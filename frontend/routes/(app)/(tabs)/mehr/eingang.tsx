@@ -1,4 +1,5 @@
-// The screen of this route lands with its subsystem; until then the route shows nothing of its own.
+import { CaptureInboxScreen } from "../../../../capture/inbox/CaptureInboxScreen";
+
 export default function MehrEingangRoute() {
-  return null;
+  return <CaptureInboxScreen />;
 }

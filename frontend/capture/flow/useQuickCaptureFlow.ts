@@ -1,0 +1,190 @@
+// The state of one capture from the first keystroke until it is saved or discarded.
+import { useCallback, useMemo, useRef, useState } from "react";
+import { useAuthSession } from "../../backend";
+import { SmartCaptureUnavailableError } from "../captureErrors";
+import { pageCaptureDependencies } from "../captureDependencies";
+import { deleteCaptureUploads, processCapture, type CaptureDependencies, type CaptureStage } from "../processCapture";
+import type { CaptureSaveResult } from "../save/saveEntries";
+import type { CaptureAttachment, CaptureContext, QuickCaptureEntry, QuickCaptureType } from "../types";
+import { restrictToAllowedTypes } from "./useQuickCaptureAllowedTypes";
+import { useSuggestedCaptureContext } from "./useSuggestedCaptureContext";
+import { savedPaths, unusedUploads } from "./uploadBookkeeping";
+
+export const MAX_ATTACHMENTS = 5;
+
+export interface QuickCaptureFlow {
+  stage: "input" | "preview";
+  text: string;
+  setText: (text: string) => void;
+  attachments: CaptureAttachment[];
+  addAttachments: (list: readonly CaptureAttachment[]) => void;
+  removeAttachment: (id: string) => void;
+  context: CaptureContext | null;
+  setManualContext: (context: CaptureContext) => void;
+  dismissContext: () => void;
+  entries: QuickCaptureEntry[];
+  summary?: string;
+  transcript?: string;
+  source: "ai" | "rules";
+  isParsing: boolean;
+  progressStep: CaptureStage | null;
+  parseError: string | null;
+  parseNotice: string | null;
+  canSubmit: boolean;
+  submit: () => void;
+  updateEntry: (id: string, changes: Partial<QuickCaptureEntry>) => void;
+  removeEntry: (id: string) => void;
+  /** After a save: forgets the saved entries' files as removable and removes what nothing uses. */
+  recordSaveResults: (results: readonly CaptureSaveResult[]) => void;
+  backToInput: () => void;
+  reset: () => void;
+  discard: () => void;
+}
+
+interface Analysis {
+  entries: QuickCaptureEntry[];
+  summary?: string;
+  transcript?: string;
+}
+
+const EMPTY: Analysis = { entries: [] };
+
+export function useQuickCaptureFlow(
+  workspaceId: string | null | undefined,
+  allowedTypes: readonly QuickCaptureType[],
+  deps: CaptureDependencies = pageCaptureDependencies,
+): QuickCaptureFlow {
+  const { session } = useAuthSession();
+  const userId = session?.user.id;
+  const suggested = useSuggestedCaptureContext(workspaceId);
+  const [stage, setStage] = useState<"input" | "preview">("input");
+  const [text, setText] = useState("");
+  const [attachments, setAttachments] = useState<CaptureAttachment[]>([]);
+  const [manualContext, setManualContextState] = useState<CaptureContext | null>(null);
+  const [dismissedEventId, setDismissedEventId] = useState<string | null>(null);
+  const [analysis, setAnalysis] = useState<Analysis>(EMPTY);
+  const [source, setSource] = useState<"ai" | "rules">("rules");
+  const [isParsing, setIsParsing] = useState(false);
+  const [progressStep, setProgressStep] = useState<CaptureStage | null>(null);
+  const [parseError, setParseError] = useState<string | null>(null);
+  const [parseNotice, setParseNotice] = useState<string | null>(null);
+  // Paths, not state: removal reads them at once and nothing is drawn from them.
+  const uploaded = useRef<string[]>([]);
+  const kept = useRef(new Set<string>());
+
+  const context = manualContext ?? (suggested && suggested.eventId !== dismissedEventId ? suggested : null);
+  const canSubmit = text.trim() !== "" || attachments.length > 0;
+
+  const removeUploads = useCallback(
+    (remaining: readonly QuickCaptureEntry[]) => {
+      const paths = unusedUploads(uploaded.current, kept.current, remaining);
+      uploaded.current = uploaded.current.filter((p) => !paths.includes(p));
+      void deleteCaptureUploads(deps, paths).catch(() => undefined);
+    },
+    [deps],
+  );
+
+  const submit = useCallback(() => {
+    if (!workspaceId || !userId || !canSubmit || isParsing) return;
+    setIsParsing(true);
+    setParseError(null);
+    setParseNotice(null);
+    const started = context;
+    processCapture(deps, { workspaceId, userId, text, attachments, context: started, onProgress: setProgressStep })
+      .then((result) => {
+        const next: Analysis = { entries: restrictToAllowedTypes(result.entries, allowedTypes) };
+        if (result.summary !== undefined) next.summary = result.summary;
+        if (result.transcript !== undefined) next.transcript = result.transcript;
+        uploaded.current = [...result.uploadedPaths];
+        setAnalysis(next);
+        setSource(result.source);
+        setStage("preview");
+      })
+      .catch((error: unknown) => {
+        if (error instanceof SmartCaptureUnavailableError) setParseNotice(error.message);
+        else setParseError(error instanceof Error && error.message ? error.message : "Unbekannter Fehler.");
+      })
+      .finally(() => {
+        setIsParsing(false);
+        setProgressStep(null);
+      });
+  }, [workspaceId, userId, canSubmit, isParsing, context, deps, text, attachments, allowedTypes]);
+
+  const reset = useCallback(() => {
+    setStage("input");
+    setText("");
+    setAttachments([]);
+    setManualContextState(null);
+    setAnalysis(EMPTY);
+    uploaded.current = [];
+    kept.current = new Set();
+    setParseError(null);
+    setParseNotice(null);
+  }, []);
+
+  const backToInput = useCallback(() => {
+    removeUploads([]);
+    uploaded.current = [];
+    setStage("input");
+  }, [removeUploads]);
+
+  const discard = useCallback(() => {
+    removeUploads([]);
+    reset();
+  }, [removeUploads, reset]);
+
+  return useMemo(
+    (): QuickCaptureFlow => ({
+      stage,
+      text,
+      setText,
+      attachments,
+      addAttachments: (list) => {
+        setParseNotice(null);
+        setAttachments((current) => [...current, ...list]);
+      },
+      removeAttachment: (id) => {
+        setParseNotice(null);
+        setAttachments((current) => current.filter((a) => a.id !== id));
+      },
+      context,
+      setManualContext: (next) => setManualContextState(next),
+      dismissContext: () => {
+        setManualContextState(null);
+        if (suggested?.eventId) setDismissedEventId(suggested.eventId);
+      },
+      entries: analysis.entries,
+      summary: analysis.summary,
+      transcript: analysis.transcript,
+      source,
+      isParsing,
+      progressStep,
+      parseError,
+      parseNotice,
+      canSubmit,
+      submit,
+      updateEntry: (id, changes) =>
+        setAnalysis((current) => ({ ...current, entries: current.entries.map((e) => (e.id === id ? mergeChanges(e, changes) : e)) })),
+      removeEntry: (id) => setAnalysis((current) => ({ ...current, entries: current.entries.filter((e) => e.id !== id) })),
+      recordSaveResults: (results) => {
+        const saved = results.filter((r) => r.status === "saved").map((r) => r.entry);
+        for (const path of savedPaths(saved)) kept.current.add(path);
+        removeUploads(results.filter((r) => r.status === "failed").map((r) => r.entry));
+      },
+      backToInput,
+      reset,
+      discard,
+    }),
+    [stage, text, attachments, context, suggested, analysis, source, isParsing, progressStep, parseError, parseNotice, canSubmit, submit, removeUploads, backToInput, reset, discard],
+  );
+}
+
+/** Merges an editor's changes; a field handed over as undefined is removed from the entry. */
+export function mergeChanges(entry: QuickCaptureEntry, changes: Partial<QuickCaptureEntry>): QuickCaptureEntry {
+  const merged: Record<string, unknown> = { ...entry };
+  for (const [key, value] of Object.entries(changes)) {
+    if (value === undefined) delete merged[key];
+    else merged[key] = value;
+  }
+  return merged as unknown as QuickCaptureEntry;
+}
