@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <mutex>
@@ -40,14 +41,27 @@ class ProbePlugin : public Plugin {
       return CommandResult(Json("slow"));
     }
     if (command == "fast") return CommandResult(Json("fast"));
+    if (command == "download") {
+      blocking.wait();
+      return CommandResult(Json("downloaded"));
+    }
+    if (command == "on_main") return CommandResult(Json(std::this_thread::get_id() == mainThread));
     if (command == "bytes") return CommandResult(Json::binary({0, 1, 2}));
     if (command == "throws") throw std::runtime_error("broken");
     return std::nullopt;
+  }
+  CommandThread threadOf(std::string_view command) const override {
+    if (command == "download") return CommandThread::Blocking;
+    if (command == "on_main") return CommandThread::Main;
+    return CommandThread::Worker;
   }
   std::mutex threadsMutex;
   std::set<std::thread::id> threads;
   std::atomic<int> calls = 0;
   std::promise<void> release;
+  std::promise<void> releaseBlocking;
+  std::shared_future<void> blocking = releaseBlocking.get_future().share();
+  std::thread::id mainThread = std::this_thread::get_id();
 };
 
 struct Answer {
@@ -61,7 +75,8 @@ class PipelineTest : public ::testing::Test {
     granted = {"plugin:opener|open_url", "plugin:opener|slow",
                "plugin:opener|fast",     "plugin:opener|bytes",
                "plugin:opener|throws",   "plugin:opener|unknown_but_granted",
-               "plugin:nobody|x",        "plugin:event|listen"};
+               "plugin:nobody|x",        "plugin:event|listen",
+               "plugin:opener|download", "plugin:opener|on_main"};
     PipelineOptions options;
     options.invokeKey = kKey;
     options.plugins = {&plugin};
@@ -207,6 +222,30 @@ TEST_F(PipelineTest, PluginCommandsRunOnWorkersAndMayAnswerOutOfOrder) {
   EXPECT_EQ(slow->response.body, R"("slow")");
   EXPECT_EQ(fast->response.body, R"("fast")");
   EXPECT_EQ(plugin.threads.count(std::this_thread::get_id()), 0u);
+}
+
+TEST_F(PipelineTest, LongWorkOnTheBlockingPoolNeverHoldsUpOtherCommands) {
+  // More waiting downloads than there are workers or blocking threads.
+  std::vector<std::shared_ptr<Answer>> downloads;
+  downloads.reserve(6);
+  for (int i = 0; i < 6; ++i) downloads.push_back(post(request("plugin:opener|download")));
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(call(request("plugin:opener|fast")).body, "\"fast\"");
+  std::atomic<bool> ran = false;
+  pipeline->runBlocking([&] { ran = true; });
+  for (const auto& download : downloads) EXPECT_FALSE(download->done);
+
+  plugin.releaseBlocking.set_value();
+  EXPECT_TRUE(app.runUntil([&] {
+    return ran &&
+           std::all_of(downloads.begin(), downloads.end(), [](const auto& a) { return a->done; });
+  }));
+  for (const auto& download : downloads) EXPECT_EQ(download->response.body, "\"downloaded\"");
+}
+
+TEST_F(PipelineTest, MainThreadCommandsAnswerInsideTheDispatch) {
+  auto answer = post(request("plugin:opener|on_main"));
+  ASSERT_TRUE(answer->done);
+  EXPECT_EQ(answer->response.body, "true");
 }
 
 TEST_F(PipelineTest, ReadsHeadersCaseInsensitivelyAndBinaryBodies) {

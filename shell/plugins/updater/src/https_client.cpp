@@ -9,17 +9,19 @@ namespace rivo::plugins::updater {
 namespace {
 
 struct Transfer {
-  const HttpsRequest* request;
-  CURL* curl;
-  std::string body;
+  const HttpsRequest* request = nullptr;
+  CURL* curl = nullptr;
+  std::string body{};
+  std::size_t received = 0;
   bool started = false;
   bool tooLarge = false;
+  std::optional<std::string> sinkError{};
 };
 
 std::size_t onData(char* data, std::size_t size, std::size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
   const std::size_t length = size * count;
-  if (transfer->body.size() + length > transfer->request->maxBytes) {
+  if (transfer->received + length > transfer->request->maxBytes) {
     transfer->tooLarge = true;
     return 0;  // aborts the transfer
   }
@@ -33,7 +35,15 @@ std::size_t onData(char* data, std::size_t size, std::size_t count, void* user) 
                          : std::nullopt);
     }
   }
-  transfer->body.append(data, length);
+  transfer->received += length;
+  if (transfer->request->sink) {
+    if (Status kept = transfer->request->sink({data, length}); !kept) {
+      transfer->sinkError = kept.error();
+      return 0;
+    }
+  } else {
+    transfer->body.append(data, length);
+  }
   if (transfer->request->onChunk) transfer->request->onChunk(length);
   return length;
 }
@@ -46,7 +56,7 @@ Result<std::string> httpsGet(const HttpsRequest& request) {
 
   std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
   if (!curl) return Error{"the HTTPS client could not start"};
-  Transfer transfer{&request, curl.get(), {}};
+  Transfer transfer{.request = &request, .curl = curl.get()};
   char errorText[CURL_ERROR_SIZE] = {};
   CURL* c = curl.get();
   curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
@@ -69,6 +79,7 @@ Result<std::string> httpsGet(const HttpsRequest& request) {
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
 
   const CURLcode rc = curl_easy_perform(c);
+  if (transfer.sinkError) return Error{*transfer.sinkError};
   if (transfer.tooLarge) {
     return Error{"the answer is larger than " + std::to_string(request.maxBytes) + " bytes"};
   }

@@ -17,9 +17,12 @@ struct HttpsRequest {
   // Called once before the first chunk, with the announced length if any.
   std::function<void(std::optional<std::uint64_t>)> onStart;
   std::function<void(std::size_t)> onChunk;
+  // When set, each chunk goes here instead of into the returned body (which stays empty); false
+  // ends the transfer with the sink's error.
+  std::function<Status(std::string_view)> sink;
 };
 
-// The body of a 200 answer.
+// The body of a 200 answer (empty when the request has a sink).
 Result<std::string> httpsGet(const HttpsRequest& request);
 
 }  // namespace rivo::plugins::updater

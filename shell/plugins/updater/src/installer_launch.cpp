@@ -7,44 +7,68 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 extern char** environ;
 
 namespace rivo::plugins::updater {
 
-Result<std::filesystem::path> storeInstaller(std::span<const std::uint8_t> bytes,
-                                             const std::string& fileName,
-                                             const std::optional<std::filesystem::path>& baseDir) {
-  if (fileName.empty() || fileName == "." || fileName == ".." ||
-      fileName.find('/') != std::string::npos) {
-    return Error{"invalid installer name"};
-  }
+namespace {
+
+std::string errnoText(const std::string& what) {
+  return what + ": " + std::strerror(errno);
+}
+
+}  // namespace
+
+Result<std::filesystem::path> makePrivateDirectory(
+    const std::optional<std::filesystem::path>& baseDir) {
   std::error_code error;
   const std::filesystem::path base =
       baseDir ? *baseDir : std::filesystem::temp_directory_path(error);
   if (error) return Error{"no temporary directory: " + error.message()};
   std::string pattern = (base / "rivo-update-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) {  // creates the directory with mode 0700
-    return Error{"cannot create a private directory: " + std::string(std::strerror(errno))};
+    return Error{errnoText("cannot create a private directory")};
   }
-  const std::filesystem::path file = std::filesystem::path(pattern) / fileName;
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
-  if (fd < 0) return Error{"cannot write the installer: " + std::string(std::strerror(errno))};
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+  return std::filesystem::path(pattern);
+}
+
+Result<InstallerFile> InstallerFile::create(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
+  if (fd < 0) return Error{errnoText("cannot write the installer")};
+  return InstallerFile(path, fd);
+}
+
+InstallerFile::InstallerFile(InstallerFile&& other) noexcept
+    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)), kept_(other.kept_) {
+  other.kept_ = true;  // the moved-from object owns nothing to remove
+}
+
+InstallerFile::~InstallerFile() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!kept_) ::unlink(path_.c_str());
+}
+
+Status InstallerFile::append(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      const std::string why = std::strerror(errno);
-      ::close(fd);
-      return Error{"cannot write the installer: " + why};
+      return Error{errnoText("cannot write the installer")};
     }
-    done += static_cast<std::size_t>(n);
+    bytes.remove_prefix(static_cast<std::size_t>(n));
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    return Error{"cannot write the installer: " + std::string(std::strerror(errno))};
-  }
-  return file;
+  return okStatus();
+}
+
+Status InstallerFile::keep() {
+  const bool synced = ::fsync(fd_) == 0;
+  const bool closed = ::close(fd_) == 0;
+  fd_ = -1;
+  if (!synced || !closed) return Error{errnoText("cannot write the installer")};
+  kept_ = true;
+  return okStatus();
 }
 
 Status startDetached(const std::filesystem::path& program, const std::vector<std::string>& args) {

@@ -1,6 +1,12 @@
 #include "rivo/plugins/updater/minisign.h"
 
+#include <fcntl.h>
 #include <sodium.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstring>
@@ -110,24 +116,10 @@ Result<MinisignSignature> parseMinisignSignature(std::string_view text) {
   return signature;
 }
 
-Status verifyMinisign(const MinisignPublicKey& key, const MinisignSignature& signature,
-                      std::span<const std::uint8_t> data) {
-  if (!ensureSodium()) return Error{"the signature library could not start"};
-  if (key.keyId != signature.keyId) return Error{"it was made with another key"};
-  int rc = 0;
-  if (signature.prehashed) {
-    std::array<std::uint8_t, crypto_generichash_BYTES_MAX> hash{};
-    crypto_generichash_state state;
-    crypto_generichash_init(&state, nullptr, 0, hash.size());
-    crypto_generichash_update(&state, data.data(), data.size());
-    crypto_generichash_final(&state, hash.data(), hash.size());
-    rc = crypto_sign_verify_detached(signature.signature.data(), hash.data(), hash.size(),
-                                     key.key.data());
-  } else {
-    rc = crypto_sign_verify_detached(signature.signature.data(), data.data(), data.size(),
-                                     key.key.data());
-  }
-  if (rc != 0) return Error{"it does not match the file"};
+namespace {
+
+// The part of the check that follows the signature of the file itself.
+Status verifyGlobal(const MinisignPublicKey& key, const MinisignSignature& signature) {
   std::vector<std::uint8_t> signedComment(signature.signature.begin(), signature.signature.end());
   signedComment.insert(signedComment.end(), signature.trustedComment.begin(),
                        signature.trustedComment.end());
@@ -136,6 +128,75 @@ Status verifyMinisign(const MinisignPublicKey& key, const MinisignSignature& sig
     return Error{"its trusted comment was changed"};
   }
   return okStatus();
+}
+
+Status verifyHash(const MinisignPublicKey& key, const MinisignSignature& signature,
+                  crypto_generichash_state& state) {
+  std::array<std::uint8_t, crypto_generichash_BYTES_MAX> hash{};
+  crypto_generichash_final(&state, hash.data(), hash.size());
+  if (crypto_sign_verify_detached(signature.signature.data(), hash.data(), hash.size(),
+                                  key.key.data()) != 0) {
+    return Error{"it does not match the file"};
+  }
+  return verifyGlobal(key, signature);
+}
+
+struct FileDescriptor {
+  int fd;
+  ~FileDescriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+}  // namespace
+
+Status verifyMinisign(const MinisignPublicKey& key, const MinisignSignature& signature,
+                      std::span<const std::uint8_t> data) {
+  if (!ensureSodium()) return Error{"the signature library could not start"};
+  if (key.keyId != signature.keyId) return Error{"it was made with another key"};
+  if (signature.prehashed) {
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, nullptr, 0, crypto_generichash_BYTES_MAX);
+    crypto_generichash_update(&state, data.data(), data.size());
+    return verifyHash(key, signature, state);
+  }
+  if (crypto_sign_verify_detached(signature.signature.data(), data.data(), data.size(),
+                                  key.key.data()) != 0) {
+    return Error{"it does not match the file"};
+  }
+  return verifyGlobal(key, signature);
+}
+
+Status verifyMinisignFile(const MinisignPublicKey& key, const MinisignSignature& signature,
+                          const std::filesystem::path& path) {
+  if (!ensureSodium()) return Error{"the signature library could not start"};
+  if (key.keyId != signature.keyId) return Error{"it was made with another key"};
+  FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (file.fd < 0) return Error{"cannot read " + path.string() + ": " + std::strerror(errno)};
+  if (signature.prehashed) {
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, nullptr, 0, crypto_generichash_BYTES_MAX);
+    std::array<std::uint8_t, 65536> buffer{};
+    for (;;) {
+      const ssize_t n = ::read(file.fd, buffer.data(), buffer.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return Error{"cannot read " + path.string() + ": " + std::strerror(errno)};
+      if (n == 0) break;
+      crypto_generichash_update(&state, buffer.data(), static_cast<std::size_t>(n));
+    }
+    return verifyHash(key, signature, state);
+  }
+  struct stat info {};
+  if (::fstat(file.fd, &info) != 0) return Error{"cannot read " + path.string()};
+  const auto size = static_cast<std::size_t>(info.st_size);
+  if (size == 0) return verifyMinisign(key, signature, {});
+  void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.fd, 0);
+  if (mapped == MAP_FAILED)
+    return Error{"cannot read " + path.string() + ": " + std::strerror(errno)};
+  Status verified =
+      verifyMinisign(key, signature, {static_cast<const std::uint8_t*>(mapped), size});
+  ::munmap(mapped, size);
+  return verified;
 }
 
 }  // namespace rivo::plugins::updater

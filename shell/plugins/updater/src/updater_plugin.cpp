@@ -1,6 +1,7 @@
 #include "rivo/plugins/updater/updater_plugin.h"
 
 #include <charconv>
+#include <mutex>
 #include <sstream>
 
 #include "https_client.h"
@@ -11,9 +12,59 @@
 namespace rivo::plugins::updater {
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr std::size_t kMaxManifestBytes = 1024 * 1024;
 constexpr std::size_t kMaxInstallerBytes = std::size_t{1} << 30;
 constexpr std::string_view kChannelPrefix = "__CHANNEL__:";
+
+// For destructors: a folder that cannot be removed is left to the temp cleaner.
+void removeFolder(const fs::path& folder) noexcept {
+  try {
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+  } catch (...) {  // NOLINT(bugprone-empty-catch): out of memory while walking the folder
+  }
+}
+
+// A release that check() offered, held by the page under its resource id until it closes it.
+struct PendingUpdate final : shell::Resource {
+  explicit PendingUpdate(Release offered) : release(std::move(offered)) {}
+  PendingUpdate(const PendingUpdate&) = delete;
+  PendingUpdate& operator=(const PendingUpdate&) = delete;
+
+  Release release;
+  std::mutex mutex;
+  bool busy = false;                  // a download or start is under way
+  std::optional<fs::path> installer;  // downloaded and verified
+  std::optional<fs::path> folder;     // the private folder the installer is kept in
+
+  ~PendingUpdate() override {
+    if (folder) removeFolder(*folder);
+  }
+};
+
+// Marks the update busy for one command; another command on it meanwhile is refused.
+class Busy {
+ public:
+  static Result<Busy> take(const std::shared_ptr<PendingUpdate>& update) {
+    std::lock_guard lock(update->mutex);
+    if (update->busy) return Error{"an update is already being installed"};
+    update->busy = true;
+    return Busy(update);
+  }
+  Busy(Busy&& other) noexcept : update_(std::move(other.update_)) {}
+  Busy& operator=(Busy&&) = delete;
+  ~Busy() {
+    if (!update_) return;
+    std::lock_guard lock(update_->mutex);
+    update_->busy = false;
+  }
+
+ private:
+  explicit Busy(std::shared_ptr<PendingUpdate> update) : update_(std::move(update)) {}
+  std::shared_ptr<PendingUpdate> update_;
+};
 
 Result<std::uint32_t> channelId(const std::string& value) {
   if (value.rfind(kChannelPrefix, 0) != 0) return Error{"not a channel: " + value};
@@ -34,6 +85,14 @@ bool namesVersion(const std::string& trustedComment, const std::string& version)
     if (word == "version:" + version) return true;
   }
   return false;
+}
+
+Result<std::shared_ptr<PendingUpdate>> pendingUpdate(shell::AppHandle& app,
+                                                     const shell::CommandArgs& reader) {
+  auto rid = reader.requireU32("rid");
+  if (!rid) return Error{rid.error()};
+  if (auto update = app.resources().get<PendingUpdate>(rid.value())) return update;
+  return Error{"no pending update with id " + std::to_string(rid.value())};
 }
 
 }  // namespace
@@ -84,15 +143,29 @@ Status UpdaterPlugin::initialize(shell::AppHandle& app, const nlohmann::json& se
   return okStatus();
 }
 
+shell::CommandThread UpdaterPlugin::threadOf(std::string_view command) const {
+  // The network may take its time: a manifest up to a minute, an installer as long as it takes.
+  if (command == "check" || command == "download" || command == "download_and_install") {
+    return shell::CommandThread::Blocking;
+  }
+  return shell::CommandThread::Worker;
+}
+
 std::optional<shell::CommandResult> UpdaterPlugin::invoke(shell::AppHandle& app,
                                                           std::string_view command,
                                                           const shell::Json& args) {
-  if (command == "check") return check();
-  if (command == "download_and_install") return downloadAndInstall(app, args);
+  if (command == "check") return check(app);
+  if (command == "download") return download(app, command, args);
+  if (command == "install") return install(app, command, args);
+  if (command == "download_and_install") {
+    auto downloaded = download(app, command, args);
+    if (!downloaded) return downloaded;
+    return install(app, command, args);
+  }
   return std::nullopt;
 }
 
-shell::CommandResult UpdaterPlugin::check() {
+shell::CommandResult UpdaterPlugin::check(shell::AppHandle& app) {
   std::string lastError = "no update endpoint";
   for (const auto& endpoint : settings_.endpoints) {
     HttpsRequest request;
@@ -109,28 +182,24 @@ shell::CommandResult UpdaterPlugin::check() {
     if (!release) return Error{release.error()};
     if (release.value().version.compare(currentVersion_) <= 0) return shell::Json(nullptr);
 
-    shell::Json answer = {
-        {"rid", 0},
+    auto update = std::make_shared<PendingUpdate>(std::move(release).value());
+    const Release& offered = update->release;
+    return shell::Json{
+        {"rid", app.resources().add(update)},
         {"currentVersion", currentVersion_.toString()},
-        {"version", release.value().versionText},
-        {"date", release.value().pubDate ? shell::Json(*release.value().pubDate) : shell::Json()},
-        {"body", release.value().notes ? shell::Json(*release.value().notes) : shell::Json()},
-        {"rawJson", release.value().raw},
+        {"version", offered.versionText},
+        {"date", offered.pubDate ? shell::Json(*offered.pubDate) : shell::Json()},
+        {"body", offered.notes ? shell::Json(*offered.notes) : shell::Json()},
+        {"rawJson", offered.raw},
     };
-    std::lock_guard lock(mutex_);
-    const std::uint32_t rid = nextRid_++;
-    answer["rid"] = rid;
-    pending_.emplace(rid, std::move(release.value()));
-    return answer;
   }
   return Error{lastError};
 }
 
-Status UpdaterPlugin::verify(const Release& release, const std::string& installer) const {
+Status UpdaterPlugin::verify(const Release& release, const fs::path& installer) const {
   auto signature = parseMinisignSignature(release.signature);
   if (!signature) return Error{"the update's signature is unreadable: " + signature.error()};
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(installer.data());
-  auto verified = verifyMinisign(key_, signature.value(), {bytes, installer.size()});
+  auto verified = verifyMinisignFile(key_, signature.value(), installer);
   if (!verified) return Error{"the update's signature is not valid: " + verified.error()};
   if (settings_.requireSignedVersion &&
       !namesVersion(signature.value().trustedComment, release.versionText)) {
@@ -139,38 +208,36 @@ Status UpdaterPlugin::verify(const Release& release, const std::string& installe
   return okStatus();
 }
 
-shell::CommandResult UpdaterPlugin::downloadAndInstall(shell::AppHandle& app,
-                                                       const shell::Json& args) {
-  const shell::CommandArgs reader("download_and_install", args);
+shell::CommandResult UpdaterPlugin::download(shell::AppHandle& app, std::string_view command,
+                                             const shell::Json& args) {
+  const shell::CommandArgs reader(command, args);
   auto onEvent = reader.requireString("onEvent");
   if (!onEvent) return Error{onEvent.error()};
   auto channel = channelId(onEvent.value());
   if (!channel) return Error{reader.invalidArgs("onEvent", channel.error())};
-  auto rid = reader.requireU32("rid");
-  if (!rid) return Error{rid.error()};
-
-  Release release;
-  {
-    std::lock_guard lock(mutex_);
-    const auto it = pending_.find(rid.value());
-    if (it == pending_.end())
-      return Error{"no pending update with id " + std::to_string(rid.value())};
-    if (installing_) return Error{"an update is already being installed"};
-    release = it->second;
-    installing_ = true;
-  }
-  struct ClearInstalling {
-    UpdaterPlugin* self;
-    ~ClearInstalling() {
-      std::lock_guard lock(self->mutex_);
-      self->installing_ = false;
-    }
-  } clearInstalling{this};
-
+  auto update = pendingUpdate(app, reader);
+  if (!update) return Error{update.error()};
+  auto busy = Busy::take(update.value());
+  if (!busy) return Error{busy.error()};
+  PendingUpdate& pending = *update.value();
+  const Release& release = pending.release;
   if (release.version.compare(currentVersion_) <= 0) {
     return Error{"version " + release.versionText + " is not newer than " +
                  currentVersion_.toString()};
   }
+
+  // The installer goes straight into a file of its own folder, never into memory as a whole.
+  auto folder = makePrivateDirectory(options_.installBaseDir);
+  if (!folder) return Error{"could not keep the update: " + folder.error()};
+  struct RemoveUnlessKept {
+    std::optional<fs::path> folder;
+    ~RemoveUnlessKept() {
+      if (folder) removeFolder(*folder);
+    }
+  } cleanup{folder.value()};
+  auto file =
+      InstallerFile::create(folder.value() / ("rivo-" + release.versionText + "-installer"));
+  if (!file) return Error{"could not keep the update: " + file.error()};
 
   const std::uint32_t id = channel.value();
   HttpsRequest request;
@@ -185,25 +252,45 @@ shell::CommandResult UpdaterPlugin::downloadAndInstall(shell::AppHandle& app,
   request.onChunk = [&app, id](std::size_t length) {
     app.sendChannelMessage(id, {{"event", "Progress"}, {"data", {{"chunkLength", length}}}});
   };
-  auto installer = httpsGet(request);
-  if (!installer) return Error{"could not download the update: " + installer.error()};
+  bool anyBytes = false;
+  request.sink = [&file, &anyBytes](std::string_view bytes) {
+    anyBytes = true;
+    return file.value().append(bytes);
+  };
+  auto received = httpsGet(request);
+  if (!received) return Error{"could not download the update: " + received.error()};
   // An empty answer has no chunk, so "Started" has not gone out yet.
-  if (installer.value().empty()) request.onStart(0);
+  if (!anyBytes) request.onStart(0);
   app.sendChannelMessage(id, {{"event", "Finished"}});
   app.closeChannel(id);
+  if (auto kept = file.value().keep(); !kept)
+    return Error{"could not keep the update: " + kept.error()};
 
-  auto verified = verify(release, installer.value());
+  auto verified = verify(release, file.value().path());
   if (!verified) return Error{verified.error()};
+  std::lock_guard lock(pending.mutex);
+  if (pending.folder) removeFolder(*pending.folder);  // an earlier download of the same update
+  pending.folder = std::exchange(cleanup.folder, std::nullopt);
+  pending.installer = file.value().path();
+  return shell::Json(nullptr);
+}
 
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(installer.value().data());
-  auto file = storeInstaller({bytes, installer.value().size()},
-                             "rivo-" + release.versionText + "-installer", options_.installBaseDir);
-  if (!file) return Error{"could not keep the update: " + file.error()};
+shell::CommandResult UpdaterPlugin::install(shell::AppHandle& app, std::string_view command,
+                                            const shell::Json& args) {
+  const shell::CommandArgs reader(command, args);
+  auto update = pendingUpdate(app, reader);
+  if (!update) return Error{update.error()};
+  std::optional<fs::path> installer;
+  {
+    std::lock_guard lock(update.value()->mutex);
+    installer = update.value()->installer;
+  }
+  if (!installer) return Error{"the update has not been downloaded"};
   std::error_code error;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  const auto self = fs::read_symlink("/proc/self/exe", error);
   std::vector<std::string> installerArgs;
   if (!error) installerArgs = {"--relaunch", self.string()};
-  auto started = startDetached(file.value(), installerArgs);
+  auto started = startDetached(*installer, installerArgs);
   if (!started) return Error{started.error()};
   app.exit(0);
   return shell::Json(nullptr);  // not reached: exit() ends the process

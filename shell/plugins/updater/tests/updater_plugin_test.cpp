@@ -254,6 +254,35 @@ TEST_F(UpdaterTest, NewerSignedReleaseIsInstalledAndTheProcessExitsZero) {
   EXPECT_EQ(app_.closedChannels(), (std::vector<std::uint32_t>{77u, 77u}));
 }
 
+TEST_F(UpdaterTest, DownloadKeepsTheVerifiedInstallerUntilInstallStartsIt) {
+  auto updater = plugin(publish({.name = "in-steps"}));
+  EXPECT_EQ(updater->threadOf("download"), shell::CommandThread::Blocking);
+  EXPECT_EQ(updater->threadOf("download_and_install"), shell::CommandThread::Blocking);
+  auto found = check(*updater);
+  ASSERT_TRUE(found) << found.error();
+  const shell::Json rid = found.value()["rid"];
+  auto downloaded = updater->invoke(app_, "download", {{"onEvent", "__CHANNEL__:9"}, {"rid", rid}});
+  ASSERT_TRUE(downloaded && *downloaded) << downloaded->error();
+  // Streamed into a file of its own private folder; nothing has been started yet.
+  ASSERT_EQ(installedCopies(), 1u);
+  const fs::path folder = fs::directory_iterator(installs())->path();
+  EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+  EXPECT_EQ(readFile(folder / "rivo-1.1.0-installer"),
+            readFile(dir_ / "www" / "in-steps" / "installer"));
+  EXPECT_FALSE(fs::exists(marker("in-steps")));
+  EXPECT_EQ(app_.closedChannels(), (std::vector<std::uint32_t>{9u}));
+  try {
+    (void)updater->invoke(app_, "install", {{"rid", rid}});
+    ADD_FAILURE() << "the process did not end";
+  } catch (const ExitRequested& exit) {
+    EXPECT_EQ(exit.code, 0);
+  }
+  EXPECT_TRUE(waitForFile(marker("in-steps"), std::chrono::seconds(10)));
+  // Closing the update removes its installer.
+  EXPECT_TRUE(app_.resources().close(rid.get<shell::ResourceId>()));
+  EXPECT_EQ(installedCopies(), 0u);
+}
+
 TEST_F(UpdaterTest, SameOrOlderVersionIsNoUpdate) {
   for (const std::string version : {"1.0.0", "0.9.9", "1.0.0-rc.1"}) {
     auto updater = plugin(
@@ -297,7 +326,7 @@ TEST_F(UpdaterTest, BadReleasesAreRejectedAndNothingIsStarted) {
     ASSERT_FALSE(*result) << c.spec.name;
     EXPECT_EQ(result->error(), c.error) << c.spec.name;
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // The installer is started only on the way to exit(), which none of the cases reached.
   for (const auto& c : cases) EXPECT_FALSE(fs::exists(marker(c.spec.name))) << c.spec.name;
   EXPECT_EQ(installedCopies(), 0u) << "a rejected installer was written";
 }
@@ -325,7 +354,17 @@ TEST_F(UpdaterTest, CommandErrorsAreTheUpdatersOwnTexts) {
     ASSERT_TRUE(result && !*result) << c.args.dump();
     EXPECT_EQ(result->error(), c.error);
   }
-  EXPECT_FALSE(updater->invoke(app_, "install", shell::Json::object()).has_value());
+  const std::vector<std::pair<shell::Json, std::string>> installs = {
+      {shell::Json::object(),
+       "invalid args `rid` for command `install`: command install missing required key rid"},
+      {{{"rid", rid}}, "the update has not been downloaded"},
+      {{{"rid", rid + 100}}, "no pending update with id " + std::to_string(rid + 100)},
+  };
+  for (const auto& [args, error] : installs) {
+    auto result = updater->invoke(app_, "install", args);
+    ASSERT_TRUE(result && !*result) << args.dump();
+    EXPECT_EQ(result->error(), error);
+  }
 
   const std::string closed = "https://127.0.0.1:" + std::to_string(freePort()) + "/latest.json";
   auto unreachable = plugin(closed);

@@ -6,6 +6,7 @@
 // trusted comment, so the comment cannot be changed either.
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,5 +38,10 @@ Result<MinisignSignature> parseMinisignSignature(std::string_view text);
 // Checks key id, signature and global signature.
 Status verifyMinisign(const MinisignPublicKey& key, const MinisignSignature& signature,
                       std::span<const std::uint8_t> data);
+
+// The same for the file at `path`: a prehashed signature is checked while the file is read in
+// pieces; a legacy one needs the whole file, which is mapped rather than read into memory.
+Status verifyMinisignFile(const MinisignPublicKey& key, const MinisignSignature& signature,
+                          const std::filesystem::path& path);
 
 }  // namespace rivo::plugins::updater

@@ -1,14 +1,14 @@
 #pragma once
 // The plugin "updater": `check` asks the configured HTTPS endpoint for the release manifest and
-// offers a newer release; `download_and_install` downloads its installer, reports progress on the
-// page's channel, verifies the minisign signature, starts the installer and ends the process.
+// offers a newer release under a resource id; `download` streams its installer into a private
+// file, reports progress on the page's channel and verifies the minisign signature; `install`
+// starts the verified installer and ends the process; `download_and_install` does both. Downloads
+// run on the shell's blocking pool, so they never hold up other commands.
 //
 //   registration: std::make_unique<UpdaterPlugin>()   (everything from the "updater" settings:
 //   {"endpoints": ["https://…"], "pubkey": "<Base64 of the minisign public key file>",
 //    "requireSignedVersion": true})
 #include <filesystem>
-#include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,21 +46,20 @@ class UpdaterPlugin : public shell::Plugin {
   Status initialize(shell::AppHandle& app, const nlohmann::json& settings) override;
   std::optional<shell::CommandResult> invoke(shell::AppHandle& app, std::string_view command,
                                              const shell::Json& args) override;
+  shell::CommandThread threadOf(std::string_view command) const override;
 
  private:
-  shell::CommandResult check();
-  shell::CommandResult downloadAndInstall(shell::AppHandle& app, const shell::Json& args);
-  Status verify(const Release& release, const std::string& installer) const;
+  shell::CommandResult check(shell::AppHandle& app);
+  shell::CommandResult download(shell::AppHandle& app, std::string_view command,
+                                const shell::Json& args);
+  shell::CommandResult install(shell::AppHandle& app, std::string_view command,
+                               const shell::Json& args);
+  Status verify(const Release& release, const std::filesystem::path& installer) const;
 
   UpdaterOptions options_;
   UpdaterSettings settings_;
   MinisignPublicKey key_;
   config::SemanticVersion currentVersion_;
-
-  std::mutex mutex_;
-  std::uint32_t nextRid_ = 1;
-  std::map<std::uint32_t, Release> pending_;
-  bool installing_ = false;
 };
 
 }  // namespace rivo::plugins::updater
