@@ -13,9 +13,11 @@ export interface SearchFieldProps {
   placeholder?: string;
   width?: number;
   flex?: boolean;
+  /** The field's accessible name; the placeholder by default. */
+  accessibilityLabel?: string;
 }
 
-export function SearchField({ value, onChangeText, placeholder, width, flex = false }: SearchFieldProps) {
+export function SearchField({ value, onChangeText, placeholder, width, flex = false, accessibilityLabel }: SearchFieldProps) {
   const { colors, radius } = useTheme();
   const { isDesktop } = useBreakpoint();
   // `flex` takes the rest of a row's width; the height stays the kit's in any container.
@@ -46,7 +48,7 @@ export function SearchField({ value, onChangeText, placeholder, width, flex = fa
         value={value}
         onChange={(e) => onChangeText(e.target.value)}
         placeholder={placeholder}
-        aria-label={placeholder}
+        aria-label={accessibilityLabel ?? placeholder}
         autoCapitalize="off"
         autoCorrect="off"
         spellCheck={false}

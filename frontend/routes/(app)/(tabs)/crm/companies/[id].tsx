@@ -1,4 +1,7 @@
-// The screen of this route lands with its subsystem; until then the route shows nothing of its own.
+import { CompanyDetailScreen } from "../../../../../crm/companies/CompanyDetailScreen";
+import { useRouteParams } from "../../../../../ui/app/routing";
+
 export default function CrmCompaniesIdRoute() {
-  return null;
+  const { id } = useRouteParams();
+  return <CompanyDetailScreen key={id} companyId={id} />;
 }

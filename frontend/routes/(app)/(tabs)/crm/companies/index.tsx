@@ -1,4 +1,5 @@
-// The screen of this route lands with its subsystem; until then the route shows nothing of its own.
+import { CompanyListScreen } from "../../../../../crm/companies/CompanyListScreen";
+
 export default function CrmCompaniesIndexRoute() {
-  return null;
+  return <CompanyListScreen />;
 }

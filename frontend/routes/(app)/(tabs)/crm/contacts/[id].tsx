@@ -1,4 +1,7 @@
-// The screen of this route lands with its subsystem; until then the route shows nothing of its own.
+import { ContactDetailScreen } from "../../../../../crm/contacts/ContactDetailScreen";
+import { useRouteParams } from "../../../../../ui/app/routing";
+
 export default function CrmContactsIdRoute() {
-  return null;
+  const { id } = useRouteParams();
+  return <ContactDetailScreen key={id} contactId={id} />;
 }

@@ -1,4 +1,5 @@
-// The screen of this route lands with its subsystem; until then the route shows nothing of its own.
+import { ContactListScreen } from "../../../../../crm/contacts/ContactListScreen";
+
 export default function CrmContactsIndexRoute() {
-  return null;
+  return <ContactListScreen />;
 }

@@ -1,0 +1,65 @@
+// "Unternehmen bearbeiten": name, website, city, type and league; delete behind a confirmation.
+import { useState } from "react";
+import { Input, useToast } from "../../ui/kit";
+import { useDeleteCompany, useUpdateCompany } from "../hooks/mutations";
+import { EditSheetFrame } from "../screens/EditSheetFrame";
+import type { Company } from "../types";
+
+export interface CompanyEditSheetProps {
+  company: Company;
+  canDelete: boolean;
+  onClose: () => void;
+}
+
+export function CompanyEditSheet({ company, canDelete, onClose }: CompanyEditSheetProps) {
+  const toast = useToast();
+  const update = useUpdateCompany();
+  const remove = useDeleteCompany();
+  const [name, setName] = useState(company.name);
+  const [website, setWebsite] = useState(company.website ?? "");
+  const [city, setCity] = useState(company.city ?? "");
+  const [companyType, setCompanyType] = useState(company.company_type ?? "");
+  const [league, setLeague] = useState(company.league ?? "");
+
+  const save = () => {
+    // The texts go as typed: the data function trims them, and an emptied field clears the value.
+    update.mutate(
+      { companyId: company.id, name, website, city, companyType, league },
+      {
+        onSuccess: () => {
+          toast.show("Unternehmen gespeichert.", "success");
+          onClose();
+        },
+      },
+    );
+  };
+
+  return (
+    <EditSheetFrame
+      title="Unternehmen bearbeiten"
+      canSubmit={name.trim() !== ""}
+      onSave={save}
+      onClose={onClose}
+      update={update}
+      remove={remove}
+      recordId={company.id}
+      deletion={
+        canDelete
+          ? {
+              label: "Unternehmen löschen",
+              title: "Unternehmen löschen?",
+              description: "Das Unternehmen verschwindet aus allen Listen. Das geht nur, wenn keine aktiven Leads daran hängen.",
+              deletedToast: "Unternehmen gelöscht.",
+              fallbackRoute: "/(app)/(tabs)/crm/companies",
+            }
+          : undefined
+      }
+    >
+      <Input label="Name" value={name} onChangeText={setName} />
+      <Input label="Website" value={website} onChangeText={setWebsite} autoCapitalize="none" keyboardType="url" placeholder="z. B. https://www.tsv-musterstadt.de" />
+      <Input label="Ort" value={city} onChangeText={setCity} />
+      <Input label="Typ" value={companyType} onChangeText={setCompanyType} placeholder="z. B. Sportverein, Veranstalter" />
+      <Input label="Liga" value={league} onChangeText={setLeague} placeholder="z. B. 3. Liga" />
+    </EditSheetFrame>
+  );
+}

@@ -1,0 +1,108 @@
+// "Unternehmen anlegen": asks the backend for possible duplicates before saving and offers to open
+// one of them instead. From the create-lead form it hands the company back instead of opening it.
+import { useState } from "react";
+import { FormSheet, Input } from "../../ui/kit";
+import { pushRoute } from "../../ui/app/routing";
+import { DuplicateResultsSheet } from "../duplicates/DuplicateResultsSheet";
+import { checkCompanyDuplicates } from "../data/companies";
+import { useCreateCompany } from "../hooks/mutations";
+import { COMPANY_ROUTE } from "../screens/routes";
+import type { DuplicateCandidate } from "../types";
+import { companyDuplicateQuery, createCompanyParams, type CompanyFormValues } from "./companyParams";
+
+export interface PickedCompany {
+  id: string;
+  name: string;
+}
+
+export interface CreateCompanyFlowProps {
+  workspaceId: string;
+  onDone: () => void;
+  onCancel: () => void;
+  /** Given: the created or opened company goes here, and nothing is navigated. */
+  onCreated?: (company: PickedCompany) => void;
+}
+
+const EMPTY: CompanyFormValues = { name: "", website: "", city: "", type: "" };
+const messageOf = (error: unknown) => (error instanceof Error && error.message) || "Unbekannter Fehler.";
+
+export function CreateCompanyFlow({ workspaceId, onDone, onCancel, onCreated }: CreateCompanyFlowProps) {
+  const create = useCreateCompany(workspaceId);
+  const [form, setForm] = useState<CompanyFormValues>(EMPTY);
+  const [checking, setChecking] = useState(false);
+  const [errorMessage, setErrorMessage] = useState<string | null>(null);
+  const [candidates, setCandidates] = useState<DuplicateCandidate[] | null>(null);
+  const set = (field: keyof CompanyFormValues) => (text: string) => setForm((f) => ({ ...f, [field]: text }));
+
+  const finish = (company: PickedCompany) => {
+    if (onCreated) {
+      onCreated(company);
+      return;
+    }
+    onDone();
+    pushRoute(COMPANY_ROUTE + company.id);
+  };
+
+  const createNow = async () => {
+    const params = createCompanyParams(workspaceId, form);
+    try {
+      const id = await create.mutateAsync(params);
+      finish({ id, name: params.p_name });
+    } catch (error) {
+      setErrorMessage(messageOf(error));
+    }
+  };
+
+  const next = async () => {
+    setErrorMessage(null);
+    setChecking(true);
+    try {
+      const found = await checkCompanyDuplicates(companyDuplicateQuery(workspaceId, form));
+      if (found.length > 0) setCandidates(found);
+      else await createNow();
+    } catch (error) {
+      setErrorMessage(messageOf(error));
+    } finally {
+      setChecking(false);
+    }
+  };
+
+  if (candidates) {
+    return (
+      <DuplicateResultsSheet
+        visible
+        candidates={candidates}
+        candidateLabel={(c) => c.candidate_name}
+        candidateMatchType={(c) => c.match_type}
+        candidateConfidence={(c) => c.confidence}
+        onOpenExisting={(c) => finish({ id: c.candidate_company_id ?? "", name: c.candidate_name })}
+        onCreateAnyway={() => {
+          setErrorMessage(null);
+          void createNow();
+        }}
+        onCancel={() => setCandidates(null)}
+        isCreating={create.isPending}
+        errorMessage={errorMessage}
+      />
+    );
+  }
+
+  const busy = checking || create.isPending;
+  return (
+    <FormSheet
+      visible
+      title="Unternehmen anlegen"
+      submitLabel="Weiter"
+      canSubmit={form.name.trim() !== "" && !busy}
+      isSubmitting={busy}
+      errorMessage={errorMessage}
+      onSubmit={() => void next()}
+      onClose={onCancel}
+    >
+      <Input label="Name" value={form.name} onChangeText={set("name")} autoFocus />
+      <Input label="Website (optional)" value={form.website} onChangeText={set("website")} autoCapitalize="none" keyboardType="url" />
+      <Input label="Ort (optional)" value={form.city} onChangeText={set("city")} />
+      <Input label="Typ (optional)" value={form.type} onChangeText={set("type")} placeholder="z. B. Sportverein, Veranstalter" />
+    </FormSheet>
+  );
+}

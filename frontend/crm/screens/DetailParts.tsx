@@ -1,0 +1,59 @@
+// Pieces the company and contact details share: the loading and failure states, the title row
+// with "Bearbeiten", and a section with its count.
+import type { ReactNode } from "react";
+import { Button, ErrorState, SectionHeader, Spinner, textStyle } from "../../ui/kit";
+import { useTheme } from "../../ui/theme";
+
+export function DetailLoading({ label }: { label: string }) {
+  const { colors } = useTheme();
+  return (
+    <div style={{ flex: 1, display: "flex", alignItems: "center", justifyContent: "center" }}>
+      <Spinner color={colors.accent} label={label} />
+    </div>
+  );
+}
+
+export function DetailFailed({ description, onRetry }: { description: string; onRetry: () => void }) {
+  return <ErrorState description={description} onRetry={onRetry} />;
+}
+
+/** The record's name as the page's heading; "Bearbeiten" beside it only for a user who may edit. */
+export function DetailTitle({ title, onEdit }: { title: string; onEdit?: () => void }) {
+  const { colors, space, type } = useTheme();
+  return (
+    <div style={{ display: "flex", alignItems: "flex-start", justifyContent: "space-between", gap: space.md }}>
+      <h1 style={{ margin: 0, flex: 1, minWidth: 0, overflowWrap: "anywhere", ...textStyle(type.title), color: colors.fg }}>{title}</h1>
+      {onEdit && <Button size="sm" variant="secondary" label="Bearbeiten" onPress={onEdit} />}
+    </div>
+  );
+}
+
+/** A titled section; the number follows the title once it is known. */
+export function DetailSection({ title, count, children }: { title: string; count?: number; children: ReactNode }) {
+  const { space } = useTheme();
+  return (
+    <section style={{ display: "flex", flexDirection: "column", gap: space.sm }}>
+      <SectionHeader title={count === undefined ? title : `${title} (${count})`} />
+      {children}
+    </section>
+  );
+}
+
+export function SectionSpinner() {
+  const { colors, space } = useTheme();
+  return (
+    <div style={{ display: "flex", justifyContent: "center", padding: space.md }}>
+      <Spinner color={colors.accent} />
+    </div>
+  );
+}
+
+/** The page frame of a detail screen: scrolling, padded, not wider than reads well. */
+export function DetailPage({ children }: { children: ReactNode }) {
+  const { space } = useTheme();
+  return (
+    <div style={{ flex: 1, minHeight: 0, overflowY: "auto" }}>
+      <div style={{ maxWidth: 880, margin: "0 auto", padding: space.lg, display: "flex", flexDirection: "column", gap: space.lg }}>{children}</div>
+    </div>
+  );
+}
