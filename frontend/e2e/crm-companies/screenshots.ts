@@ -1,0 +1,118 @@
+// Screenshots of the company and contact screens with their sheets in Chromium, against a stand-in
+// of their own: light and dark, desktop (1280) and narrow (390). PNGs go to
+// build/crm-companies-screenshots/ (or the folder given as argument). Not a test: it is run and its
+// pictures are looked at.
+// Usage (from frontend/): npx vite-node e2e/crm-companies/screenshots.ts [outDir]
+import { execFileSync } from "node:child_process";
+import { mkdirSync } from "node:fs";
+import { join, resolve } from "node:path";
+import type { Page } from "playwright-core";
+import { startBackend } from "../support/backend";
+import { openBrowser } from "../support/browser";
+import { freePort, startPageServer } from "../support/pageServer";
+import { signInAt } from "../support/signIn";
+
+const outDir = resolve(process.argv[2] ?? resolve(__dirname, "../../../build/crm-companies-screenshots"));
+mkdirSync(outDir, { recursive: true });
+const sizes = { desktop: { width: 1280, height: 800 }, narrow: { width: 390, height: 844 } } as const;
+const HANSA = "40000000-0000-4000-8000-000000000001";
+
+const pagePort = await freePort();
+const origin = `http://127.0.0.1:${pagePort}`;
+const backend = await startBackend([origin], []);
+const server = await startPageServer(pagePort, backend.url, backend.key);
+const browser = await openBrowser();
+const objectedContact = execFileSync(
+  resolve(__dirname, "../../../scripts/backend"),
+  ["psql", "-Atc", "SELECT id FROM public.contacts WHERE do_not_contact AND business_phone IS NOT NULL AND deleted_at IS NULL ORDER BY id LIMIT 1"],
+  { env: { ...process.env, RIVO_BACKEND_DIR: backend.dir }, encoding: "utf8" },
+).trim();
+
+async function shoot(page: Page, name: string) {
+  // Sheets fade and slide in; wait until no animation runs.
+  await page.waitForFunction(() => document.getAnimations().every((a) => a.playState !== "running"));
+  const file = join(outDir, `${name}.png`);
+  await page.screenshot({ path: file });
+  console.log(file);
+}
+
+/** The list's first rows are on screen. */
+async function listShown(page: Page) {
+  await page.waitForFunction(
+    () => !document.querySelector("[data-testid=list-loading]") && document.querySelector("[data-table-row], [data-testid=record-rows]"),
+  );
+}
+
+try {
+  for (const scheme of ["light", "dark"] as const) {
+    for (const [size, viewport] of Object.entries(sizes)) {
+      const tag = `${size}-${scheme}`;
+      const page = await browser.context.newPage();
+      await page.emulateMedia({ colorScheme: scheme });
+      await page.setViewportSize(viewport);
+      // The machine may be busy; a slow first load is no failure of a picture.
+      page.setDefaultTimeout(120_000);
+      page.setDefaultNavigationTimeout(120_000);
+      await page.goto(`${origin}/login`);
+      await page.evaluate(() => localStorage.clear());
+      await signInAt(page, origin, { email: "ben@demo.rivo", password: backend.demoPassword });
+      await page.waitForURL(/\/home$/);
+
+      await page.goto(`${origin}/crm/companies`);
+      await listShown(page);
+      await shoot(page, `companies-${tag}`);
+      await page.goto(`${origin}/crm/companies/${HANSA}`);
+      await page.getByText(/^Leads \(\d+\)$/).waitFor();
+      await page.getByText(/^Kontakte \(\d+\)$/).waitFor();
+      await shoot(page, `company-${tag}`);
+      await page.getByRole("button", { name: "Bearbeiten" }).click();
+      await shoot(page, `company-edit-${tag}`);
+      await page.getByRole("button", { name: "Unternehmen löschen" }).click();
+      await shoot(page, `company-delete-${tag}`);
+      await page.getByRole("dialog", { name: "Unternehmen löschen?" }).getByRole("button", { name: "Löschen" }).click();
+      await page.getByText(/aktive oder pausierte Leads/).waitFor();
+      await shoot(page, `company-delete-refused-${tag}`);
+      await page.keyboard.press("Escape");
+
+      await page.goto(`${origin}/crm/contacts`);
+      await listShown(page);
+      await shoot(page, `contacts-${tag}`);
+      await page.getByRole("textbox", { name: "Suche" }).fill("Torben");
+      await page.getByText("Torben Hansen").first().click();
+      await page.getByRole("button", { name: /^Anrufen/ }).waitFor();
+      await shoot(page, `contact-${tag}`);
+      await page.getByRole("button", { name: "Bearbeiten" }).click();
+      await page.getByRole("dialog", { name: "Kontakt bearbeiten" }).getByLabel("E-Mail").fill("torben@hansa");
+      await shoot(page, `contact-edit-${tag}`);
+      await page.keyboard.press("Escape");
+
+      await page.goto(`${origin}/crm/contacts/${objectedContact}`);
+      await page.getByText("Kontaktaktionen sind deshalb gesperrt.", { exact: false }).waitFor();
+      await shoot(page, `contact-objected-${tag}`);
+
+      await page.getByRole("button", { name: "Neu anlegen" }).first().click();
+      await page.getByRole("dialog", { name: "Neu anlegen" }).getByText("Firma", { exact: true }).click();
+      const form = page.getByRole("dialog", { name: "Unternehmen anlegen" });
+      await form.getByLabel("Name").fill("Nordlicht Arena");
+      await form.getByLabel("Ort (optional)").fill("Flensburg");
+      await shoot(page, `company-create-${tag}`);
+      await form.getByRole("button", { name: "Weiter" }).click();
+      await page.getByRole("dialog", { name: "Möglicherweise schon vorhanden" }).waitFor();
+      await shoot(page, `company-duplicates-${tag}`);
+      await page.keyboard.press("Escape");
+      await page.keyboard.press("Escape");
+
+      await page.getByRole("button", { name: "Neu anlegen" }).first().click();
+      await page.getByRole("dialog", { name: "Neu anlegen" }).getByText("Kontakt", { exact: true }).click();
+      const contactForm = page.getByRole("dialog", { name: "Kontakt anlegen" });
+      await contactForm.getByLabel("Name").fill("Jana Jensen");
+      await contactForm.getByRole("button", { name: "Entscheider?" }).click();
+      await shoot(page, `contact-create-${tag}`);
+      await page.close();
+    }
+  }
+} finally {
+  await browser.close();
+  await server.close();
+  await backend.stop();
+}
