@@ -11,6 +11,7 @@ namespace rivo::jobs {
 std::string jobForNotice(const std::string& payload) {
   if (payload == "fetch") return "mail_fetch";
   if (payload == "outbox") return "mail_send";
+  if (payload == "kesto") return "kesto_runs";
   return {};
 }
 
@@ -37,6 +38,7 @@ void ChangeListener::loop() {
         // Whatever was announced while nobody listened is picked up now.
         runner_.wake("mail_fetch");
         runner_.wake("mail_send");
+        runner_.wake("kesto_runs");
       }
     }
     // Half a second at most, so that stopping is noticed; not a wait for the database.

@@ -1,6 +1,7 @@
 #pragma once
 // Listens for the database's announcements of new work (NOTIFY rivo_mail: "fetch" after a mailbox
-// was connected, "outbox" after a mail was queued) and wakes the matching job.
+// was connected, "outbox" after a mail was queued, "kesto" after a prospecting run was asked for)
+// and wakes the matching job.
 #include <atomic>
 #include <string>
 #include <thread>

@@ -1,6 +1,6 @@
 #pragma once
-// Runs background jobs at their intervals on the runner's clock: mail fetching and sending today,
-// the prospecting scheduler later. A job can also be woken to run at once (the database announces
+// Runs background jobs at their intervals on the runner's clock: mail fetching and sending, and
+// the prospecting runs. A job can also be woken to run at once (the database announces
 // new work). One round of jobs runs at a time, whoever starts it.
 #include <atomic>
 #include <chrono>

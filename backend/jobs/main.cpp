@@ -1,5 +1,4 @@
-// rivo-jobs: the local backend's job runner (mail fetching and sending; later the prospecting
-// scheduler).
+// rivo-jobs: the local backend's job runner (mail fetching and sending, prospecting runs).
 //   rivo-jobs run <config.json>
 #include <signal.h>
 
@@ -14,6 +13,7 @@
 #include "crypto.h"
 #include "database.h"
 #include "job_runner.h"
+#include "kesto_job.h"
 #include "mail_fetch_job.h"
 #include "mail_send_job.h"
 #include "runner_config.h"
@@ -64,6 +64,10 @@ int main(int argc, char** argv) {
              [&](jobs::TimePoint now, bool woken) { return fetch.run(now, woken); });
   runner.add("mail_send", std::chrono::seconds(c.outboxIntervalSeconds),
              [&](jobs::TimePoint now, bool) { return send.run(now); });
+  jobs::Database kestoDb(c.database);
+  jobs::KestoJob kesto(kestoDb);
+  runner.add("kesto_runs", std::chrono::seconds(c.kestoIntervalSeconds),
+             [&](jobs::TimePoint now, bool) { return kesto.run(now); });
 
   std::thread signals([&] {
     int sig = 0;

@@ -16,6 +16,7 @@ Result<RunnerConfig> parseRunnerConfig(const std::string& jsonText) {
     c.secretKeyFile = j.value("secret_key_file", std::string());
     c.mailFetchIntervalSeconds = j.value("mail_fetch_interval_seconds", c.mailFetchIntervalSeconds);
     c.outboxIntervalSeconds = j.value("outbox_interval_seconds", c.outboxIntervalSeconds);
+    c.kestoIntervalSeconds = j.value("kesto_interval_seconds", c.kestoIntervalSeconds);
     c.manualClock = j.value("clock", std::string("system")) == "manual";
     c.controlPort = j.value("control_port", std::uint16_t{0});
     c.policy.allowLoopback = j.value("allow_loopback", false);
@@ -42,7 +43,8 @@ Result<RunnerConfig> parseRunnerConfig(const std::string& jsonText) {
   } catch (const nlohmann::json::exception& e) {
     return Error{std::string("config: ") + e.what()};
   }
-  if (c.mailFetchIntervalSeconds <= 0 || c.outboxIntervalSeconds <= 0) {
+  if (c.mailFetchIntervalSeconds <= 0 || c.outboxIntervalSeconds <= 0 ||
+      c.kestoIntervalSeconds <= 0) {
     return Error{"config: intervals must be positive"};
   }
   if (c.initialFetchLimit == 0 || c.fetchLimitPerRun == 0) {

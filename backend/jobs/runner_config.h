@@ -15,8 +15,9 @@ struct RunnerConfig {
   std::string secretKeyFile;  // the key that opens stored mailbox passwords
   std::int64_t mailFetchIntervalSeconds = 120;
   std::int64_t outboxIntervalSeconds = 60;
-  bool manualClock = false;       // tests: time moves only through the control port
-  std::uint16_t controlPort = 0;  // manual clock only; 0 picks none
+  std::int64_t kestoIntervalSeconds = 2;  // each round moves a prospecting run one step
+  bool manualClock = false;               // tests: time moves only through the control port
+  std::uint16_t controlPort = 0;          // manual clock only; 0 picks none
   mail::NetPolicy policy;
   std::optional<mail::RelaySettings> relay;
   std::size_t initialFetchLimit = 200;  // newest messages taken over from a new mailbox

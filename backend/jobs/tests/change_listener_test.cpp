@@ -8,6 +8,7 @@ namespace {
 TEST(ChangeListener, NoticesWakeTheirJob) {
   EXPECT_EQ(jobForNotice("fetch"), "mail_fetch");
   EXPECT_EQ(jobForNotice("outbox"), "mail_send");
+  EXPECT_EQ(jobForNotice("kesto"), "kesto_runs");
   EXPECT_EQ(jobForNotice(""), "");
   EXPECT_EQ(jobForNotice("drop table"), "");
 }

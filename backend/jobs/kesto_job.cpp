@@ -1,0 +1,17 @@
+#include "kesto_job.h"
+
+#include <stdexcept>
+
+namespace rivo::jobs {
+
+nlohmann::json KestoJob::run(TimePoint now) {
+  auto ticked = db_.exec("SELECT kesto.tick($1::timestamptz)::text", {isoTime(now)});
+  if (auto* e = std::get_if<backend::PgError>(&ticked)) {
+    throw std::runtime_error("database: " + e->message);
+  }
+  const auto& rows = std::get<backend::PgResult>(ticked);
+  auto report = nlohmann::json::parse(rows.text(0, 0), nullptr, false);
+  return report.is_discarded() ? nlohmann::json::object() : report;
+}
+
+}  // namespace rivo::jobs
