@@ -23,8 +23,7 @@ const TEXT = "Morgen 10 Uhr Termin bei Albers wegen PV-Anlage, danach Angebot an
 const pagePort = await freePort();
 const origin = `http://127.0.0.1:${pagePort}`;
 const backend = await startBackend([origin], [`${origin}/reset-password`]);
-process.env.VITE_CAPTURE_URL = backend.captureUrl;
-const server = await startPageServer(pagePort, backend.url, backend.key);
+const server = await startPageServer(pagePort, backend.url, backend.key, backend.captureUrl);
 const sessions: BrowserSession[] = [];
 
 async function shoot(page: Page, name: string): Promise<void> {

@@ -10,7 +10,7 @@ export default async function setup(project: TestProject) {
   const backend = await startBackend([pageOrigin], [`${pageOrigin}/reset-password`]);
   let page;
   try {
-    page = await startPageServer(pagePort, backend.url, backend.key);
+    page = await startPageServer(pagePort, backend.url, backend.key, backend.captureUrl);
   } catch (error) {
     await backend.stop();
     throw error;

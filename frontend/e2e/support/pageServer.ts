@@ -21,9 +21,11 @@ export interface PageServer {
   close(): Promise<void>;
 }
 
-export async function startPageServer(port: number, backendUrl: string, backendKey: string): Promise<PageServer> {
+/** With a capture address the page's quick capture talks to that AI service stand-in. */
+export async function startPageServer(port: number, backendUrl: string, backendKey: string, captureUrl?: string): Promise<PageServer> {
   process.env.VITE_BACKEND_URL = backendUrl;
   process.env.VITE_BACKEND_CLIENT_KEY = backendKey;
+  if (captureUrl) process.env.VITE_CAPTURE_URL = captureUrl;
   const server: ViteDevServer = await createServer({
     configFile: resolve(__dirname, "../../vite.config.ts"),
     root: resolve(__dirname, "../.."),
