@@ -87,6 +87,8 @@ function LeadDetail({ lead, onClose }: { lead: Lead; onClose?: () => void }) {
     setSheet(next);
   };
   const close = () => setSheet(null);
+  // Every failed edit is also told in a toast; a sheet keeps its input and shows the error as well.
+  const failed = (error: unknown) => toast.show(messageOf(error), "danger");
   const stages = pipeline.data?.pipeline_stages ?? [];
 
   const changeStatus = (status: LeadStatus, reason?: string) => {
@@ -97,7 +99,7 @@ function LeadDetail({ lead, onClose }: { lead: Lead; onClose?: () => void }) {
           if (sheet === "lost") close();
           toast.show(`Lead ist jetzt „${leadStatusLabels[status]}“.`, "success");
         },
-        onError: (error) => toast.show(messageOf(error), "danger"),
+        onError: failed,
       },
     );
   };
@@ -134,7 +136,7 @@ function LeadDetail({ lead, onClose }: { lead: Lead; onClose?: () => void }) {
         onSelect={(value) => {
           const stage = stages.find((s) => s.id === value);
           if (!stage) return;
-          moveStage.mutate({ stageId: stage.id, stageName: stage.name }, { onError: (error) => toast.show(messageOf(error), "danger") });
+          moveStage.mutate({ stageId: stage.id, stageName: stage.name }, { onError: failed });
         }}
       />
       <SelectSheet
@@ -145,7 +147,7 @@ function LeadDetail({ lead, onClose }: { lead: Lead; onClose?: () => void }) {
         clearLabel="Nicht zugewiesen"
         onClose={close}
         onSelect={(value) => {
-          if (value !== null) assign.mutate(value, { onError: (error) => toast.show(messageOf(error), "danger") });
+          if (value !== null) assign.mutate(value, { onError: failed });
         }}
       />
       {sheet === "score" && (
@@ -154,7 +156,7 @@ function LeadDetail({ lead, onClose }: { lead: Lead; onClose?: () => void }) {
           currentScore={lead.score}
           isSubmitting={setScore.isPending}
           errorMessage={setScore.error ? messageOf(setScore.error) : null}
-          onSubmit={(input) => setScore.mutate(input, { onSuccess: close })}
+          onSubmit={(input) => setScore.mutate(input, { onSuccess: close, onError: failed })}
           onClose={close}
         />
       )}
@@ -165,7 +167,7 @@ function LeadDetail({ lead, onClose }: { lead: Lead; onClose?: () => void }) {
           currentNextActionAt={lead.next_action_at}
           isSubmitting={setNextAction.isPending}
           errorMessage={setNextAction.error ? messageOf(setNextAction.error) : null}
-          onSubmit={(input) => setNextAction.mutate(input, { onSuccess: close })}
+          onSubmit={(input) => setNextAction.mutate(input, { onSuccess: close, onError: failed })}
           onClose={close}
         />
       )}
@@ -174,7 +176,7 @@ function LeadDetail({ lead, onClose }: { lead: Lead; onClose?: () => void }) {
           visible
           isSubmitting={addNote.isPending}
           errorMessage={addNote.error ? messageOf(addNote.error) : null}
-          onSubmit={(input) => addNote.mutate(input, { onSuccess: close })}
+          onSubmit={(input) => addNote.mutate(input, { onSuccess: close, onError: failed })}
           onClose={close}
         />
       )}
@@ -183,7 +185,7 @@ function LeadDetail({ lead, onClose }: { lead: Lead; onClose?: () => void }) {
           currentValue={lead.potential_value}
           isSubmitting={setValue.isPending}
           errorMessage={setValue.error ? messageOf(setValue.error) : null}
-          onSubmit={(amount) => setValue.mutate(amount, { onSuccess: close })}
+          onSubmit={(amount) => setValue.mutate(amount, { onSuccess: close, onError: failed })}
           onClose={close}
         />
       )}
@@ -206,7 +208,7 @@ function LeadDetail({ lead, onClose }: { lead: Lead; onClose?: () => void }) {
           close();
           softDelete.mutate(undefined, {
             onSuccess: () => (onClose ? onClose() : goBackOr("/(app)/(tabs)/crm")),
-            onError: (error) => toast.show(messageOf(error), "danger"),
+            onError: failed,
           });
         }}
       />

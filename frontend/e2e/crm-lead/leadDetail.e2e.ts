@@ -249,3 +249,23 @@ describe("a lead's life on its detail screen", () => {
     expect((await leadRow(leadId)).pipeline_stages?.name).toBe("New");
   });
 });
+
+describe("while offline", () => {
+  it("a score fails at once with the offline text and the sheet keeps its input", async () => {
+    const leadId = await freshLead(`E2E Offline ${Date.now()}`);
+    await page.goto(`${env.pageOrigin}/crm/lead/${leadId}`);
+    await page.getByRole("button", { name: "Score setzen" }).click();
+    const sheet = dialog("Score setzen");
+    await sheet.getByLabel("Score (0–100)").fill("40");
+    await sheet.getByLabel("Begründung").fill("Erstgespräch");
+    await page.context().setOffline(true);
+    try {
+      await sheet.getByRole("button", { name: "Speichern" }).click();
+      await sheet.getByRole("alert").filter({ hasText: "Keine Internetverbindung. Bearbeiten ist offline nicht möglich." }).waitFor();
+      expect(await sheet.getByLabel("Score (0–100)").inputValue()).toBe("40");
+    } finally {
+      await page.context().setOffline(false);
+    }
+    expect((await leadRow(leadId)).score).toBeNull();
+  });
+});

@@ -11,6 +11,7 @@ import { startBackend } from "../support/backend";
 import { openBrowser, type BrowserSession } from "../support/browser";
 import { DEMO_ACCOUNTS } from "../support/demoAccounts";
 import { freePort, startPageServer } from "../support/pageServer";
+import { createClient } from "@supabase/supabase-js";
 import { submitSignIn } from "../support/signIn";
 
 const outDir = resolve(process.argv[2] ?? join(__dirname, "../../../build/screenshots/crm-lead"));
@@ -25,6 +26,14 @@ const origin = `http://127.0.0.1:${pagePort}`;
 const backend = await startBackend([origin], [`${origin}/reset-password`]);
 const server = await startPageServer(pagePort, backend.url, backend.key);
 const sessions: BrowserSession[] = [];
+const NORD = "20000000-0000-4000-8000-000000000001";
+
+// A lead without a next step, for the tinted warning box.
+const db = createClient(backend.url, backend.key, { auth: { persistSession: false, autoRefreshToken: false } });
+await db.auth.signInWithPassword({ email: DEMO_ACCOUNTS.twoWorkspaces, password: backend.demoPassword });
+const company = await db.rpc("create_company", { p_workspace_id: NORD, p_name: "Kieler Hallenbad-Verein e. V.", p_city: "Kiel" });
+const bareLead = await db.rpc("create_lead", { p_workspace_id: NORD, p_company_id: company.data as string });
+if (company.error || bareLead.error) throw company.error ?? bareLead.error;
 
 async function signedIn(email: string, width: number): Promise<Page> {
   const session = await openBrowser();
@@ -59,6 +68,8 @@ try {
     await page.getByRole("button", { name: "Workspace wechseln, aktuell: Vertrieb Nord" }).first().waitFor();
     for (const scheme of SCHEMES) {
       await page.emulateMedia({ colorScheme: scheme });
+      await openLead(page, bareLead.data as string);
+      await shoot(page, `lead-no-step-${widthName}-${scheme}`);
       await openLead(page, HANSA_LEAD);
       await page.getByRole("link", { name: /öffnen$/ }).first().waitFor();
       await shoot(page, `lead-overview-${widthName}-${scheme}`);
@@ -82,14 +93,10 @@ try {
         // The detail panel over the task list; the page's own panel store opens it.
         await page.goto(`${origin}/aufgaben`);
         await page.getByRole("heading", { name: "Aufgaben" }).first().waitFor();
-        await page.evaluate(async (id) => {
-          // The dev server's own module, so the page's store, not a copy of it.
-          const modulePath = "/ui/app/navigation/stores.ts";
-          const stores = (await import(/* @vite-ignore */ modulePath)) as {
-            useDetailPanelStore: { getState(): { open(kind: string, id: string): void } };
-          };
-          stores.useDetailPanelStore.getState().open("lead", id);
-        }, HANSA_LEAD);
+        // A script text, so the dev server's own module is imported (the page's store, not a copy).
+        await page.evaluate(
+          `import("/ui/app/navigation/stores.ts").then((m) => m.useDetailPanelStore.getState().open("lead", "${HANSA_LEAD}"))`,
+        );
         await page.getByRole("complementary", { name: "Detailansicht" }).getByRole("button", { name: /^Stufe/ }).waitFor();
         await shoot(page, `lead-panel-${widthName}-${scheme}`);
       }
