@@ -269,3 +269,24 @@ describe("while offline", () => {
     expect((await leadRow(leadId)).score).toBeNull();
   });
 });
+
+describe("the create menu's note", () => {
+  it("picks a lead by its company's name and adds the note to its timeline", async () => {
+    const name = `E2E Notizweg ${Date.now()}`;
+    const leadId = await freshLead(name);
+    await call(annaDb, "set_lead_score", { p_lead_id: leadId, p_score: 64, p_reason: "Test" });
+    await page.goto(`${env.pageOrigin}/aufgaben`);
+    await page.getByRole("button", { name: "Neu anlegen" }).click();
+    await dialog("Neu anlegen").getByText("Notiz", { exact: true }).click();
+    const picker = dialog("Lead wählen");
+    await picker.getByPlaceholder("Firmenname").fill(name);
+    const hit = picker.getByRole("button", { name: new RegExp(name) });
+    await hit.waitFor();
+    expect(await hit.textContent()).toContain("Score 64");
+    await hit.click();
+    await fillAndSave(dialog("Notiz hinzufügen"), { Notiz: "Aus dem Menü notiert" });
+    const { data, error } = await annaDb.from("lead_activities").select("activity_type, description").eq("lead_id", leadId).eq("activity_type", "NOTE");
+    if (error) throw error;
+    expect(data).toEqual([{ activity_type: "NOTE", description: "Aus dem Menü notiert" }]);
+  });
+});
