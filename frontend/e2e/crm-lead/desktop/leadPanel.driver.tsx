@@ -12,7 +12,7 @@ import { reportToTest, testParam } from "../../desktop/params";
 const NORD = "20000000-0000-4000-8000-000000000001";
 const steps: string[] = [];
 
-const panel = () => document.querySelector('[role=complementary][aria-label="Detailansicht"]');
+const panel = () => document.querySelector('aside[aria-label="Detailansicht"]');
 const inPanel = () => panel() ?? document;
 
 async function rpc<T>(fn: string, args: Record<string, unknown>): Promise<T> {
