@@ -1,4 +1,5 @@
-// The screen of this route lands with its subsystem; until then the route shows nothing of its own.
+import { KestoScreen } from "../../../../kesto/screens/KestoScreen";
+
 export default function MehrKestoRoute() {
-  return null;
+  return <KestoScreen />;
 }

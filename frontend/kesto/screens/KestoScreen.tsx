@@ -1,0 +1,335 @@
+// "KESTO": candidates waiting for review, the missions with their schedule, runs and budget, the
+// latest runs, three key figures, and the sheets for missions and settings.
+import { useState, type ReactNode } from "react";
+import { useActiveWorkspace, usePermission } from "../../backend";
+import { useAuthSession } from "../../backend/session";
+import { PageHeader } from "../../ui/app/header/PageHeader";
+import { goBackOr } from "../../ui/app/routing";
+import {
+  bareButton,
+  Button,
+  Card,
+  CircleCheck,
+  Dialog,
+  EmptyState,
+  ErrorState,
+  IconButton,
+  Inbox,
+  Layers,
+  Plus,
+  Radar,
+  SectionHeader,
+  Settings,
+  StatCard,
+  Target,
+  textStyle,
+  TriangleAlert,
+  useToast,
+  Wallet,
+} from "../../ui/kit";
+import { Spinner } from "../../ui/kit/Spinner";
+import { tint, useTheme } from "../../ui/theme";
+import { useBreakpoint, usePagePadding } from "../../ui/theme/breakpoint";
+import {
+  useAcceptCandidate,
+  useKestoMissions,
+  useKestoSettings,
+  usePauseMission,
+  usePendingReviews,
+  useRecentRuns,
+  useRejectCandidate,
+  useResumeMission,
+  useStartMission,
+  useUpdateKestoSettings,
+} from "../kestoQueries";
+import { formatWholeEuros } from "../money";
+import { isRunActive } from "../runs";
+import type { KestoCandidate } from "../types";
+import { CandidateCard } from "./CandidateCard";
+import { KestoMissionSheet } from "./KestoMissionSheet";
+import { KestoSettingsSheet } from "./KestoSettingsSheet";
+import { MissionCard } from "./MissionCard";
+import { RecentRunsList } from "./RecentRunsList";
+import { useRefreshWhenRunsEnd } from "./useRunsEnded";
+
+const MORE_ROUTE = "/(app)/(tabs)/mehr";
+type MissionSheetTarget = { kind: "closed" } | { kind: "open"; missionId: string | null };
+
+const failureText = (error: unknown) => (error instanceof Error && error.message ? error.message : "Etwas ist schiefgelaufen. Bitte versuche es erneut.");
+
+export function KestoScreen() {
+  const { colors, space } = useTheme();
+  const { isDesktop } = useBreakpoint();
+  const padding = usePagePadding();
+  const toast = useToast();
+  const { session } = useAuthSession();
+  const { activeWorkspace, isPending: bootstrapPending } = useActiveWorkspace(session?.user.id);
+  const canManage = usePermission("kesto.manage");
+  const workspaceId = activeWorkspace?.id ?? null;
+  const ws = workspaceId ?? "";
+
+  const missions = useKestoMissions(workspaceId);
+  const candidates = usePendingReviews(workspaceId);
+  const settings = useKestoSettings(workspaceId);
+  const runs = useRecentRuns(workspaceId);
+  useRefreshWhenRunsEnd(workspaceId, runs.data);
+  const start = useStartMission(ws);
+  const pause = usePauseMission(ws);
+  const resume = useResumeMission(ws);
+  const accept = useAcceptCandidate(ws);
+  const reject = useRejectCandidate(ws);
+  const updateSettings = useUpdateKestoSettings(ws);
+
+  const [rejecting, setRejecting] = useState<KestoCandidate | null>(null);
+  const [settingsOpen, setSettingsOpen] = useState(false);
+  const [missionSheet, setMissionSheet] = useState<MissionSheetTarget>({ kind: "closed" });
+
+  const settingsRow = settings.isError ? null : (settings.data ?? null);
+  const settingsOn = settingsRow?.enabled === true && !settings.isError;
+  const neverSetUp = settings.isSuccess && settings.data === null;
+  const switchedOff = settings.isSuccess && settings.data !== null && settings.data.enabled !== true;
+  const runList = runs.isError ? [] : (runs.data ?? []);
+  const startingId = start.isPending ? start.variables : null;
+
+  const openSettings = () => {
+    updateSettings.reset();
+    setSettingsOpen(true);
+  };
+  const openMission = (missionId: string | null) => setMissionSheet({ kind: "open", missionId });
+
+  const runNow = (missionId: string) => {
+    if (!settingsOn) {
+      toast.show("Bitte KESTO zuerst aktivieren und ein Budget festlegen.", "neutral");
+      openSettings();
+      return;
+    }
+    start.mutate(missionId, {
+      onSuccess: () => {
+        toast.show("Suchlauf gestartet – neue Treffer erscheinen hier automatisch.", "success");
+        void runs.refetch();
+      },
+      onError: (error) => toast.show(failureText(error), "danger"),
+    });
+  };
+  const reportFailure = { onError: (error: unknown) => toast.show(failureText(error), "danger") };
+
+  const header = (
+    <PageHeader
+      title="KESTO"
+      subtitle="Findet neue Firmen, die zu deinen Kriterien passen"
+      onBack={() => goBackOr(MORE_ROUTE)}
+      actions={
+        canManage && workspaceId ? (
+          <div style={{ display: "flex", alignItems: "center", gap: space.sm }}>
+            <IconButton icon={Settings} accessibilityLabel="KESTO-Einstellungen" onPress={openSettings} />
+            {isDesktop ? (
+              <Button label="Neue Mission" icon={Plus} size="sm" onPress={() => openMission(null)} />
+            ) : (
+              <IconButton icon={Plus} variant="primary" accessibilityLabel="Neue Mission" onPress={() => openMission(null)} />
+            )}
+          </div>
+        ) : undefined
+      }
+    />
+  );
+
+  let body: ReactNode;
+  if (!workspaceId) {
+    body = bootstrapPending ? (
+      <Centered>
+        <Spinner color={colors.accent} label="KESTO wird geladen" />
+      </Centered>
+    ) : (
+      <EmptyState icon={Layers} title="Bitte Workspace wählen" description="KESTO zeigt immer genau einen Arbeitsbereich. Wähle oben einen aus." />
+    );
+  } else if (missions.isPending || candidates.isPending) {
+    body = (
+      <Centered>
+        <Spinner color={colors.accent} label="KESTO wird geladen" />
+      </Centered>
+    );
+  } else if (missions.isError || candidates.isError) {
+    body = (
+      <ErrorState
+        description="KESTO-Daten konnten nicht geladen werden."
+        onRetry={() => {
+          void missions.refetch();
+          void candidates.refetch();
+        }}
+      />
+    );
+  } else {
+    const missionList = missions.data;
+    const candidateList = candidates.data;
+    const activeCount = missionList.filter((m) => m.schedule_enabled === true).length;
+    const reviewColumn = (
+      <section style={{ display: "flex", flexDirection: "column", gap: space.sm, flex: isDesktop ? 3 : undefined, minWidth: 0 }}>
+        <SectionHeader title="Zu prüfen" count={candidateList.length} />
+        {candidateList.length === 0 ? (
+          <Card>
+            <EmptyState compact icon={CircleCheck} title="Nichts zu prüfen" description="Aktuell liegen keine neuen Kandidaten zur Prüfung vor." />
+          </Card>
+        ) : (
+          candidateList.map((c, i) => (
+            <CandidateCard
+              key={c.id ?? i}
+              candidate={c}
+              canManage={canManage}
+              accepting={accept.isPending}
+              onAccept={(candidate) => candidate.id && accept.mutate(candidate.id, reportFailure)}
+              onReject={setRejecting}
+            />
+          ))
+        )}
+      </section>
+    );
+    const missionColumn = (
+      <section style={{ display: "flex", flexDirection: "column", gap: space.sm, flex: isDesktop ? 2 : undefined, minWidth: 0 }}>
+        <SectionHeader title="Missionen" count={missionList.length} />
+        {missionList.length === 0 ? (
+          <Card>
+            <EmptyState
+              compact
+              icon={Target}
+              title="Noch keine Mission"
+              description="Eine Mission sagt KESTO, wen es wo suchen soll – erst dann kommen automatisch neue Leads."
+              actionLabel={canManage ? "Erste Mission anlegen" : undefined}
+              onAction={canManage ? () => openMission(null) : undefined}
+            />
+          </Card>
+        ) : (
+          missionList.map((m) => (
+            <MissionCard
+              key={m.id}
+              mission={m}
+              running={runList.some((r) => r.mission_id === m.id && isRunActive(r.status))}
+              starting={startingId === m.id}
+              pausing={pause.isPending || resume.isPending}
+              canManage={canManage}
+              onRunNow={runNow}
+              onEdit={(id) => openMission(id)}
+              onPause={(id) => pause.mutate({ missionId: id }, reportFailure)}
+              onResume={(id) => resume.mutate(id, reportFailure)}
+            />
+          ))
+        )}
+        {runList.length > 0 && (
+          <div style={{ marginTop: space.lg }}>
+            <RecentRunsList runs={runList} />
+          </div>
+        )}
+      </section>
+    );
+    body = (
+      <div style={{ flex: 1, minHeight: 0, overflowY: "auto" }}>
+        <div style={{ display: "flex", flexDirection: "column", gap: space.xl, padding, boxSizing: "border-box" }}>
+          {canManage && (neverSetUp || switchedOff) && <SetupBanner neverSetUp={neverSetUp} wide={isDesktop} onPress={openSettings} />}
+          <div style={{ display: "flex", flexWrap: "wrap", gap: space.md }}>
+            <StatCard icon={Inbox} label="Zu prüfen" value={candidateList.length} tone={candidateList.length > 0 ? "accent" : "neutral"} />
+            <StatCard icon={Radar} label="Aktive Missionen" value={activeCount} />
+            <StatCard icon={Wallet} label="Monatsbudget" value={formatWholeEuros(settingsRow?.default_monthly_budget)} />
+          </div>
+          <div style={{ display: "flex", flexDirection: isDesktop ? "row" : "column", alignItems: isDesktop ? "flex-start" : "stretch", gap: space.xl }}>
+            {reviewColumn}
+            {missionColumn}
+          </div>
+        </div>
+      </div>
+    );
+  }
+
+  return (
+    <div style={{ display: "flex", flexDirection: "column", flex: 1, minHeight: 0 }}>
+      {header}
+      {body}
+      <Dialog
+        visible={rejecting !== null}
+        title={`„${rejecting?.name ?? "Kandidat"}" ablehnen?`}
+        description="Der Kandidat wird nicht als Unternehmen/Lead übernommen."
+        confirmLabel="Ablehnen"
+        confirmVariant="danger"
+        onCancel={() => setRejecting(null)}
+        onConfirm={() => {
+          if (rejecting?.id) reject.mutate({ candidateId: rejecting.id }, reportFailure);
+          setRejecting(null);
+        }}
+      />
+      {workspaceId && canManage && (
+        <>
+          <KestoSettingsSheet
+            visible={settingsOpen}
+            currentSettings={settingsRow}
+            loadState={settings.isPending ? "loading" : settings.isError ? "failed" : "ready"}
+            onRetry={() => void settings.refetch()}
+            isSubmitting={updateSettings.isPending}
+            errorMessage={updateSettings.isError ? failureText(updateSettings.error) : null}
+            onSubmit={(patch) => updateSettings.mutate(patch, { onSuccess: () => setSettingsOpen(false) })}
+            onClose={() => setSettingsOpen(false)}
+          />
+          <KestoMissionSheet
+            visible={missionSheet.kind === "open"}
+            workspaceId={workspaceId}
+            missionId={missionSheet.kind === "open" ? missionSheet.missionId : null}
+            currentUserId={session?.user.id ?? null}
+            onClose={() => setMissionSheet({ kind: "closed" })}
+            onSaved={(id, now) => {
+              setMissionSheet({ kind: "closed" });
+              toast.show("Mission gespeichert.", "success");
+              if (now) runNow(id);
+            }}
+          />
+        </>
+      )}
+    </div>
+  );
+}
+
+function SetupBanner({ neverSetUp, wide, onPress }: { neverSetUp: boolean; wide: boolean; onPress: () => void }) {
+  const { colors, space, type, radius } = useTheme();
+  const texts = (
+    <div style={{ display: "flex", flexDirection: "column", gap: 2, flex: 1, minWidth: 0 }}>
+      <span style={{ ...textStyle(type.label), color: colors.fg }}>
+        {neverSetUp ? "KESTO wurde für diesen Arbeitsbereich noch nie eingerichtet" : "KESTO ist noch nicht aktiv"}
+      </span>
+      <span style={{ ...textStyle(type.caption), color: colors.fgMuted }}>
+        Aktivieren und Monatsbudget festlegen – danach sucht KESTO selbstständig.
+      </span>
+    </div>
+  );
+  return (
+    <div
+      role="button"
+      tabIndex={0}
+      onClick={onPress}
+      onKeyDown={(e) => {
+        if (e.key === "Enter" || e.key === " ") {
+          e.preventDefault();
+          onPress();
+        }
+      }}
+      style={{
+        ...bareButton,
+        display: "flex",
+        flexDirection: wide ? "row" : "column",
+        alignItems: wide ? "center" : "flex-start",
+        gap: space.md,
+        padding: space.md,
+        borderRadius: radius.md,
+        border: `1px solid ${tint(colors.warning, "55")}`,
+        background: tint(colors.warning, "14"),
+      }}
+    >
+      <div style={{ display: "flex", alignItems: "flex-start", gap: space.md, flex: 1, minWidth: 0 }}>
+        <span style={{ color: colors.warning, flexShrink: 0, display: "flex" }}>
+          <TriangleAlert size={20} />
+        </span>
+        {texts}
+      </div>
+      <Button label="Einrichten" size="sm" variant="secondary" onPress={onPress} />
+    </div>
+  );
+}
+
+function Centered({ children }: { children: ReactNode }) {
+  return <div style={{ flex: 1, display: "flex", alignItems: "center", justifyContent: "center" }}>{children}</div>;
+}
