@@ -41,10 +41,10 @@ test('create_task applies MEDIUM, OPEN and the caller as owner when they are not
     ['Nachfassen', 'MEDIUM', 'OPEN', ids.ben, null, null]);
   const full = await created(anna, {
     p_workspace_id: ids.nord, p_title: 'Alles', p_description: 'Text', p_due_at: '2027-01-05T11:00:00.000Z',
-    p_priority: 'URGENT', p_company_id: '40000000-0000-4000-8000-000000000002', p_primary_owner_id: ids.ben,
+    p_priority: 'URGENT', p_company_id: '40000000-0000-4000-8000-000000000002', p_primary_owner_id: ids.lena,
   });
   assert.deepEqual([full.priority, full.primary_owner_id, full.company_id, full.description, new Date(full.due_at).toISOString()],
-    ['URGENT', ids.ben, '40000000-0000-4000-8000-000000000002', 'Text', '2027-01-05T11:00:00.000Z']);
+    ['URGENT', ids.lena, '40000000-0000-4000-8000-000000000002', 'Text', '2027-01-05T11:00:00.000Z']);
 });
 
 test('create_task refuses what it must not do', async () => {

@@ -304,8 +304,19 @@ HttpResponse RestService::write(const HttpRequest& request, const Identity& iden
   }
   std::string change;
   if (insert) {
+    const Resolution resolution =
+        prefers(request, "resolution=merge-duplicates")    ? Resolution::mergeDuplicates
+        : prefers(request, "resolution=ignore-duplicates") ? Resolution::ignoreDuplicates
+                                                           : Resolution::none;
+    std::string onConflict;
+    for (const auto& [k, v] : params.value()) {
+      if (k == "on_conflict") onConflict = v;
+    }
+    auto conflict = buildConflictClause(*rel, columns, resolution, onConflict);
+    if (!conflict) return errorResponse(conflict.error());
     change = "INSERT INTO " + table + " (" + list + ") SELECT " + list +
-             " FROM json_populate_recordset(NULL::" + table + ", " + bodyParam + ") RETURNING *";
+             " FROM json_populate_recordset(NULL::" + table + ", " + bodyParam + ")" +
+             conflict.value() + " RETURNING *";
   } else {
     change = "UPDATE " + table + " t0 SET " + sets + " FROM json_populate_record(NULL::" + table +
              ", " + bodyParam + ") _v" +

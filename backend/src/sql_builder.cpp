@@ -1,5 +1,6 @@
 #include "sql_builder.h"
 
+#include <algorithm>
 #include <limits>
 
 #include <set>
@@ -308,6 +309,44 @@ std::string arrayLiteral(const std::vector<std::string>& items) {
     out += '"';
   }
   return out + "}";
+}
+
+ApiResult<std::string> buildConflictClause(const RelationInfo& relation,
+                                           const std::vector<std::string>& columns,
+                                           Resolution resolution, const std::string& onConflict) {
+  if (resolution == Resolution::none) return std::string();
+  std::vector<std::string> target;
+  if (onConflict.empty()) {
+    target = relation.primaryKey;
+  } else {
+    std::size_t start = 0;
+    while (start <= onConflict.size()) {
+      const std::size_t comma = std::min(onConflict.find(',', start), onConflict.size());
+      std::string name = onConflict.substr(start, comma - start);
+      name.erase(0, name.find_first_not_of(' '));
+      name.erase(name.find_last_not_of(' ') + 1);
+      if (relation.column(name) == nullptr) {
+        return ApiError{400, "42703", "column " + relation.name + "." + name + " does not exist",
+                        "", ""};
+      }
+      target.push_back(name);
+      start = comma + 1;
+    }
+  }
+  if (target.empty()) {
+    return ApiError{400, "PGRST100", "on_conflict names no columns and the table has no key", "",
+                    ""};
+  }
+  std::string list;
+  for (const auto& name : target) list += (list.empty() ? "" : ", ") + quoteIdent(name);
+  std::string sets;
+  for (const auto& name : columns) {
+    if (std::find(target.begin(), target.end(), name) != target.end()) continue;
+    sets += (sets.empty() ? "" : ", ") + quoteIdent(name) + " = EXCLUDED." + quoteIdent(name);
+  }
+  if (resolution == Resolution::ignoreDuplicates || sets.empty())
+    return " ON CONFLICT (" + list + ") DO NOTHING";
+  return " ON CONFLICT (" + list + ") DO UPDATE SET " + sets;
 }
 
 ApiResult<SqlQuery> buildFilter(const ReadQuery& query, const Catalogue& catalogue) {

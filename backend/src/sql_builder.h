@@ -37,6 +37,16 @@ ApiResult<ReadPlan> buildRead(const ReadQuery& query, const Catalogue& catalogue
 // The filters of a write as a condition on alias t0 (empty text: no filter). Embeds are refused.
 ApiResult<SqlQuery> buildFilter(const ReadQuery& query, const Catalogue& catalogue);
 
+// How an insert meets a row that already holds its unique key ("Prefer: resolution=…").
+enum class Resolution { none, mergeDuplicates, ignoreDuplicates };
+
+// The ON CONFLICT clause of an insert of `columns` into `relation` (empty text: none). The target
+// is `onConflict` ("a,b"; empty: the primary key); a merge sets every inserted column but the
+// target's from the new row, so it needs no right to change the key itself.
+ApiResult<std::string> buildConflictClause(const RelationInfo& relation,
+                                           const std::vector<std::string>& columns,
+                                           Resolution resolution, const std::string& onConflict);
+
 std::string quoteIdent(const std::string& name);
 // A PostgreSQL array literal whose elements are all quoted: {"a","b\"c"}.
 std::string arrayLiteral(const std::vector<std::string>& items);

@@ -175,6 +175,44 @@ TEST(SqlBuilder, LogicTreesAndNegation) {
   EXPECT_NE(emptyIn.data.text.find("WHERE false"), std::string::npos);
 }
 
+TEST(SqlBuilder, ConflictClauses) {
+  const auto catalogue = sampleCatalogue();
+  const RelationInfo& members = *catalogue.relation("members");
+  const std::vector<std::string> written{"workspace_id", "user_id", "role"};
+  struct Case {
+    Resolution resolution;
+    const char* onConflict;
+    const char* clause;
+  };
+  const Case cases[] = {
+      {Resolution::none, "user_id", ""},
+      {Resolution::mergeDuplicates, "workspace_id,user_id",
+       " ON CONFLICT (\"workspace_id\", \"user_id\") DO UPDATE SET \"role\" = EXCLUDED.\"role\""},
+      // Without a target the primary key is the target.
+      {Resolution::mergeDuplicates, "",
+       " ON CONFLICT (\"workspace_id\", \"user_id\") DO UPDATE SET \"role\" = EXCLUDED.\"role\""},
+      {Resolution::ignoreDuplicates, "workspace_id, user_id",
+       " ON CONFLICT (\"workspace_id\", \"user_id\") DO NOTHING"},
+      // Nothing left to set once the target is taken out: the row stays as it is.
+      {Resolution::mergeDuplicates, "workspace_id,user_id,role",
+       " ON CONFLICT (\"workspace_id\", \"user_id\", \"role\") DO NOTHING"},
+  };
+  for (const auto& c : cases) {
+    auto clause = buildConflictClause(members, written, c.resolution, c.onConflict);
+    ASSERT_TRUE(clause) << c.onConflict << ": " << clause.error().message;
+    EXPECT_EQ(clause.value(), c.clause) << c.onConflict;
+  }
+  for (const char* bad : {"nope", "user_id,", "user_id,,role", "user_id;drop"}) {
+    auto clause = buildConflictClause(members, written, Resolution::mergeDuplicates, bad);
+    ASSERT_FALSE(clause) << bad;
+    EXPECT_EQ(clause.error().code, "42703") << bad;
+  }
+  auto keyless = buildConflictClause(*catalogue.relation("my_leads"), {"score"},
+                                     Resolution::mergeDuplicates, "");
+  ASSERT_FALSE(keyless);
+  EXPECT_EQ(keyless.error().code, "PGRST100");
+}
+
 TEST(SqlBuilder, QuotesIdentifiersAndArrays) {
   EXPECT_EQ(quoteIdent("a\"b"), "\"a\"\"b\"");
   EXPECT_EQ(arrayLiteral({"x", "a\\b", "q\""}), "{\"x\",\"a\\\\b\",\"q\\\"\"}");

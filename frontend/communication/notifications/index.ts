@@ -1,7 +1,22 @@
+export { notificationKeys } from "./keys";
 export {
+  fetchNotificationPreferences,
+  fetchNotifications,
   fetchUnreadNotificationCount,
-  notificationsKey,
-  unreadCountKey,
-  useNotificationsRealtime,
+  markAllNotificationsRead,
+  markNotificationRead,
+  PAGE_SIZE,
+  updateNotificationPreferences,
+} from "./notificationApi";
+export {
+  useMarkAllNotificationsRead,
+  useMarkNotificationRead,
+  useNotificationPreferences,
+  useNotifications,
+  useSetPushEnabled,
   useUnreadNotificationCount,
-} from "./unreadCount";
+} from "./notificationQueries";
+export { useNotificationsRealtime } from "./realtime";
+export { usePushNotificationTapHandler, usePushRegistration } from "./pushHooks";
+export { formatRelativeTime, NOTIFICATION_ENTITY_ICONS, notificationTarget } from "./presentation";
+export type { AppNotification, NotificationPreferences } from "./types";

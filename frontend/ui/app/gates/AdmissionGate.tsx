@@ -1,19 +1,11 @@
 // The gate of the signed-in area (app): session, bootstrap and organization membership.
-import { useEffect } from "react";
 import { Outlet } from "react-router";
 import { useAuthSession, useBootstrap, useSyncWorkspaceSelection } from "../../../backend";
-import { registerForPushNotificationsAsync } from "../../../communication/push";
+import { usePushNotificationTapHandler, usePushRegistration } from "../../../communication/notifications";
 import { ErrorState, Screen } from "../../kit";
 import { LoadingScreen } from "../LoadingScreen";
 import { Redirect, useSegments } from "../routing";
 import { admissionDecision } from "./admission";
-
-// The desktop build has no push service; registration answers "unsupported" and changes nothing.
-function usePushRegistration(userId: string | undefined): void {
-  useEffect(() => {
-    if (userId) void registerForPushNotificationsAsync();
-  }, [userId]);
-}
 
 export function AdmissionGate() {
   const { session, isLoading } = useAuthSession();
@@ -22,6 +14,7 @@ export function AdmissionGate() {
   const bootstrap = useBootstrap(userId);
   useSyncWorkspaceSelection(bootstrap.data);
   usePushRegistration(userId);
+  usePushNotificationTapHandler();
 
   const decision = admissionDecision({
     sessionLoading: isLoading,

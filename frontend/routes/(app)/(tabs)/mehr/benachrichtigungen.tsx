@@ -1,4 +1,5 @@
-// The screen of this route lands with its subsystem; until then the route shows nothing of its own.
+import { NotificationsScreen } from "../../../../communication/notifications/NotificationsScreen";
+
 export default function MehrBenachrichtigungenRoute() {
-  return null;
+  return <NotificationsScreen />;
 }
