@@ -99,8 +99,11 @@ try {
       await form.getByRole("button", { name: "Weiter" }).click();
       await page.getByRole("dialog", { name: "Möglicherweise schon vorhanden" }).waitFor();
       await shoot(page, `company-duplicates-${tag}`);
-      await page.keyboard.press("Escape");
-      await page.keyboard.press("Escape");
+      // Back to the form, back to the menu's list, menu closed.
+      for (const sheet of ["Möglicherweise schon vorhanden", "Unternehmen anlegen", "Neu anlegen"]) {
+        await page.keyboard.press("Escape");
+        await page.getByRole("dialog", { name: sheet }).waitFor({ state: "detached" });
+      }
 
       await page.getByRole("button", { name: "Neu anlegen" }).first().click();
       await page.getByRole("dialog", { name: "Neu anlegen" }).getByText("Kontakt", { exact: true }).click();

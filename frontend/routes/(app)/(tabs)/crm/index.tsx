@@ -1,4 +1,5 @@
-// The screen of this route lands with its subsystem; until then the route shows nothing of its own.
+import { CrmScreen } from "../../../../crm/leads/CrmScreen";
+
 export default function CrmIndexRoute() {
-  return null;
+  return <CrmScreen />;
 }

@@ -1,0 +1,190 @@
+// The lead list of the CRM screen: a table on desktop, cards on narrow windows, 25 rows a page.
+import type { InfiniteData, UseInfiniteQueryResult } from "@tanstack/react-query";
+import { useState, type UIEvent } from "react";
+import { displayNameFor, type WorkspaceMember } from "../../backend/members";
+import {
+  Avatar,
+  Briefcase,
+  EmptyState,
+  ErrorState,
+  ScoreIndicator,
+  Skeleton,
+  Spinner,
+  StatusPill,
+  Table,
+  singleLine,
+  textStyle,
+  type TableColumn,
+} from "../../ui/kit";
+import { VirtualRows } from "../../ui/kit/VirtualRows";
+import { useBreakpoint, usePagePadding } from "../../ui/theme/breakpoint";
+import { useTheme } from "../../ui/theme";
+import { END_THRESHOLD } from "../screens/RecordListScreen";
+import type { LeadTableRow } from "../types";
+import { leadPriorityLabels, leadPriorityTones, stageLabel } from "../vocabulary/labels";
+import { LeadListCard, NextStep, UNKNOWN_COMPANY } from "./LeadListCard";
+
+export type LeadQuery = UseInfiniteQueryResult<InfiniteData<LeadTableRow[], unknown>>;
+
+export interface LeadListProps {
+  query: LeadQuery;
+  members: readonly WorkspaceMember[] | undefined;
+  onLeadPress: (leadId: string) => void;
+}
+
+/** The assignee's name by user id; no assignee, no name. */
+export function useAssigneeNames(members: readonly WorkspaceMember[] | undefined): (userId: string | null) => string | null {
+  return (userId) => {
+    if (!userId) return null;
+    const member = members?.find((m) => m.userId === userId);
+    return member ? displayNameFor(member) : null;
+  };
+}
+
+export function loadNextPage(query: LeadQuery): void {
+  if (query.hasNextPage && !query.isFetchingNextPage) void query.fetchNextPage();
+}
+
+export function nearEnd(event: UIEvent<HTMLElement>): boolean {
+  const el = event.currentTarget;
+  return el.scrollHeight - el.scrollTop - el.clientHeight <= el.clientHeight * END_THRESHOLD;
+}
+
+export function LeadList({ query, members, onLeadPress }: LeadListProps) {
+  const { colors, space } = useTheme();
+  const { isDesktop } = useBreakpoint();
+  const pagePadding = usePagePadding();
+  const assigneeNameFor = useAssigneeNames(members);
+  const [scroller, setScroller] = useState<HTMLDivElement | null>(null);
+  if (query.isError) return <ErrorState description="Die Leads konnten nicht geladen werden." onRetry={() => void query.refetch()} />;
+  if (isDesktop) {
+    return (
+      <div style={{ flex: 1, minHeight: 0, display: "flex", flexDirection: "column", padding: pagePadding, paddingTop: space.md }}>
+        <LeadTable query={query} assigneeNameFor={assigneeNameFor} onLeadPress={onLeadPress} />
+      </div>
+    );
+  }
+  if (query.isPending) {
+    return (
+      <div style={{ display: "flex", flexDirection: "column", gap: space.sm, padding: pagePadding }}>
+        {[0, 1, 2, 3].map((i) => (
+          <Skeleton key={i} height={120} />
+        ))}
+      </div>
+    );
+  }
+  const rows = query.data.pages.flat();
+  if (rows.length === 0) return <EmptyState icon={Briefcase} title="Keine Leads" description="Für diese Auswahl gibt es aktuell keine Leads." />;
+  return (
+    <div ref={setScroller} data-testid="lead-cards" style={{ flex: 1, minHeight: 0, overflowY: "auto", padding: `0 ${pagePadding}px` }} onScroll={(e) => nearEnd(e) && loadNextPage(query)}>
+      <VirtualRows
+        items={rows}
+        keyFor={(lead) => lead.id}
+        scrollElement={scroller}
+        estimateSize={128}
+        renderRow={(lead) => (
+          <div style={{ paddingBottom: space.sm }}>
+            <LeadListCard lead={lead} assigneeName={assigneeNameFor(lead.assigned_to)} onPress={() => onLeadPress(lead.id)} />
+          </div>
+        )}
+      />
+      {query.isFetchingNextPage && (
+        <div style={{ display: "flex", justifyContent: "center", padding: space.md }}>
+          <Spinner color={colors.accent} label="Weitere Leads werden geladen" />
+        </div>
+      )}
+    </div>
+  );
+}
+
+export interface LeadTableProps {
+  query: LeadQuery;
+  assigneeNameFor: (userId: string | null) => string | null;
+  onLeadPress: (leadId: string) => void;
+}
+
+export function LeadTable({ query, assigneeNameFor, onLeadPress }: LeadTableProps) {
+  const { colors, space, type } = useTheme();
+  const muted = { color: colors.fgMuted };
+  const columns: TableColumn<LeadTableRow>[] = [
+    {
+      key: "company",
+      header: "Unternehmen",
+      flex: 2.4,
+      render: (l) => (
+        <span style={{ display: "flex", flexDirection: "column", paddingRight: space.md }}>
+          <span style={{ ...singleLine, ...textStyle(type.label) }}>{l.companies?.name ?? UNKNOWN_COMPANY}</span>
+          {l.companies?.city && <span style={{ ...singleLine, ...textStyle(type.caption), ...muted }}>{l.companies.city}</span>}
+        </span>
+      ),
+    },
+    {
+      key: "stage",
+      header: "Stufe",
+      flex: 1.2,
+      render: (l) => (l.pipeline_stages ? <StatusPill label={stageLabel(l.pipeline_stages.name)} tone="neutral" /> : <span style={muted}>–</span>),
+    },
+    {
+      key: "priority",
+      header: "Priorität",
+      flex: 1,
+      render: (l) => <StatusPill label={leadPriorityLabels[l.priority] ?? l.priority} tone={leadPriorityTones[l.priority] ?? "neutral"} />,
+    },
+    { key: "score", header: "Score", width: 80, render: (l) => <ScoreIndicator score={l.score} compact /> },
+    {
+      key: "assignee",
+      header: "Zuständig",
+      flex: 1.4,
+      render: (l) => {
+        const name = assigneeNameFor(l.assigned_to);
+        return (
+          <span style={{ display: "inline-flex", alignItems: "center", gap: 6, minWidth: 0, maxWidth: "100%" }}>
+            <Avatar name={name} size={22} />
+            <span style={{ ...singleLine, ...(name ? {} : muted) }}>{name ?? "Nicht zugewiesen"}</span>
+          </span>
+        );
+      },
+    },
+    {
+      key: "next",
+      header: "Nächster Schritt",
+      flex: 2,
+      render: (l) =>
+        l.next_action ? (
+          <span style={{ display: "flex", flexDirection: "column" }}>
+            <span style={singleLine}>{l.next_action}</span>
+            {l.next_action_at && <NextStep lead={l} />}
+          </span>
+        ) : (
+          <NextStep lead={l} />
+        ),
+    },
+  ];
+  const rows = query.data?.pages.flat() ?? [];
+  return (
+    <Table
+      style={{ flex: 1 }}
+      columns={columns}
+      data={rows}
+      keyExtractor={(l) => l.id}
+      onRowPress={(l) => onLeadPress(l.id)}
+      onEndReached={() => loadNextPage(query)}
+      onEndReachedThreshold={END_THRESHOLD}
+      emptyComponent={
+        query.isPending ? (
+          <div style={{ display: "flex", justifyContent: "center", padding: space.xl }}>
+            <Spinner color={colors.accent} label="Leads werden geladen" />
+          </div>
+        ) : (
+          <EmptyState
+            compact
+            icon={Briefcase}
+            title="Keine Leads"
+            description="Für diese Auswahl gibt es aktuell keine Leads. Filter zurücksetzen oder einen neuen Lead anlegen."
+          />
+        )
+      }
+      footerComponent={query.isFetchingNextPage ? <Spinner color={colors.accent} label="Weitere Leads werden geladen" /> : undefined}
+    />
+  );
+}

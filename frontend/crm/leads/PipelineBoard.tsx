@@ -1,0 +1,125 @@
+// The pipeline board: one column per stage of the default pipeline, each paging its own leads. The
+// board moves nothing; a lead changes its stage in its detail.
+import { useState } from "react";
+import type { WorkspaceMember } from "../../backend/members";
+import { Spinner, singleLine, textStyle } from "../../ui/kit";
+import { VirtualRows } from "../../ui/kit/VirtualRows";
+import { usePagePadding } from "../../ui/theme/breakpoint";
+import { useTheme } from "../../ui/theme";
+import { useLeadsByStage } from "../hooks/queries";
+import type { PipelineOverviewRow, PipelineStage } from "../types";
+import { stageLabel } from "../vocabulary/labels";
+import { LeadListCard } from "./LeadListCard";
+import { loadNextPage, nearEnd, useAssigneeNames, type LeadQuery } from "./LeadList";
+
+export const PIPELINE_COLUMN_WIDTH = 296;
+
+export interface PipelineBoardProps {
+  workspaceId: string;
+  stages: readonly PipelineStage[];
+  overview: readonly PipelineOverviewRow[];
+  members: readonly WorkspaceMember[] | undefined;
+  onLeadPress: (leadId: string) => void;
+}
+
+/** The lead count of a stage from the overview, 0 without a row. */
+export function stageCount(overview: readonly PipelineOverviewRow[], stageId: string): number {
+  return Number(overview.find((row) => row.stage_id === stageId)?.lead_count ?? 0);
+}
+
+export function PipelineBoard({ workspaceId, stages, overview, members, onLeadPress }: PipelineBoardProps) {
+  const { space } = useTheme();
+  const pagePadding = usePagePadding();
+  return (
+    <div data-testid="pipeline-board" style={{ flex: 1, minHeight: 0, display: "flex", gap: space.md, overflowX: "auto", padding: pagePadding }}>
+      {stages.map((stage) => (
+        <PipelineColumn
+          key={stage.id}
+          workspaceId={workspaceId}
+          stage={stage}
+          count={stageCount(overview, stage.id)}
+          members={members}
+          onLeadPress={onLeadPress}
+        />
+      ))}
+    </div>
+  );
+}
+
+export interface PipelineColumnProps {
+  workspaceId: string;
+  stage: PipelineStage;
+  count: number;
+  members: readonly WorkspaceMember[] | undefined;
+  onLeadPress: (leadId: string) => void;
+}
+
+export function PipelineColumn({ workspaceId, stage, count, members, onLeadPress }: PipelineColumnProps) {
+  const { colors, radius, space, type } = useTheme();
+  const leads = useLeadsByStage(workspaceId, stage.id) as LeadQuery;
+  const assigneeNameFor = useAssigneeNames(members);
+  const [scroller, setScroller] = useState<HTMLDivElement | null>(null);
+  const label = stageLabel(stage.name);
+  const dot = stage.is_won ? colors.success : stage.is_lost ? colors.danger : colors.accent;
+  const rows = leads.data?.pages.flat() ?? [];
+  return (
+    <section
+      aria-label={label}
+      style={{
+        flex: `0 0 ${PIPELINE_COLUMN_WIDTH}px`,
+        width: PIPELINE_COLUMN_WIDTH,
+        display: "flex",
+        flexDirection: "column",
+        minHeight: 0,
+        background: colors.bgSunken,
+        border: `1px solid ${colors.border}`,
+        borderRadius: radius.md,
+        boxSizing: "border-box",
+      }}
+    >
+      <header style={{ display: "flex", alignItems: "center", gap: space.sm, padding: space.md }}>
+        <span aria-hidden="true" style={{ width: 8, height: 8, borderRadius: 4, background: dot, flexShrink: 0 }} />
+        <h2 style={{ margin: 0, flex: 1, minWidth: 0, ...textStyle(type.label), ...singleLine, color: colors.fg }}>{label}</h2>
+        <span
+          data-testid="stage-count"
+          style={{ ...textStyle(type.caption), color: colors.fgMuted, background: colors.bgElevated, borderRadius: radius.pill, padding: "0 8px" }}
+        >
+          {count}
+        </span>
+      </header>
+      <div ref={setScroller} style={{ flex: 1, minHeight: 0, overflowY: "auto", padding: `0 ${space.sm}px ${space.sm}px` }} onScroll={(e) => nearEnd(e) && loadNextPage(leads)}>
+        {leads.isPending ? (
+          <div style={{ display: "flex", justifyContent: "center", padding: space.md }}>
+            <Spinner color={colors.accent} />
+          </div>
+        ) : rows.length === 0 ? (
+          <div
+            style={{
+              ...textStyle(type.caption),
+              color: colors.fgMuted,
+              textAlign: "center",
+              padding: space.lg,
+              border: `1px dashed ${colors.border}`,
+              borderRadius: radius.sm,
+            }}
+          >
+            Keine Leads in dieser Stufe
+          </div>
+        ) : (
+          <VirtualRows
+            items={rows}
+            keyFor={(lead) => lead.id}
+            scrollElement={scroller}
+            estimateSize={120}
+            renderRow={(lead) => (
+              <div style={{ paddingBottom: space.sm }}>
+                <LeadListCard lead={lead} hideStage assigneeName={assigneeNameFor(lead.assigned_to)} onPress={() => onLeadPress(lead.id)} />
+              </div>
+            )}
+          />
+        )}
+        {leads.isFetchingNextPage && <Spinner color={colors.accent} />}
+      </div>
+    </section>
+  );
+}
