@@ -50,6 +50,7 @@ describe("money", () => {
     [18, "18,00\u00a0€"],
     [0.005, "0,01\u00a0€"],
     [1234567.891, "1.234.567,89\u00a0€"],
+    [1.005, "1,01\u00a0€"],
   ])("formatMoney(%j)", (value, text) => expect(formatMoney(value)).toBe(text));
 
   it.each<[number | null, string]>([

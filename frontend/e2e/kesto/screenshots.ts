@@ -49,10 +49,10 @@ try {
       await page.waitForURL(/\/home$/);
 
       await select(page, NORD);
-      await page.getByTestId("candidate-card").first().waitFor();
+      await page.getByTestId("candidate-card").first().waitFor({ timeout: 90_000 });
       await page.getByText("Letzte Suchläufe").waitFor();
       await shoot(page, `kesto-${tag}`);
-      await page.getByText("Letzte Suchläufe").scrollIntoViewIfNeeded();
+      await page.getByTestId("run-row").last().scrollIntoViewIfNeeded();
       await shoot(page, `kesto-runs-${tag}`);
 
       await page.getByTestId("candidate-card").first().getByRole("button", { name: "Ablehnen" }).click();
