@@ -548,6 +548,12 @@ std::optional<HttpResponse> AuthService::changePassword(const std::string& userI
 HttpResponse AuthService::logout(const HttpRequest& request) {
   Tx tx(pool_);
   auto check = requireSession(tx, request, config_, clock_.now());
+  // A session that has already ended, or whose account was deleted, is what a sign-out wants:
+  // the client ends its local session only when this answers without an error.
+  if (check.refusal) {
+    auto id = identify(request, config_, clock_.now());
+    if (id && id.value().signedIn()) return HttpResponse{204, {}, ""};
+  }
   if (check.refusal) return *check.refusal;
   const std::string scope = queryValue(request, "scope");
   if (scope == "local") {
