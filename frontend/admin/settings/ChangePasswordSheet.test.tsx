@@ -5,13 +5,18 @@ import { ToastProvider } from "../../ui/kit";
 import { ChangePasswordSheet } from "./ChangePasswordSheet";
 import { checkNewPassword } from "./passwordRules";
 
-const auth = vi.hoisted(() => ({ updatePassword: vi.fn<(password: string) => Promise<void>>() }));
+const auth = vi.hoisted(() => ({
+  updatePassword: vi.fn<(password: string) => Promise<void>>(),
+  signInWithPassword: vi.fn<(email: string, password: string) => Promise<void>>(),
+}));
 vi.mock("../../backend/auth", () => auth);
+vi.mock("../../backend/session", () => ({ useAuthSession: () => ({ session: { user: { id: "u1", email: "anna@demo.rivo" } } }) }));
 
 const onClose = vi.fn();
 
 beforeEach(() => {
   auth.updatePassword.mockReset();
+  auth.signInWithPassword.mockReset().mockResolvedValue(undefined);
   onClose.mockReset();
 });
 afterEach(cleanup);
@@ -52,9 +57,10 @@ describe("checkNewPassword", () => {
 });
 
 describe("ChangePasswordSheet", () => {
-  it("shows two masked fields and starts with saving disabled", () => {
+  it("shows three masked fields and starts with saving disabled", () => {
     renderSheet();
     expect(screen.getByRole("heading", { name: "Passwort ändern" })).toBeInTheDocument();
+    expect(screen.getByLabelText("Aktuelles Passwort")).toHaveAttribute("type", "password");
     expect(screen.getByLabelText("Neues Passwort")).toHaveAttribute("type", "password");
     expect(screen.getByLabelText("Neues Passwort wiederholen")).toHaveAttribute("type", "password");
     expect(save()).toBeDisabled();
@@ -68,7 +74,7 @@ describe("ChangePasswordSheet", () => {
     expect(save()).toBeDisabled();
   });
 
-  it("shows the mismatch while the repeat differs, and enables saving once both agree", () => {
+  it("shows the mismatch while the repeat differs, and enables saving once both agree and the current password is given", () => {
     renderSheet();
     type("Neues Passwort", "sicher-genug");
     type("Neues Passwort wiederholen", "sicher");
@@ -76,18 +82,34 @@ describe("ChangePasswordSheet", () => {
     expect(save()).toBeDisabled();
     type("Neues Passwort wiederholen", "sicher-genug");
     expect(screen.queryByText("Die Passwörter stimmen nicht überein.")).toBeNull();
+    expect(save()).toBeDisabled();
+    type("Aktuelles Passwort", "altes-passwort");
     expect(save()).toBeEnabled();
   });
 
-  it("saves the new password, shows the success toast and closes", async () => {
+  it("confirms the current password, saves the new one, shows the success toast and closes", async () => {
     auth.updatePassword.mockResolvedValue(undefined);
     renderSheet();
+    type("Aktuelles Passwort", "altes-passwort");
     type("Neues Passwort", "sicher-genug");
     type("Neues Passwort wiederholen", "sicher-genug");
     fireEvent.click(save());
     expect(await screen.findByText("Passwort geändert.")).toBeInTheDocument();
+    expect(auth.signInWithPassword).toHaveBeenCalledWith("anna@demo.rivo", "altes-passwort");
     expect(auth.updatePassword).toHaveBeenCalledWith("sicher-genug");
     expect(onClose).toHaveBeenCalledTimes(1);
+  });
+
+  it("refuses a wrong current password without changing anything", async () => {
+    auth.signInWithPassword.mockRejectedValue(new Error("Invalid login credentials"));
+    renderSheet();
+    type("Aktuelles Passwort", "falsch");
+    type("Neues Passwort", "sicher-genug");
+    type("Neues Passwort wiederholen", "sicher-genug");
+    fireEvent.click(save());
+    expect(await screen.findByRole("alert")).toHaveTextContent("Das aktuelle Passwort ist falsch.");
+    expect(auth.updatePassword).not.toHaveBeenCalled();
+    expect(onClose).not.toHaveBeenCalled();
   });
 
   it.each([
@@ -97,6 +119,7 @@ describe("ChangePasswordSheet", () => {
   ])("on %j shows the German error in the sheet and keeps the fields", async (message, text) => {
     auth.updatePassword.mockRejectedValue(new Error(message));
     renderSheet();
+    type("Aktuelles Passwort", "altes-passwort");
     type("Neues Passwort", "sicher-genug");
     type("Neues Passwort wiederholen", "sicher-genug");
     fireEvent.click(save());
@@ -112,6 +135,7 @@ describe("ChangePasswordSheet", () => {
     let finish: () => void = () => {};
     auth.updatePassword.mockReturnValue(new Promise<void>((done) => (finish = done)));
     renderSheet();
+    type("Aktuelles Passwort", "altes-passwort");
     type("Neues Passwort", "sicher-genug");
     type("Neues Passwort wiederholen", "sicher-genug");
     fireEvent.click(save());

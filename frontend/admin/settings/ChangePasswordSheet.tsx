@@ -1,25 +1,38 @@
-// Sets a new password for the signed-in user. The account service asks for no current password;
-// it only accepts the change shortly after a sign-in.
+// Sets a new password for the signed-in user after the current one was confirmed.
 import { useMutation } from "@tanstack/react-query";
 import { useState } from "react";
 import { updatePassword } from "../../backend/auth";
 import { translateAuthError } from "../../backend/authErrors";
+import { useAuthSession } from "../../backend/session";
 import { FormSheet, Input, useToast } from "../../ui/kit";
+import { confirmCurrentPassword } from "./identity";
 import { checkNewPassword } from "./passwordRules";
 
 export function ChangePasswordSheet({ onClose }: { onClose: () => void }) {
   const toast = useToast();
+  const { session } = useAuthSession();
+  const [current, setCurrent] = useState("");
   const [password, setPassword] = useState("");
   const [repeat, setRepeat] = useState("");
   const check = checkNewPassword(password, repeat);
   const change = useMutation({
-    mutationFn: (next: string) => updatePassword(next),
+    mutationFn: async (next: string) => {
+      await confirmCurrentPassword(session?.user.email, current);
+      try {
+        await updatePassword(next);
+      } catch (error) {
+        throw new Error(translateAuthError(error));
+      }
+    },
     onSuccess: () => {
       toast.show("Passwort geändert.", "success");
       onClose();
     },
   });
-  const canSubmit = check.isValid && !change.isPending;
+  const canSubmit = current !== "" && check.isValid && !change.isPending;
+  const submit = () => {
+    if (canSubmit) change.mutate(password);
+  };
 
   return (
     <FormSheet
@@ -27,12 +40,19 @@ export function ChangePasswordSheet({ onClose }: { onClose: () => void }) {
       title="Passwort ändern"
       canSubmit={canSubmit}
       isSubmitting={change.isPending}
-      errorMessage={change.isError ? translateAuthError(change.error) : null}
-      onSubmit={() => {
-        if (canSubmit) change.mutate(password);
-      }}
+      errorMessage={change.isError ? change.error.message : null}
+      onSubmit={submit}
       onClose={onClose}
     >
+      <Input
+        label="Aktuelles Passwort"
+        value={current}
+        onChangeText={setCurrent}
+        secureTextEntry
+        autoComplete="current-password"
+        autoCapitalize="none"
+        autoFocus
+      />
       <Input
         label="Neues Passwort"
         value={password}
@@ -40,7 +60,6 @@ export function ChangePasswordSheet({ onClose }: { onClose: () => void }) {
         secureTextEntry
         autoComplete="new-password"
         autoCapitalize="none"
-        autoFocus
         errorMessage={check.newPasswordError}
       />
       <Input
@@ -51,9 +70,7 @@ export function ChangePasswordSheet({ onClose }: { onClose: () => void }) {
         autoComplete="new-password"
         autoCapitalize="none"
         errorMessage={check.repeatError}
-        onSubmitEditing={() => {
-          if (canSubmit) change.mutate(password);
-        }}
+        onSubmitEditing={submit}
       />
     </FormSheet>
   );

@@ -107,14 +107,13 @@ describe("SettingsScreen", () => {
     expect(within(control).getByRole("button", { name: label })).toHaveAttribute("aria-pressed", "true");
   });
 
-  it("opens the legal pages through the external opener, and a refusal stays silent", async () => {
+  it("opens the legal pages through the external opener, and reports a refusal", async () => {
     state.openExternal.mockRejectedValueOnce(new Error("refused"));
     renderScreen();
     fireEvent.click(screen.getByRole("link", { name: "Impressum" }));
     fireEvent.click(screen.getByRole("link", { name: "Datenschutzerklärung" }));
     expect(state.openExternal.mock.calls).toEqual([[LEGAL_LINKS.imprint], [LEGAL_LINKS.privacy]]);
-    await act(async () => {});
-    expect(screen.queryByRole("alert")).toBeNull();
+    expect(await screen.findByRole("alert")).toHaveTextContent(`Impressum konnte nicht geöffnet werden: ${LEGAL_LINKS.imprint}`);
   });
 
   it("opens the password sheet and closes it again", () => {
@@ -135,6 +134,27 @@ describe("SettingsScreen", () => {
     renderScreen();
     expect(screen.getByRole("button", { name: "Abmelden" })).toBeDisabled();
     expect(screen.getByRole("button", { name: "Abmelden" })).toHaveAttribute("aria-busy", "true");
+  });
+
+  it("offers the account deletion only with an e-mail address, with the typed word and the password", async () => {
+    renderScreen();
+    fireEvent.click(screen.getByRole("button", { name: "Konto löschen" }));
+    const sheet = screen.getByRole("dialog", { name: "Konto endgültig löschen?" });
+    const submit = within(sheet).getByRole("button", { name: "Konto löschen" });
+    expect(submit).toBeDisabled();
+    fireEvent.change(within(sheet).getByLabelText("Zur Bestätigung LÖSCHEN eingeben"), { target: { value: "  löschen " } });
+    expect(submit).toBeDisabled();
+    fireEvent.change(within(sheet).getByLabelText("Passwort"), { target: { value: "geheim" } });
+    expect(submit).toBeEnabled();
+    fireEvent.change(within(sheet).getByLabelText("Zur Bestätigung LÖSCHEN eingeben"), { target: { value: "LOESCHEN" } });
+    expect(submit).toBeDisabled();
+    fireEvent.click(within(sheet).getByRole("button", { name: "Abbrechen" }));
+    fireEvent.click(screen.getByRole("button", { name: "Konto löschen" }));
+    expect(screen.getByLabelText("Zur Bestätigung LÖSCHEN eingeben")).toHaveValue("");
+    cleanup();
+    state.email = undefined;
+    renderScreen();
+    expect(screen.queryByRole("button", { name: "Konto löschen" })).toBeNull();
   });
 
   it.each([

@@ -1,4 +1,5 @@
-// "Einstellungen": the signed-in account, the password, the colour theme, the legal pages and sign-out.
+// "Einstellungen": the signed-in account, the password, the colour theme, the legal pages, sign-out
+// and deleting the account.
 import { useState, type ReactNode } from "react";
 import { useActiveWorkspace, useSignOut } from "../../backend";
 import { LEGAL_LINKS } from "../../auth";
@@ -16,14 +17,17 @@ import {
   Segmented,
   singleLine,
   textStyle,
+  useToast,
 } from "../../ui/kit";
 import { useTextShades, useThemeStore, useTheme } from "../../ui/theme";
 import { usePagePadding } from "../../ui/theme/breakpoint";
 import { appVersion } from "../../ui/appVersion";
+import { MORE_ROUTE } from "../more/moreMenu";
 import { ChangePasswordSheet } from "./ChangePasswordSheet";
+import { DeleteAccountSheet } from "./DeleteAccountSheet";
 import { THEME_OPTIONS, isThemeMode } from "./themeOptions";
 
-export const MORE_ROUTE = "/(app)/(tabs)/mehr";
+export { MORE_ROUTE };
 const CONTENT_MAX_WIDTH = 720;
 
 export function SettingsScreen() {
@@ -35,6 +39,8 @@ export function SettingsScreen() {
   const setMode = useThemeStore((s) => s.setMode);
   const signOut = useSignOut();
   const [changingPassword, setChangingPassword] = useState(false);
+  const [deleting, setDeleting] = useState(false);
+  const toast = useToast();
 
   const email = session?.user.email || null;
   const muted = { ...textStyle(type.body), color: colors.fgMuted, margin: 0 };
@@ -99,12 +105,24 @@ export function SettingsScreen() {
           </Section>
 
           <div style={{ display: "flex", flexDirection: "column", alignItems: "flex-start", gap: space.md }}>
-            <Button label="Abmelden" variant="dangerGhost" size="sm" loading={signOut.isPending} onPress={() => signOut.mutate()} />
+            <Button
+              label="Abmelden"
+              variant="dangerGhost"
+              size="sm"
+              loading={signOut.isPending}
+              onPress={() =>
+                signOut.mutate(undefined, {
+                  onError: () => toast.show("Abmelden ist fehlgeschlagen. Bitte versuche es erneut.", "danger"),
+                })
+              }
+            />
+            {email && <Button label="Konto löschen" variant="dangerGhost" size="sm" onPress={() => setDeleting(true)} />}
             {appVersion && <p style={{ ...textStyle(type.caption), color: colors.fgMuted, margin: 0 }}>RIVO Version {appVersion}</p>}
           </div>
         </div>
       </div>
       {changingPassword && <ChangePasswordSheet onClose={() => setChangingPassword(false)} />}
+      {deleting && <DeleteAccountSheet onClose={() => setDeleting(false)} />}
     </div>
   );
 }
@@ -119,16 +137,16 @@ function Section({ title, children }: { title: string; children: ReactNode }) {
   );
 }
 
-// A failure to open the page is not reported: the link simply stays where it is.
 function ExternalLink({ label, url }: { label: string; url: string }) {
   const { type } = useTheme();
   const { accentText } = useTextShades();
+  const toast = useToast();
   return (
     <button
       type="button"
       role="link"
       className="rivo-focusable"
-      onClick={() => void openExternal(url).catch(() => {})}
+      onClick={() => void openExternal(url).catch(() => toast.show(`${label} konnte nicht geöffnet werden: ${url}`, "danger"))}
       style={{ ...bareButton, ...textStyle(type.body), color: accentText }}
     >
       {label}

@@ -138,7 +138,7 @@ async function passwordSignInStatus(user: DemoUser): Promise<number> {
 }
 
 describe("changing the password", () => {
-  it("refuses the current password with a German message, then sets a new one", async () => {
+  it("refuses a wrong current password and the current one as the new, then sets a new one", async () => {
     const user = await signUpFreshAccount(env, "settings");
     await page.goto(`${env.pageOrigin}/e2e/admin/settingsHarness.html`);
     await page.getByLabel("E-Mail").fill(user.email);
@@ -150,7 +150,15 @@ describe("changing the password", () => {
 
     await page.getByRole("button", { name: "Passwort ändern" }).click();
     const sheet = page.getByRole("dialog", { name: "Passwort ändern" });
+    const current = sheet.getByLabel("Aktuelles Passwort");
     const fields = [sheet.getByLabel("Neues Passwort", { exact: true }), sheet.getByLabel("Neues Passwort wiederholen")];
+    await current.fill("nicht-das-Passwort");
+    for (const field of fields) await field.fill("zweites-Passwort-2");
+    await sheet.getByRole("button", { name: "Speichern" }).click();
+    await sheet.getByRole("alert").filter({ hasText: "Das aktuelle Passwort ist falsch." }).waitFor();
+    expect(await passwordSignInStatus(user)).toBe(200);
+
+    await current.fill(user.password);
     for (const field of fields) await field.fill(user.password);
     await sheet.getByRole("button", { name: "Speichern" }).click();
     await sheet.getByRole("alert").filter({ hasText: "Das neue Passwort muss sich vom bisherigen unterscheiden." }).waitFor();

@@ -7,4 +7,5 @@ export const DEMO_ACCOUNTS = {
   withoutCrmRead: "emil@demo.rivo",
   readOnly: "greta@demo.rivo",
   otherOrganization: "frieda@fremd.rivo",
+  owner: "hanna@demo.rivo",
 } as const;

@@ -1,4 +1,5 @@
-// The screen of this route lands with its subsystem; until then the route shows nothing of its own.
+import { MoreScreen } from "../../../../admin";
+
 export default function MehrIndexRoute() {
-  return null;
+  return <MoreScreen />;
 }

@@ -1,4 +1,5 @@
-// The screen of this route lands with its subsystem; until then the route shows nothing of its own.
+import { IntegrationsScreen } from "../../../../admin";
+
 export default function MehrIntegrationenRoute() {
-  return null;
+  return <IntegrationsScreen />;
 }

@@ -1,0 +1,62 @@
+// "Konto endgültig löschen?": the typed confirmation word and the current password, then the
+// account is deleted and the user signed out. On failure the sheet stays open with the reason.
+import { useMutation } from "@tanstack/react-query";
+import { useState } from "react";
+import { useSignOut } from "../../backend";
+import { useAuthSession } from "../../backend/session";
+import { deleteMyAccount } from "../../crm";
+import { FormSheet, Input, textStyle } from "../../ui/kit";
+import { useTheme } from "../../ui/theme";
+import { isDeletionConfirmed } from "./deletionRules";
+import { confirmCurrentPassword } from "./identity";
+
+export function DeleteAccountSheet({ onClose }: { onClose: () => void }) {
+  const { colors, type } = useTheme();
+  const { session } = useAuthSession();
+  const signOut = useSignOut();
+  const [word, setWord] = useState("");
+  const [password, setPassword] = useState("");
+  const deletion = useMutation({
+    mutationFn: async () => {
+      await confirmCurrentPassword(session?.user.email, password);
+      await deleteMyAccount();
+    },
+    onSuccess: () => {
+      onClose();
+      signOut.mutate();
+    },
+  });
+  const canSubmit = isDeletionConfirmed(word) && password !== "" && !deletion.isPending;
+  const submit = () => {
+    if (canSubmit) deletion.mutate();
+  };
+
+  return (
+    <FormSheet
+      visible
+      title="Konto endgültig löschen?"
+      submitLabel="Konto löschen"
+      submitVariant="danger"
+      canSubmit={canSubmit}
+      isSubmitting={deletion.isPending}
+      errorMessage={deletion.isError ? deletion.error.message : null}
+      onSubmit={submit}
+      onClose={onClose}
+    >
+      <p style={{ ...textStyle(type.body), color: colors.fgMuted, margin: 0 }}>
+        Dein Zugang und deine persönlichen Daten werden gelöscht. Leads, Firmen und Aufgaben deiner Organisation bleiben für dein
+        Team erhalten. Das lässt sich nicht rückgängig machen.
+      </p>
+      <Input label="Zur Bestätigung LÖSCHEN eingeben" value={word} onChangeText={setWord} autoCapitalize="characters" autoFocus />
+      <Input
+        label="Passwort"
+        value={password}
+        onChangeText={setPassword}
+        secureTextEntry
+        autoComplete="current-password"
+        autoCapitalize="none"
+        onSubmitEditing={submit}
+      />
+    </FormSheet>
+  );
+}
