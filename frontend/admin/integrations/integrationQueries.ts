@@ -1,4 +1,5 @@
 import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
+import { NOT_PERSISTED } from "../../backend";
 import { disconnectIntegration, fetchConnections } from "./integrationsApi";
 
 export const integrationKeys = {
@@ -10,6 +11,8 @@ export function useIntegrationConnections(organizationId: string | null | undefi
     queryKey: integrationKeys.connections(organizationId),
     queryFn: () => fetchConnections(organizationId as string),
     enabled: Boolean(organizationId),
+    // Outside accounts' addresses stay in memory only.
+    meta: NOT_PERSISTED,
   });
 }
 

@@ -1,5 +1,7 @@
-// Cached e-mail reads and the keys every read and invalidation of the feature uses.
+// Cached e-mail reads and the keys every read and invalidation of the feature uses. None of them is
+// kept in local storage: senders, subjects and summaries of mail must not lie on disk.
 import { useQuery } from "@tanstack/react-query";
+import { NOT_PERSISTED } from "../../backend";
 import { fetchEmailSuggestions } from "./suggestionsApi";
 
 export const emailKeys = {
@@ -14,5 +16,6 @@ export function useEmailSuggestions(workspaceId: string | null | undefined) {
     enabled: Boolean(workspaceId),
     staleTime: 60_000,
     refetchInterval: 300_000,
+    meta: NOT_PERSISTED,
   });
 }

@@ -15,21 +15,25 @@ export function isMissingTableError(error: unknown): boolean {
   return text.includes("does not exist") || text.includes("could not find the table");
 }
 
-/** Open suggestions and those created automatically in the last seven days, newest first; null when the feature is not set up. */
+/**
+ * Open suggestions and those created automatically in the last seven days, newest first; null when
+ * the feature is not set up. Two reads, each with its own cap, so automatically created suggestions
+ * never push open ones out of the list.
+ */
 export async function fetchEmailSuggestions(workspaceId: string, now = Date.now()): Promise<EmailSuggestion[] | null> {
   const cutOff = new Date(now - SUGGESTION_WINDOW_MS).toISOString();
-  const { data, error } = await backendClient
-    .from("email_suggestions")
-    .select("*")
-    .eq("workspace_id", workspaceId)
-    .or(`status.eq.open,and(status.eq.auto_created,created_at.gte.${cutOff})`)
-    .order("created_at", { ascending: false })
-    .limit(SUGGESTION_LIMIT);
+  const base = () => backendClient.from("email_suggestions").select("*").eq("workspace_id", workspaceId);
+  const [open, auto] = await Promise.all([
+    base().eq("status", "open").order("created_at", { ascending: false }).limit(SUGGESTION_LIMIT),
+    base().eq("status", "auto_created").gte("created_at", cutOff).order("created_at", { ascending: false }).limit(SUGGESTION_LIMIT),
+  ]);
+  const error = open.error ?? auto.error;
   if (error) {
     if (isMissingTableError(error)) return null;
     throw new Error(translateCrmError(error.message));
   }
-  return (data ?? []) as EmailSuggestion[];
+  const rows = [...(open.data ?? []), ...(auto.data ?? [])] as EmailSuggestion[];
+  return rows.sort((a, b) => (a.created_at < b.created_at ? 1 : a.created_at > b.created_at ? -1 : 0));
 }
 
 /** The number of suggestions that wait for the user; no list counts none. */
