@@ -3,6 +3,7 @@
 import { useState } from "react";
 import { useActiveWorkspace, usePermission } from "../../backend";
 import { useAuthSession } from "../../backend/session";
+import { ImapMailboxCard } from "../../communication/email";
 import { PageHeader } from "../../ui/app/header/PageHeader";
 import { goBackOr } from "../../ui/app/routing";
 import { Dialog, EmptyState, ErrorState, Plug, Spinner, useToast } from "../../ui/kit";
@@ -44,6 +45,7 @@ export function IntegrationsScreen() {
         <div
           style={{ display: "flex", flexDirection: "column", gap: space.md, maxWidth: CONTENT_MAX_WIDTH, padding, boxSizing: "border-box" }}
         >
+          {activeWorkspace && <ImapMailboxCard workspaceId={activeWorkspace.id} canManage={canManage} />}
           {list.length === 0 ? (
             <EmptyState
               icon={Plug}

@@ -1,8 +1,17 @@
-// Cached e-mail reads and the keys every read and invalidation of the feature uses. None of them is
-// kept in local storage: senders, subjects and summaries of mail must not lie on disk.
-import { useQuery } from "@tanstack/react-query";
+// Cached e-mail reads, their mutations, and the keys every read and invalidation of the feature
+// uses. None of them is kept in local storage: senders, subjects, summaries and addresses of mail
+// must not lie on disk.
+import { useMutation, useQuery, useQueryClient, type QueryClient } from "@tanstack/react-query";
 import { NOT_PERSISTED } from "../../backend";
-import { fetchEmailSuggestions } from "./suggestionsApi";
+import {
+  acceptEmailSuggestion,
+  connectImapMailbox,
+  disconnectImapMailbox,
+  dismissEmailSuggestion,
+  fetchEmailSuggestions,
+  fetchImapMailboxes,
+  undoEmailAutoTask,
+} from "./suggestionsApi";
 
 export const emailKeys = {
   suggestions: (workspaceId: string | null | undefined) => ["email-suggestions", workspaceId ?? null] as const,
@@ -19,3 +28,35 @@ export function useEmailSuggestions(workspaceId: string | null | undefined) {
     meta: NOT_PERSISTED,
   });
 }
+
+// A decided suggestion may have made a task, an appointment or a note: the lists that show them refresh.
+async function afterDecision(client: QueryClient, workspaceId: string | null | undefined) {
+  await client.invalidateQueries({ queryKey: emailKeys.suggestions(workspaceId) });
+  await Promise.all(["tasks", "briefing", "crm"].map((head) => client.invalidateQueries({ queryKey: [head] })));
+}
+
+function useSuggestionMutation<V>(workspaceId: string | null | undefined, write: (value: V) => Promise<void>) {
+  const client = useQueryClient();
+  return useMutation({ mutationFn: write, onSuccess: () => afterDecision(client, workspaceId) });
+}
+
+export const useAcceptEmailSuggestion = (workspaceId: string | null | undefined) => useSuggestionMutation(workspaceId, acceptEmailSuggestion);
+export const useDismissEmailSuggestion = (workspaceId: string | null | undefined) => useSuggestionMutation(workspaceId, dismissEmailSuggestion);
+export const useUndoEmailAutoTask = (workspaceId: string | null | undefined) => useSuggestionMutation(workspaceId, undoEmailAutoTask);
+
+export function useImapMailboxes(workspaceId: string | null | undefined, enabled = true) {
+  return useQuery({
+    queryKey: emailKeys.mailboxes(workspaceId),
+    queryFn: () => fetchImapMailboxes(workspaceId as string),
+    enabled: Boolean(workspaceId) && enabled,
+    meta: NOT_PERSISTED,
+  });
+}
+
+function useMailboxMutation<V>(workspaceId: string | null | undefined, write: (value: V) => Promise<void>) {
+  const client = useQueryClient();
+  return useMutation({ mutationFn: write, onSuccess: () => client.invalidateQueries({ queryKey: emailKeys.mailboxes(workspaceId) }) });
+}
+
+export const useConnectImapMailbox = (workspaceId: string | null | undefined) => useMailboxMutation(workspaceId, connectImapMailbox);
+export const useDisconnectImapMailbox = (workspaceId: string | null | undefined) => useMailboxMutation(workspaceId, disconnectImapMailbox);

@@ -1,4 +1,7 @@
-// E-mail: follow-up suggestions from the workspace's mailboxes.
+// E-mail: follow-up suggestions from the workspace's mailboxes, and the mailboxes themselves.
 export type { EmailAccount, EmailSuggestion } from "./types";
-export { fetchEmailSuggestions, isMissingTableError, openSuggestionCount } from "./suggestionsApi";
-export { emailKeys, useEmailSuggestions } from "./emailQueries";
+export * from "./suggestionsApi";
+export * from "./emailQueries";
+export { DEFAULT_IMAP, guessImapHost } from "./imapHost";
+export * from "./vocabulary";
+export { ImapMailboxCard } from "./ImapMailboxCard";
