@@ -49,7 +49,10 @@ try {
       await page.waitForURL(/\/home$/);
 
       await select(page, NORD);
-      await page.getByTestId("candidate-card").first().waitFor({ timeout: 90_000 });
+      await page.getByTestId("candidate-card").first().waitFor({ timeout: 30_000 }).catch(async (error: unknown) => {
+        await shoot(page, `failed-${tag}`);
+        throw error;
+      });
       await page.getByText("Letzte Suchläufe").waitFor();
       await shoot(page, `kesto-${tag}`);
       await page.getByTestId("run-row").last().scrollIntoViewIfNeeded();
