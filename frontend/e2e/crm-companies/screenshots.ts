@@ -90,6 +90,11 @@ try {
       await page.getByText("Kontaktaktionen sind deshalb gesperrt.", { exact: false }).waitFor();
       await shoot(page, `contact-objected-${tag}`);
 
+      // The narrow layout creates through its floating button; the sheets are photographed wide.
+      if (size !== "desktop") {
+        await page.close();
+        continue;
+      }
       await page.getByRole("button", { name: "Neu anlegen" }).first().click();
       await page.getByRole("dialog", { name: "Neu anlegen" }).getByText("Firma", { exact: true }).click();
       const form = page.getByRole("dialog", { name: "Unternehmen anlegen" });
