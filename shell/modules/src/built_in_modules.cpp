@@ -13,6 +13,7 @@ std::vector<std::unique_ptr<Plugin>> makeBuiltInModules(WindowHost& windows) {
   modules.push_back(makeImageModule());
   modules.push_back(makeResourcesModule());
   modules.push_back(makeMenuModule(windows));
+  modules.push_back(makeTrayModule(windows));
   return modules;
 }
 

@@ -277,15 +277,7 @@ class MenuModule final : public Plugin {
     return Json(nullptr);
   }
 
-  MenuActions actionsFor(AppHandle& app) {
-    MenuActions actions;
-    actions.window = windows_.window("main");
-    actions.webView = windows_.webView("main");
-    actions.clicked = [&app](const Node& node) {
-      if (node->handler) app.sendChannelMessage(*node->handler, Json(node->id));
-    };
-    return actions;
-  }
+  MenuActions actionsFor(AppHandle& app) { return pageMenuActions(app, windows_); }
 
   CommandResult popup(AppHandle& app, const CommandArgs& read, const Node& node) {
     if (!node->holdsItems()) return Error{"a " + node->kind + " cannot pop up"};

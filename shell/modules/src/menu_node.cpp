@@ -178,4 +178,14 @@ std::string predefinedLabel(const std::string& item) {
   return it == kLabels.end() ? std::string() : it->second;
 }
 
+MenuActions pageMenuActions(AppHandle& app, WindowHost& windows) {
+  MenuActions actions;
+  actions.window = windows.window("main");
+  actions.webView = windows.webView("main");
+  actions.clicked = [&app](const std::shared_ptr<MenuNode>& node) {
+    if (node->handler) app.sendChannelMessage(*node->handler, Json(node->id));
+  };
+  return actions;
+}
+
 }  // namespace rivo::shell::modules

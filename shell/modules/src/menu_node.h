@@ -12,6 +12,7 @@
 
 #include "image_resource.h"
 #include "rivo/shell/app_handle.h"
+#include "rivo/shell/modules/window_host.h"
 
 namespace rivo::shell::modules {
 
@@ -43,6 +44,9 @@ struct MenuActions {
   GtkWindow* window = nullptr;       // for the window items (minimise, close, …)
   WebKitWebView* webView = nullptr;  // for the editing items (copy, paste, …)
 };
+
+// What the page's menus do in the window "main": a click sends the item's id on its channel.
+MenuActions pageMenuActions(AppHandle& app, WindowHost& windows);
 
 // A new GtkMenu (floating) or GtkMenuBar with the node's items.
 GtkWidget* buildGtkMenu(const std::shared_ptr<MenuNode>& menu, const MenuActions& actions,

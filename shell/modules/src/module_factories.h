@@ -14,5 +14,6 @@ std::unique_ptr<Plugin> makeWebviewModule(WindowHost& windows);
 std::unique_ptr<Plugin> makeImageModule();
 std::unique_ptr<Plugin> makeResourcesModule();
 std::unique_ptr<Plugin> makeMenuModule(WindowHost& windows);
+std::unique_ptr<Plugin> makeTrayModule(WindowHost& windows);
 
 }  // namespace rivo::shell::modules

@@ -213,6 +213,61 @@
       await rejectsWith(invoke("plugin:resources|close", { rid }), `no resource with id ${rid}`);
       await rejectsWith(invoke("plugin:image|size", { rid }), `no image with resource id ${rid}`);
     }],
+    // The test script reads the item from the StatusNotifier watcher once it sees "tray-ready",
+    // then clicks its menu item there; "tray-removed" asks it to check that the item left.
+    ["tray-module", async () => {
+      const t = (cmd, args) => invoke("plugin:tray|" + cmd, args);
+      const clicks = [];
+      const handler = "__CHANNEL__:" + internals.transformCallback((frame) => clicks.push(frame.message));
+      const [itemRid] = await invoke("plugin:menu|new", { kind: "MenuItem", options: { id: "tray-open", text: "RIVO ö_ffnen" }, handler });
+      const [menuRid] = await invoke("plugin:menu|new", { kind: "Menu", options: { items: [[itemRid, "MenuItem"]] } });
+      const pixels = (value) => new Array(16 * 16 * 4).fill(value);
+      const icon = await invoke("plugin:image|new", { rgba: pixels(200), width: 16, height: 16 });
+      const [rid, id] = await t("new", { options: { id: "rivo-probe", icon, tooltip: "RIVO Probe" }, handler });
+      expectEqual(id, "rivo-probe", "id");
+      expectEqual(await t("get_by_id", { id }), rid, "get_by_id");
+      expectEqual(await t("get_by_id", { id: "nobody" }), null, "get_by_id of another id");
+      await rejectsWith(t("new", { options: { id } }), "a tray icon with id rivo-probe exists already");
+      const runtime = await invoke("plugin:path|resolve_directory", { directory: 22 });
+      for (const [cmd, args] of [
+        ["set_menu", { menu: [menuRid, "Menu"] }],
+        ["set_title", { title: "3 neu" }],
+        ["set_temp_dir_path", { path: runtime + "/tray-probe" }],
+        ["set_icon", { icon: await invoke("plugin:image|new", { rgba: pixels(90), width: 16, height: 16 }) }],
+        ["set_icon_with_as_template", { icon, asTemplate: false }],
+        ["set_icon_as_template", { asTemplate: false }],
+        ["set_show_menu_on_left_click", { onLeft: true }],
+        ["set_visible", { visible: false }],
+        ["set_visible", { visible: true }],
+      ]) {
+        expectEqual(await t(cmd, { rid, ...args }), null, cmd);
+      }
+      await rejectsWith(t("set_menu", { rid, menu: [itemRid, "MenuItem"] }), "a MenuItem is not a menu");
+      await rejectsWith(t("set_icon", { rid, icon: [1, 2, 3] }),
+        (reason) => typeof reason === "string" && reason.startsWith("the image cannot be read: "));
+      await report("tray-ready");
+      for (let i = 0; i < 500 && clicks.length === 0; i += 1) await sleep(20);
+      expectEqual(clicks, ["tray-open"], "clicks");
+      expectEqual(await t("remove_by_id", { id }), null, "remove_by_id");
+      expectEqual(await t("get_by_id", { id }), null, "get_by_id after removal");
+      await rejectsWith(t("set_tooltip", { rid, tooltip: "x" }), `no tray icon with resource id ${rid}`);
+      await report("tray-removed");
+    }],
+    // Every granted command has a handler: bad arguments are fine, "not found" is not. The two
+    // toggles name a window that does not exist, so that nothing changes; the updater's check
+    // would ask the network and has tests of its own.
+    ["granted-commands-have-handlers", async () => {
+      const granted = await invoke("plugin:probe|granted_commands");
+      if (!granted.includes("plugin:tray|new")) throw new Error("no grants listed: " + JSON.stringify(granted));
+      const argsOf = (cmd) => (/\|internal_toggle_/.test(cmd) ? { label: "no-such-window" } : {});
+      const missing = [];
+      for (const cmd of granted) {
+        if (cmd === "plugin:updater|check") continue;
+        const outcome = await settleOf(invoke(cmd, argsOf(cmd)));
+        if (!outcome.ok && /^Command .* not (found|allowed by ACL)$/.test(String(outcome.reason))) missing.push(cmd + ": " + outcome.reason);
+      }
+      expectEqual(missing, [], "commands without a handler");
+    }],
     // Last: the menu bar moves the web view down. The test script presses F10, Down and Return once it
     // reads "menu-ready", which opens the bar's first menu and picks its one enabled item.
     ["menu-module-window-menu", async () => {

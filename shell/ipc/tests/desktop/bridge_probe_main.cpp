@@ -2,7 +2,7 @@
 // app commands and page) plus
 //   - the opener over a recording fake that prints "opened: <url>" instead of launching anything;
 //   - a probe plugin "probe", granted to the window "main" for this host only, with commands that
-//     answer late, send channel messages and emit events;
+//     answer late, send channel messages, emit events and list the granted commands;
 //   - the probe script, which runs the cases in the page and reports through the document title,
 //     printed here as "title: …".
 //   rivo_bridge_probe <bridge_probe.js>
@@ -70,6 +70,12 @@ class ProbePlugin final : public rivo::shell::Plugin {
       }
       return CommandResult(Json(nullptr));
     }
+    if (command == "granted_commands") {  // every command the permission set grants
+      Json names = Json::array();
+      for (const auto& [name, grants] : app.context().permissions.allowedCommands)
+        names.push_back(name);
+      return CommandResult(std::move(names));
+    }
     if (command == "emit_from_host") {  // emits `event` from the host
       auto event = read.requireString("event");
       if (!event) return CommandResult(rivo::Error{event.error()});
@@ -103,5 +109,6 @@ int main(int argc, char** argv) {
   builder.plugin(std::make_unique<ProbePlugin>(text.str()));
   return rivo::testing::runProbeHost(
       std::move(builder), {argv[0]},
-      {"plugin:probe|answer_late", "plugin:probe|send_on_channel", "plugin:probe|emit_from_host"});
+      {"plugin:probe|answer_late", "plugin:probe|send_on_channel", "plugin:probe|emit_from_host",
+       "plugin:probe|granted_commands"});
 }

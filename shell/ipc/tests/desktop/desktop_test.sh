@@ -25,8 +25,31 @@ echo 'XDG_DOWNLOAD_DIR="$HOME/Herunterladen"' >"$XDG_CONFIG_HOME/user-dirs.dirs"
 "$probe" "$here/bridge_probe.js" >"$work/out" 2>"$work/err" &
 app_pid=$!
 menu_keys_sent=""
+tray_seen=""
+tray_gone=""
+notifier=(/usr/bin/python3 "${RIVO_ROOT:-$here/../../../..}/scripts/lib/status-notifier.py")
+# The tray item as the StatusNotifier watcher sees it (it registers a moment after it is made),
+# then a click on its menu item there.
+read_tray() {
+  for _ in $(seq 1 50); do
+    "${notifier[@]}" show "$RIVO_STATUS_NOTIFIER_LOG" rivo-probe >"$work/tray.json" 2>"$work/tray.err" && break
+    sleep 0.1
+  done
+  "${notifier[@]}" click "$RIVO_STATUS_NOTIFIER_LOG" rivo-probe "RIVO öffnen" >>"$work/tray.err" 2>&1
+}
 for _ in $(seq 1 600); do
   grep -q '^title: bridge-probe|done' "$work/out" && break
+  if [ -z "$tray_seen" ] && grep -q '^title: bridge-probe|tray-ready' "$work/out"; then
+    read_tray
+    tray_seen=yes
+  fi
+  if [ -z "$tray_gone" ] && grep -q '^title: bridge-probe|tray-removed' "$work/out"; then
+    tray_gone=no
+    for _ in $(seq 1 50); do
+      "${notifier[@]}" gone "$RIVO_STATUS_NOTIFIER_LOG" rivo-probe && { tray_gone=yes; break; }
+      sleep 0.1
+    done
+  fi
   if [ -z "$menu_keys_sent" ] && grep -q '^title: bridge-probe|menu-ready' "$work/out"; then
     menu_window=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -1)
     xdotool windowactivate --sync "$menu_window" key --clearmodifiers F10 Down Return
@@ -51,7 +74,7 @@ expected=(acl-refusal unknown-app-command save-download-missing-contents keyring
   keyring-never-stored-is-null keyring-limit open-url-file-refused open-url-mailto-and-https
   foreign-invoke-key-unanswered answers-out-of-order events-reach-listeners channel-delivers-in-order
   keyring-secret-round-trip app-module window-module-matches-the-page webview-module path-module
-  image-and-resources-modules menu-module-window-menu)
+  image-and-resources-modules tray-module granted-commands-have-handlers menu-module-window-menu)
 for name in "${expected[@]}"; do
   line=$(grep -m1 "^title: bridge-probe|$name|" "$work/out")
   if [[ "$line" == *"|PASS" ]]; then
@@ -79,6 +102,19 @@ if [ "$page_paths" = "$HOME/Herunterladen|$HOME" ]; then
   echo "PASS Downloads and home folders are the desktop's"; passed=$((passed + 1))
 else
   echo "FAIL folders: page '$page_paths', expected '$HOME/Herunterladen|$HOME'"; failed=$((failed + 1))
+fi
+expected_tray='{"Id": "rivo-probe", "Status": "Active", "Title": "RIVO Probe", "XAyatanaLabel": "3 neu", "iconIsPng": true, "menu": ["RIVO öffnen"]}'
+if [ "$(cat "$work/tray.json" 2>/dev/null)" = "$expected_tray" ]; then
+  echo "PASS the tray icon registers with the StatusNotifier watcher with its icon, tooltip, title and menu"
+  passed=$((passed + 1))
+else
+  echo "FAIL tray item: '$(cat "$work/tray.json" 2>/dev/null)' $(cat "$work/tray.err" 2>/dev/null)"
+  failed=$((failed + 1))
+fi
+if [ "$tray_gone" = yes ]; then
+  echo "PASS a removed tray icon leaves the StatusNotifier host"; passed=$((passed + 1))
+else
+  echo "FAIL removed tray icon: ${tray_gone:-never removed}"; failed=$((failed + 1))
 fi
 if [ "$failed" -gt 0 ]; then
   echo "--- host stderr (tail)"; tail -20 "$work/err"
