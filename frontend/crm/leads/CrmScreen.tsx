@@ -63,7 +63,17 @@ function Crm({ workspaceId }: { workspaceId: string }) {
   const overviewRows = overview.data ?? [];
 
   const toolbar = (
-    <div style={{ display: "flex", flexDirection: isDesktop ? "row" : "column", flexWrap: "wrap", gap: space.sm, alignItems: isDesktop ? "center" : "stretch" }}>
+    // Narrow: one control per line, each no wider than the window.
+    <div
+      style={{
+        display: "flex",
+        flexDirection: isDesktop ? "row" : "column",
+        flexWrap: isDesktop ? "wrap" : "nowrap",
+        gap: space.sm,
+        alignItems: isDesktop ? "center" : "stretch",
+        minWidth: 0,
+      }}
+    >
       <Segmented
         fit={isDesktop}
         value={view}
@@ -76,7 +86,7 @@ function Crm({ workspaceId }: { workspaceId: string }) {
       />
       {view === "list" && (
         <>
-          <div style={{ display: "flex", gap: space.sm, alignItems: "center" }}>
+          <div style={{ display: "flex", gap: space.sm, alignItems: "center", minWidth: 0 }}>
             <Segmented
               fit
               value={scope}
