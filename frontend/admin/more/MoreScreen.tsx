@@ -85,7 +85,8 @@ function SectionGrid({ section, onPress }: { section: MoreMenuSection; onPress: 
             entry ? (
               <MoreEntryCard key={entry.key} entry={entry} onPress={() => onPress(entry)} />
             ) : (
-              <div key={`empty-${j}`} data-grid-filler style={{ flex: "1 1 0", minWidth: 0 }} />
+              // An empty place takes the card's padding and border, so flex gives it the card's width.
+              <div key={`empty-${j}`} data-grid-filler style={{ flex: "1 1 0", minWidth: 0, padding: space.lg, border: "1px solid transparent" }} />
             ),
           )}
         </div>
