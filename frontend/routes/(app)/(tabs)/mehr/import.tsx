@@ -1,4 +1,5 @@
-// The screen of this route lands with its subsystem; until then the route shows nothing of its own.
+import { ImportExportScreen } from "../../../../admin/csv/ImportExportScreen";
+
 export default function MehrImportRoute() {
-  return null;
+  return <ImportExportScreen />;
 }

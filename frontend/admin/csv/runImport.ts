@@ -1,0 +1,147 @@
+// The import loop: one record after the other, so every row is judged against what the rows before
+// it created, in the file and in the workspace.
+import type { ImportContact, ImportRecord } from "./records";
+
+/** The backend operations of one import, bound to one workspace and the importing user. */
+export interface ImportApi {
+  /** The id of the workspace's company that the record names, or null. */
+  findCompany(record: ImportRecord): Promise<string | null>;
+  createCompany(record: ImportRecord): Promise<string>;
+  /** Whether a contact with this (lower-case) e-mail exists in the workspace. */
+  contactExists(email: string): Promise<boolean>;
+  createContact(companyId: string, contact: ImportContact): Promise<string>;
+  /** Creates the new company's lead (and makes the importing user its owner where possible). */
+  createLead(companyId: string): Promise<string | null>;
+}
+
+export interface ImportRowError {
+  row: number;
+  company: string;
+  message: string;
+}
+
+export interface ImportResult {
+  companiesCreated: number;
+  companiesExisting: number;
+  contactsCreated: number;
+  contactsSkipped: number;
+  leadsCreated: number;
+  errors: ImportRowError[];
+  /** Records handled before the end or the cancellation. */
+  processed: number;
+  total: number;
+  cancelled: boolean;
+}
+
+export interface ImportOptions {
+  createLeads: boolean;
+  /** Checked between records: an aborted import stops before the next one. */
+  signal?: AbortSignal;
+}
+
+export type ImportProgress = (done: number, total: number) => void;
+
+export const UNKNOWN_ERROR = "Unbekannter Fehler.";
+
+/** Trimmed, lower case, runs of white space as one blank: names that differ only so are equal. */
+export function comparableName(text: string | undefined): string {
+  return (text ?? "").trim().toLowerCase().replace(/\s+/g, " ");
+}
+
+/** Two places agree when they are equal or one of them is not known. */
+export function citiesAgree(a: string | null | undefined, b: string | null | undefined): boolean {
+  const left = comparableName(a ?? undefined);
+  const right = comparableName(b ?? undefined);
+  return left === "" || right === "" || left === right;
+}
+
+interface KnownCompany {
+  name: string;
+  city: string;
+  id: string;
+}
+
+// Companies found or created during this import. A record takes the one with its own place first,
+// else one whose place is unknown on either side.
+class CompaniesSeen {
+  private readonly byName = new Map<string, KnownCompany[]>();
+
+  find(record: ImportRecord): string | null {
+    const known = this.byName.get(comparableName(record.company)) ?? [];
+    const city = comparableName(record.city);
+    const same = known.find((entry) => entry.city === city) ?? known.find((entry) => citiesAgree(entry.city, city));
+    return same?.id ?? null;
+  }
+
+  remember(record: ImportRecord, id: string): void {
+    const name = comparableName(record.company);
+    const list = this.byName.get(name) ?? [];
+    list.push({ name, city: comparableName(record.city), id });
+    this.byName.set(name, list);
+  }
+}
+
+function messageOf(error: unknown): string {
+  const message = error instanceof Error ? error.message : typeof error === "string" ? error : "";
+  return message.trim() ? message : UNKNOWN_ERROR;
+}
+
+export async function runImport(
+  records: readonly ImportRecord[],
+  api: ImportApi,
+  options: ImportOptions,
+  onProgress?: ImportProgress,
+): Promise<ImportResult> {
+  const result: ImportResult = {
+    companiesCreated: 0,
+    companiesExisting: 0,
+    contactsCreated: 0,
+    contactsSkipped: 0,
+    leadsCreated: 0,
+    errors: [],
+    processed: 0,
+    total: records.length,
+    cancelled: false,
+  };
+  const companies = new CompaniesSeen();
+  const emails = new Set<string>();
+
+  for (const record of records) {
+    if (options.signal?.aborted) {
+      result.cancelled = true;
+      break;
+    }
+    try {
+      let companyId = companies.find(record);
+      if (companyId === null) {
+        companyId = await api.findCompany(record);
+        if (companyId !== null) {
+          result.companiesExisting += 1;
+        } else {
+          companyId = await api.createCompany(record);
+          result.companiesCreated += 1;
+          if (options.createLeads) {
+            await api.createLead(companyId);
+            result.leadsCreated += 1;
+          }
+        }
+        companies.remember(record, companyId);
+      }
+      if (record.contact) {
+        const email = record.contact.email?.toLowerCase();
+        if (email && (emails.has(email) || (await api.contactExists(email)))) {
+          result.contactsSkipped += 1;
+        } else {
+          await api.createContact(companyId, record.contact);
+          result.contactsCreated += 1;
+          if (email) emails.add(email);
+        }
+      }
+    } catch (error) {
+      result.errors.push({ row: record.row, company: record.company, message: messageOf(error) });
+    }
+    result.processed += 1;
+    onProgress?.(result.processed, result.total);
+  }
+  return result;
+}
