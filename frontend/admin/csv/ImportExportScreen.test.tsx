@@ -197,9 +197,11 @@ describe("the import", () => {
     state.workspace = null;
     renderScreen();
     await pick(FILE);
-    fireEvent.click(screen.getByRole("button", { name: "Import starten (3)" }));
+    const start = screen.getByRole("button", { name: "Import starten (3)" }) as HTMLButtonElement;
+    expect(start.disabled).toBe(true);
+    fireEvent.click(start);
     expect(state.createImportApi).not.toHaveBeenCalled();
-    screen.getByText("kunden.csv: 4 Zeilen, 3 mit Unternehmen.");
+    screen.getByText("Bitte Workspace wählen");
   });
 });
 

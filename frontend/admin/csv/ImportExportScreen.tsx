@@ -178,6 +178,7 @@ export function ImportExportScreen() {
         mapping={mapping}
         records={records}
         createLeads={createLeads}
+        hasWorkspace={Boolean(activeWorkspace)}
         onMappingChange={setMapping}
         onCreateLeadsChange={setCreateLeads}
         onStart={() => void startImport()}

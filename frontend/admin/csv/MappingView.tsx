@@ -13,6 +13,8 @@ export interface MappingViewProps {
   mapping: ImportMapping;
   records: readonly ImportRecord[];
   createLeads: boolean;
+  /** Without an active workspace (none or all) nothing can be imported. */
+  hasWorkspace: boolean;
   onMappingChange: (mapping: ImportMapping) => void;
   onCreateLeadsChange: (on: boolean) => void;
   onStart: () => void;
@@ -26,7 +28,7 @@ export function columnName(headers: readonly string[], index: number): string {
 }
 
 export function MappingView(props: MappingViewProps) {
-  const { fileName, file, mapping, records, createLeads, onMappingChange, onCreateLeadsChange, onStart, onOtherFile } = props;
+  const { fileName, file, mapping, records, createLeads, hasWorkspace, onMappingChange, onCreateLeadsChange, onStart, onOtherFile } = props;
   const { colors, space, type } = useTheme();
   const { accentText } = useTextShades();
   const [choosing, setChoosing] = useState<ImportFieldKey | null>(null);
@@ -99,9 +101,14 @@ export function MappingView(props: MappingViewProps) {
       </div>
 
       <div style={{ display: "flex", flexWrap: "wrap", gap: space.sm }}>
-        <Button label={`Import starten (${records.length})`} disabled={records.length === 0 || !hasCompanyColumn} onPress={onStart} />
+        <Button
+          label={`Import starten (${records.length})`}
+          disabled={records.length === 0 || !hasCompanyColumn || !hasWorkspace}
+          onPress={onStart}
+        />
         <Button label="Andere Datei" variant="ghost" onPress={onOtherFile} />
       </div>
+      {!hasWorkspace && <Muted caption>Bitte Workspace wählen</Muted>}
 
       <SelectSheet
         visible={choosing !== null}

@@ -16,23 +16,21 @@ const WINDOWS_1252_HIGH = [
 ];
 
 /**
- * One character per byte. The platform's "windows-1252" decoder is not used: it reads the five
- * undefined bytes differently from engine to engine.
+ * One character per byte. The platform's "windows-1252" decoder is not used: some engines (Node
+ * among them) read the bytes 0x80-0x9F as Latin-1 control characters instead of "€", "„" and the rest.
  */
 export function decodeWindows1252(bytes: Uint8Array): string {
-  const parts: string[] = [];
-  const CHUNK = 8192;
-  for (let start = 0; start < bytes.length; start += CHUNK) {
-    const codes = Array.from(bytes.subarray(start, start + CHUNK), (byte) =>
-      byte >= 0x80 && byte <= 0x9f ? WINDOWS_1252_HIGH[byte - 0x80]! : byte,
-    );
-    parts.push(String.fromCharCode(...codes));
+  const codes = new Uint16Array(bytes.length);
+  for (let i = 0; i < bytes.length; i += 1) {
+    const byte = bytes[i]!;
+    codes[i] = byte >= 0x80 && byte <= 0x9f ? WINDOWS_1252_HIGH[byte - 0x80]! : byte;
   }
-  return parts.join("");
+  // Every character lies below U+FFFF and none is a surrogate: the UTF-16 units are the text.
+  return new TextDecoder("utf-16le").decode(codes);
 }
 
 /** UTF-8 without its byte-order mark, or Windows-1252 (mark and all) when UTF-8 does not fit. */
 export function decodeCsvBytes(bytes: Uint8Array): string {
-  const utf8 = new TextDecoder("utf-8", { fatal: false, ignoreBOM: false }).decode(bytes);
+  const utf8 = new TextDecoder("utf-8").decode(bytes);
   return utf8.includes(REPLACEMENT) ? decodeWindows1252(bytes) : utf8;
 }

@@ -48,6 +48,20 @@ export async function readAllPages<T>(read: PageRead): Promise<{ rows: T[]; capp
 
 const ASC = { ascending: true } as const;
 
+/** The workspace's live rows of one table, ordered by one column and then the id. */
+function readLiveRows<T>(table: string, columns: string, workspaceId: string, orderBy: string) {
+  return readAllPages<T>((from, to) =>
+    backendClient
+      .from(table)
+      .select(columns)
+      .eq("workspace_id", workspaceId)
+      .is("deleted_at", null)
+      .order(orderBy, ASC)
+      .order("id", ASC)
+      .range(from, to),
+  );
+}
+
 interface CompanyExportRow {
   name: string;
   city: string | null;
@@ -58,16 +72,7 @@ interface CompanyExportRow {
 }
 
 export async function exportCompanies(workspaceId: string): Promise<CsvExport> {
-  const { rows, capped } = await readAllPages<CompanyExportRow>((from, to) =>
-    backendClient
-      .from("companies")
-      .select("name, city, website, company_type, league, created_at")
-      .eq("workspace_id", workspaceId)
-      .is("deleted_at", null)
-      .order("name", ASC)
-      .order("id", ASC)
-      .range(from, to),
-  );
+  const { rows, capped } = await readLiveRows<CompanyExportRow>("companies", "name, city, website, company_type, league, created_at", workspaceId, "name");
   const text = toCsv(
     ["Unternehmen", "Ort", "Website", "Typ", "Liga", "Angelegt am"],
     rows.map((row) => [
@@ -94,15 +99,11 @@ interface ContactExportRow {
 }
 
 export async function exportContacts(workspaceId: string): Promise<CsvExport> {
-  const { rows, capped } = await readAllPages<ContactExportRow>((from, to) =>
-    backendClient
-      .from("contacts")
-      .select("full_name, first_name, last_name, job_title, business_email, business_phone, is_decision_maker, companies(name)")
-      .eq("workspace_id", workspaceId)
-      .is("deleted_at", null)
-      .order("full_name", ASC)
-      .order("id", ASC)
-      .range(from, to),
+  const { rows, capped } = await readLiveRows<ContactExportRow>(
+    "contacts",
+    "full_name, first_name, last_name, job_title, business_email, business_phone, is_decision_maker, companies(name)",
+    workspaceId,
+    "full_name",
   );
   const text = toCsv(
     ["Name", "Vorname", "Nachname", "Position", "Unternehmen", "E-Mail", "Telefon", "Entscheider"],
@@ -138,17 +139,11 @@ interface LeadExportRow {
 export type OwnerText = (userId: string | null) => string;
 
 export async function exportLeads(workspaceId: string, ownerText: OwnerText): Promise<CsvExport> {
-  const { rows, capped } = await readAllPages<LeadExportRow>((from, to) =>
-    backendClient
-      .from("leads")
-      .select(
-        "status, priority, score, potential_value, next_action, next_action_at, assigned_to, source_type, created_at, companies(name, city), pipeline_stages(name)",
-      )
-      .eq("workspace_id", workspaceId)
-      .is("deleted_at", null)
-      .order("created_at", ASC)
-      .order("id", ASC)
-      .range(from, to),
+  const { rows, capped } = await readLiveRows<LeadExportRow>(
+    "leads",
+    "status, priority, score, potential_value, next_action, next_action_at, assigned_to, source_type, created_at, companies(name, city), pipeline_stages(name)",
+    workspaceId,
+    "created_at",
   );
   const text = toCsv(
     ["Unternehmen", "Ort", "Stufe", "Status", "Priorität", "Score", "Wert", "Nächster Schritt", "Fällig", "Zuständig", "Quelle", "Angelegt am"],

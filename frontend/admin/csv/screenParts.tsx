@@ -6,7 +6,7 @@ import { useTextShades, useTheme } from "../../ui/theme";
 export function Section({ title, children }: { title: string; children: ReactNode }) {
   const { space } = useTheme();
   return (
-    <section style={{ display: "flex", flexDirection: "column", gap: space.sm }}>
+    <section aria-label={title} style={{ display: "flex", flexDirection: "column", gap: space.sm }}>
       <SectionHeader title={title} />
       {children}
     </section>

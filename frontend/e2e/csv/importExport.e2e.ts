@@ -115,7 +115,11 @@ describe("import and export", () => {
   });
 
   it("shows a member who may only read the CRM no import, but the export", async () => {
-    const page = await openSignedIn(browser, env.pageOrigin, demoUser(env, "readOnly"));
+    const viewer = await openBrowser();
+    const page = await openSignedIn(viewer, env.pageOrigin, demoUser(env, "readOnly")).catch(async (error: unknown) => {
+      await viewer.close();
+      throw error;
+    });
     await openImport(page);
     await page.getByText("Keine Berechtigung").waitFor();
     await page.getByText("Importieren dürfen nur Mitglieder, die im CRM schreiben dürfen.").waitFor();
@@ -123,6 +127,6 @@ describe("import and export", () => {
     const contacts = await exportFile(page, "Kontakte");
     expect(contacts.rows[0]).toEqual(["Name", "Vorname", "Nachname", "Position", "Unternehmen", "E-Mail", "Telefon", "Entscheider"]);
     expect(contacts.rows.length).toBeGreaterThan(100);
-    await page.close();
+    await viewer.close();
   });
 });

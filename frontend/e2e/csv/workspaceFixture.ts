@@ -51,7 +51,7 @@ export function createCsvWorkspace(backendDir: string, tag: string, seedCount = 
           FROM generate_series(1, ${seedCount}) i
       RETURNING id, name)
     INSERT INTO public.contacts (workspace_id, company_id, full_name, business_email)
-      SELECT ${quote(workspaceId)}, id, 'Bestand ' || substr(name, 17), 'bestand' || substr(name, 17) || '@bestand.test' FROM seeded;
+      SELECT ${quote(workspaceId)}, id, 'Bestand ' || substr(name, 16), 'bestand' || substr(name, 16) || '@bestand.test' FROM seeded;
     `,
   );
   return { workspaceId, workspaceName, importer, companies, emails };
