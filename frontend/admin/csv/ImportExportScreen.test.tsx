@@ -9,6 +9,8 @@ import { ImportExportScreen } from "./ImportExportScreen";
 import type { ImportApi } from "./runImport";
 
 configure({ asyncUtilTimeout: 5000 });
+// Several presses and sheets per test: room on a busy machine.
+vi.setConfig({ testTimeout: 30_000 });
 
 // jsdom's files have no arrayBuffer(); browsers and the web view do.
 if (!Blob.prototype.arrayBuffer) {

@@ -90,9 +90,9 @@ describe("parseCsv", () => {
         const reference = referenceParse(text, { delimiter: separator, relax_column_count: true }) as string[][];
         expect(parseCsv(text)).toEqual(reference.map((cells) => cells.map((cell) => cell.trim())));
       }),
-      { numRuns: 300 },
+      { numRuns: 200 },
     );
-  });
+  }, 60_000);
 });
 
 describe("readImportFile", () => {

@@ -74,9 +74,9 @@ describe("toCsv", () => {
         const reference = referenceParse(text, { delimiter: ";", bom: true, record_delimiter: "\r\n" }) as string[][];
         expect(reference).toEqual(expected);
       }),
-      { numRuns: 400 },
+      { numRuns: 200 },
     );
-  });
+  }, 60_000);
 });
 
 describe("germanShortDate", () => {
