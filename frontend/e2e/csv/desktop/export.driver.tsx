@@ -11,11 +11,16 @@ const steps: string[] = [];
 const SAVED = "Unternehmen exportiert: ";
 const exportCard = () => document.querySelector('section[aria-label="Export"]') ?? document;
 
-function savedPaths(): string[] {
-  return [...document.querySelectorAll("[data-rivo-toasts] *")]
-    .map((element) => element.textContent ?? "")
-    .filter((text) => text.startsWith(SAVED))
-    .map((text) => text.slice(SAVED.length));
+// Every path a toast has shown so far (toasts leave after a few seconds).
+const seen: string[] = [];
+
+function collectSavedPaths(): string[] {
+  for (const element of document.querySelectorAll("[data-rivo-toasts] *")) {
+    const text = element.textContent ?? "";
+    const inner = [...element.children].some((child) => (child.textContent ?? "").startsWith(SAVED));
+    if (text.startsWith(SAVED) && !inner && !seen.includes(text.slice(SAVED.length))) seen.push(text.slice(SAVED.length));
+  }
+  return seen;
 }
 
 async function exportOnce(count: number): Promise<string> {
@@ -24,18 +29,19 @@ async function exportOnce(count: number): Promise<string> {
     return element && !element.disabled;
   });
   await click("Unternehmen", exact("Unternehmen"), exportCard);
-  const paths = await until(`toast ${count}`, () => {
-    const unique = [...new Set(savedPaths())];
-    return unique.length >= count ? unique : null;
-  });
+  const paths = await until(`toast ${count}`, () => (collectSavedPaths().length >= count ? seen : null));
   return paths[count - 1]!;
 }
 
 async function drive(): Promise<Record<string, unknown>> {
   await signIn(testParam("email"), testParam("password"));
   steps.push("signed in");
-  pushRoute("/(app)/(tabs)/mehr/import");
-  await until("import screen", () => document.body.innerText.includes("Alle Daten dieses Arbeitsbereichs als CSV-Datei sichern"));
+  await until("home screen", () => location.pathname.endsWith("/home"));
+  // The sign-in's own redirect may still be under way: go again until the screen is there.
+  await until("import screen", () => {
+    if (!location.pathname.endsWith("/mehr/import")) pushRoute("/(app)/(tabs)/mehr/import");
+    return document.body.innerText.includes("Alle Daten dieses Arbeitsbereichs als CSV-Datei sichern");
+  });
   const first = await exportOnce(1);
   steps.push("first export");
   const second = await exportOnce(2);
