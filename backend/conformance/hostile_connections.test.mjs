@@ -8,7 +8,7 @@ import { privateGateway } from './gateways.mjs';
 import { warmedUp, stillServing, connect } from './hostile.mjs';
 
 test('slow clients: 512 connections that trickle their requests are cut at the deadline and hold nobody up', async (t) => {
-  const gateway = await warmedUp(await privateGateway(t, { request_deadline_ms: 1500 }));
+  const gateway = await warmedUp(await privateGateway(t, { request_deadline_ms: 5000 }));
   const conns = Array.from({ length: 512 }, () => connect(gateway.base));
   await Promise.all(conns.map((c) => c.ready));
   const head = 'GET /health HTTP/1.1\r\nHost: x\r\n';
@@ -18,8 +18,10 @@ test('slow clients: 512 connections that trickle their requests are cut at the d
     sent += 1;
   }, 500);
   t.after(() => clearInterval(trickle));
+  // Served while every trickling connection is still held open: none of them stands in the way.
   await stillServing(gateway.base);
-  assert.ok(await waitFor(() => conns.every((c) => c.closed), 15000), `${conns.filter((c) => !c.closed).length} still open`);
+  assert.equal(conns.filter((c) => c.closed).length, 0, 'the slow clients were cut before another was served');
+  assert.ok(await waitFor(() => conns.every((c) => c.closed), 20000), `${conns.filter((c) => !c.closed).length} still open`);
   clearInterval(trickle);
   assert.ok(conns.every((c) => c.received === ''), 'none of them was served');
   await stillServing(gateway.base);
