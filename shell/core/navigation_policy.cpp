@@ -35,4 +35,8 @@ NavigationDecision decideNavigation(std::string_view uri, bool newWindow) {
   return NavigationDecision::Refuse;
 }
 
+bool grantsPermission(PermissionKind kind, std::string_view pageUri, bool microphoneAllowed) {
+  return kind == PermissionKind::Microphone && microphoneAllowed && isAppOriginUri(pageUri);
+}
+
 }  // namespace rivo::shell

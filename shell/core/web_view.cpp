@@ -14,7 +14,10 @@ namespace {
 // Lives as long as the web view (freed with it through the "destroy" data).
 struct PolicyState {
   std::function<void(const std::string&)> openExternally;
+  bool microphoneAllowed = true;
 };
+
+constexpr const char* kPolicyStateKey = "rivo-policy-state";
 
 void handOff(const PolicyState& state, std::string_view uri) {
   if (state.openExternally) state.openExternally(std::string(uri));
@@ -45,6 +48,43 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
       return TRUE;
   }
   return FALSE;
+}
+
+// Audio capture alone counts as the microphone; a request that also wants the camera or the screen
+// is something else.
+PermissionKind permissionKindOf(WebKitPermissionRequest* request) {
+  if (!WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) return PermissionKind::Other;
+  auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
+  const bool audioOnly = webkit_user_media_permission_is_for_audio_device(media) != FALSE &&
+                         webkit_user_media_permission_is_for_video_device(media) == FALSE &&
+                         webkit_user_media_permission_is_for_display_device(media) == FALSE;
+  return audioOnly ? PermissionKind::Microphone : PermissionKind::Other;
+}
+
+// Every request is answered here, so the engine never asks the user or falls back to a default.
+gboolean onPermissionRequest(WebKitWebView* view, WebKitPermissionRequest* request,
+                             gpointer userData) {
+  const auto& state = *static_cast<const PolicyState*>(userData);
+  const char* uri = webkit_web_view_get_uri(view);
+  if (grantsPermission(permissionKindOf(request), uri != nullptr ? uri : "",
+                       state.microphoneAllowed)) {
+    webkit_permission_request_allow(request);
+  } else {
+    webkit_permission_request_deny(request);
+  }
+  return TRUE;
+}
+
+// Voice notes record through the engine's media recorder, which WebKitGTK may ship switched off.
+void enableMediaRecorder(WebKitSettings* settings) {
+  WebKitFeatureList* features = webkit_settings_get_all_features();
+  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(features, i);
+    if (g_strcmp0(webkit_feature_get_identifier(feature), "MediaRecorder") == 0) {
+      webkit_settings_set_feature_enabled(settings, feature, TRUE);
+    }
+  }
+  webkit_feature_list_unref(features);
 }
 
 // A page asking for a new window gets none.
@@ -100,6 +140,9 @@ WebKitWebView* createWebView(WebViewOptions options) {
   GObjectPtr<WebKitSettings> settings(webkit_settings_new());
   webkit_settings_set_enable_developer_extras(settings.get(), options.developerExtras);
   webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
+  // The microphone for voice notes; what may use it is decided per request below.
+  webkit_settings_set_enable_media_stream(settings.get(), TRUE);
+  enableMediaRecorder(settings.get());
 
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
                                             "user-content-manager", content.get(), "settings",
@@ -108,10 +151,16 @@ WebKitWebView* createWebView(WebViewOptions options) {
   auto state = std::make_unique<PolicyState>(PolicyState{std::move(options.openExternally)});
   g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), state.get());
   g_signal_connect(view, "create", G_CALLBACK(onCreate), nullptr);
-  g_object_set_data_full(G_OBJECT(view), "rivo-policy-state", state.release(), [](gpointer data) {
+  g_signal_connect(view, "permission-request", G_CALLBACK(onPermissionRequest), state.get());
+  g_object_set_data_full(G_OBJECT(view), kPolicyStateKey, state.release(), [](gpointer data) {
     std::unique_ptr<PolicyState>(static_cast<PolicyState*>(data)).reset();
   });
   return view;
+}
+
+void setMicrophoneAllowed(WebKitWebView* view, bool allowed) {
+  auto* state = static_cast<PolicyState*>(g_object_get_data(G_OBJECT(view), kPolicyStateKey));
+  if (state != nullptr) state->microphoneAllowed = allowed;
 }
 
 }  // namespace rivo::shell

@@ -39,6 +39,9 @@ struct WebViewOptions {
 // the view.
 WebKitWebView* createWebView(WebViewOptions options);
 
+// Whether the app's page may record from the microphone (allowed unless switched off).
+void setMicrophoneAllowed(WebKitWebView* view, bool allowed);
+
 // Absolute page URL for a window URL setting ("index.html" -> "rivo://localhost/index.html").
 std::string pageUrlFor(const std::string& windowUrl);
 

@@ -53,5 +53,34 @@ TEST(NavigationPolicy, AppOriginIsExact) {
   EXPECT_FALSE(isAppOriginUri("rivo://user@localhost/"));
 }
 
+TEST(NavigationPolicy, GrantsOnlyTheMicrophoneToTheAppsOwnPage) {
+  struct PermissionCase {
+    PermissionKind kind;
+    const char* pageUri;
+    bool microphoneAllowed;
+    bool granted;
+  };
+  using enum PermissionKind;
+  const PermissionCase cases[] = {
+      {Microphone, "rivo://localhost/index.html", true, true},
+      {Microphone, "rivo://localhost/mehr/eingang?x=1", true, true},
+      // The host's switch turns it off.
+      {Microphone, "rivo://localhost/index.html", false, false},
+      // Other origins, also ones that merely start like ours.
+      {Microphone, "rivo://localhost.evil.example/", true, false},
+      {Microphone, "rivo://localhost:8080/", true, false},
+      {Microphone, "https://example.com/", true, false},
+      {Microphone, "about:blank", true, false},
+      {Microphone, "", true, false},
+      // Camera, screen, location, notifications and the like never.
+      {Other, "rivo://localhost/index.html", true, false},
+      {Other, "https://example.com/", true, false},
+  };
+  for (const PermissionCase& c : cases) {
+    EXPECT_EQ(grantsPermission(c.kind, c.pageUri, c.microphoneAllowed), c.granted)
+        << c.pageUri << " microphone allowed: " << c.microphoneAllowed;
+  }
+}
+
 }  // namespace
 }  // namespace rivo::shell

@@ -5,6 +5,7 @@ import type { SupabaseClient } from "@supabase/supabase-js";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../support/browser";
+import { FAKE_MICROPHONE } from "./fakeMicrophone";
 import { demoUser, e2eEnv } from "../support/env";
 import { signedInBackend, submitSignIn } from "../support/signIn";
 
@@ -162,5 +163,42 @@ describe("quick capture", () => {
       backend.from("documents").select("lead_id, mime_type, storage_path").eq("file_name", `Angebot-${stamp}.pdf`),
     );
     expect(docs).toEqual([{ lead_id: lead!.id, mime_type: "application/pdf", storage_path: expect.stringMatching(/\.pdf$/) }]);
+  });
+
+  it("records a voice note with the fake microphone and uploads it in the type it was recorded in", async () => {
+    // The upload stays in storage while the preview is open, so the service is told to accept it.
+    await script([{ on: "audio", status: 200, json: { summary: "Sprachnotiz", transcript: "Ton", entries: [] } }]);
+    const session = await openBrowser({ extraArgs: FAKE_MICROPHONE });
+    try {
+      const p = await session.context.newPage();
+      await p.setViewportSize({ width: 1280, height: 800 });
+      await p.goto(`${env.pageOrigin}/`);
+      await submitSignIn(p, ben);
+      await p.waitForURL(/\/home$/, { timeout: 30_000 });
+      const sent: { path: string; name: string; mimeType: string; kind: string }[] = [];
+      p.on("request", (request) => {
+        if (request.url().includes("/api/public/capture-process")) sent.push(...((JSON.parse(request.postData() ?? "{}") as { files?: typeof sent }).files ?? []));
+      });
+      await p.getByRole("button", { name: /Schnellerfassung/ }).click();
+      const dialog = p.getByRole("dialog", { name: "Was steht an?" });
+      await dialog.getByRole("button", { name: "Sprachnotiz aufnehmen" }).click();
+      await p.locator('[aria-label^="Aufnahme läuft, 0:02"]').waitFor();
+      await dialog.getByRole("button", { name: "Fertig" }).click();
+      await dialog.getByTestId("capture-attachment").filter({ hasText: "Sprachnotiz" }).waitFor();
+      await dialog.getByRole("button", { name: "Erkennen" }).click();
+      await p.getByRole("dialog", { name: "Erkannte Einträge" }).waitFor();
+      expect(sent).toHaveLength(1);
+      const file = sent[0]!;
+      expect(file).toMatchObject({ kind: "audio", mimeType: "audio/webm", name: expect.stringMatching(/^Sprachnotiz \d\d:\d\d\.webm$/) });
+      const { data, error } = await backend.storage.from("capture-uploads").createSignedUrl(file.path, 60);
+      expect(error).toBeNull();
+      const stored = await fetch(data!.signedUrl);
+      expect(stored.status).toBe(200);
+      expect(stored.headers.get("content-type")?.split(";")[0]).toBe("audio/webm");
+      expect((await stored.arrayBuffer()).byteLength).toBeGreaterThan(0);
+      expect(file.path).toMatch(/\.webm$/);
+    } finally {
+      await session.close();
+    }
   });
 });

@@ -11,11 +11,11 @@ import { openBrowser, type BrowserSession } from "../support/browser";
 import { DEMO_ACCOUNTS } from "../support/demoAccounts";
 import { freePort, startPageServer } from "../support/pageServer";
 import { submitSignIn } from "../support/signIn";
+import { FAKE_MICROPHONE } from "./fakeMicrophone";
 
 const outDir = resolve(process.argv[2] ?? join(__dirname, "../../../build/screenshots/chromium"));
 mkdirSync(outDir, { recursive: true });
 
-export const FAKE_MICROPHONE = ["--use-fake-device-for-media-stream", "--use-fake-ui-for-media-stream"];
 const WIDTHS = { wide: 1280, narrow: 390 } as const;
 const SCHEMES = ["light", "dark"] as const;
 const TEXT = "Morgen 10 Uhr Termin bei Albers wegen PV-Anlage, danach Angebot an Hansen schicken. Idee: Wartungsverträge anbieten";

@@ -57,7 +57,7 @@ set -a
 source <("$root/scripts/backend" env)
 set +a
 export RIVO_TEST_PAGE="$work/page"
-VITE_BACKEND_URL=$RIVO_BACKEND_URL VITE_BACKEND_CLIENT_KEY=$RIVO_BACKEND_KEY \
+VITE_BACKEND_URL=$RIVO_BACKEND_URL VITE_BACKEND_CLIENT_KEY=$RIVO_BACKEND_KEY VITE_CAPTURE_URL=$RIVO_CAPTURE_URL \
   bash "$here/build_page.sh" "$RIVO_TEST_PAGE" >"$work/page.log" 2>&1 ||
   fail_setup "building the desktop test page failed: $(tail -30 "$work/page.log")"
 echo "desktop pages: stand-in and page ready ($((SECONDS - started)) s), ${#tests[@]} tests, $parallel at a time"

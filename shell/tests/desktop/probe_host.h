@@ -5,6 +5,7 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -52,13 +53,16 @@ inline void grantToMain(config::GeneratedContext& context,
 
 // Runs `builder` like the executable does, with `args` as the process's command line,
 // `extraGrants` added to the permission set and `assets` served; returns only on failure.
+// `prepareView` runs once the web view exists, before the page can ask it for anything.
 inline int runProbeHost(shell::ApplicationBuilder builder, std::vector<std::string> args,
                         const std::vector<std::string>& extraGrants = {},
-                        config::EmbeddedAssetTable assets = config::generatedAssetTable()) {
+                        config::EmbeddedAssetTable assets = config::generatedAssetTable(),
+                        std::function<void(WebKitWebView*)> prepareView = {}) {
   builder.arguments(std::move(args));
-  builder.setup([](shell::AppHandle& app) -> Status {
+  builder.setup([prepareView = std::move(prepareView)](shell::AppHandle& app) -> Status {
     auto& shell = dynamic_cast<shell::ShellApplication&>(app);
     g_signal_connect(shell.webView(), "notify::title", G_CALLBACK(printTitle), nullptr);
+    if (prepareView) prepareView(shell.webView());
     return okStatus();
   });
   auto context = config::context_thread_main(std::move(assets));

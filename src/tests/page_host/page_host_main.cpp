@@ -14,6 +14,7 @@
 #include "probe_host.h"
 #include "rivo/plugins/updater/updater_plugin.h"
 #include "run_application.h"
+#include "web_view.h"
 
 extern char** environ;
 
@@ -51,6 +52,15 @@ int main(int argc, char** argv) {
   }
   builder.plugin(std::make_unique<rivo::testing::ScriptPlugin>(
       "test-page-params", rivo::testing::pageParamsScript(settings.value().pageParams)));
-  return rivo::testing::runProbeHost(std::move(builder), {argv, argv + argc}, {},
-                                     folder.value()->table());
+  const bool mockCapture = settings.value().mockCaptureDevices;
+  const bool denyMicrophone = settings.value().denyMicrophone;
+  return rivo::testing::runProbeHost(
+      std::move(builder), {argv, argv + argc}, {}, folder.value()->table(),
+      [mockCapture, denyMicrophone](WebKitWebView* view) {
+        // The virtual display has no sound card: the engine's mock devices stand in for one.
+        if (mockCapture) {
+          webkit_settings_set_enable_mock_capture_devices(webkit_web_view_get_settings(view), TRUE);
+        }
+        if (denyMicrophone) rivo::shell::setMicrophoneAllowed(view, false);
+      });
 }

@@ -27,6 +27,10 @@ Result<PageHostSettings> readPageHostSettings(const std::vector<std::string_view
         return Error{"RIVO_TEST_UPDATER_CA must be an absolute path: " + value};
       }
       settings.updaterCaBundle = value;
+    } else if (name == "RIVO_TEST_MOCK_CAPTURE") {
+      settings.mockCaptureDevices = value == "1";
+    } else if (name == "RIVO_TEST_DENY_MICROPHONE") {
+      settings.denyMicrophone = value == "1";
     } else if (name.starts_with(kParamPrefix) && name.size() > kParamPrefix.size()) {
       settings.pageParams[std::string(name.substr(kParamPrefix.size()))] = value;
     }

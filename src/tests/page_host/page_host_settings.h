@@ -5,6 +5,8 @@
 //   RIVO_PAGE_PARAM_<name>=<value>       handed to the page as window.__RIVO_TEST_PARAMS__[name]
 //   RIVO_TEST_UPDATER_ENDPOINT=<https…>  the updater's manifest address instead of the build's
 //   RIVO_TEST_UPDATER_CA=<file>          the CA bundle the updater trusts instead of the system's
+//   RIVO_TEST_MOCK_CAPTURE=1             the engine's mock microphone and camera instead of real
+//   ones RIVO_TEST_DENY_MICROPHONE=1          the page's microphone requests are refused
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -21,6 +23,8 @@ struct PageHostSettings {
   std::map<std::string, std::string> pageParams;
   std::optional<std::string> updaterEndpoint;
   std::optional<std::string> updaterCaBundle;
+  bool mockCaptureDevices = false;
+  bool denyMicrophone = false;
 };
 
 // `environment` holds "NAME=VALUE" entries as in `environ`.

@@ -23,6 +23,21 @@ TEST(PageHostSettings, ReadsThePageItsParametersAndTheUpdaterReplacements) {
                                                 {"password", "a=b=c"}}));
   EXPECT_EQ(settings.value().updaterEndpoint, "https://127.0.0.1:4443/latest.json");
   EXPECT_EQ(settings.value().updaterCaBundle, "/tmp/ca.pem");
+  EXPECT_FALSE(settings.value().mockCaptureDevices);
+  EXPECT_FALSE(settings.value().denyMicrophone);
+}
+
+TEST(PageHostSettings, SwitchesTheMockMicrophoneAndItsRefusalOnlyWithOne) {
+  const auto on = readPageHostSettings(
+      {"RIVO_TEST_PAGE=/tmp/page", "RIVO_TEST_MOCK_CAPTURE=1", "RIVO_TEST_DENY_MICROPHONE=1"});
+  ASSERT_TRUE(on.ok()) << on.error();
+  EXPECT_TRUE(on.value().mockCaptureDevices);
+  EXPECT_TRUE(on.value().denyMicrophone);
+  const auto off = readPageHostSettings(
+      {"RIVO_TEST_PAGE=/tmp/page", "RIVO_TEST_MOCK_CAPTURE=yes", "RIVO_TEST_DENY_MICROPHONE="});
+  ASSERT_TRUE(off.ok()) << off.error();
+  EXPECT_FALSE(off.value().mockCaptureDevices);
+  EXPECT_FALSE(off.value().denyMicrophone);
 }
 
 TEST(PageHostSettings, RefusesWhatItCannotServe) {

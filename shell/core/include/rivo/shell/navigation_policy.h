@@ -20,4 +20,12 @@ enum class NavigationDecision {
 // A main-frame navigation (or a request for a new window when `newWindow` is set).
 NavigationDecision decideNavigation(std::string_view uri, bool newWindow);
 
+// What a page asks the web view for: audio capture alone, or anything else (camera, screen,
+// location, notifications, device lists, …).
+enum class PermissionKind { Microphone, Other };
+
+// Only the app's own page may record from the microphone, and only while the host allows it;
+// every other request and every other origin is refused.
+bool grantsPermission(PermissionKind kind, std::string_view pageUri, bool microphoneAllowed);
+
 }  // namespace rivo::shell
