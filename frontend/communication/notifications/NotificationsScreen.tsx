@@ -62,23 +62,26 @@ export function NotificationsScreen() {
     if (target.route) router.push(target.route);
   };
 
+  const markAllButton =
+    unread > 0 ? (
+      <Button
+        label={isDesktop ? "Alle als gelesen markieren" : "Alle gelesen"}
+        variant="secondary"
+        size="sm"
+        icon={CheckCheck}
+        loading={markAll.isPending}
+        onPress={() => markAll.mutate()}
+      />
+    ) : undefined;
+  // Narrow windows share the title row with the workspace switcher; the button goes below it there,
+  // so the title keeps its room.
   const header = (
     <PageHeader
       title="Benachrichtigungen"
       subtitle={subtitle}
       onBack={() => goBackOr(MORE_ROUTE)}
-      actions={
-        unread > 0 ? (
-          <Button
-            label={isDesktop ? "Alle als gelesen markieren" : "Alle gelesen"}
-            variant="secondary"
-            size="sm"
-            icon={CheckCheck}
-            loading={markAll.isPending}
-            onPress={() => markAll.mutate()}
-          />
-        ) : undefined
-      }
+      actions={isDesktop ? markAllButton : undefined}
+      toolbar={!isDesktop && markAllButton ? <div style={{ display: "flex" }}>{markAllButton}</div> : undefined}
     />
   );
 
