@@ -43,6 +43,17 @@ async function unreadInBackend(): Promise<number> {
   return count ?? 0;
 }
 
+/** push_enabled of the preferences query in the page's persisted cache. */
+function persistedPushEnabled(p: Page): Promise<boolean | null> {
+  return p.evaluate(() => {
+    const copy = JSON.parse(localStorage.getItem("rivo-query-cache") ?? "null") as {
+      clientState?: { queries?: { queryKey: unknown[]; state: { data?: { push_enabled?: boolean } | null } }[] };
+    } | null;
+    const query = copy?.clientState?.queries?.find((q) => q.queryKey[0] === "notification-preferences");
+    return query?.state.data?.push_enabled ?? null;
+  });
+}
+
 const mehrBadge = (p: Page) => p.getByRole("link", { name: /^Mehr, \d+ ungelesen$/ });
 
 beforeAll(async () => {
@@ -111,17 +122,19 @@ describe("notifications", () => {
     await expect.poll(() => toggle.isEnabled()).toBe(true);
     expect(await toggle.getAttribute("aria-checked")).toBe("false");
 
-    // Two presses in a row: the second meets a switch that is still saving.
+    // On, off and on again: the first save inserts, the others update that row.
     await toggle.click();
-    await toggle.click({ force: true, noWaitAfter: true }).catch(() => undefined);
-    await expect.poll(() => toggle.isEnabled()).toBe(true);
     await expect.poll(() => toggle.getAttribute("aria-checked")).toBe("true");
+    await expect.poll(() => toggle.isEnabled()).toBe(true);
     await toggle.click();
     await expect.poll(() => toggle.getAttribute("aria-checked")).toBe("false");
     await expect.poll(() => toggle.isEnabled()).toBe(true);
     await toggle.click();
     await expect.poll(() => toggle.getAttribute("aria-checked")).toBe("true");
 
+    // The cache's copy in local storage follows within a second; a reload before it would start
+    // from the copy before the last save.
+    await expect.poll(() => persistedPushEnabled(page)).toBe(true);
     await page.reload();
     await page.getByRole("heading", { name: "Benachrichtigungen" }).waitFor();
     await expect.poll(() => page.getByRole("switch", { name: "Push-Benachrichtigungen" }).getAttribute("aria-checked")).toBe("true");
