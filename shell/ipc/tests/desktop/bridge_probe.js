@@ -292,11 +292,21 @@
       expectEqual((await m("items", { rid: defaultRid, kind: "Menu" })).length, 3, "default menu");
       expectEqual(await m("remove_at", { rid: defaultRid, kind: "Menu", position: 9 }), null, "remove_at past the end");
       expectEqual(await m("set_as_window_menu", { rid: menuRid }), null, "no menu before");
-      const before = innerHeight;
-      for (let i = 0; i < 500 && innerHeight === before; i += 1) await sleep(20);
+      // The bar either shrinks the web view or grows the window, as the window manager decides; either
+      // way the web view then starts below the bar and fills the rest of the window's content area.
+      const position = async () => (await invoke("plugin:webview|webview_position")).y;
+      for (let i = 0; i < 500 && (await position()) === 0; i += 1) await sleep(20);
       const dpr = window.devicePixelRatio;
-      const position = await invoke("plugin:webview|webview_position");
-      expectEqual(position.y, (before - innerHeight) * dpr, "web view below the menu bar");
+      let settled = null;
+      for (let i = 0; i < 250; i += 1) {
+        const [y, view, inner] = [await position(), await invoke("plugin:webview|webview_size"), await invoke("plugin:window|inner_size")];
+        settled = { y, viewHeight: view.height, innerHeight: inner.height, pageHeight: innerHeight * dpr };
+        if (y > 0 && y + view.height === inner.height && view.height === innerHeight * dpr) break;
+        await sleep(20);
+      }
+      if (!(settled && settled.y > 0)) throw new Error("web view below the menu bar: " + JSON.stringify(settled));
+      expectEqual(settled.y + settled.viewHeight, settled.innerHeight, "web view below the menu bar fills the window");
+      expectEqual(settled.viewHeight, settled.pageHeight, "page height equals the web view's");
       await report("menu-ready");
       for (let i = 0; i < 250 && clicks.length === 0; i += 1) await sleep(20);
       expectEqual(clicks, ["probe-open"], "clicks");
