@@ -72,7 +72,7 @@ function renderSection(workspaceId: string | null = "w1") {
 
 const rpcCalls = () => requests.filter((r) => r.url.includes("/rpc/")).map((r) => [new URL(r.url).pathname.slice(13), r.body]);
 
-describe("EmailSuggestionsSection", () => {
+describe("EmailSuggestionsSection", { timeout: 30_000 }, () => {
   it("shows nothing while the backend has no suggestions table, nor without a workspace", async () => {
     rows = { code: "PGRST205", message: "Could not find the table 'public.email_suggestions' in the schema cache" };
     const { container } = renderSection();

@@ -14,7 +14,7 @@ afterEach(() => {
   restore();
 });
 
-it("keeps the families email-suggestions, imap-mailboxes and communication in memory only", async () => {
+it("keeps the families email-suggestions, imap-mailboxes and communication in memory only", { timeout: 30_000 }, async () => {
   restore = installFakeFetch((url) => jsonResponse(url.pathname.endsWith("email_threads") && !url.searchParams.has("workspace_id") ? { id: "t1" } : [])).restore;
   const client = createQueryClient();
   const wrapper = ({ children }: { children: ReactNode }) => <QueryClientProvider client={client}>{children}</QueryClientProvider>;

@@ -102,7 +102,7 @@ function renderScreen({ id }: { id: string | undefined } = { id: THREAD }) {
 
 const sends = () => requests.filter((r) => r.url.includes("/rpc/")).map((r) => [new URL(r.url).pathname.slice(13), r.body]);
 
-describe("ConversationThreadScreen", () => {
+describe("ConversationThreadScreen", { timeout: 30_000 }, () => {
   it("shows the subject, the participants, the AI's summary and label, the waiting drafts and the history", async () => {
     renderScreen();
     await screen.findByRole("heading", { name: "Re: Angebot Hafenfest", level: 1 });

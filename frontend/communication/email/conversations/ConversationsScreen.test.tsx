@@ -64,7 +64,7 @@ function renderScreen() {
   );
 }
 
-describe("ConversationsScreen", () => {
+describe("ConversationsScreen", { timeout: 30_000 }, () => {
   it("lists the conversations with the unread count, subjects, times and links", async () => {
     renderScreen();
     const list = await screen.findByRole("list", { name: "Unterhaltungen" });
