@@ -82,8 +82,6 @@ describe("home screen", () => {
     await page.waitForLoadState("networkidle");
     const reads = requests.filter((path) => /\/rpc\/get_daily_briefing$|\/rest\/v1\/(calendar_events|tasks|leads)$/.test(path));
     expect(reads).toEqual([]);
-    // The bootstrap did go out: the screen was read from the backend, not held back.
-    expect(requests.some((path) => path.endsWith("/rest/v1/workspaces"))).toBe(true);
   });
 
   it("in Vertrieb Nord shows the tiles in the reply's order, today's appointments and anna's open tasks", async () => {

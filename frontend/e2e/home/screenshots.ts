@@ -23,6 +23,8 @@ const server = await startPageServer(pagePort, backend.url, backend.key);
 const sessions: BrowserSession[] = [];
 
 async function shoot(page: Page, name: string) {
+  // The pointer off every tile and row, so no hover shows.
+  await page.mouse.move((page.viewportSize()?.width ?? 2) - 2, 2);
   await page.evaluate(() => document.fonts.ready.then(() => undefined));
   await page.waitForFunction(() =>
     document.getAnimations().every((a) => a.playState !== "running" || a.effect?.getTiming().iterations === Infinity),

@@ -44,6 +44,9 @@ interface HomeProps {
   day: Date;
 }
 
+// Room below the last card on narrow windows, so the floating create button covers none of it.
+const FAB_CLEARANCE = 96;
+
 function Home({ workspaceId, workspaceName, userId, word, day }: HomeProps) {
   const { space } = useTheme();
   const { isDesktop } = useBreakpoint();
@@ -53,9 +56,19 @@ function Home({ workspaceId, workspaceName, userId, word, day }: HomeProps) {
   const counts = briefing.data?.counts;
   return (
     <div style={{ display: "flex", flexDirection: "column", flex: 1, minHeight: 0 }}>
-      <PageHeader title={greetingText(word, briefing.data?.greeting_name)} subtitle={dateLineFor(day, workspaceName)} />
+      {/* Narrow windows name the workspace in the header's switcher beside the date line. */}
+      <PageHeader title={greetingText(word, briefing.data?.greeting_name)} subtitle={dateLineFor(day, isDesktop ? workspaceName : null)} />
       <div style={{ flex: 1, minHeight: 0, overflowY: "auto" }} data-testid="home-page">
-        <div style={{ display: "flex", flexDirection: "column", gap: space.xl, padding, boxSizing: "border-box" }}>
+        <div
+          style={{
+            display: "flex",
+            flexDirection: "column",
+            gap: space.xl,
+            padding,
+            paddingBottom: isDesktop ? padding : FAB_CLEARANCE,
+            boxSizing: "border-box",
+          }}
+        >
           <QuickCaptureHomeCard workspaceId={workspaceId} />
           {leadCount.data === 0 && <GettingStartedCard />}
           {counts && <CountTiles counts={counts} />}
