@@ -32,8 +32,7 @@ if [ -z "$ready" ] || ! grep -q '"ok":true' "$ready"; then
 fi
 
 capture() {
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$1"
+  import -window "$window" "$1"
 }
 # Keys go to the web view once it has the focus: click into the empty left margin.
 xdotool mousemove --window "$window" 8 600 click 1
@@ -48,7 +47,7 @@ shoot() {
   sleep 2
   capture "$out/$name.png" && echo "$out/$name.png"
 }
-shoot "l n" window-home-nord-light
+shoot "l 1" window-home-nord-light
 shoot "d" window-home-nord-dark
-shoot "l s" window-home-sued-light
+shoot "l 2" window-home-sued-light
 shoot "d" window-home-sued-dark

@@ -1,6 +1,6 @@
 // Desktop screenshot driver (not a test): signs in, chooses Vertrieb Nord, waits until the home
 // screen shows its briefing and agenda, and tells the script outside; then keys switch the scheme
-// (l, d) and the workspace (n Nord, s Süd, whose briefing is switched off). Used by screenshots.sh.
+// (l, d) and the workspace (1 Nord, 2 Süd, whose briefing is switched off). Used by screenshots.sh.
 import { createRoot } from "react-dom/client";
 import { App } from "../../../ui/App";
 import "../../../ui/fonts";
@@ -22,8 +22,8 @@ async function prepare() {
   window.addEventListener("keydown", (event) => {
     if (event.key === "l") useThemeStore.getState().setMode("light");
     else if (event.key === "d") useThemeStore.getState().setMode("dark");
-    else if (event.key === "n") useWorkspaceStore.getState().setSelectedWorkspaceId(NORD);
-    else if (event.key === "s") useWorkspaceStore.getState().setSelectedWorkspaceId(SUED);
+    else if (event.key === "1") useWorkspaceStore.getState().setSelectedWorkspaceId(NORD);
+    else if (event.key === "2") useWorkspaceStore.getState().setSelectedWorkspaceId(SUED);
   });
 }
 
