@@ -39,6 +39,8 @@ async function drive(): Promise<Record<string, unknown>> {
   await signIn(testParam("email"), testParam("password"));
   steps.push("signed in");
   await click("Schnellerfassung", (name) => name.startsWith("Schnellerfassung"));
+  // The home screen's capture card has a microphone too: wait for the dialog's own.
+  await until("the capture dialog", () => document.querySelector('[role=dialog][aria-label="Was steht an?"]'));
   await click("microphone", exact("Sprachnotiz aufnehmen"), captureDialog);
   if (testParam("mode") === "denied") {
     await until("no-access toast", () => document.body.innerText.includes(NO_ACCESS));
