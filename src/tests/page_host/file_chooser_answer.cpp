@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <string>
-#include <utility>
 
 namespace rivo::testing {
 namespace {
@@ -42,7 +41,7 @@ gboolean onRunFileChooser(WebKitWebView*, WebKitFileChooserRequest* request, gpo
 
 }  // namespace
 
-void answerNextFileChooser(WebKitWebView* view, std::vector<std::filesystem::path> files) {
+void answerNextFileChooser(WebKitWebView* view, const std::vector<std::filesystem::path>& files) {
   auto* answer = new Answer;
   for (const std::filesystem::path& file : files) answer->files.push_back(file.string());
   g_signal_connect_data(

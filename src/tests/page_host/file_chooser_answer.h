@@ -10,6 +10,6 @@
 
 namespace rivo::testing {
 
-void answerNextFileChooser(WebKitWebView* view, std::vector<std::filesystem::path> files);
+void answerNextFileChooser(WebKitWebView* view, const std::vector<std::filesystem::path>& files);
 
 }  // namespace rivo::testing
