@@ -3,7 +3,8 @@
 // mission takes while a run searches, a run made to fail.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
+import { promisify } from 'node:util';
 import { adminSql, backendScript } from './admin.mjs';
 import { T, adminRows, as, call, candidatesOf, dropWorkspaces, enable, mission, runToEnd, startAndFinish, testWorkspace } from './kesto_support.mjs';
 
@@ -124,7 +125,9 @@ test('budgets stop a run before a booking would pass them', async () => {
 
 // Holds an uncommitted candidate of `sourceKey` in a session of its own (as a second mission's run
 // would while it searches) until another session waits for it, then commits. Resolves with psql's
-// exit code; `held` resolves once the row is written.
+// exit code; `held` resolves once the row is written. The wait asks without blocking this process,
+// so the clients' kept-alive connections are looked after meanwhile.
+const adminSqlLater = promisify(execFile);
 function holdCandidate(workspaceId, missionId, sourceKey) {
   const name = `kesto-hold-${process.pid}`;
   const child = spawn(backendScript, ['psql', '-tA', '-v', 'ON_ERROR_STOP=1', '-f', '-'], { stdio: ['pipe', 'ignore', 'inherit'] });
@@ -133,20 +136,22 @@ function holdCandidate(workspaceId, missionId, sourceKey) {
     BEGIN;
     INSERT INTO public.kesto_candidates (workspace_id, mission_id, source_key, name, status)
     SELECT '${workspaceId}', '${missionId}', source_key, name, 'pending' FROM kesto.catalogue WHERE source_key = '${sourceKey}';
+    -- The lock table is read afresh each time (the activity view would be the transaction's first look).
     DO $$
     BEGIN
       FOR i IN 1..12000 LOOP
-        EXIT WHEN EXISTS (SELECT 1 FROM pg_stat_activity WHERE pg_backend_pid() = ANY (pg_blocking_pids(pid)));
+        EXIT WHEN EXISTS (SELECT 1 FROM pg_locks WHERE NOT granted AND pg_backend_pid() = ANY (pg_blocking_pids(pid)));
         PERFORM pg_sleep(0.01);
       END LOOP;
     END $$;
     COMMIT;`);
   const done = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
   const held = (async () => {
-    for (let i = 0; i < 1200; i += 1) {
-      const [[waiting]] = adminRows(`SELECT count(*) FROM pg_stat_activity WHERE application_name = '${name}' AND query LIKE '%DO $$%'`);
-      if (waiting === '1') return;
-      await new Promise((r) => setTimeout(r, 50));
+    const query = `SELECT count(*) FROM pg_stat_activity WHERE application_name = '${name}' AND query LIKE '%DO $$%'`;
+    for (let i = 0; i < 600; i += 1) {
+      const { stdout } = await adminSqlLater(backendScript, ['psql', '-tA', '-c', query]);
+      if (stdout.trim() === '1') return;
+      await new Promise((r) => setTimeout(r, 100));
     }
     throw new Error('the holding session never wrote its candidate');
   })();
