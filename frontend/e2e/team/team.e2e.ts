@@ -114,11 +114,11 @@ describe("the team screen", () => {
     await actions.waitFor({ state: "detached" });
     await row.filter({ hasText: "Inaktiv" }).waitFor();
 
-    // The deactivated account can no longer sign in.
+    // The deactivated account can no longer sign in, and its owner is told why.
     await joining.evaluate(() => localStorage.clear());
     await joining.goto(`${env.pageOrigin}/login`);
     await submitSignIn(joining, invitee);
-    await joining.getByRole("alert").filter({ hasText: "E-Mail-Adresse oder Passwort ist falsch." }).waitFor();
+    await joining.getByRole("alert").filter({ hasText: "Dieses Konto ist nicht verfügbar. Bitte wende dich an deinen Administrator." }).waitFor();
     expect(joining.url()).toMatch(/\/login$/);
     await theirs.close();
     await anna.close();
