@@ -3,7 +3,7 @@ import { useWorkspaceMembers, type Workspace } from "../../backend";
 import { ChevronRight, StatusPill } from "../../ui/kit";
 import { bareButton, font, singleLine, textStyle } from "../../ui/kit/style";
 import { usePressState } from "../../ui/kit/usePressState";
-import { useTheme } from "../../ui/theme";
+import { useTextOnTint, useTheme } from "../../ui/theme";
 import { countLabel, peopleOf } from "./roles";
 
 export interface WorkspaceTileProps {
@@ -17,6 +17,7 @@ export function WorkspaceTile({ workspace, isActive, onPress }: WorkspaceTilePro
   const members = useWorkspaceMembers(workspace.id);
   const { hovered, handlers } = usePressState(true);
   const tint = workspace.color || colors.accent;
+  const letterColor = useTextOnTint(tint, "22");
   const initial = Array.from(workspace.name.trim())[0]?.toUpperCase() ?? "";
   const count = members.data
     ? countLabel(peopleOf(members.data).length, "Mitglied", "Mitglieder")
@@ -52,7 +53,7 @@ export function WorkspaceTile({ workspace, isActive, onPress }: WorkspaceTilePro
           flexShrink: 0,
           borderRadius: radius.md,
           background: tint + "22",
-          color: tint,
+          color: letterColor,
           display: "inline-flex",
           alignItems: "center",
           justifyContent: "center",
