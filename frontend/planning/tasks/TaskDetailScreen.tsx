@@ -18,6 +18,7 @@ import {
   Mail,
   PropertyRow,
   SelectSheet,
+  Skeleton,
   Spinner,
   StatusPill,
   font,
@@ -89,6 +90,8 @@ function TaskDetail({ task }: { task: Task }) {
   const done = isDone(task);
   const owner = members.data?.find((m) => m.userId === task.primary_owner_id);
   const ownerName = task.primary_owner_id === null ? null : owner ? displayNameFor(owner) : "Unbekannt";
+  // Until the members arrive the owner is not known to be unknown.
+  const ownerLoading = task.primary_owner_id !== null && !owner && members.isPending;
   const thread = emailThreadOf(task.metadata);
   const hasLinks = Boolean(task.companies || task.contacts || thread);
 
@@ -162,10 +165,14 @@ function TaskDetail({ task }: { task: Task }) {
           label="Zuständig"
           isLast
           value={
-            <span style={{ display: "inline-flex", alignItems: "center", gap: space.sm, minWidth: 0 }}>
-              <Avatar name={ownerName} size={22} />
-              <span style={{ ...singleLine, ...font("500", 14), lineHeight: "20px", color: colors.fg }}>{ownerName ?? "Niemandem zugewiesen"}</span>
-            </span>
+            ownerLoading ? (
+              <Skeleton width={140} height={20} />
+            ) : (
+              <span style={{ display: "inline-flex", alignItems: "center", gap: space.sm, minWidth: 0 }}>
+                <Avatar name={ownerName} size={22} />
+                <span style={{ ...singleLine, ...font("500", 14), lineHeight: "20px", color: colors.fg }}>{ownerName ?? "Niemandem zugewiesen"}</span>
+              </span>
+            )
           }
           onPress={canAssign ? () => setSheet("owner") : undefined}
         />

@@ -172,7 +172,8 @@ function TaskList({ workspaceId, userId }: { workspaceId: string; userId: string
       </div>
     ) : (
       <Table
-        style={{ marginLeft: pagePadding, marginRight: pagePadding, marginBottom: pagePadding }}
+        // Apart from the header's bottom line, so the two lines do not run together.
+        style={{ marginTop: space.md, marginLeft: pagePadding, marginRight: pagePadding, marginBottom: pagePadding }}
         columns={columns}
         data={tasks}
         keyExtractor={(t) => t.id}

@@ -1,15 +1,16 @@
 import { describeDueDate, type DueTone } from "../dates/describeDueDate";
+import { useTextShades, type TextShades } from "../theme/textShades";
 import { useTheme } from "../theme/useTheme";
 import type { ThemeColors } from "../theme/tokens";
 import { Clock } from "./icons";
 import { font } from "./style";
 
-function dueColor(tone: DueTone, colors: ThemeColors): string {
+function dueColor(tone: DueTone, colors: ThemeColors, shades: TextShades): string {
   switch (tone) {
     case "overdue":
-      return colors.danger;
+      return shades.dangerText;
     case "today":
-      return colors.accent;
+      return shades.accentText;
     case "soon":
       return colors.fg;
     default:
@@ -20,9 +21,10 @@ function dueColor(tone: DueTone, colors: ThemeColors): string {
 /** A due date in words, coloured by how near it is. */
 export function DueLabel({ iso, emptyLabel }: { iso?: string | null; emptyLabel?: string }) {
   const { colors } = useTheme();
+  const shades = useTextShades();
   const { label, tone } = describeDueDate(iso);
   if (tone === "none" && !emptyLabel) return null;
-  const color = dueColor(tone, colors);
+  const color = dueColor(tone, colors, shades);
   return (
     <span style={{ display: "inline-flex", alignItems: "center", gap: 4, color }}>
       <Clock size={12} color={color} aria-hidden="true" />

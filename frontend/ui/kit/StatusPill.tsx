@@ -1,3 +1,4 @@
+import { textOnTint } from "../theme/textShades";
 import { useTheme } from "../theme/useTheme";
 import { font } from "./style";
 import { toneColor, type Tone } from "./tone";
@@ -13,7 +14,8 @@ export function StatusPill({ label, tone = "neutral" }: { label: string; tone?: 
         background: color + "22",
         borderRadius: radius.pill,
         padding: "2px 8px",
-        color,
+        // The tone's own colour where it reads on its tint, else a shade of it that reaches 4.5 : 1.
+        color: textOnTint(color, "22", colors),
         ...font("500", 12),
         lineHeight: "16px",
         whiteSpace: "nowrap",

@@ -21,11 +21,12 @@ const schemes: [string, "light" | "dark", ThemeColors][] = [
 ];
 
 describe("text shades", () => {
-  it.each(schemes)("links, ghost and danger texts reach 4.5 : 1 on every %s surface", (_, scheme, colors) => {
+  it.each(schemes)("links, ghost, danger and warning texts reach 4.5 : 1 on every %s surface", (_, scheme, colors) => {
     const shades = textShadesFor(scheme, colors);
     for (const ground of [colors.bg, colors.bgElevated, colors.bgSunken]) {
       expect(contrast(shades.accentText, ground), `accent on ${ground}`).toBeGreaterThanOrEqual(4.5);
       expect(contrast(shades.dangerText, ground), `danger on ${ground}`).toBeGreaterThanOrEqual(4.5);
+      expect(contrast(shades.warningText, ground), `warning on ${ground}`).toBeGreaterThanOrEqual(4.5);
     }
     expect(contrast(shades.onWarning, colors.warning)).toBeGreaterThanOrEqual(4.5);
   });

@@ -1,20 +1,27 @@
 // Accent and danger drawn as text on the dark scheme's backgrounds reach only 3.4 to 4.0 : 1. Text
 // in those roles (links, ghost buttons, "Abmelden") takes a lighter shade there, which reaches 4.7 : 1
 // and more on every dark background; fills, icons and the light scheme keep the colour table's values.
-// Text on a `warning` fill is dark in both schemes: white on the amber reaches only 2.9 : 1.
+// Text on a `warning` fill is dark in both schemes: white on the amber reaches only 2.9 : 1. Amber
+// drawn as text on the light scheme's surfaces reaches only 2.7 to 2.9 : 1; it takes a darker amber
+// there (4.6 : 1 and more).
 import { lightColors, type ThemeColors } from "./tokens";
 import { useTheme } from "./useTheme";
 
 export interface TextShades {
   accentText: string;
   dangerText: string;
+  warningText: string;
   onWarning: string;
 }
 
-export const DARK_TEXT_SHADES: TextShades = { accentText: "#3B82F6", dangerText: "#EF4444", onWarning: lightColors.fg };
+export const DARK_TEXT_SHADES: TextShades = { accentText: "#3B82F6", dangerText: "#EF4444", warningText: "#CA8A04", onWarning: lightColors.fg };
+
+const LIGHT_WARNING_TEXT = "#A16207";
 
 export function textShadesFor(scheme: "light" | "dark", colors: { accent: string; danger: string }): TextShades {
-  return scheme === "dark" ? DARK_TEXT_SHADES : { accentText: colors.accent, dangerText: colors.danger, onWarning: lightColors.fg };
+  return scheme === "dark"
+    ? DARK_TEXT_SHADES
+    : { accentText: colors.accent, dangerText: colors.danger, warningText: LIGHT_WARNING_TEXT, onWarning: lightColors.fg };
 }
 
 export function useTextShades(): TextShades {
