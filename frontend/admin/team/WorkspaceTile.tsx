@@ -3,7 +3,7 @@ import { useWorkspaceMembers, type Workspace } from "../../backend";
 import { ChevronRight, StatusPill } from "../../ui/kit";
 import { bareButton, font, singleLine, textStyle } from "../../ui/kit/style";
 import { usePressState } from "../../ui/kit/usePressState";
-import { useTextOnTint, useTheme } from "../../ui/theme";
+import { useTextOnTint, useTextShades, useTheme } from "../../ui/theme";
 import { countLabel, peopleOf } from "./roles";
 
 export interface WorkspaceTileProps {
@@ -18,6 +18,7 @@ export function WorkspaceTile({ workspace, isActive, onPress }: WorkspaceTilePro
   const { hovered, handlers } = usePressState(true);
   const tint = workspace.color || colors.accent;
   const letterColor = useTextOnTint(tint, "22");
+  const { dangerText } = useTextShades();
   const initial = Array.from(workspace.name.trim())[0]?.toUpperCase() ?? "";
   const count = members.data
     ? countLabel(peopleOf(members.data).length, "Mitglied", "Mitglieder")
@@ -68,7 +69,7 @@ export function WorkspaceTile({ workspace, isActive, onPress }: WorkspaceTilePro
           {isActive && <StatusPill label="Aktuell" tone="accent" />}
           {workspace.is_active === false && <StatusPill label="Inaktiv" tone="danger" />}
         </span>
-        <span style={{ ...textStyle(type.caption), color: members.isError ? colors.danger : colors.fgMuted }}>{count}</span>
+        <span style={{ ...textStyle(type.caption), color: members.isError ? dangerText : colors.fgMuted }}>{count}</span>
       </span>
       <ChevronRight size={18} color={colors.fgMuted} aria-hidden="true" style={{ flexShrink: 0 }} />
     </button>

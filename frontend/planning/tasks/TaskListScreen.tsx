@@ -149,7 +149,9 @@ function TaskList({ workspaceId, userId }: { workspaceId: string; userId: string
           isDone(t) ? (
             <span style={{ ...textStyle(type.caption), color: colors.fgMuted }}>Erledigt</span>
           ) : (
-            <DueLabel iso={t.due_at} emptyLabel="Ohne Datum" />
+            <span style={{ display: "flex", paddingRight: space.sm }}>
+              <DueLabel iso={t.due_at} emptyLabel="Ohne Datum" />
+            </span>
           ),
       },
       {

@@ -25,11 +25,13 @@ export function DueLabel({ iso, emptyLabel }: { iso?: string | null; emptyLabel?
   const { label, tone } = describeDueDate(iso);
   if (tone === "none" && !emptyLabel) return null;
   const color = dueColor(tone, colors, shades);
+  const text = tone === "none" ? emptyLabel : label;
+  // In a narrow column the text ends in "…" rather than being cut off at the column's edge.
   return (
-    <span style={{ display: "inline-flex", alignItems: "center", gap: 4, color }}>
-      <Clock size={12} color={color} aria-hidden="true" />
-      <span style={{ ...font(tone === "overdue" ? "500" : "400", 12), lineHeight: "16px", whiteSpace: "nowrap" }}>
-        {tone === "none" ? emptyLabel : label}
+    <span style={{ display: "inline-flex", alignItems: "center", gap: 4, color, maxWidth: "100%" }} title={text}>
+      <Clock size={12} color={color} aria-hidden="true" style={{ flexShrink: 0 }} />
+      <span style={{ ...font(tone === "overdue" ? "500" : "400", 12), lineHeight: "16px", whiteSpace: "nowrap", overflow: "hidden", textOverflow: "ellipsis", minWidth: 0 }}>
+        {text}
       </span>
     </span>
   );

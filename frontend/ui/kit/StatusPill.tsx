@@ -9,7 +9,13 @@ export function StatusPill({ label, tone = "neutral" }: { label: string; tone?: 
   return (
     <span
       style={{
-        display: "inline-flex",
+        // A block of its own, so that in a column too narrow for it the label ends in "…".
+        display: "inline-block",
+        maxWidth: "100%",
+        boxSizing: "border-box",
+        overflow: "hidden",
+        textOverflow: "ellipsis",
+        verticalAlign: "middle",
         alignSelf: "flex-start",
         background: color + "22",
         borderRadius: radius.pill,
