@@ -56,6 +56,24 @@ describe("persisted copy", () => {
     expect(localStorage.getItem(QUERY_CACHE_KEY)).toBeNull();
   });
 
+  it("brings a copy back to be shown at once and read again, however fresh it was when written", async () => {
+    const source = createQueryClient();
+    source.setQueryData(["crm", "leads", "w1"], ["before the write"]);
+    await persistQueryClientSave({ queryClient: source, persister: createQueryPersister(localStorage), buster: "" });
+    await new Promise((resolve) => setTimeout(resolve, 1_100));
+
+    const target = createQueryClient();
+    await persistQueryClientRestore({ queryClient: target, persister: createQueryPersister(localStorage), maxAge: QUERY_PERSIST_MAX_AGE, buster: "" });
+    const queryFn = vi.fn(async () => ["after the write"]);
+    const observer = new QueryObserver(target, { queryKey: ["crm", "leads", "w1"], queryFn });
+    const seen: unknown[] = [];
+    const unsubscribe = observer.subscribe((result) => seen.push(result.data));
+    await vi.waitFor(() => expect(target.getQueryData(["crm", "leads", "w1"])).toEqual(["after the write"]));
+    unsubscribe();
+    expect(queryFn).toHaveBeenCalledTimes(1);
+    expect(seen[0]).toEqual(["before the write"]);
+  });
+
   it("writes at most once per second, the copy handed over last", async () => {
     vi.useFakeTimers();
     const setItem = vi.spyOn(Storage.prototype, "setItem");

@@ -35,13 +35,23 @@ export function withoutMutations(client: PersistedClient): PersistedClient {
   return { ...client, clientState: { ...client.clientState, mutations: [] } };
 }
 
+/**
+ * A restored copy shows at once but is read again by the screen that uses it: the copy is written
+ * a second after the last change, so a page closed right after a write would otherwise bring back
+ * data from before it as fresh, and keep it for the query's whole fresh time.
+ */
+export function asRestoredCopy(client: PersistedClient): PersistedClient {
+  const queries = client.clientState.queries.map((query) => ({ ...query, state: { ...query.state, isInvalidated: true } }));
+  return { ...client, clientState: { ...withoutMutations(client).clientState, queries } };
+}
+
 export function createQueryPersister(storage: Storage | undefined): Persister {
   const base = createSyncStoragePersister({ storage, key: QUERY_CACHE_KEY, throttleTime: QUERY_PERSIST_THROTTLE_MS });
   return {
     persistClient: (client) => base.persistClient(withoutMutations(client)),
     restoreClient: async () => {
       const restored = await base.restoreClient();
-      return restored ? withoutMutations(restored) : restored;
+      return restored ? asRestoredCopy(restored) : restored;
     },
     removeClient: () => base.removeClient(),
   };
