@@ -4,7 +4,8 @@
 // in a profile).
 import type { TestProject } from "vitest/node";
 import { startE2e } from "./globalSetup";
-import { startBuiltPageServer, startPageServer } from "./pageServer";
+import { startBuiltPageServer } from "./builtPageServer";
+import { startPageServer } from "./pageServer";
 
 export default function setup(project: TestProject) {
   return startE2e(project, process.env.RIVO_BENCH_PAGE === "dev" ? startPageServer : startBuiltPageServer);
