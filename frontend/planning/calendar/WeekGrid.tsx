@@ -5,8 +5,7 @@
 // custom properties on the grid), and the minute clock re-renders only today's column.
 import { memo, useLayoutEffect, useMemo, useRef, useState, type CSSProperties } from "react";
 import { bareButton, boxShadow, family, font, singleLine } from "../../ui/kit/style";
-import { useTheme } from "../../ui/theme";
-import { fontFamily } from "../../ui/theme/tokens";
+import { fontFamily, useTheme } from "../../ui/theme";
 import { clockText, SHORT_WEEKDAY_NAMES, shortDateText } from "./germanDates";
 import { blockLabel } from "./eventTimes";
 import { overlay } from "./gridColors";
