@@ -25,6 +25,8 @@ async function prepare() {
   const saturday = addDays(startOfWeek(new Date()), 5);
   const cell = `Termin am ${saturday.getDate()}.${saturday.getMonth() + 1}.${saturday.getFullYear()} um 10 Uhr anlegen`;
   window.addEventListener("keydown", (event) => {
+    // The sheet takes the focus while the key is down; its character must not land in the title.
+    if (["l", "d", "c", "x"].includes(event.key)) event.preventDefault();
     if (event.key === "l") useThemeStore.getState().setMode("light");
     else if (event.key === "d") useThemeStore.getState().setMode("dark");
     else if (event.key === "c" && !document.querySelector(SHEET)) pressButton(cell);
