@@ -1,4 +1,5 @@
-// The calendar benchmark (bench/calendar/run.sh) runs like a browser test: same page server and private stand-in.
+// The calendar benchmark (bench/calendar/run.sh) runs like a browser test against a private stand-in,
+// with the page built as it ships (globalSetupBuiltPage.ts).
 import { resolve } from "node:path";
 import { defineConfig } from "vitest/config";
 
@@ -9,6 +10,6 @@ export default defineConfig({
     include: ["e2e/calendar/*.bench.ts"],
     testTimeout: 900_000,
     hookTimeout: 900_000,
-    globalSetup: ["e2e/support/globalSetup.ts"],
+    globalSetup: ["e2e/support/globalSetupBuiltPage.ts"],
   },
 });

@@ -1,5 +1,5 @@
 // "Kalender": the active workspace's week, as a time grid on desktop windows and a day list on narrow ones.
-import { useMemo, useState } from "react";
+import { useCallback, useMemo, useState } from "react";
 import { useActiveWorkspace, usePermission } from "../../backend";
 import { useAuthSession } from "../../backend/session";
 import { ALL_WORKSPACES } from "../../backend/workspaceStore";
@@ -55,7 +55,9 @@ function Week({ workspaceId }: { workspaceId: string }) {
   }, [todayKey, offset]);
   const events = useEvents(workspaceId, rangeStart, rangeEnd);
   const grouped = useMemo(() => groupEventsByDay(events.data ?? [], weekStart), [events.data, weekStart]);
-  const openEvent = (id: string) => pushRoute(EVENT_ROUTE + id);
+  // Stable handlers: the grid's columns and blocks skip re-rendering while their data is unchanged.
+  const openEvent = useCallback((id: string) => pushRoute(EVENT_ROUTE + id), []);
+  const createAt = useCallback((start: Date) => setCreate({ open: true, start }), []);
 
   const navigation = (
     <div style={{ display: "flex", alignItems: "center", gap: space.sm }}>
@@ -85,7 +87,7 @@ function Week({ workspaceId }: { workspaceId: string }) {
       <WeekGrid
         groupedByDay={grouped}
         onEventPress={openEvent}
-        onSlotPress={canWrite ? (start) => setCreate({ open: true, start }) : undefined}
+        onSlotPress={canWrite ? createAt : undefined}
       />
     );
   } else {

@@ -1,11 +1,15 @@
 // The week's time grid: day headers, an all-day row, and 24 hours of day columns with the events
-// laid out in lanes, today's column tinted and crossed by the now line.
-import { useLayoutEffect, useMemo, useRef, useState, type CSSProperties } from "react";
-import { bareButton, boxShadow, font, singleLine } from "../../ui/kit/style";
-import { useTheme } from "../../ui/theme";
+// laid out in lanes, today's column tinted and crossed by the now line. A crowded week draws hundreds
+// of blocks, so everything a block shows is worked out once per change of the week's events, a block
+// carries only its position inline (its look is one rule of calendar.css, coloured by the theme's
+// custom properties on the grid), and the minute clock re-renders only today's column.
+import { memo, useLayoutEffect, useMemo, useRef, useState, type CSSProperties } from "react";
+import { bareButton, boxShadow, family, font, singleLine } from "../../ui/kit/style";
+import { fontFamily, useTheme } from "../../ui/theme";
 import { clockText, SHORT_WEEKDAY_NAMES, shortDateText } from "./germanDates";
 import { blockLabel } from "./eventTimes";
-import { blockGeometry, GRID_HEIGHT, GUTTER_WIDTH, HOUR_HEIGHT, INITIAL_SCROLL_TOP, nowLineTop } from "./gridGeometry";
+import { overlay } from "./gridColors";
+import { blockGeometry, GRID_HEIGHT, GUTTER_WIDTH, HOUR_HEIGHT, INITIAL_SCROLL_TOP, nowLineTop, type BlockGeometry } from "./gridGeometry";
 import { layoutDayEvents } from "./layoutDayEvents";
 import { useClock } from "./useClock";
 import { dayKey, dayOfKey } from "./week";
@@ -18,11 +22,22 @@ export interface WeekGridProps {
   onSlotPress?: (start: Date) => void;
 }
 
+/** One drawn block: where it stands and the texts it shows, worked out with the day's layout. */
+export interface BlockModel {
+  event: CalendarEvent;
+  layout: EventLayout;
+  geometry: BlockGeometry;
+  /** "{title}, {HH:MM} bis {HH:MM}". */
+  label: string;
+  /** Compact blocks: "{HH:MM} {title}"; others: "{HH:MM} – {HH:MM}" with " · {company}". */
+  timeLine: string;
+}
+
 interface DayModel {
   key: string;
   day: Date;
   allDay: readonly CalendarEvent[];
-  blocks: ReadonlyArray<{ event: CalendarEvent; layout: EventLayout }>;
+  blocks: readonly BlockModel[];
 }
 
 const HOURS = Array.from({ length: 24 }, (_, h) => h);
@@ -37,9 +52,19 @@ export function buildDayModels(groupedByDay: readonly DayEvents[]): DayModel[] {
       key,
       day,
       allDay: events.filter((e) => e.all_day),
-      blocks: layouts.map((layout) => ({ event: byId.get(layout.id)!, layout })),
+      blocks: layouts.map((layout) => blockModel(byId.get(layout.id)!, layout)),
     };
   });
+}
+
+function blockModel(event: CalendarEvent, layout: EventLayout): BlockModel {
+  const geometry = blockGeometry(layout);
+  const start = clockText(new Date(event.start_at));
+  const company = event.companies?.name;
+  const timeLine = geometry.compact
+    ? `${start} ${event.title}`
+    : `${start} – ${clockText(new Date(event.end_at))}${company ? ` · ${company}` : ""}`;
+  return { event, layout, geometry, label: blockLabel(event), timeLine };
 }
 
 /** The width the vertical scroll bar takes, so header and columns line up. */
@@ -62,8 +87,9 @@ function useScrollbarWidth(ref: React.RefObject<HTMLDivElement | null>): number 
 }
 
 export function WeekGrid({ groupedByDay, onEventPress, onSlotPress }: WeekGridProps) {
-  const { colors, space } = useTheme();
+  const { colors, shadow, space } = useTheme();
   const days = useMemo(() => buildDayModels(groupedByDay), [groupedByDay]);
+  const variables = useMemo(() => gridVariables(colors, boxShadow(shadow.md)), [colors, shadow]);
   const now = useClock(60_000);
   const todayKey = dayKey(now);
   const scrollRef = useRef<HTMLDivElement>(null);
@@ -78,7 +104,7 @@ export function WeekGrid({ groupedByDay, onEventPress, onSlotPress }: WeekGridPr
   const columnBorder = `1px solid ${colors.border}`;
 
   return (
-    <div style={{ flex: 1, minHeight: 0, display: "flex", flexDirection: "column", background: colors.bg }}>
+    <div style={{ flex: 1, minHeight: 0, display: "flex", flexDirection: "column", background: colors.bg, ...variables }}>
       <div style={rowStyle}>
         <div style={{ width: GUTTER_WIDTH, flexShrink: 0 }} />
         {days.map(({ key, day }) => {
@@ -140,138 +166,99 @@ export function WeekGrid({ groupedByDay, onEventPress, onSlotPress }: WeekGridPr
               </span>
             ))}
           </div>
-          {days.map((model) => (
-            <DayColumn
-              key={model.key}
-              model={model}
-              isToday={model.key === todayKey}
-              now={now}
-              onEventPress={onEventPress}
-              onSlotPress={onSlotPress}
-            />
-          ))}
+          {days.map((model) => {
+            const isToday = model.key === todayKey;
+            return (
+              <DayColumn
+                key={model.key}
+                model={model}
+                isToday={isToday}
+                now={isToday ? now : undefined}
+                onEventPress={onEventPress}
+                onSlotPress={onSlotPress}
+              />
+            );
+          })}
         </div>
       </div>
     </div>
   );
 }
 
-function DayColumn({
-  model,
-  isToday,
-  now,
-  onEventPress,
-  onSlotPress,
-}: {
+/** The theme's colours and faces as the custom properties the rules of calendar.css draw with. */
+function gridVariables(colors: ReturnType<typeof useTheme>["colors"], raise: string): CSSProperties {
+  return {
+    "--rivo-week-hour": `${HOUR_HEIGHT}px`,
+    "--rivo-week-accent": colors.accent,
+    "--rivo-week-today": `${colors.accent}0A`,
+    // The accent at 0x24 of 0xff over the raised surface.
+    "--rivo-week-block": overlay(colors.bgElevated, colors.accent, 0x24 / 0xff),
+    "--rivo-week-fg": colors.fg,
+    "--rivo-week-muted": colors.fgMuted,
+    "--rivo-week-line": colors.border,
+    "--rivo-week-now": colors.danger,
+    "--rivo-week-raise": raise,
+    "--rivo-slot-hover": `${colors.accent}0F`,
+    "--rivo-slot-pressed": `${colors.accent}1F`,
+    "--rivo-week-font": family(fontFamily.regular),
+    "--rivo-week-font-medium": family(fontFamily.medium),
+  } as CSSProperties;
+}
+
+interface DayColumnProps {
   model: DayModel;
   isToday: boolean;
-  now: Date;
+  /** Only today's column gets the clock, so the other six stay as they are when it ticks. */
+  now: Date | undefined;
   onEventPress: (eventId: string) => void;
   onSlotPress?: (start: Date) => void;
-}) {
-  const { colors, shadow } = useTheme();
-  const slotVars = { "--rivo-slot-hover": `${colors.accent}0F`, "--rivo-slot-pressed": `${colors.accent}1F` } as CSSProperties;
+}
+
+const DayColumn = memo(function DayColumn({ model, isToday, now, onEventPress, onSlotPress }: DayColumnProps) {
   return (
-    <div
-      data-day={model.key}
-      style={{
-        flex: 1,
-        minWidth: 0,
-        position: "relative",
-        borderLeft: `1px solid ${colors.border}`,
-        background: isToday ? `${colors.accent}0A` : undefined,
-        ...slotVars,
-        ["--rivo-event-raise" as string]: boxShadow(shadow.md),
-      }}
-    >
+    <div data-day={model.key} className={isToday ? "rivo-day rivo-day-today" : "rivo-day"}>
       {HOURS.map((h) => {
-        const cell: CSSProperties = { height: HOUR_HEIGHT, boxSizing: "border-box", borderTop: h === 0 ? undefined : `1px solid ${colors.border}` };
-        if (!onSlotPress) return <div key={h} style={cell} />;
-        const start = new Date(model.day.getFullYear(), model.day.getMonth(), model.day.getDate(), h);
+        if (!onSlotPress) return <div key={h} className="rivo-hour" />;
         return (
           <button
             key={h}
             type="button"
-            className="rivo-slot"
+            className="rivo-hour rivo-slot"
             aria-label={`Termin am ${shortDateText(model.day)} um ${h} Uhr anlegen`}
-            onClick={() => onSlotPress(start)}
-            style={{ ...bareButton, ...cell, display: "block", width: "100%" }}
+            onClick={() => onSlotPress(new Date(model.day.getFullYear(), model.day.getMonth(), model.day.getDate(), h))}
           />
         );
       })}
-      {model.blocks.map(({ event, layout }) => (
-        <EventBlock key={event.id} event={event} layout={layout} onPress={onEventPress} />
+      {model.blocks.map((block) => (
+        <EventBlock key={block.event.id} block={block} onPress={onEventPress} />
       ))}
-      {isToday && (
-        <div
-          aria-hidden="true"
-          data-testid="now-line"
-          style={{ position: "absolute", left: 0, right: 0, top: nowLineTop(now), height: 2, background: colors.danger, zIndex: 4, pointerEvents: "none" }}
-        >
-          <span style={{ position: "absolute", left: -5, top: -4, width: 10, height: 10, borderRadius: 5, background: colors.danger }} />
+      {now && (
+        <div aria-hidden="true" data-testid="now-line" className="rivo-now-line" style={{ top: nowLineTop(now) }}>
+          <span />
         </div>
       )}
     </div>
   );
-}
+});
 
-function EventBlock({ event, layout, onPress }: { event: CalendarEvent; layout: EventLayout; onPress: (eventId: string) => void }) {
-  const { colors } = useTheme();
-  const g = blockGeometry(layout);
-  const start = clockText(new Date(event.start_at));
-  const end = clockText(new Date(event.end_at));
-  const company = event.companies?.name;
+const EventBlock = memo(function EventBlock({ block, onPress }: { block: BlockModel; onPress: (eventId: string) => void }) {
+  const { event, geometry: g, label, timeLine } = block;
   return (
     <button
       type="button"
-      className="rivo-event rivo-focusable"
-      aria-label={blockLabel(event)}
+      className={g.compact ? "rivo-event rivo-event-compact rivo-focusable" : "rivo-event rivo-focusable"}
+      aria-label={label}
       onClick={() => onPress(event.id)}
-      style={{
-        ...bareButton,
-        position: "absolute",
-        zIndex: 1,
-        top: g.top,
-        height: g.height,
-        left: `calc(${g.left}% + 2px)`,
-        width: `calc(${g.width}% - 4px)`,
-        overflow: "hidden",
-        display: "flex",
-        flexDirection: "column",
-        justifyContent: g.compact ? "center" : "flex-start",
-        padding: g.compact ? "0 6px" : "3px 6px",
-        borderRadius: 4,
-        borderLeft: `3px solid ${colors.accent}`,
-        background: colors.bgElevated,
-        backgroundImage: `linear-gradient(${colors.accent}24, ${colors.accent}24)`,
-        color: colors.fg,
-        textAlign: "left",
-      }}
+      style={{ top: g.top, height: g.height, left: `calc(${g.left}% + 2px)`, width: `calc(${g.width}% - 4px)` }}
     >
       {g.compact ? (
-        <span style={{ ...font("500", 12), lineHeight: "16px", ...singleLine }}>{`${start} ${event.title}`}</span>
+        <span className="rivo-event-line">{timeLine}</span>
       ) : (
         <>
-          <span
-            style={{
-              ...font("500", 12),
-              lineHeight: "16px",
-              overflow: "hidden",
-              display: "-webkit-box",
-              WebkitBoxOrient: "vertical",
-              WebkitLineClamp: g.titleLines,
-              // A word too long for a narrow lane is cut at the lane's edge, not broken into pieces.
-              wordBreak: "normal",
-              overflowWrap: "normal",
-            }}
-          >
-            {event.title}
-          </span>
-          <span style={{ ...font("400", 11), lineHeight: "14px", color: colors.fgMuted, ...singleLine }}>
-            {`${start} – ${end}${company ? ` · ${company}` : ""}`}
-          </span>
+          <span className={g.titleLines === 2 ? "rivo-event-title rivo-event-title-2" : "rivo-event-title"}>{event.title}</span>
+          <span className="rivo-event-time">{timeLine}</span>
         </>
       )}
     </button>
   );
-}
+});

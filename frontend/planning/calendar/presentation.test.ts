@@ -7,11 +7,23 @@ import { createEventParams, meetingUrlError } from "./CreateEventFlow";
 import { followingEndText } from "./eventTimeFields";
 import { blockLabel, detailTimeLine, propertyTimeText } from "./eventTimes";
 import { longDayText } from "./germanDates";
+import { overlay } from "./gridColors";
 import { blockGeometry, nowLineTop } from "./gridGeometry";
 import { isOpenableMeetingUrl } from "./meetingLink";
 import { eventStatusLabel, eventStatusTone } from "./vocabulary";
 
 const iso = (y: number, m: number, d: number, h = 0, min = 0) => new Date(y, m - 1, d, h, min).toISOString();
+
+describe("block colour", () => {
+  it.each([
+    ["the accent's tint over white", "#FFFFFF", "#2563EB", 0x24 / 0xff, "#e0e9fc"],
+    ["the accent's tint over the dark raised surface", "#18181B", "#2563EB", 0x24 / 0xff, "#1a2338"],
+    ["no tint keeps the base", "#18181B", "#2563EB", 0, "#18181b"],
+    ["a full tint is the tint", "#FFFFFF", "#2563EB", 1, "#2563eb"],
+  ])("%s", (_, base, tint, alpha, expected) => {
+    expect(overlay(base, tint, alpha)).toBe(expected);
+  });
+});
 
 describe("grid geometry", () => {
   const layout = (startMinute: number, endMinute: number, lane = 0, laneCount = 1) => ({ id: "e", startMinute, endMinute, lane, laneCount });

@@ -1,0 +1,15 @@
+// The lead views benchmark (bench/crm_leads/run.sh) runs like a browser test against a private
+// stand-in, with the page built as it ships (globalSetupBuiltPage.ts).
+import { resolve } from "node:path";
+import { defineConfig } from "vitest/config";
+
+export default defineConfig({
+  root: resolve(__dirname, "../.."),
+  test: {
+    environment: "node",
+    include: ["e2e/crm-leads/*.bench.ts"],
+    testTimeout: 900_000,
+    hookTimeout: 900_000,
+    globalSetup: ["e2e/support/globalSetupBuiltPage.ts"],
+  },
+});
