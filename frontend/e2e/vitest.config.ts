@@ -11,6 +11,9 @@ export default defineConfig({
     fileParallelism: false,
     testTimeout: 60_000,
     hookTimeout: 120_000,
+    // expect.poll waits one second by default: too short for a refetch on a loaded machine. A hang
+    // guard, not a speed check.
+    expect: { poll: { timeout: 15_000 } },
     globalSetup: ["e2e/support/globalSetup.ts"],
   },
 });

@@ -1,25 +1,31 @@
 // The CRM screen end to end against the stand-in with its ~1,000 demo leads: views and scopes,
-// filters and search, a lead created with a new company from inside the form, a change made in
-// another session showing up without a reload, and the states of a workspace without a pipeline.
+// filters and search, "Alle" paged to its end, a lead created with a new company from inside the
+// form, a change made in another session showing up without a reload, and the states of a workspace
+// without a pipeline. What writes more than a lead of its own (a lead at the top of "Meine", a
+// stage move seen on the board, the default pipeline created) runs in a company of this run.
 import type { SupabaseClient } from "@supabase/supabase-js";
-import type { Page } from "playwright-core";
+import type { Page, Response } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../support/browser";
 import { demoUser, e2eEnv } from "../support/env";
 import { openSignedIn, signedInBackend } from "../support/signIn";
+import { adminSql, createPrivateCrm, type PrivateCrm } from "./privateWorkspaces";
 
 const env = e2eEnv();
 const ben = demoUser(env, "oneWorkspace");
 const anna = demoUser(env, "twoWorkspaces");
 const greta = demoUser(env, "readOnly");
 const NORD = "20000000-0000-4000-8000-000000000001";
+const NEGOTIATION = "51000000-0000-4000-8000-000000000107";
 const tag = Date.now().toString(36);
 
 let browser: BrowserSession;
 let page: Page;
 let backend: SupabaseClient;
+let crm: PrivateCrm;
 
 beforeAll(async () => {
+  crm = createPrivateCrm(env.backendDir, tag);
   backend = await signedInBackend(env, ben);
   browser = await openBrowser();
   page = await openSignedIn(browser, env.pageOrigin, ben);
@@ -29,8 +35,17 @@ afterAll(async () => {
   await browser?.close();
 });
 
-const rows = () => page.locator("[data-table-row]");
-const firstCompanies = async (n = 3) => (await rows().allTextContents()).slice(0, n);
+const rows = (p: Page = page) => p.locator("[data-table-row]");
+const firstCompanies = async (n = 3, p: Page = page) => (await rows(p).allTextContents()).slice(0, n);
+
+/** Company names of Nord's live leads in the list's order (score descending, no score last, then id). */
+async function companiesInOrder(from: number, to: number, stageId?: string): Promise<string[]> {
+  let query = backend.from("leads").select("id, companies(name)").eq("workspace_id", NORD).is("deleted_at", null);
+  if (stageId) query = query.eq("pipeline_stage_id", stageId);
+  const { data, error } = await query.order("score", { ascending: false, nullsFirst: false }).order("id").range(from, to);
+  if (error) throw error;
+  return (data as unknown as { companies: { name: string } | null }[]).map((l) => l.companies?.name ?? "Unbekanntes Unternehmen");
+}
 
 async function openCrm(p: Page = page) {
   await p.goto(`${env.pageOrigin}/crm`);
@@ -82,6 +97,72 @@ describe("the CRM screen", () => {
     expect(await page.getByRole("textbox", { name: "Unternehmen suchen" }).inputValue()).toBe("Hansa Sportpark");
     await page.getByRole("button", { name: "Hoch" }).waitFor();
     await expect.poll(async () => (await rows().allTextContents()).map((t) => t.includes("Hansa Sportpark"))).toEqual([true]);
+  });
+
+  it("filters 'Alle' by stage: the stage's leads in the list's order", async () => {
+    await openCrm();
+    await page.getByRole("button", { name: "Alle" }).click();
+    await page.getByRole("button", { name: "Stufe" }).click();
+    await page.getByRole("dialog", { name: "Nach Stufe filtern" }).getByText("Verhandlung", { exact: true }).click();
+    await page.getByRole("button", { name: "Verhandlung" }).waitFor();
+    const expected = await companiesInOrder(0, 2, NEGOTIATION);
+    await expect
+      .poll(async () => (await firstCompanies()).map((text, i) => text.startsWith(expected[i]!) && text.includes("Verhandlung")), { timeout: 15_000 })
+      .toEqual([true, true, true]);
+    expect((await rows().allTextContents()).every((text) => text.includes("Verhandlung"))).toBe(true);
+  });
+
+  it("pages 'Alle' to its end: as many leads as the workspace has live ones, the last as the database orders them", { timeout: 300_000 }, async () => {
+    // Rows per page read, by offset. Pages before the last are full (the list pages on only after a
+    // full one); the first may come from the page's persisted cache without a read.
+    const pages = new Map<number, number>();
+    const countPage = async (response: Response) => {
+      const url = new URL(response.url());
+      if (url.pathname !== "/rest/v1/leads" || url.searchParams.get("workspace_id") !== `eq.${NORD}` || !url.searchParams.has("offset")) return;
+      // Only the unfiltered list's pages.
+      if (["pipeline_stage_id", "assigned_to", "priority", "status", "companies.name"].some((key) => url.searchParams.has(key))) return;
+      if (response.request().method() !== "GET" || !response.ok()) return;
+      const rowsOfPage = ((await response.json().catch(() => [])) as unknown[]).length;
+      pages.set(Number(url.searchParams.get("offset")), rowsOfPage);
+    };
+    page.on("response", countPage);
+    try {
+      await openCrm();
+      await page.getByRole("button", { name: "Alle" }).click();
+      await rows().first().waitFor();
+      const { count, error } = await backend.from("leads").select("id", { count: "exact", head: true }).eq("workspace_id", NORD).is("deleted_at", null);
+      if (error) throw error;
+      const lastPage = () => {
+        const offset = Math.max(0, ...pages.keys());
+        return { offset, rows: pages.get(offset) ?? 0 };
+      };
+      const body = page.locator("[data-rivo-table] > div > div").first();
+      // Scrolling to the end asks for the next page while there is one; the list ends with a short page.
+      const deadline = Date.now() + 240_000;
+      while (Date.now() < deadline && !(pages.size > 0 && lastPage().rows < 25)) {
+        await body.evaluate((el) => el.scrollTo(0, el.scrollHeight));
+        await page.waitForTimeout(250);
+      }
+      expect({ ...lastPage(), shown: lastPage().offset + lastPage().rows }).toEqual({
+        offset: Math.floor(count! / 25) * 25,
+        rows: count! % 25,
+        shown: count,
+      });
+      const last = await companiesInOrder(count! - 3, count! - 1);
+      await expect
+        .poll(
+          async () => {
+            await body.evaluate((el) => el.scrollTo(0, el.scrollHeight));
+            return (await rows().allTextContents()).slice(-3).map((text, i) => text.startsWith(last[i]!));
+          },
+          { timeout: 15_000 },
+        )
+        .toEqual([true, true, true]);
+      // Nothing further is asked for at the end.
+      expect(lastPage().offset).toBe(Math.floor(count! / 25) * 25);
+    } finally {
+      page.off("response", countPage);
+    }
   });
 
   it("creates a lead with a new company from inside the form; it shows in 'Meine' and the pipeline's count", async () => {
@@ -145,6 +226,109 @@ describe("the CRM screen", () => {
     }
   });
 
+  it("creates a lead for an existing company: at the top of 'Meine' and in its stage's column", async () => {
+    const session = await openBrowser();
+    try {
+      const seller = await openSignedIn(session, env.pageOrigin, { email: crm.seller.email, password: env.demoPassword });
+      await openCrm(seller);
+      await expect.poll(() => firstCompanies(3, seller), { timeout: 15_000 }).toHaveLength(2);
+      await seller.getByRole("button", { name: "Neuer Lead" }).click();
+      const form = seller.getByRole("dialog", { name: "Lead anlegen" });
+      await form.getByRole("button", { name: "Unternehmen suchen" }).click();
+      const picker = seller.getByRole("dialog", { name: "Unternehmen wählen" });
+      await picker.getByPlaceholder("Firmenname").fill(crm.existingCompany);
+      await picker.getByText(crm.existingCompany, { exact: true }).click();
+      await form.getByRole("button", { name: `Unternehmen: ${crm.existingCompany}` }).waitFor();
+      await form.getByRole("button", { name: "Lead anlegen" }).click();
+      await seller.waitForURL(/\/crm\/lead\/[0-9a-f-]{36}$/);
+      const leadId = /\/crm\/lead\/([0-9a-f-]{36})$/.exec(seller.url())![1]!;
+      expect(
+        adminSql(
+          env.backendDir,
+          `SELECT c.name, l.assigned_to, s.stage_key, (SELECT count(*) FROM public.leads WHERE company_id = c.id)
+             FROM public.leads l JOIN public.companies c ON c.id = l.company_id JOIN public.pipeline_stages s ON s.id = l.pipeline_stage_id
+            WHERE l.id = '${leadId}'`,
+        ).trim(),
+      ).toBe([crm.existingCompany, crm.seller.id, "new", "1"].join("|"));
+
+      // "Meine": the new lead (no score, like the seller's others) comes first by the list's order.
+      const older = [...crm.sellerLeads].sort((a, b) => (a.id < b.id ? -1 : 1)).map((l) => l.company);
+      await openCrm(seller);
+      await expect
+        .poll(async () => (await firstCompanies(4, seller)).map((text) => [crm.existingCompany, ...older].find((name) => text.startsWith(name))), {
+          timeout: 15_000,
+        })
+        .toEqual([crm.existingCompany, ...older]);
+
+      // The board: in "Neu", after the lead with a score.
+      await seller.getByRole("button", { name: "Pipeline" }).click();
+      const cards = seller.getByRole("region", { name: "Neu" }).getByRole("button", { name: /, Score / });
+      await expect.poll(() => cards.evaluateAll((list) => list.map((card) => card.getAttribute("aria-label"))), { timeout: 15_000 }).toEqual([
+        `${crm.otherLead.company}, Score 55`,
+        `${crm.existingCompany}, Score keiner`,
+        ...older.map((company) => `${company}, Score keiner`),
+      ]);
+    } finally {
+      await session.close();
+    }
+  });
+
+  it("moves a lead to another column of the open board when another session changes its stage", async () => {
+    const session = await openBrowser();
+    try {
+      const seller = await openSignedIn(session, env.pageOrigin, { email: crm.seller.email, password: env.demoPassword });
+      await openCrm(seller);
+      await seller.getByRole("button", { name: "Pipeline" }).click();
+      const moved = crm.sellerLeads[1]!;
+      const card = (stage: string) => seller.getByRole("region", { name: stage }).getByRole("button", { name: `${moved.company}, Score keiner` });
+      await card("Neu").waitFor();
+      await card("Kontaktiert").waitFor({ state: "detached" });
+
+      const other = await signedInBackend(env, { email: crm.seller.email, password: env.demoPassword });
+      const { data: stage } = await other.from("pipeline_stages").select("id").eq("workspace_id", crm.testWorkspaceId).eq("stage_key", "contacted").single();
+      const { error } = await other.rpc("move_lead_stage", { p_lead_id: moved.id, p_pipeline_stage_id: (stage as { id: string }).id });
+      if (error) throw error;
+      await card("Kontaktiert").waitFor({ timeout: 20_000 });
+      await card("Neu").waitFor({ state: "detached" });
+    } finally {
+      await session.close();
+    }
+  });
+
+  it("creates the default pipeline once for the owner of a workspace without one, even pressed twice", async () => {
+    const session = await openBrowser();
+    try {
+      const owner = await openSignedIn(session, env.pageOrigin, { email: crm.suedOwner.email, password: env.demoPassword });
+      const calls: string[] = [];
+      owner.on("request", (request) => {
+        if (new URL(request.url()).pathname === "/rest/v1/rpc/create_default_sales_pipeline") calls.push(request.url());
+      });
+      await openCrm(owner);
+      await owner.getByRole("button", { name: "Workspace wechseln, aktuell: Vertrieb Süd" }).first().waitFor();
+      await owner.getByRole("button", { name: "Pipeline" }).click();
+      await owner.getByText("Keine Pipeline", { exact: true }).waitFor();
+      await owner.getByRole("button", { name: "Standard-Pipeline anlegen" }).dblclick();
+      await owner.getByRole("region", { name: "Neu" }).waitFor();
+      await owner.getByRole("region", { name: "Verloren" }).waitFor();
+      expect(calls.length).toBeGreaterThanOrEqual(1);
+      const stored = () =>
+        adminSql(
+          env.backendDir,
+          `SELECT count(DISTINCT p.id), count(s.id) FROM public.pipelines p LEFT JOIN public.pipeline_stages s ON s.pipeline_id = p.id
+            WHERE p.workspace_id = '${crm.suedWorkspaceId}'`,
+        ).trim();
+      expect(stored()).toBe("1|9");
+      // After a reload the board stands on the one stored pipeline.
+      await owner.reload();
+      await owner.getByRole("button", { name: "Pipeline" }).click();
+      await owner.getByRole("region", { name: "Neu" }).waitFor();
+      expect(await owner.getByRole("button", { name: "Standard-Pipeline anlegen" }).count()).toBe(0);
+      expect(stored()).toBe("1|9");
+    } finally {
+      await session.close();
+    }
+  });
+
   it("shows a workspace without a pipeline its empty state, with the offer to create one for its owner", async () => {
     const third = await openBrowser();
     try {
@@ -154,7 +338,8 @@ describe("the CRM screen", () => {
       await owner.getByRole("button", { name: "Pipeline" }).click();
       await owner.getByText("Keine Pipeline", { exact: true }).waitFor();
       await owner.getByText("Für diesen Arbeitsbereich gibt es noch keine Pipeline.").waitFor();
-      // Offered, not pressed here: other files read Süd without a pipeline.
+      // Offered, not pressed here: other files read the demo's Süd without a pipeline (the test
+      // above presses it in a Süd of its own).
       await owner.getByRole("button", { name: "Standard-Pipeline anlegen" }).waitFor();
       await owner.getByRole("button", { name: "Auswertung" }).click();
       await owner.getByText("Keine Pipeline", { exact: true }).waitFor();

@@ -3,6 +3,7 @@ import { useState } from "react";
 import { useActiveWorkspace, usePermission } from "../../backend";
 import { displayNameFor, oneRowPerUser, useWorkspaceMembers } from "../../backend/members";
 import { useAuthSession } from "../../backend/session";
+import { threadRoute } from "../../communication/email";
 import { DATE_HINT, DATE_PLACEHOLDER, dateInputToIso, isoToDateInput, isValidDateInput } from "../../ui/dates";
 import {
   Avatar,
@@ -18,6 +19,7 @@ import {
   Mail,
   PropertyRow,
   SelectSheet,
+  Skeleton,
   Spinner,
   StatusPill,
   font,
@@ -89,7 +91,11 @@ function TaskDetail({ task }: { task: Task }) {
   const done = isDone(task);
   const owner = members.data?.find((m) => m.userId === task.primary_owner_id);
   const ownerName = task.primary_owner_id === null ? null : owner ? displayNameFor(owner) : "Unbekannt";
+  // Until the members arrive the owner is not known to be unknown.
+  const ownerLoading = task.primary_owner_id !== null && !owner && members.isPending;
   const thread = emailThreadOf(task.metadata);
+  // The metadata is free JSON: only a UUID becomes the conversation's route.
+  const threadLink = threadRoute(thread);
   const hasLinks = Boolean(task.companies || task.contacts || thread);
 
   const main = (
@@ -127,7 +133,7 @@ function TaskDetail({ task }: { task: Task }) {
           {task.companies && <LinkChip icon={Building2} label={task.companies.name} />}
           {task.contacts && <LinkChip icon={User} label={task.contacts.full_name} />}
           {thread !== null && (
-            <LinkChip icon={Mail} label="Aus E-Mail" onPress={() => pushRoute("/(app)/(tabs)/mehr/kommunikation-thread/" + thread)} />
+            <LinkChip icon={Mail} label="Aus E-Mail" onPress={threadLink ? () => pushRoute(threadLink) : undefined} />
           )}
         </div>
       )}
@@ -162,10 +168,14 @@ function TaskDetail({ task }: { task: Task }) {
           label="Zuständig"
           isLast
           value={
-            <span style={{ display: "inline-flex", alignItems: "center", gap: space.sm, minWidth: 0 }}>
-              <Avatar name={ownerName} size={22} />
-              <span style={{ ...singleLine, ...font("500", 14), lineHeight: "20px", color: colors.fg }}>{ownerName ?? "Niemandem zugewiesen"}</span>
-            </span>
+            ownerLoading ? (
+              <Skeleton width={140} height={20} />
+            ) : (
+              <span style={{ display: "inline-flex", alignItems: "center", gap: space.sm, minWidth: 0 }}>
+                <Avatar name={ownerName} size={22} />
+                <span style={{ ...singleLine, ...font("500", 14), lineHeight: "20px", color: colors.fg }}>{ownerName ?? "Niemandem zugewiesen"}</span>
+              </span>
+            )
           }
           onPress={canAssign ? () => setSheet("owner") : undefined}
         />
