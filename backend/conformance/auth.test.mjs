@@ -1,8 +1,11 @@
 // Accounts: sign-in, refresh, sign-up, recovery, password change, sign-out.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { newClient, signedIn, uniqueEmail, mailsTo, rawRequest, rawFrom, authHeaders, ids, demoPassword, createClient, memoryStorage, key } from './helpers.mjs';
+import { newClient, signedIn, uniqueEmail, mailsTo, rawRequest, rawFrom, authHeaders, ids, demoPassword, createClient, memoryStorage, key, waitFor } from './helpers.mjs';
 import { privateGateway } from './gateways.mjs';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { randomUUID } from 'node:crypto';
 
 async function newAccount(password = 'anfang-123') {
   const email = uniqueEmail();
@@ -164,6 +167,26 @@ test('global sign-out ends every session; a held access token is refused at once
   }
   const { data } = await first.auth.getSession();
   assert.equal(data.session, null);
+});
+
+// The database's log names every statement that failed. A signed-out token's request is refused
+// by its session check before anything of it runs: its statement never reaches the database as
+// the login role (which would fail there with "permission denied for table notifications").
+test('a signed-out token\'s request runs none of its statements, not even as the login role', async () => {
+  const log = join(process.env.RIVO_BACKEND_DIR, 'postgres.log');
+  const marker = `signed_out_${randomUUID().replaceAll('-', '')}`;
+  const control = `still_signed_in_${randomUUID().replaceAll('-', '')}`;
+  const { client: leaving, session: ended } = await signedIn('anna@demo.rivo');
+  assert.equal((await leaving.auth.signOut({ scope: 'local' })).error, null);
+  const refused = await rawRequest('GET', `/rest/v1/notifications?select=${marker}:id`, authHeaders(ended.access_token));
+  assert.equal(refused.status, 401);
+  assert.equal(JSON.parse(refused.body).message, 'JWT session has ended');
+  // A live session's failing statement, logged after the refused one would have been.
+  const { session: live } = await signedIn('anna@demo.rivo');
+  const failing = await rawRequest('GET', `/rest/v1/notifications?select=${control}:id&id=eq.keine-uuid`, authHeaders(live.access_token));
+  assert.equal(failing.status, 400);
+  assert.ok(await waitFor(() => readFileSync(log, 'utf8').includes(control), 10000), 'the database logs failed statements');
+  assert.equal(readFileSync(log, 'utf8').includes(marker), false, 'the signed-out request reached the database');
 });
 
 test('with e-mail confirmation on, sign-up waits for the mailed link', async () => {

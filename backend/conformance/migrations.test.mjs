@@ -73,3 +73,36 @@ test('two migrations sharing a number stop the start before anything is applied'
   assert.match(run.stderr, new RegExp(`share the number ${number}`));
   assert.deepEqual(recorded(), rows);
 });
+
+// New instances copy a prepared template (every migration applied once, in a cluster of its own)
+// instead of running initdb and the migrations each time.
+test('a template whose migration fails leaves nothing behind; the mended one makes instances with every migration', () => {
+  const templates = mkdtempSync(join(tmpdir(), 'rivo-templates-'));
+  const brokenSql = mkdtempSync(join(tmpdir(), 'rivo-migrations-sql-'));
+  cpSync(sqlSource, brokenSql, { recursive: true });
+  const instance = mkdtempSync(join(tmpdir(), 'rivo-migrations-'));
+  rmSync(instance, { recursive: true });
+  const own = { ...process.env, RIVO_BACKEND_DIR: instance, RIVO_SQL_DIR: brokenSql, RIVO_BACKEND_TEMPLATES: templates };
+  const kept = () => readdirSync(templates).filter((name) => name !== '.lock');
+  try {
+    writeFileSync(join(brokenSql, '999_zz_broken.sql'), 'SELECT 1 / 0;\n');
+    const failed = spawnSync(backendScript, ['migrate'], { env: own, encoding: 'utf8' });
+    assert.notEqual(failed.status, 0);
+    assert.match(failed.stderr, /division by zero/);
+    assert.deepEqual(kept(), [], 'no template and no half-built cluster is left');
+
+    rmSync(join(brokenSql, '999_zz_broken.sql'));
+    const run = spawnSync(backendScript, ['migrate'], { env: own, encoding: 'utf8' });
+    assert.equal(run.status, 0, run.stderr);
+    assert.equal(kept().length, 1);
+    assert.match(kept()[0], /^[0-9a-f]{20}$/);
+    const names = adminSql('SELECT name FROM rivo_meta.migrations WHERE name NOT LIKE $$seed/%$$ ORDER BY name', own)
+      .split('\n').filter(Boolean);
+    assert.deepEqual(names, readdirSync(brokenSql).filter((f) => /^\d{3}_.*\.sql$/.test(f)).sort());
+  } finally {
+    spawnSync(backendScript, ['stop'], { env: own });
+    rmSync(instance, { recursive: true, force: true });
+    rmSync(brokenSql, { recursive: true, force: true });
+    rmSync(templates, { recursive: true, force: true });
+  }
+});

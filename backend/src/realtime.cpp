@@ -437,7 +437,17 @@ RealtimeHub::~RealtimeHub() {
 }
 
 void RealtimeHub::start() {
-  listener_ = std::thread([this] { listen(); });
+  // The first cursor is taken before the gateway serves anything. Taken later by the listener
+  // thread, a change committed between a client's join and that thread's first connection (a
+  // busy machine, right after a restart) would lie before the cursor and never be sent.
+  std::string cursor;
+  PgConnPtr conn(PQconnectdb(config_.database.c_str()), &PQfinish);
+  if (PQstatus(conn.get()) == CONNECTION_OK) {
+    auto now = exec(conn.get(), "SELECT pg_current_snapshot()::text");
+    if (auto* r = std::get_if<PgResult>(&now)) cursor = r->text(0, 0);
+  }
+  listener_ =
+      std::thread([this, cursor = std::move(cursor)]() mutable { listen(std::move(cursor)); });
 }
 
 void RealtimeHub::stop() {
@@ -708,8 +718,8 @@ void RowVisibility::checkBatch(const std::string& statement, const std::vector<s
     const Answer seen = nextAnswer(conn);
     const Answer sync = nextAnswer(conn);
     broken = !setup.present || !seen.present || sync.status != PGRES_PIPELINE_SYNC;
-    // A broken connection leaves the answer unknown. Without the setup row the session has
-    // ended; whatever the check said does not count.
+    // A broken connection leaves the answer unknown. A failed setup (the session has ended)
+    // skipped the check: the answer is no.
     if (broken) break;
     const bool shown = setup.status == PGRES_TUPLES_OK && setup.rows == 1 &&
                        seen.status == PGRES_TUPLES_OK && seen.rows == 1;
@@ -755,8 +765,9 @@ bool RealtimeHub::catchUp(PGconn* conn, std::string& cursor) {
   return true;
 }
 
-void RealtimeHub::listen() {
-  std::string cursor;  // the snapshot of the last read; changes after it are still to be sent
+// `cursor` is the snapshot of the last read (empty: none yet); changes after it are still to be
+// sent.
+void RealtimeHub::listen(std::string cursor) {
   auto lastPrune = std::chrono::steady_clock::now();
   while (!stopping_) {
     PgConnPtr conn(PQconnectdb(config_.database.c_str()), &PQfinish);

@@ -87,7 +87,7 @@ class RealtimeHub {
   RestService& rest() { return rest_; }
 
  private:
-  void listen();
+  void listen(std::string cursor);
   bool catchUp(PGconn* conn, std::string& cursor);
   // Asks again for the subscribers whose answer is unknown until each is decided or the hub
   // stops: a change read before the database went down is sent once it is back.

@@ -155,9 +155,8 @@ PgOutcome<std::vector<PgResult>> RestService::runAs(const Identity& identity, bo
   std::vector<Statement> all;
   Params setup{identity.signedIn() ? std::optional<std::string>(identity.sessionId) : std::nullopt,
                identity.role, identity.claims.dump()};
-  // The setup answers one row only while the token's session is active. Without that row the role
-  // stays the login role, which may read no table of the API, and the gateway answers 401 whatever
-  // the later statements did.
+  // An ended session makes the setup fail (28000, answered 401) and the caller's statements do not
+  // run. A setup without its row would leave the login role in place: it is refused all the same.
   all.push_back({requestRoleSetupSql(readOnly), std::move(setup)});
   all.insert(all.end(), statements.begin(), statements.end());
   auto out = runPipeline(conn.get(), all, &conn.statements());
