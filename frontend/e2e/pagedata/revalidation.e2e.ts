@@ -1,13 +1,15 @@
 // A session ended elsewhere (sign-out on another device ends all of the user's sessions) turns the
-// page to signed out once the page becomes visible again.
+// page to signed out once the page becomes visible again. The user is one of this file's own: the
+// sign-out on the other device ends every session of that account.
 import { createClient } from "@supabase/supabase-js";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../support/browser";
-import { demoUser, e2eEnv } from "../support/env";
+import { e2eEnv } from "../support/env";
+import { createPrivateOrganization } from "../support/privateOrganization";
 
 const env = e2eEnv();
-const user = demoUser(env, "oneWorkspace");
+const user = createPrivateOrganization(env, "Abmeldung", ["Vertrieb West"], { seller: { fullName: "Sina Seller", role: "sales" } }).people.seller;
 
 let browser: BrowserSession;
 let page: Page;
