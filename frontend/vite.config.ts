@@ -71,7 +71,12 @@ export default defineConfig({
     // line (`// @vitest-environment jsdom`). Components (*.test.tsx) run in jsdom.
     projects: [
       { extends: true, test: { name: "logic", environment: "node", include: ["**/*.test.ts"], exclude: ["node_modules/**", "e2e/**"] } },
-      { extends: true, test: { name: "components", environment: "jsdom", include: ["**/*.test.tsx"], exclude: ["node_modules/**", "e2e/**"] } },
+      // A component's first case also loads its modules into jsdom, which on a busy machine outlasts
+      // the default five seconds; the bound is a hang guard, not a speed check.
+      {
+        extends: true,
+        test: { name: "components", environment: "jsdom", include: ["**/*.test.tsx"], exclude: ["node_modules/**", "e2e/**"], testTimeout: 20_000 },
+      },
     ],
   },
 });

@@ -69,17 +69,25 @@ test('dashboard and home figures: hottest leads, follow-ups with their exact cou
   });
 });
 
-test('the lead pickers: by score with the company as inner join, searched or not, at most 20 or 1,000', async () => {
+test('the lead pickers: by score, the company a plain embed unsearched and an inner join searched, at most 20 or 1,000', async () => {
   const anna = await as('anna');
   await consistently(async () => {
-    const picker = (search) => {
-      let q = anna.from('leads').select('id, score, company_id, companies!inner(name)').eq('workspace_id', ids.nord).is('deleted_at', null);
+    const picker = (search, limit = 20) => {
+      let q = anna.from('leads').select(`id, score, company_id, ${search ? 'companies!inner(name)' : 'companies(name)'}`)
+        .eq('workspace_id', ids.nord).is('deleted_at', null);
       if (search) q = q.ilike('companies.name', contains(search));
-      return q.order('score', byScore).limit(20);
+      return q.order('score', byScore).limit(limit);
     };
     const all = await picker();
-    assert.deepEqual(idsOf(all.data), column(`SELECT l.id FROM leads l JOIN companies c ON c.id = l.company_id
-      WHERE l.workspace_id = ${NORD} AND l.deleted_at IS NULL ORDER BY l.score DESC NULLS LAST, l.id LIMIT 20`));
+    assert.deepEqual(idsOf(all.data), column(`SELECT id FROM leads WHERE workspace_id = ${NORD} AND deleted_at IS NULL
+      ORDER BY score DESC NULLS LAST, id LIMIT 20`));
+    // Unsearched, the leads without a company are offered too, with companies null.
+    const everyLead = await picker(undefined, 1000);
+    const withoutCompany = column(`SELECT id FROM leads WHERE workspace_id = ${NORD} AND deleted_at IS NULL AND company_id IS NULL
+      ORDER BY id`);
+    assert.ok(withoutCompany.length > 0, 'the demo has leads without a company');
+    assert.deepEqual(everyLead.data.filter((r) => r.companies === null).map((r) => r.id).sort(), withoutCompany);
+    assert.ok(everyLead.data.filter((r) => r.company_id !== null).every((r) => typeof r.companies.name === 'string'));
     const hamburg = await picker('Hamburg');
     assert.equal(hamburg.data.length, 20);
     assert.ok(hamburg.data.every((r) => r.companies.name.includes('Hamburg')));

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { computePipelineMetrics, formatWinRate } from "./metrics";
+import { barPercent, computePipelineMetrics, formatWinRate } from "./metrics";
 
 const stages = [
   { id: "open1", is_won: false, is_lost: false },
@@ -50,5 +50,21 @@ describe("formatWinRate", () => {
     { winRate: null, text: "\u2014" },
   ])("$winRate → $text", ({ winRate, text }) => {
     expect(formatWinRate(winRate)).toBe(text);
+  });
+});
+
+describe("barPercent", () => {
+  const sums = (...values: (number | null)[]) => values.map((potential_value_sum) => ({ potential_value_sum }));
+  it.each([
+    { name: "the largest stage fills the track", value: 8000, overview: sums(8000, 2000, 0), percent: 100 },
+    { name: "others in proportion to the largest", value: 2000, overview: sums(8000, 2000, 0), percent: 25 },
+    { name: "an empty stage keeps the 2 % floor", value: 0, overview: sums(8000, 2000, 0), percent: 2 },
+    { name: "a share under 2 % is raised to 2", value: 100, overview: sums(8000, 100), percent: 2 },
+    { name: "a share just over 2 % is kept", value: 250, overview: sums(10000, 250), percent: 2.5 },
+    { name: "all sums 0: L is 1, every bar 2 %", value: 0, overview: sums(0, 0, null), percent: 2 },
+    { name: "sums under 1: L is still 1", value: 0.5, overview: sums(0.5, 0.25), percent: 50 },
+    { name: "no overview rows: L is 1", value: 0, overview: sums(), percent: 2 },
+  ])("$name", ({ value, overview, percent }) => {
+    expect(barPercent(value, overview)).toBeCloseTo(percent, 10);
   });
 });

@@ -1,5 +1,5 @@
 // The pipeline's key figures from its stages and overview rows: the open value, the won and lost
-// counts and the win rate. A missing count or sum counts as 0.
+// counts and the win rate, and the width of a stage's value bar. A missing count or sum counts as 0.
 import { wholePercent } from "./vocabulary/money";
 import type { PipelineOverviewRow, PipelineStage } from "./types";
 
@@ -33,4 +33,14 @@ export function computePipelineMetrics(stages: readonly StageFlags[], overview: 
 /** The win rate as shown: "67 %" (halves upwards), or "—" while no lead was closed. */
 export function formatWinRate(winRate: number | null): string {
   return winRate === null ? "\u2014" : `${wholePercent(winRate)} %`;
+}
+
+/**
+ * A stage's value bar in percent of the track: its value against L, the largest sum of all overview
+ * rows but at least 1 (so all-zero sums give no division by 0), and never under 2, so an empty stage
+ * still shows a sliver.
+ */
+export function barPercent(value: number, overview: readonly Pick<PipelineOverviewRow, "potential_value_sum">[]): number {
+  const largest = Math.max(1, ...overview.map((row) => Number(row.potential_value_sum ?? 0)));
+  return Math.max(2, (value / largest) * 100);
 }

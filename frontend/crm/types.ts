@@ -132,8 +132,9 @@ export interface MyLeadsRow {
 export interface LeadPickerRow {
   id: string;
   score: number | null;
-  company_id: string;
-  companies: { name: string };
+  company_id: string | null;
+  /** Null for a lead without a company (offered only while nothing is searched). */
+  companies: { name: string } | null;
 }
 
 /** One entry of a lead's timeline; the backend's functions write them, the page never does. */

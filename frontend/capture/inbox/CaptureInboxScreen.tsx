@@ -1,6 +1,7 @@
-// "Eingang": what waits for a decision in the workspace — the ideas and unclear items that quick
-// capture kept on this device, each of which can be discarded.
+// "Eingang": what waits for a decision in the workspace — the suggestions from its mail, and the
+// ideas and unclear items that quick capture kept on this device, each of which can be discarded.
 import { useActiveWorkspace, useAuthSession } from "../../backend";
+import { EmailSuggestionsSection } from "../../communication/email";
 import { PageHeader } from "../../ui/app/header/PageHeader";
 import { goBackOr } from "../../ui/app/routing";
 import { CircleQuestionMark, EmptyState, IconButton, Inbox, Layers, Lightbulb, Screen, SectionHeader, Spinner, Trash2, textStyle, type IconGlyph } from "../../ui/kit";
@@ -63,6 +64,7 @@ function InboxList({ workspaceId, items }: { workspaceId: string; items: LocalIn
   return (
     <div style={{ flex: 1, minHeight: 0, overflowY: "auto" }}>
       <div style={{ maxWidth: 860, margin: "0 auto", padding, display: "flex", flexDirection: "column", gap: space.sm, boxSizing: "border-box" }}>
+        <EmailSuggestionsSection workspaceId={workspaceId} />
         {items.length > 0 ? (
           <>
             <SectionHeader title="Aus der Schnellerfassung" count={items.length} />

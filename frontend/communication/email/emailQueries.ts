@@ -1,8 +1,8 @@
-// Cached e-mail reads, their mutations, and the keys every read and invalidation of the feature
-// uses. None of them is kept in local storage: senders, subjects, summaries and addresses of mail
-// must not lie on disk.
+// Cached reads of the suggestions and the mailbox card, and their mutations. None of them is kept in
+// local storage: senders, subjects, summaries and addresses of mail must not lie on disk.
 import { useMutation, useQuery, useQueryClient, type QueryClient } from "@tanstack/react-query";
 import { NOT_PERSISTED } from "../../backend";
+import { emailKeys } from "./keys";
 import {
   acceptEmailSuggestion,
   connectImapMailbox,
@@ -12,11 +12,6 @@ import {
   fetchImapMailboxes,
   undoEmailAutoTask,
 } from "./suggestionsApi";
-
-export const emailKeys = {
-  suggestions: (workspaceId: string | null | undefined) => ["email-suggestions", workspaceId ?? null] as const,
-  mailboxes: (workspaceId: string | null | undefined) => ["imap-mailboxes", workspaceId ?? null] as const,
-};
 
 export function useEmailSuggestions(workspaceId: string | null | undefined) {
   return useQuery({

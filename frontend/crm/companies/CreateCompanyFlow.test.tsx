@@ -112,6 +112,18 @@ describe("CreateCompanyFlow", { timeout: 15_000 }, () => {
     }
   });
 
+  it("offers no Öffnen for a candidate without an id", async () => {
+    const onCreated = vi.fn();
+    setup({ candidates: [{ ...CANDIDATES[0], candidate_company_id: null }, CANDIDATES[1]], onCreated });
+    fill("Name", "Nordlicht Arena");
+    fireEvent.click(next());
+    const sheet = await screen.findByRole("dialog", { name: "Möglicherweise schon vorhanden" });
+    expect(within(sheet).getByText("Nordlicht Arena Betriebs GmbH")).toBeInTheDocument();
+    expect(within(sheet).queryByRole("button", { name: "Nordlicht Arena Betriebs GmbH öffnen" })).toBeNull();
+    expect(within(sheet).getByRole("button", { name: "Nordlicht-Arena Flensburg öffnen" })).toBeEnabled();
+    expect(onCreated).not.toHaveBeenCalled();
+  });
+
   it("shows a failed creation on the candidates sheet and keeps it open", async () => {
     const { rpc, navigate } = setup({ candidates: CANDIDATES, create: () => backendError("permission_denied", 403) });
     fill("Name", "Nordlicht Arena");

@@ -75,7 +75,8 @@ export function CreateCompanyFlow({ workspaceId, onDone, onCancel, onCreated }: 
         candidateLabel={(c) => c.candidate_name}
         candidateMatchType={(c) => c.match_type}
         candidateConfidence={(c) => c.confidence}
-        onOpenExisting={(c) => finish({ id: c.candidate_company_id ?? "", name: c.candidate_name })}
+        canOpen={(c) => Boolean(c.candidate_company_id)}
+        onOpenExisting={(c) => c.candidate_company_id && finish({ id: c.candidate_company_id, name: c.candidate_name })}
         onCreateAnyway={() => {
           setErrorMessage(null);
           void createNow();

@@ -5,8 +5,9 @@ const SCHEME = /^([a-z][a-z\d+.-]*):/i;
 /**
  * The address to open for a stored website, or null when it is to be shown as text: a text that
  * names another scheme ("ftp://…", "javascript:…"), or one that is no web address at all. A text
- * without a scheme gets "https://" in front; a scheme in capitals is written small, as the desktop
- * opens only lower-case schemes.
+ * without a scheme gets "https://" in front. A scheme in capitals ("HTTPS://…") is written small on
+ * purpose: the desktop host opens only addresses its opener scope allows, and that scope's patterns
+ * ("http://*", "https://*") match the scheme as written, so "HTTPS://…" would be refused there.
  */
 export function websiteHref(website: string | null | undefined): string | null {
   const trimmed = website?.trim() ?? "";

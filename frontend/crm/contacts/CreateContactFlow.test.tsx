@@ -102,4 +102,17 @@ describe("CreateContactFlow", { timeout: 15_000 }, () => {
     await waitFor(() => expect(second.navigate).toHaveBeenCalledWith("/crm/contacts/k-new"));
     expect(second.rpc("create_contact")).toHaveLength(1);
   });
+
+  it("offers no Öffnen for a candidate without an id, only the creation", async () => {
+    const { navigate, onDone } = setup([{ ...DUPLICATE[0], candidate_contact_id: null }]);
+    fill("Name", "Jana J.");
+    fill("E-Mail (optional)", "jana@tsv-kiel.de");
+    fireEvent.click(next());
+    const sheet = await screen.findByRole("dialog", { name: "Möglicherweise schon vorhanden" });
+    expect(within(sheet).getByText("Jana Jensen")).toBeInTheDocument();
+    expect(within(sheet).queryByRole("button", { name: "Jana Jensen öffnen" })).toBeNull();
+    expect(within(sheet).getByRole("button", { name: "Trotzdem neu anlegen" })).toBeEnabled();
+    expect(navigate).not.toHaveBeenCalled();
+    expect(onDone).not.toHaveBeenCalled();
+  });
 });

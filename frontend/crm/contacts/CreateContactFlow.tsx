@@ -79,7 +79,8 @@ export function CreateContactFlow({ workspaceId, onDone, onCancel }: CreateConta
         candidateLabel={(c) => c.candidate_name}
         candidateMatchType={(c) => c.match_type}
         candidateConfidence={(c) => c.confidence}
-        onOpenExisting={(c) => open(c.candidate_contact_id ?? "")}
+        canOpen={(c) => Boolean(c.candidate_contact_id)}
+        onOpenExisting={(c) => c.candidate_contact_id && open(c.candidate_contact_id)}
         onCreateAnyway={() => {
           setErrorMessage(null);
           void createNow();

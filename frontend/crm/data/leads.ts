@@ -25,7 +25,10 @@ export const MY_LEADS_COLUMNS =
   "company_name, company_city, stage_name, stage_key";
 export const LEAD_DETAIL_COLUMNS =
   "*, companies(*), contacts:primary_contact_id(*), pipeline_stages(name, stage_key, is_won, is_lost), pipelines(id, name)";
-export const LEAD_PICKER_COLUMNS = "id, score, company_id, companies!inner(name)";
+/** The picker without a search: leads without a company are offered too (companies null). */
+export const LEAD_PICKER_COLUMNS = "id, score, company_id, companies(name)";
+/** The picker with a search on the company's name, which needs the company as an inner join. */
+export const SEARCHED_LEAD_PICKER_COLUMNS = "id, score, company_id, companies!inner(name)";
 
 export const HOTTEST_LEADS_LIMIT = 5;
 export const FOLLOW_UP_ALERTS_LIMIT = 50;
@@ -187,9 +190,9 @@ export async function fetchLeadSourceBreakdown(workspaceId: string): Promise<Lea
   return rows.map((row) => ({ sourceType: row.source_type, count: Number(row.lead_count) }));
 }
 
-/** Up to 20 leads with a company, by score; with a search only those whose company's name contains it. */
+/** Up to 20 leads by score; with a search only those whose company's name contains it. */
 export async function searchLeadsForPicker({ workspaceId, search }: { workspaceId: string; search?: string }): Promise<LeadPickerRow[]> {
-  let query = workspaceLeads(workspaceId, LEAD_PICKER_COLUMNS);
+  let query = workspaceLeads(workspaceId, search ? SEARCHED_LEAD_PICKER_COLUMNS : LEAD_PICKER_COLUMNS);
   if (search) query = query.ilike("companies.name", containsPattern(search));
   return rowsOf(await query.order("score", SCORE_DESCENDING).order("id", ASCENDING).limit(LEAD_PICKER_LIMIT));
 }

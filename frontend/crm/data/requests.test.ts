@@ -36,7 +36,6 @@ import {
   fetchWorkspaceLeads,
   LEAD_DETAIL_COLUMNS,
   LEAD_LIST_COLUMNS,
-  LEAD_PICKER_COLUMNS,
   MY_LEADS_COLUMNS,
   SEARCHED_LEAD_LIST_COLUMNS,
   searchLeadsForPicker,
@@ -277,11 +276,23 @@ describe("reads send their source, columns, filters, order and rows", () => {
       params: { select: "source_type,lead_count", workspace_id: "eq.w1", order: "lead_count.desc,source_type.asc.nullslast" },
     },
     {
-      name: "the lead picker",
+      name: "the lead picker without a search: the company as a plain embed, so leads without one are offered",
+      read: () => searchLeadsForPicker({ workspaceId: "w1" }),
+      path: "leads",
+      params: {
+        select: "id,score,company_id,companies(name)",
+        workspace_id: "eq.w1",
+        deleted_at: "is.null",
+        order: "score.desc.nullslast,id.asc",
+        limit: "20",
+      },
+    },
+    {
+      name: "the searched lead picker: the company as an inner join",
       read: () => searchLeadsForPicker({ workspaceId: "w1", search: "C:\\x" }),
       path: "leads",
       params: {
-        select: columns(LEAD_PICKER_COLUMNS),
+        select: "id,score,company_id,companies!inner(name)",
         workspace_id: "eq.w1",
         deleted_at: "is.null",
         "companies.name": "ilike.%C:\\\\x%",

@@ -12,6 +12,8 @@ export interface DuplicateResultsSheetProps<T> {
   candidateMatchType: (candidate: T) => string;
   /** From 0 to 1. */
   candidateConfidence: (candidate: T) => number;
+  /** Whether the candidate can be opened (it names its record); one that cannot offers no "Öffnen". */
+  canOpen?: (candidate: T) => boolean;
   onOpenExisting: (candidate: T) => void;
   onCreateAnyway: () => void;
   onCancel: () => void;
@@ -28,6 +30,7 @@ export function DuplicateResultsSheet<T>({
   candidateLabel,
   candidateMatchType,
   candidateConfidence,
+  canOpen = () => true,
   onOpenExisting,
   onCreateAnyway,
   onCancel,
@@ -62,13 +65,15 @@ export function DuplicateResultsSheet<T>({
                   <span style={{ ...textStyle(type.label), color: colors.fg, overflowWrap: "anywhere" }}>{label}</span>
                   <StatusPill tone="warning" label={matchText(candidateMatchType(candidate), candidateConfidence(candidate))} />
                 </div>
-                <Button
-                  size="sm"
-                  variant="secondary"
-                  label="Öffnen"
-                  accessibilityLabel={`${label} öffnen`}
-                  onPress={() => onOpenExisting(candidate)}
-                />
+                {canOpen(candidate) && (
+                  <Button
+                    size="sm"
+                    variant="secondary"
+                    label="Öffnen"
+                    accessibilityLabel={`${label} öffnen`}
+                    onPress={() => onOpenExisting(candidate)}
+                  />
+                )}
               </li>
             );
           })}

@@ -128,6 +128,20 @@ describe("useMoveLeadStage", () => {
     expect(invalidated()).toEqual([crmKeys.leads("w1"), crmKeys.pipelineOverviews, crmKeys.lead("l1")]);
   });
 
+  it("a lead without a stage shows the new stage's name at once, with its key and flags from the cached pipeline", async () => {
+    const { client, result, release } = moveWith(async () => json(null));
+    client.setQueryData(crmKeys.lead("l1"), { ...cached, pipeline_stage_id: null, pipeline_stages: null });
+    client.setQueryData(crmKeys.defaultPipeline("w1"), {
+      id: "p1",
+      pipeline_stages: [{ id: "s7", pipeline_id: "p1", name: "Won", stage_key: "won", position: 7, is_won: true, is_lost: false }],
+    });
+    act(() => result.current.mutate({ stageId: "s7", stageName: "Won" }));
+    await waitFor(() => expect(client.getQueryData<Lead>(crmKeys.lead("l1"))?.pipeline_stage_id).toBe("s7"));
+    expect(client.getQueryData<Lead>(crmKeys.lead("l1"))!.pipeline_stages).toEqual({ name: "Won", stage_key: "won", is_won: true, is_lost: false });
+    release();
+    await waitFor(() => expect(result.current.isSuccess).toBe(true));
+  });
+
   it("a failed move puts the cached lead back exactly, reports the German text and still refreshes", async () => {
     const { client, result, invalidated, release } = moveWith(async () => json({ message: "stage_pipeline_mismatch" }, 400));
     act(() => result.current.mutate({ stageId: "s9", stageName: "lost" }));

@@ -26,6 +26,7 @@ import type {
   CreateLeadParams,
   Lead,
   MoveLeadStageInput,
+  Pipeline,
   UpdateCompanyInput,
   UpdateContactInput,
 } from "../types";
@@ -102,7 +103,9 @@ export function useMoveLeadStage(workspaceId: string, leadId: string) {
         client.setQueryData<Lead>(crmKeys.lead(leadId), {
           ...before,
           pipeline_stage_id: stageId,
-          pipeline_stages: before.pipeline_stages ? { ...before.pipeline_stages, name: stageName } : before.pipeline_stages,
+          pipeline_stages: before.pipeline_stages
+            ? { ...before.pipeline_stages, name: stageName }
+            : stageRefFromPipeline(client, workspaceId, stageId, stageName),
         });
       }
       return { before };
@@ -112,6 +115,15 @@ export function useMoveLeadStage(workspaceId: string, leadId: string) {
     },
     onSettled: () => refreshLeads(client, workspaceId, leadId),
   });
+}
+
+/**
+ * The stage of a lead that had none, so "Stufe" shows the new name at once: key and flags from the
+ * cached default pipeline where it holds the stage, else blank until the refetch brings them.
+ */
+function stageRefFromPipeline(client: QueryClient, workspaceId: string, stageId: string, stageName: string): NonNullable<Lead["pipeline_stages"]> {
+  const stage = client.getQueryData<Pipeline | null>(crmKeys.defaultPipeline(workspaceId))?.pipeline_stages.find((s) => s.id === stageId);
+  return { name: stageName, stage_key: stage?.stage_key ?? "", is_won: stage?.is_won ?? false, is_lost: stage?.is_lost ?? false };
 }
 
 /** Adding a note refreshes the lead's timeline only. */

@@ -81,27 +81,29 @@ function LeadDetail({ lead, onClose }: { lead: Lead; onClose?: () => void }) {
   const setStatus = useSetLeadStatus(lead.id);
   const [section, setSection] = useState<Section>("overview");
   const [sheet, setSheet] = useState<OverviewSheet | null>(null);
-  // Every opening starts from fresh fields and without the error of an earlier attempt.
+  // Every opening starts from fresh fields and without the error of an earlier attempt. A write
+  // still running keeps its state: the closing row stays inactive while a status change runs.
   const open = (next: OverviewSheet) => {
-    for (const mutation of [setScore, setNextAction, addNote, setValue, setStatus]) mutation.reset();
+    for (const mutation of [setScore, setNextAction, addNote, setValue, setStatus]) if (!mutation.isPending) mutation.reset();
     setSheet(next);
   };
   const close = () => setSheet(null);
+  // A write that ends after its sheet was closed (or another opened) leaves the current sheet alone.
+  const closeIfOpen = (which: OverviewSheet) => setSheet((current) => (current === which ? null : current));
   // Every failed edit is also told in a toast; a sheet keeps its input and shows the error as well.
   const failed = (error: unknown) => toast.show(messageOf(error), "danger");
+  // The outcome comes from the write's own promise, not from callbacks of the mutation's observer,
+  // which are dropped when the observer starts another write or the screen closes.
+  const report = <V,>(write: (variables: V) => Promise<unknown>, variables: V, onSuccess?: () => void) => {
+    write(variables).then(() => onSuccess?.(), failed);
+  };
   const stages = pipeline.data?.pipeline_stages ?? [];
 
   const changeStatus = (status: LeadStatus, reason?: string) => {
-    setStatus.mutate(
-      { status, reason },
-      {
-        onSuccess: () => {
-          if (sheet === "lost") close();
-          toast.show(`Lead ist jetzt „${leadStatusLabels[status]}“.`, "success");
-        },
-        onError: failed,
-      },
-    );
+    report(setStatus.mutateAsync, { status, reason }, () => {
+      closeIfOpen("lost");
+      toast.show(`Lead ist jetzt „${leadStatusLabels[status]}“.`, "success");
+    });
   };
 
   return (
@@ -136,7 +138,7 @@ function LeadDetail({ lead, onClose }: { lead: Lead; onClose?: () => void }) {
         onSelect={(value) => {
           const stage = stages.find((s) => s.id === value);
           if (!stage) return;
-          moveStage.mutate({ stageId: stage.id, stageName: stage.name }, { onError: failed });
+          report(moveStage.mutateAsync, { stageId: stage.id, stageName: stage.name });
         }}
       />
       <SelectSheet
@@ -147,7 +149,7 @@ function LeadDetail({ lead, onClose }: { lead: Lead; onClose?: () => void }) {
         clearLabel="Nicht zugewiesen"
         onClose={close}
         onSelect={(value) => {
-          if (value !== null) assign.mutate(value, { onError: failed });
+          if (value !== null) report(assign.mutateAsync, value);
         }}
       />
       {sheet === "score" && (
@@ -156,7 +158,7 @@ function LeadDetail({ lead, onClose }: { lead: Lead; onClose?: () => void }) {
           currentScore={lead.score}
           isSubmitting={setScore.isPending}
           errorMessage={setScore.error ? messageOf(setScore.error) : null}
-          onSubmit={(input) => setScore.mutate(input, { onSuccess: close, onError: failed })}
+          onSubmit={(input) => report(setScore.mutateAsync, input, () => closeIfOpen("score"))}
           onClose={close}
         />
       )}
@@ -167,7 +169,7 @@ function LeadDetail({ lead, onClose }: { lead: Lead; onClose?: () => void }) {
           currentNextActionAt={lead.next_action_at}
           isSubmitting={setNextAction.isPending}
           errorMessage={setNextAction.error ? messageOf(setNextAction.error) : null}
-          onSubmit={(input) => setNextAction.mutate(input, { onSuccess: close, onError: failed })}
+          onSubmit={(input) => report(setNextAction.mutateAsync, input, () => closeIfOpen("nextAction"))}
           onClose={close}
         />
       )}
@@ -176,7 +178,7 @@ function LeadDetail({ lead, onClose }: { lead: Lead; onClose?: () => void }) {
           visible
           isSubmitting={addNote.isPending}
           errorMessage={addNote.error ? messageOf(addNote.error) : null}
-          onSubmit={(input) => addNote.mutate(input, { onSuccess: close, onError: failed })}
+          onSubmit={(input) => report(addNote.mutateAsync, input, () => closeIfOpen("note"))}
           onClose={close}
         />
       )}
@@ -185,7 +187,7 @@ function LeadDetail({ lead, onClose }: { lead: Lead; onClose?: () => void }) {
           currentValue={lead.potential_value}
           isSubmitting={setValue.isPending}
           errorMessage={setValue.error ? messageOf(setValue.error) : null}
-          onSubmit={(amount) => setValue.mutate(amount, { onSuccess: close, onError: failed })}
+          onSubmit={(amount) => report(setValue.mutateAsync, amount, () => closeIfOpen("value"))}
           onClose={close}
         />
       )}
@@ -206,10 +208,7 @@ function LeadDetail({ lead, onClose }: { lead: Lead; onClose?: () => void }) {
         onCancel={close}
         onConfirm={() => {
           close();
-          softDelete.mutate(undefined, {
-            onSuccess: () => (onClose ? onClose() : goBackOr("/(app)/(tabs)/crm")),
-            onError: failed,
-          });
+          report(softDelete.mutateAsync, undefined, () => (onClose ? onClose() : goBackOr("/(app)/(tabs)/crm")));
         }}
       />
     </div>

@@ -1,6 +1,6 @@
 // "Lead anlegen": a lead for a chosen or a newly created company, with an optional primary contact,
 // priority and source. The new lead is assigned to its creator and opened.
-import { useCallback, useState } from "react";
+import { useCallback, useRef, useState } from "react";
 import { useAuthSession } from "../../backend";
 import { useTextShades } from "../../ui/theme/textShades";
 import { Button, SearchPickerSheet, SelectSheet, Sheet, textStyle } from "../../ui/kit";
@@ -50,6 +50,10 @@ export function CreateLeadFlow({ workspaceId, onDone, onCancel }: CreateLeadFlow
   const [priority, setPriority] = useState<LeadPriority>("MEDIUM");
   const [sourceType, setSourceType] = useState<string | null>(null);
   const [errorMessage, setErrorMessage] = useState<string | null>(null);
+  // The whole sequence (create, then assign) counts as one submission: the button stays inactive
+  // until it ends, and a second press inside the same tick is dropped by the ref.
+  const [submitting, setSubmitting] = useState(false);
+  const submittingRef = useRef(false);
   const contacts = useCompanyContacts(company?.id);
   const contact = contacts.data?.find((c) => c.id === contactId);
 
@@ -64,7 +68,9 @@ export function CreateLeadFlow({ workspaceId, onDone, onCancel }: CreateLeadFlow
   };
 
   const submit = async () => {
-    if (!company) return;
+    if (!company || submittingRef.current) return;
+    submittingRef.current = true;
+    setSubmitting(true);
     setErrorMessage(null);
     try {
       const id = await create.mutateAsync(createLeadParams(workspaceId, { companyId: company.id, contactId, priority, sourceType }));
@@ -75,6 +81,8 @@ export function CreateLeadFlow({ workspaceId, onDone, onCancel }: CreateLeadFlow
       pushRoute(LEAD_ROUTE + id);
     } catch (error) {
       setErrorMessage((error instanceof Error && error.message) || "Unbekannter Fehler.");
+      submittingRef.current = false;
+      setSubmitting(false);
     }
   };
 
@@ -112,7 +120,7 @@ export function CreateLeadFlow({ workspaceId, onDone, onCancel }: CreateLeadFlow
               {errorMessage}
             </div>
           )}
-          <Button label="Lead anlegen" disabled={!company} loading={create.isPending} onPress={() => void submit()} />
+          <Button label="Lead anlegen" disabled={!company || submitting} loading={submitting} onPress={() => void submit()} />
           <Button label="Abbrechen" variant="ghost" onPress={onCancel} />
         </div>
       </Sheet>

@@ -3,7 +3,7 @@ import { Card, Skeleton, textStyle } from "../../ui/kit";
 import { useTextShades } from "../../ui/theme/textShades";
 import { useTheme } from "../../ui/theme";
 import { useFollowUpCount, useLeadSourceBreakdown, useNewLeadsThisWeek } from "../hooks/queries";
-import { computePipelineMetrics, formatWinRate } from "../metrics";
+import { barPercent, computePipelineMetrics, formatWinRate } from "../metrics";
 import type { PipelineOverviewRow, PipelineStage } from "../types";
 import { labelForSourceType, stageLabel } from "../vocabulary/labels";
 import { formatAmount } from "../vocabulary/money";
@@ -16,12 +16,6 @@ export interface SalesDashboardProps {
 }
 
 const DASH = "\u2014";
-
-/** The bar's width in percent: the stage's value against the largest, at least 2. */
-export function barPercent(value: number, overview: readonly Pick<PipelineOverviewRow, "potential_value_sum">[]): number {
-  const largest = Math.max(1, ...overview.map((row) => Number(row.potential_value_sum ?? 0)));
-  return Math.max(2, (value / largest) * 100);
-}
 
 export function SalesDashboard({ workspaceId, stages, overview }: SalesDashboardProps) {
   const { colors, space, type } = useTheme();

@@ -5,15 +5,27 @@ import { useState } from "react";
 import { goBackOr } from "../../ui/app/routing";
 import { Dialog, FormSheet, useToast } from "../../ui/kit";
 
+/** What the frame reads of a mutation: `submittedAt` orders the two writes' failures. */
+interface WriteState {
+  isPending: boolean;
+  error: Error | null;
+  submittedAt: number;
+}
+
+/** The error line: the failure of whichever write was tried last (they never run side by side). */
+function lastFailure(update: WriteState, remove: WriteState): string | null {
+  const failed = [update, remove].filter((write) => write.error !== null);
+  failed.sort((a, b) => b.submittedAt - a.submittedAt);
+  return failed[0]?.error?.message ?? null;
+}
+
 export interface EditSheetFrameProps {
   title: string;
   canSubmit: boolean;
   onSave: () => void;
   onClose: () => void;
-  update: { isPending: boolean; error: Error | null };
-  remove: {
-    isPending: boolean;
-    error: Error | null;
+  update: WriteState;
+  remove: WriteState & {
     mutate: (id: string, callbacks: { onSuccess: () => void; onError: () => void }) => void;
   };
   recordId: string;
@@ -25,7 +37,11 @@ export interface EditSheetFrameProps {
 export function EditSheetFrame({ title, canSubmit, onSave, onClose, update, remove, recordId, deletion, children }: EditSheetFrameProps) {
   const toast = useToast();
   const [confirming, setConfirming] = useState(false);
-  const errorMessage = update.error?.message ?? remove.error?.message ?? null;
+  const errorMessage = lastFailure(update, remove);
+  // No delete while a save runs, so the two writes' failures come one after the other.
+  const askToDelete = () => {
+    if (!update.isPending) setConfirming(true);
+  };
   return (
     <>
       <FormSheet
@@ -37,7 +53,7 @@ export function EditSheetFrame({ title, canSubmit, onSave, onClose, update, remo
         onSubmit={onSave}
         onClose={onClose}
         dangerLabel={deletion?.label}
-        onDanger={deletion ? () => setConfirming(true) : undefined}
+        onDanger={deletion ? askToDelete : undefined}
       >
         {children}
       </FormSheet>

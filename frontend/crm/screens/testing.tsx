@@ -14,7 +14,7 @@ configure({ asyncUtilTimeout: 5000 });
 export { jsonResponse };
 
 /** Answers through `route` (an empty list where it gives nothing); `rpc(name)` lists the bodies sent to one function. */
-export function fakeBackend(route: (url: URL, method: string) => Response | undefined) {
+export function fakeBackend(route: (url: URL, method: string) => Response | Promise<Response> | undefined) {
   const fake = installFakeFetch(((url, method) => route(url, method) ?? jsonResponse([])) as FakeRoute);
   const rpc = (name: string) => fake.requests.filter((r) => new URL(r.url).pathname === `/rest/v1/rpc/${name}`).map((r) => r.body);
   return { ...fake, rpc };

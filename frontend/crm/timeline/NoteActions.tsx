@@ -43,6 +43,7 @@ export function NoteActions({ activity }: { activity: LeadActivity }) {
 
 function EditNoteSheet({ activity, onClose }: { activity: LeadActivity; onClose: () => void }) {
   const client = useQueryClient();
+  const toast = useToast();
   const [title, setTitle] = useState(activity.title ?? "");
   const [body, setBody] = useState(activity.description ?? "");
   const [saving, setSaving] = useState(false);
@@ -64,8 +65,11 @@ function EditNoteSheet({ activity, onClose }: { activity: LeadActivity; onClose:
             onClose();
           },
           (error: unknown) => {
+            // Told in a toast like every failed edit of the lead; the sheet keeps the text to retry.
+            const message = error instanceof Error && error.message ? error.message : UNKNOWN_ERROR;
             setSaving(false);
-            setErrorMessage(error instanceof Error && error.message ? error.message : UNKNOWN_ERROR);
+            setErrorMessage(message);
+            toast.show(message, "danger");
           },
         );
       }}

@@ -190,13 +190,13 @@ describe("companies and contacts", () => {
     await viewer.waitForURL(CONTACT_URL);
     await viewer.getByRole("heading", { level: 1 }).last().waitFor();
     expect(await viewer.getByRole("button", { name: "Bearbeiten" }).count()).toBe(0);
-    const createButton = viewer.getByRole("button", { name: "Neu anlegen" });
-    if ((await createButton.count()) > 0) {
-      await createButton.first().click();
-      const menu = viewer.getByRole("dialog", { name: "Neu anlegen" });
-      expect(await menu.getByText("Firma", { exact: true }).count()).toBe(0);
-      expect(await menu.getByText("Kontakt", { exact: true }).count()).toBe(0);
-    }
+    // The role may create nothing at all: the sidebar offers no "Neu anlegen" and its shortcut
+    // opens no menu, so there is no way to "Firma" or "Kontakt".
+    await viewer.getByRole("button", { name: "Suchen" }).waitFor();
+    expect(await viewer.getByRole("button", { name: "Neu anlegen" }).count()).toBe(0);
+    await viewer.keyboard.press("n");
+    await viewer.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    expect(await viewer.getByRole("dialog", { name: "Neu anlegen" }).count()).toBe(0);
     await second.close();
   });
 });

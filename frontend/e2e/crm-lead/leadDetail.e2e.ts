@@ -1,5 +1,5 @@
-// One lead's life on its detail screen against the stand-in: opened from the search, its stage
-// moved, score, value and next step set, assigned, notes added, edited and deleted, a document
+// One lead's life on its detail screen against the stand-in: opened from the CRM list (in the
+// detail panel) and from the search, its stage moved, score, value and next step set, assigned, notes added, edited and deleted, a document
 // opened through its signed address, won, reactivated and paused, each change on the timeline in
 // German; a note another session adds shows up live; a stage move the stand-in refuses rolls back.
 // The leads live in a workspace of this file's own, so their changes meet no other file's counts.
@@ -52,7 +52,7 @@ async function leadRow(id: string) {
   };
 }
 
-const row = (label: string) => page.getByRole("button", { name: new RegExp(`^${label}`) });
+const row = (label: string, scope: Page | Locator = page) => scope.getByRole("button", { name: new RegExp(`^${label}`) });
 const dialog = (name: string) => page.getByRole("dialog", { name });
 const toast = (text: string) => page.getByText(text, { exact: true });
 
@@ -102,7 +102,25 @@ describe("a lead's life on its detail screen", () => {
       p_summary: "Das Angebot für die Hallennutzung",
     });
 
-    // Opened from the search's hits.
+    // Opened from the CRM list: on a wide window in the detail panel beside the list, where the
+    // stage is moved.
+    await page.goto(`${env.pageOrigin}/crm`);
+    await page.getByRole("button", { name: "Alle" }).click();
+    await page.getByRole("textbox", { name: "Unternehmen suchen" }).fill(name);
+    const listed = page.locator("[data-table-row]").filter({ hasText: name });
+    await expect.poll(async () => (await page.locator("[data-table-row]").allTextContents()).map((t) => t.includes(name)), { timeout: 15_000 }).toEqual([true]);
+    await listed.click();
+    const panel = page.getByRole("complementary", { name: "Detailansicht" });
+    await panel.getByRole("heading", { name }).waitFor();
+    await panel.getByText("Kein nächster Schritt", { exact: true }).waitFor();
+    await row("Stufe", panel).click();
+    await pick("Stufe wählen", "Kontaktiert");
+    await expect.poll(async () => (await leadRow(leadId)).pipeline_stages?.name, { timeout: 15_000 }).toBe("Contacted");
+    await row("Stufe", panel).filter({ hasText: "Kontaktiert" }).waitFor();
+    await panel.getByRole("button", { name: "Panel schließen" }).click();
+    await panel.waitFor({ state: "detached" });
+
+    // Opened from the search's hits, on its own route.
     await page.getByRole("button", { name: "Suchen" }).click();
     await page.getByRole("combobox", { name: "Globale Suche" }).fill(name);
     await page.getByRole("option", { name: `Lead: ${name}` }).click();
@@ -111,11 +129,6 @@ describe("a lead's life on its detail screen", () => {
     await page.getByRole("heading", { name }).waitFor();
     await page.getByText("Kein nächster Schritt", { exact: true }).waitFor();
     await page.getByText("Noch nicht festgelegt", { exact: true }).waitFor();
-
-    // Stage.
-    await row("Stufe").click();
-    await pick("Stufe wählen", "Kontaktiert");
-    await expect.poll(async () => (await leadRow(leadId)).pipeline_stages?.name).toBe("Contacted");
     await row("Stufe").filter({ hasText: "Kontaktiert" }).waitFor();
 
     // Score: an out-of-range text is refused before anything is sent.
@@ -212,10 +225,9 @@ describe("a lead's life on its detail screen", () => {
     await toast("Lead ist jetzt „Pausiert“.").waitFor();
     await expect.poll(async () => (await leadRow(leadId)).status).toBe("ON_HOLD");
 
-    // The timeline tells each change in German.
+    // The timeline tells each change in German (once it has read the closing's entries again).
     await chooseSection("Timeline");
-    const texts = (await timeline.getByRole("listitem").allTextContents()).join("\n");
-    for (const expected of [
+    const told = [
       "Stufe geändert",
       "Neu → Kontaktiert",
       "Score geändert",
@@ -227,9 +239,16 @@ describe("a lead's life on its detail screen", () => {
       "Gewonnen → Aktiv",
       "Aktiv → Pausiert",
       "Lead erstellt",
-    ]) {
-      expect(texts).toContain(expected);
-    }
+    ];
+    await expect
+      .poll(
+        async () => {
+          const texts = (await timeline.getByRole("listitem").allTextContents()).join("\n");
+          return told.filter((expected) => !texts.includes(expected));
+        },
+        { timeout: 15_000 },
+      )
+      .toEqual([]);
   });
 
   it("shows a refused stage move at once, then puts the old stage back with the refusal", async () => {

@@ -1,32 +1,31 @@
 // The CRM screen end to end against the stand-in with its ~1,000 demo leads: views and scopes,
-// filters and search, a lead created with a new company from inside the form, a change made in
-// another session showing up without a reload, and the states of a workspace without a pipeline.
-// The demo leads are only read here; leads are created and changed in a workspace of this file's
-// own, as other files count the demo workspace's leads while this one runs.
+// filters and search, "Alle" paged to its end, a lead created with a new company from inside the
+// form, a change made in another session showing up without a reload, and the states of a workspace
+// without a pipeline. What writes more than a lead of its own (a lead at the top of "Meine", a
+// stage move seen on the board, the default pipeline created) runs in a company of this run.
 import type { SupabaseClient } from "@supabase/supabase-js";
-import type { Page } from "playwright-core";
+import type { Page, Response } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../support/browser";
 import { demoUser, e2eEnv } from "../support/env";
-import { createPrivateOrganization } from "../support/privateOrganization";
 import { openSignedIn, signedInBackend } from "../support/signIn";
+import { adminSql, createPrivateCrm, type PrivateCrm } from "./privateWorkspaces";
 
 const env = e2eEnv();
 const ben = demoUser(env, "oneWorkspace");
+const anna = demoUser(env, "twoWorkspaces");
 const greta = demoUser(env, "readOnly");
 const NORD = "20000000-0000-4000-8000-000000000001";
+const NEGOTIATION = "51000000-0000-4000-8000-000000000107";
 const tag = Date.now().toString(36);
-const own = createPrivateOrganization(env, "Leadliste", ["Vertrieb Elbe"], {
-  seller: { fullName: "Sina Seller", role: "sales" },
-  admin: { fullName: "Anna Admin", role: "admin" },
-});
-const OWN_WORKSPACE = own.workspaces[0]!.id;
 
 let browser: BrowserSession;
 let page: Page;
 let backend: SupabaseClient;
+let crm: PrivateCrm;
 
 beforeAll(async () => {
+  crm = createPrivateCrm(env.backendDir, tag);
   backend = await signedInBackend(env, ben);
   browser = await openBrowser();
   page = await openSignedIn(browser, env.pageOrigin, ben);
@@ -36,8 +35,17 @@ afterAll(async () => {
   await browser?.close();
 });
 
-const rows = () => page.locator("[data-table-row]");
-const firstCompanies = async (n = 3) => (await rows().allTextContents()).slice(0, n);
+const rows = (p: Page = page) => p.locator("[data-table-row]");
+const firstCompanies = async (n = 3, p: Page = page) => (await rows(p).allTextContents()).slice(0, n);
+
+/** Company names of Nord's live leads in the list's order (score descending, no score last, then id). */
+async function companiesInOrder(from: number, to: number, stageId?: string): Promise<string[]> {
+  let query = backend.from("leads").select("id, companies(name)").eq("workspace_id", NORD).is("deleted_at", null);
+  if (stageId) query = query.eq("pipeline_stage_id", stageId);
+  const { data, error } = await query.order("score", { ascending: false, nullsFirst: false }).order("id").range(from, to);
+  if (error) throw error;
+  return (data as unknown as { companies: { name: string } | null }[]).map((l) => l.companies?.name ?? "Unbekanntes Unternehmen");
+}
 
 async function openCrm(p: Page = page) {
   await p.goto(`${env.pageOrigin}/crm`);
@@ -91,78 +99,117 @@ describe("the CRM screen", () => {
     await expect.poll(async () => (await rows().allTextContents()).map((t) => t.includes("Hansa Sportpark"))).toEqual([true]);
   });
 
-  describe("in a workspace of this file's own", () => {
-    let sellerBrowser: BrowserSession;
-    let seller: Page;
-    let sellerDb: SupabaseClient;
+  it("filters 'Alle' by stage: the stage's leads in the list's order", async () => {
+    await openCrm();
+    await page.getByRole("button", { name: "Alle" }).click();
+    await page.getByRole("button", { name: "Stufe" }).click();
+    await page.getByRole("dialog", { name: "Nach Stufe filtern" }).getByText("Verhandlung", { exact: true }).click();
+    await page.getByRole("button", { name: "Verhandlung" }).waitFor();
+    const expected = await companiesInOrder(0, 2, NEGOTIATION);
+    await expect
+      .poll(async () => (await firstCompanies()).map((text, i) => text.startsWith(expected[i]!) && text.includes("Verhandlung")), { timeout: 15_000 })
+      .toEqual([true, true, true]);
+    expect((await rows().allTextContents()).every((text) => text.includes("Verhandlung"))).toBe(true);
+  });
 
-    /** A company of this run with one lead in the file's own workspace. */
-    async function ownLead(db: SupabaseClient, name: string): Promise<string> {
-      const { data: companyId, error } = await db.rpc("create_company", { p_workspace_id: OWN_WORKSPACE, p_name: name });
+  it("pages 'Alle' to its end: as many leads as the workspace has live ones, the last as the database orders them", { timeout: 300_000 }, async () => {
+    // Rows per page read, by offset. Pages before the last are full (the list pages on only after a
+    // full one); the first may come from the page's persisted cache without a read.
+    const pages = new Map<number, number>();
+    const countPage = async (response: Response) => {
+      const url = new URL(response.url());
+      if (url.pathname !== "/rest/v1/leads" || url.searchParams.get("workspace_id") !== `eq.${NORD}` || !url.searchParams.has("offset")) return;
+      // Only the unfiltered list's pages.
+      if (["pipeline_stage_id", "assigned_to", "priority", "status", "companies.name"].some((key) => url.searchParams.has(key))) return;
+      if (response.request().method() !== "GET" || !response.ok()) return;
+      const rowsOfPage = ((await response.json().catch(() => [])) as unknown[]).length;
+      pages.set(Number(url.searchParams.get("offset")), rowsOfPage);
+    };
+    page.on("response", countPage);
+    try {
+      await openCrm();
+      await page.getByRole("button", { name: "Alle" }).click();
+      await rows().first().waitFor();
+      const { count, error } = await backend.from("leads").select("id", { count: "exact", head: true }).eq("workspace_id", NORD).is("deleted_at", null);
       if (error) throw error;
-      const lead = await db.rpc("create_lead", { p_workspace_id: OWN_WORKSPACE, p_company_id: companyId });
-      if (lead.error) throw lead.error;
-      return lead.data as string;
+      const lastPage = () => {
+        const offset = Math.max(0, ...pages.keys());
+        return { offset, rows: pages.get(offset) ?? 0 };
+      };
+      const body = page.locator("[data-rivo-table] > div > div").first();
+      // Scrolling to the end asks for the next page while there is one; the list ends with a short page.
+      const deadline = Date.now() + 240_000;
+      while (Date.now() < deadline && !(pages.size > 0 && lastPage().rows < 25)) {
+        await body.evaluate((el) => el.scrollTo(0, el.scrollHeight));
+        await page.waitForTimeout(250);
+      }
+      expect({ ...lastPage(), shown: lastPage().offset + lastPage().rows }).toEqual({
+        offset: Math.floor(count! / 25) * 25,
+        rows: count! % 25,
+        shown: count,
+      });
+      const last = await companiesInOrder(count! - 3, count! - 1);
+      await expect
+        .poll(
+          async () => {
+            await body.evaluate((el) => el.scrollTo(0, el.scrollHeight));
+            return (await rows().allTextContents()).slice(-3).map((text, i) => text.startsWith(last[i]!));
+          },
+          { timeout: 15_000 },
+        )
+        .toEqual([true, true, true]);
+      // Nothing further is asked for at the end.
+      expect(lastPage().offset).toBe(Math.floor(count! / 25) * 25);
+    } finally {
+      page.off("response", countPage);
     }
+  });
 
-    beforeAll(async () => {
-      sellerDb = await signedInBackend(env, own.people.seller);
-      // Two leads to start with, so the list and the board are not empty.
-      for (const name of [`Vorrat A ${tag}`, `Vorrat B ${tag}`]) await ownLead(sellerDb, name);
-      sellerBrowser = await openBrowser();
-      seller = await openSignedIn(sellerBrowser, env.pageOrigin, own.people.seller);
-    });
+  it("creates a lead with a new company from inside the form; it shows in 'Meine' and the pipeline's count", async () => {
+    await openCrm();
+    const subtitle = page.getByText(/^\d+ Leads in der Pipeline$/);
+    const before = parseInt((await subtitle.textContent())!, 10);
+    await page.getByRole("button", { name: "Neuer Lead" }).click();
+    const form = page.getByRole("dialog", { name: "Lead anlegen" });
+    await form.getByRole("button", { name: "Neues Unternehmen" }).click();
+    const company = page.getByRole("dialog", { name: "Unternehmen anlegen" });
+    const name = `Leadprobe ${tag} GmbH`;
+    await company.getByLabel("Name").fill(name);
+    await company.getByRole("button", { name: "Weiter" }).click();
+    const candidates = page.getByRole("dialog", { name: "Möglicherweise schon vorhanden" });
+    await Promise.race([form.getByRole("button", { name: `Unternehmen: ${name}` }).waitFor(), candidates.waitFor()]);
+    if (await candidates.isVisible()) await candidates.getByRole("button", { name: "Trotzdem neu anlegen" }).click();
+    await form.getByRole("button", { name: `Unternehmen: ${name}` }).waitFor();
+    await form.getByRole("button", { name: "Priorität: Mittel" }).click();
+    await page.getByRole("dialog", { name: "Priorität wählen" }).getByText("Dringend", { exact: true }).click();
+    await form.getByRole("button", { name: "Lead anlegen" }).click();
+    await page.waitForURL(/\/crm\/lead\/[0-9a-f-]{36}$/);
+    const leadId = /\/crm\/lead\/([0-9a-f-]{36})$/.exec(page.url())![1]!;
+    const { data } = await backend.from("leads").select("priority, assigned_to, companies(name)").eq("id", leadId).single();
+    const lead = data as unknown as { priority: string; assigned_to: string; companies: { name: string } };
+    expect([lead.priority, lead.companies.name]).toEqual(["URGENT", name]);
+    expect(lead.assigned_to).toBe("30000000-0000-4000-8000-000000000002");
 
-    afterAll(async () => {
-      await sellerBrowser?.close();
-    });
+    await openCrm();
+    // A new lead has no score: "Meine" orders by score, so it is found by its name.
+    await page.getByRole("textbox", { name: "Unternehmen suchen" }).fill(name);
+    await expect.poll(async () => (await rows().allTextContents()).map((t) => t.includes(name))).toEqual([true]);
+    // The board counts it in its stage.
+    await expect.poll(async () => parseInt((await subtitle.textContent())!, 10)).toBe(before + 1);
+  });
 
-    it("creates a lead with a new company from inside the form; it shows in 'Meine' and the pipeline's count", async () => {
-      await openCrm(seller);
-      const subtitle = seller.getByText(/^\d+ Leads? in der Pipeline$/);
-      await expect.poll(async () => parseInt((await subtitle.textContent())!, 10)).toBe(2);
-      await seller.getByRole("button", { name: "Neuer Lead" }).click();
-      const form = seller.getByRole("dialog", { name: "Lead anlegen" });
-      await form.getByRole("button", { name: "Neues Unternehmen" }).click();
-      const company = seller.getByRole("dialog", { name: "Unternehmen anlegen" });
-      const name = `Leadprobe ${tag} GmbH`;
-      await company.getByLabel("Name").fill(name);
-      await company.getByRole("button", { name: "Weiter" }).click();
-      const candidates = seller.getByRole("dialog", { name: "Möglicherweise schon vorhanden" });
-      await Promise.race([form.getByRole("button", { name: `Unternehmen: ${name}` }).waitFor(), candidates.waitFor()]);
-      if (await candidates.isVisible()) await candidates.getByRole("button", { name: "Trotzdem neu anlegen" }).click();
-      await form.getByRole("button", { name: `Unternehmen: ${name}` }).waitFor();
-      await form.getByRole("button", { name: "Priorität: Mittel" }).click();
-      await seller.getByRole("dialog", { name: "Priorität wählen" }).getByText("Dringend", { exact: true }).click();
-      await form.getByRole("button", { name: "Lead anlegen" }).click();
-      await seller.waitForURL(/\/crm\/lead\/[0-9a-f-]{36}$/);
-      const leadId = /\/crm\/lead\/([0-9a-f-]{36})$/.exec(seller.url())![1]!;
-      const { data } = await sellerDb.from("leads").select("priority, assigned_to, companies(name)").eq("id", leadId).single();
-      const lead = data as unknown as { priority: string; assigned_to: string; companies: { name: string } };
-      expect([lead.priority, lead.companies.name]).toEqual(["URGENT", name]);
-      expect(lead.assigned_to).toBe(own.people.seller.id);
-
-      await openCrm(seller);
-      // A new lead has no score: "Meine" orders by score, so it is found by its name.
-      await seller.getByRole("textbox", { name: "Unternehmen suchen" }).fill(name);
-      await expect.poll(async () => (await seller.locator("[data-table-row]").allTextContents()).map((t) => t.includes(name))).toEqual([true]);
-      // The board counts it in its stage.
-      await expect.poll(async () => parseInt((await subtitle.textContent())!, 10)).toBe(3);
-    });
-
-    it("shows a lead changed in another session without a reload", async () => {
-      const name = `Fernprobe ${tag}`;
-      const leadId = await ownLead(sellerDb, name);
-      await openCrm(seller);
-      await seller.getByRole("button", { name: "Alle" }).click();
-      await seller.getByRole("textbox", { name: "Unternehmen suchen" }).fill(name);
-      await expect.poll(async () => (await seller.locator("[data-table-row]").allTextContents()).length).toBe(1);
-      const other = await signedInBackend(env, own.people.admin);
-      const step = `Rückruf ${tag}`;
-      const { error } = await other.rpc("set_lead_next_action", { p_lead_id: leadId, p_next_action: step, p_next_action_at: null });
-      if (error) throw error;
-      await seller.getByText(step).waitFor({ timeout: 20_000 });
-    });
+  it("shows a lead changed in another session without a reload", async () => {
+    await openCrm();
+    await page.getByRole("button", { name: "Alle" }).click();
+    await page.getByRole("textbox", { name: "Unternehmen suchen" }).fill("Hansa Sportpark");
+    await expect.poll(async () => (await rows().allTextContents()).length).toBe(1);
+    const other = await signedInBackend(env, anna);
+    const { data: hansa } = await other.from("companies").select("id").eq("name", "Hansa Sportpark GmbH").single();
+    const { data: leads } = await other.from("leads").select("id").eq("company_id", (hansa as { id: string }).id).is("deleted_at", null);
+    const step = `Rückruf ${tag}`;
+    const { error } = await other.rpc("set_lead_next_action", { p_lead_id: (leads as { id: string }[])[0]!.id, p_next_action: step, p_next_action_at: null });
+    if (error) throw error;
+    await page.getByText(step).waitFor({ timeout: 20_000 });
   });
 
   it("shows the read-only member no 'Neuer Lead'", async () => {
@@ -179,6 +226,109 @@ describe("the CRM screen", () => {
     }
   });
 
+  it("creates a lead for an existing company: at the top of 'Meine' and in its stage's column", async () => {
+    const session = await openBrowser();
+    try {
+      const seller = await openSignedIn(session, env.pageOrigin, { email: crm.seller.email, password: env.demoPassword });
+      await openCrm(seller);
+      await expect.poll(() => firstCompanies(3, seller), { timeout: 15_000 }).toHaveLength(2);
+      await seller.getByRole("button", { name: "Neuer Lead" }).click();
+      const form = seller.getByRole("dialog", { name: "Lead anlegen" });
+      await form.getByRole("button", { name: "Unternehmen suchen" }).click();
+      const picker = seller.getByRole("dialog", { name: "Unternehmen wählen" });
+      await picker.getByPlaceholder("Firmenname").fill(crm.existingCompany);
+      await picker.getByText(crm.existingCompany, { exact: true }).click();
+      await form.getByRole("button", { name: `Unternehmen: ${crm.existingCompany}` }).waitFor();
+      await form.getByRole("button", { name: "Lead anlegen" }).click();
+      await seller.waitForURL(/\/crm\/lead\/[0-9a-f-]{36}$/);
+      const leadId = /\/crm\/lead\/([0-9a-f-]{36})$/.exec(seller.url())![1]!;
+      expect(
+        adminSql(
+          env.backendDir,
+          `SELECT c.name, l.assigned_to, s.stage_key, (SELECT count(*) FROM public.leads WHERE company_id = c.id)
+             FROM public.leads l JOIN public.companies c ON c.id = l.company_id JOIN public.pipeline_stages s ON s.id = l.pipeline_stage_id
+            WHERE l.id = '${leadId}'`,
+        ).trim(),
+      ).toBe([crm.existingCompany, crm.seller.id, "new", "1"].join("|"));
+
+      // "Meine": the new lead (no score, like the seller's others) comes first by the list's order.
+      const older = [...crm.sellerLeads].sort((a, b) => (a.id < b.id ? -1 : 1)).map((l) => l.company);
+      await openCrm(seller);
+      await expect
+        .poll(async () => (await firstCompanies(4, seller)).map((text) => [crm.existingCompany, ...older].find((name) => text.startsWith(name))), {
+          timeout: 15_000,
+        })
+        .toEqual([crm.existingCompany, ...older]);
+
+      // The board: in "Neu", after the lead with a score.
+      await seller.getByRole("button", { name: "Pipeline" }).click();
+      const cards = seller.getByRole("region", { name: "Neu" }).getByRole("button", { name: /, Score / });
+      await expect.poll(() => cards.evaluateAll((list) => list.map((card) => card.getAttribute("aria-label"))), { timeout: 15_000 }).toEqual([
+        `${crm.otherLead.company}, Score 55`,
+        `${crm.existingCompany}, Score keiner`,
+        ...older.map((company) => `${company}, Score keiner`),
+      ]);
+    } finally {
+      await session.close();
+    }
+  });
+
+  it("moves a lead to another column of the open board when another session changes its stage", async () => {
+    const session = await openBrowser();
+    try {
+      const seller = await openSignedIn(session, env.pageOrigin, { email: crm.seller.email, password: env.demoPassword });
+      await openCrm(seller);
+      await seller.getByRole("button", { name: "Pipeline" }).click();
+      const moved = crm.sellerLeads[1]!;
+      const card = (stage: string) => seller.getByRole("region", { name: stage }).getByRole("button", { name: `${moved.company}, Score keiner` });
+      await card("Neu").waitFor();
+      await card("Kontaktiert").waitFor({ state: "detached" });
+
+      const other = await signedInBackend(env, { email: crm.seller.email, password: env.demoPassword });
+      const { data: stage } = await other.from("pipeline_stages").select("id").eq("workspace_id", crm.testWorkspaceId).eq("stage_key", "contacted").single();
+      const { error } = await other.rpc("move_lead_stage", { p_lead_id: moved.id, p_pipeline_stage_id: (stage as { id: string }).id });
+      if (error) throw error;
+      await card("Kontaktiert").waitFor({ timeout: 20_000 });
+      await card("Neu").waitFor({ state: "detached" });
+    } finally {
+      await session.close();
+    }
+  });
+
+  it("creates the default pipeline once for the owner of a workspace without one, even pressed twice", async () => {
+    const session = await openBrowser();
+    try {
+      const owner = await openSignedIn(session, env.pageOrigin, { email: crm.suedOwner.email, password: env.demoPassword });
+      const calls: string[] = [];
+      owner.on("request", (request) => {
+        if (new URL(request.url()).pathname === "/rest/v1/rpc/create_default_sales_pipeline") calls.push(request.url());
+      });
+      await openCrm(owner);
+      await owner.getByRole("button", { name: "Workspace wechseln, aktuell: Vertrieb Süd" }).first().waitFor();
+      await owner.getByRole("button", { name: "Pipeline" }).click();
+      await owner.getByText("Keine Pipeline", { exact: true }).waitFor();
+      await owner.getByRole("button", { name: "Standard-Pipeline anlegen" }).dblclick();
+      await owner.getByRole("region", { name: "Neu" }).waitFor();
+      await owner.getByRole("region", { name: "Verloren" }).waitFor();
+      expect(calls.length).toBeGreaterThanOrEqual(1);
+      const stored = () =>
+        adminSql(
+          env.backendDir,
+          `SELECT count(DISTINCT p.id), count(s.id) FROM public.pipelines p LEFT JOIN public.pipeline_stages s ON s.pipeline_id = p.id
+            WHERE p.workspace_id = '${crm.suedWorkspaceId}'`,
+        ).trim();
+      expect(stored()).toBe("1|9");
+      // After a reload the board stands on the one stored pipeline.
+      await owner.reload();
+      await owner.getByRole("button", { name: "Pipeline" }).click();
+      await owner.getByRole("region", { name: "Neu" }).waitFor();
+      expect(await owner.getByRole("button", { name: "Standard-Pipeline anlegen" }).count()).toBe(0);
+      expect(stored()).toBe("1|9");
+    } finally {
+      await session.close();
+    }
+  });
+
   it("shows a workspace without a pipeline its empty state, with the offer to create one for its owner", async () => {
     const third = await openBrowser();
     try {
@@ -188,7 +338,8 @@ describe("the CRM screen", () => {
       await owner.getByRole("button", { name: "Pipeline" }).click();
       await owner.getByText("Keine Pipeline", { exact: true }).waitFor();
       await owner.getByText("Für diesen Arbeitsbereich gibt es noch keine Pipeline.").waitFor();
-      // Offered, not pressed here: other files read Süd without a pipeline.
+      // Offered, not pressed here: other files read the demo's Süd without a pipeline (the test
+      // above presses it in a Süd of its own).
       await owner.getByRole("button", { name: "Standard-Pipeline anlegen" }).waitFor();
       await owner.getByRole("button", { name: "Auswertung" }).click();
       await owner.getByText("Keine Pipeline", { exact: true }).waitFor();

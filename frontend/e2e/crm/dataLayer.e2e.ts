@@ -126,8 +126,8 @@ describe("reads", () => {
         wildcardLike: await companies("hansa_sportpark"),
         grammar: await companies("e. V.), (or"),
         star: await companies("*"),
-        picker: (await crm.searchLeadsForPicker({ workspaceId, search: "hansa sport" })).map((l) => l.companies.name),
-        pickerLiteral: (await crm.searchLeadsForPicker({ workspaceId, search: "hansa_sport" })).map((l) => l.companies.name),
+        picker: (await crm.searchLeadsForPicker({ workspaceId, search: "hansa sport" })).map((l) => l.companies?.name),
+        pickerLiteral: (await crm.searchLeadsForPicker({ workspaceId, search: "hansa_sport" })).map((l) => l.companies?.name),
         contacts: (await crm.fetchContacts({ workspaceId, page: 0, search: "jana jen" })).map((c) => c.full_name),
       };
     }, NORD);

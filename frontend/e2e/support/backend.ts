@@ -17,6 +17,8 @@ export interface BackendInstance {
   outbox: string;
   captureUrl: string;
   demoPassword: string;
+  /** The job runner's control address; only with `RIVO_JOBS_CLOCK=manual`. */
+  jobsControlUrl: string;
   stop(): Promise<void>;
 }
 
@@ -29,7 +31,8 @@ function parseEnv(text: string): Record<string, string> {
   return values;
 }
 
-export async function startBackend(allowedOrigins: string[], redirects: string[]): Promise<BackendInstance> {
+/** `settings` adds to the environment of scripts/backend (for example the job runner's mail settings). */
+export async function startBackend(allowedOrigins: string[], redirects: string[], settings: Record<string, string> = {}): Promise<BackendInstance> {
   const dir = mkdtempSync(join(tmpdir(), "rivo-e2e-backend-"));
   const demoPassword = `e2e-${randomBytes(9).toString("base64url")}`;
   const environment = {
@@ -40,6 +43,7 @@ export async function startBackend(allowedOrigins: string[], redirects: string[]
     RIVO_DEMO_PASSWORD: demoPassword,
     // A test instance: the AI analysis stand-in takes scripted answers (capture tests).
     RIVO_CAPTURE_SCRIPT: "true",
+    ...settings,
   };
   const stop = async () => {
     await run(SCRIPT, ["stop"], { env: environment }).catch(() => undefined);
@@ -59,6 +63,7 @@ export async function startBackend(allowedOrigins: string[], redirects: string[]
       outbox: values.RIVO_BACKEND_OUTBOX ?? "",
       captureUrl: values.RIVO_CAPTURE_URL ?? "",
       demoPassword,
+      jobsControlUrl: values.RIVO_JOBS_CONTROL_URL ?? "",
       stop,
     };
   } catch (error) {

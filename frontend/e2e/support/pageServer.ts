@@ -21,8 +21,17 @@ export interface PageServer {
   close(): Promise<void>;
 }
 
-/** With a capture address the page's quick capture talks to that AI service stand-in. */
-export async function startPageServer(port: number, backendUrl: string, backendKey: string, captureUrl?: string): Promise<PageServer> {
+/**
+ * With a capture address the page's quick capture talks to that AI service stand-in. A server started
+ * beside the suite's own (a test with a stand-in of its own) names a dependency cache of its own.
+ */
+export async function startPageServer(
+  port: number,
+  backendUrl: string,
+  backendKey: string,
+  captureUrl?: string,
+  cacheName = "e2e-vite-cache",
+): Promise<PageServer> {
   process.env.VITE_BACKEND_URL = backendUrl;
   process.env.VITE_BACKEND_CLIENT_KEY = backendKey;
   if (captureUrl) process.env.VITE_CAPTURE_URL = captureUrl;
@@ -31,7 +40,7 @@ export async function startPageServer(port: number, backendUrl: string, backendK
     root: resolve(__dirname, "../.."),
     logLevel: "warn",
     // Its own dependency cache, so a developer's dev server is not disturbed.
-    cacheDir: resolve(__dirname, "../../../build/e2e-vite-cache"),
+    cacheDir: resolve(__dirname, "../../../build", cacheName),
     server: { host: "127.0.0.1", port, strictPort: true, hmr: false },
     // Scan the test pages up front, so no late dependency discovery reloads a page mid-test.
     optimizeDeps: { entries: ["index.html", "e2e/**/*.html"] },

@@ -3,6 +3,7 @@ import { useState } from "react";
 import { useActiveWorkspace, usePermission } from "../../backend";
 import { displayNameFor, oneRowPerUser, useWorkspaceMembers } from "../../backend/members";
 import { useAuthSession } from "../../backend/session";
+import { threadRoute } from "../../communication/email";
 import { DATE_HINT, DATE_PLACEHOLDER, dateInputToIso, isoToDateInput, isValidDateInput } from "../../ui/dates";
 import {
   Avatar,
@@ -90,6 +91,8 @@ function TaskDetail({ task }: { task: Task }) {
   const owner = members.data?.find((m) => m.userId === task.primary_owner_id);
   const ownerName = task.primary_owner_id === null ? null : owner ? displayNameFor(owner) : "Unbekannt";
   const thread = emailThreadOf(task.metadata);
+  // The metadata is free JSON: only a UUID becomes the conversation's route.
+  const threadLink = threadRoute(thread);
   const hasLinks = Boolean(task.companies || task.contacts || thread);
 
   const main = (
@@ -127,7 +130,7 @@ function TaskDetail({ task }: { task: Task }) {
           {task.companies && <LinkChip icon={Building2} label={task.companies.name} />}
           {task.contacts && <LinkChip icon={User} label={task.contacts.full_name} />}
           {thread !== null && (
-            <LinkChip icon={Mail} label="Aus E-Mail" onPress={() => pushRoute("/(app)/(tabs)/mehr/kommunikation-thread/" + thread)} />
+            <LinkChip icon={Mail} label="Aus E-Mail" onPress={threadLink ? () => pushRoute(threadLink) : undefined} />
           )}
         </div>
       )}

@@ -11,6 +11,7 @@ export interface DialogAction {
   label: string;
   variant?: ButtonVariant;
   onPress: () => void;
+  disabled?: boolean;
 }
 
 export interface DialogProps {
@@ -91,7 +92,7 @@ export function Dialog({
         {description && <p style={{ margin: 0, ...textStyle(type.body), color: colors.fgMuted }}>{description}</p>}
         <div style={{ display: "flex", flexDirection: "row", justifyContent: "flex-end", flexWrap: "wrap", gap: 8 }}>
           {buttons.map((b) => (
-            <Button key={b.label} label={b.label} variant={b.variant ?? "secondary"} onPress={b.onPress} style={{ minWidth: 120 }} />
+            <Button key={b.label} label={b.label} variant={b.variant ?? "secondary"} onPress={b.onPress} disabled={b.disabled} style={{ minWidth: 120 }} />
           ))}
         </div>
       </div>

@@ -37,12 +37,26 @@ function pressButton(label: string): void {
     ?.click();
 }
 
+function fieldValue(label: string): string | null {
+  return document.querySelector<HTMLInputElement>(`input[aria-label="${label}"]`)?.value ?? null;
+}
+
+// Types only once the sign-in screen is shown (the invitation screen before it has fields of the same
+// names), and presses "Anmelden" only after both values have survived a render.
 function signInThroughForm(): void {
   replaceRoute("/(auth)/login");
+  const email = testParam("email");
+  const password = testParam("password");
   const attempt = setInterval(() => {
-    if (!typeInto("E-Mail", testParam("email")) || !typeInto("Passwort", testParam("password"))) return;
-    clearInterval(attempt);
-    setTimeout(() => pressButton("Anmelden"), 200);
+    const signInShown = Array.from(document.querySelectorAll("button")).some((b) => b.textContent === "Anmelden");
+    if (window.location.pathname !== "/login" || !signInShown || fieldValue("Einladungscode") !== null) return;
+    if (fieldValue("E-Mail") === email && fieldValue("Passwort") === password) {
+      clearInterval(attempt);
+      pressButton("Anmelden");
+      return;
+    }
+    typeInto("E-Mail", email);
+    typeInto("Passwort", password);
   }, 200);
 }
 

@@ -1,4 +1,5 @@
-// The screen of this route lands with its subsystem; until then the route shows nothing of its own.
+import { ConversationsScreen } from "../../../../communication/email/conversations/ConversationsScreen";
+
 export default function MehrKommunikationRoute() {
-  return null;
+  return <ConversationsScreen />;
 }

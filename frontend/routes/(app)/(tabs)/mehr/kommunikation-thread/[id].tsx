@@ -1,4 +1,7 @@
-// The screen of this route lands with its subsystem; until then the route shows nothing of its own.
+import { ConversationThreadScreen } from "../../../../../communication/email/conversations/ConversationThreadScreen";
+import { useRouteParams } from "../../../../../ui/app/routing";
+
 export default function MehrKommunikationThreadIdRoute() {
-  return null;
+  const { id } = useRouteParams();
+  return <ConversationThreadScreen threadId={id} />;
 }
