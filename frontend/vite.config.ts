@@ -65,18 +65,21 @@ export default defineConfig({
   server: { port: 5173, strictPort: true },
   test: {
     setupFiles: ["./test-setup.ts"],
-    // Build constants for unit tests; no request leaves the test process.
-    env: { VITE_BACKEND_URL: "http://backend.test", VITE_BACKEND_CLIENT_KEY: "sb_publishable_unit0test0key0aaaaaaaaaaaaaaaaa" },
+    // Build constants for unit tests; no request leaves the test process. The page's dates are
+    // Berlin's, and the tests' expected times are written for that zone whatever the machine's is.
+    env: {
+      VITE_BACKEND_URL: "http://backend.test",
+      VITE_BACKEND_CLIENT_KEY: "sb_publishable_unit0test0key0aaaaaaaaaaaaaaaaa",
+      TZ: "Europe/Berlin",
+    },
+    // A hang guard, not a speed check: a component test that renders a screen in jsdom can take
+    // many seconds on a loaded machine.
+    testTimeout: 30_000,
     // Logic (*.test.ts) runs in plain Node; a file that needs the page's window says so in its first
     // line (`// @vitest-environment jsdom`). Components (*.test.tsx) run in jsdom.
     projects: [
       { extends: true, test: { name: "logic", environment: "node", include: ["**/*.test.ts"], exclude: ["node_modules/**", "e2e/**"] } },
-      // A component's first case also loads its modules into jsdom, which on a busy machine outlasts
-      // the default five seconds; the bound is a hang guard, not a speed check.
-      {
-        extends: true,
-        test: { name: "components", environment: "jsdom", include: ["**/*.test.tsx"], exclude: ["node_modules/**", "e2e/**"], testTimeout: 20_000 },
-      },
+      { extends: true, test: { name: "components", environment: "jsdom", include: ["**/*.test.tsx"], exclude: ["node_modules/**", "e2e/**"] } },
     ],
   },
 });

@@ -1,5 +1,6 @@
 // Every CRM function aimed at another organization's or workspace's rows is refused and changes
 // nothing: frieda at Vertrieb Nord, ben (only in Nord) at Vertrieb Süd, emil (no crm.read) at Nord.
+// The daily briefing, which counts the CRM's leads, is refused to the two who are no members.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { adminSql } from './admin.mjs';
@@ -36,6 +37,7 @@ function calls(target) {
     ['register_document', { p_workspace_id: target.workspace, p_storage_path: `${target.workspace}/${target.self}/x`,
       p_file_name: 'x', p_mime_type: 'text/plain' }],
     ['soft_delete_document', { p_document_id: target.document }],
+    ['get_daily_briefing', { p_workspace_id: target.briefing }],
   ];
 }
 
@@ -52,9 +54,10 @@ test('no CRM function reaches into another organization or workspace', async () 
   const sued = { workspace: ids.sued, company: suedCompany, contact: ids.suedContact, lead: ids.hansaLead, stage: ids.stage(2),
     note: nordNote(), document: nordDocument };
   const cases = [
-    ['frieda', { ...nord, self: ids.frieda }],
-    ['emil', { ...nord, self: ids.emil }],
-    ['ben', { ...sued, self: ids.ben, lead: undefined, note: undefined, document: undefined }],
+    ['frieda', { ...nord, self: ids.frieda, briefing: ids.nord }],
+    // emil is a member of Nord: his briefing leaves the CRM out (briefing.test.mjs).
+    ['emil', { ...nord, self: ids.emil, briefing: undefined }],
+    ['ben', { ...sued, self: ids.ben, lead: undefined, note: undefined, document: undefined, briefing: ids.sued }],
   ];
   const before = fingerprint();
   for (const [who, target] of cases) {
@@ -62,7 +65,7 @@ test('no CRM function reaches into another organization or workspace', async () 
     for (const [fn, params] of calls(target)) {
       if (Object.values(params).includes(undefined)) continue;  // ben may work on Nord's leads
       const code = await failure(client, fn, params);
-      assert.match(code, /^(permission_denied|organization_workspace_mismatch|[a-z_]+_not_found)$/, `${who} ${fn}: ${code}`);
+      assert.match(code, /^(permission_denied|PERMISSION_DENIED|organization_workspace_mismatch|[a-z_]+_not_found)$/, `${who} ${fn}: ${code}`);
     }
   }
   assert.equal(fingerprint(), before, 'nothing changed');

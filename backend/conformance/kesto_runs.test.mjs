@@ -1,8 +1,11 @@
 // Prospecting runs on the job runner's tick: the schedule across daylight-saving changes, each mode's
-// leads and reviews, known and duplicate candidates, budgets that stop a run, a run made to fail.
+// leads and reviews, known and duplicate candidates, budgets that stop a run, a candidate another
+// mission takes while a run searches, a run made to fail.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { adminSql } from './admin.mjs';
+import { execFile, spawn } from 'node:child_process';
+import { promisify } from 'node:util';
+import { adminSql, backendScript } from './admin.mjs';
 import { T, adminRows, as, call, candidatesOf, dropWorkspaces, enable, mission, runToEnd, startAndFinish, testWorkspace } from './kesto_support.mjs';
 
 let withPipeline, withoutPipeline;
@@ -118,6 +121,64 @@ test('budgets stop a run before a booking would pass them', async () => {
   }
   const [[spent]] = adminRows(`SELECT sum(amount) FROM public.kesto_cost_ledger WHERE workspace_id = '${withoutPipeline}'`);
   assert.equal(Number(spent), 0.8);
+});
+
+// Holds an uncommitted candidate of `sourceKey` in a session of its own (as a second mission's run
+// would while it searches) until another session waits for it, then commits. Resolves with psql's
+// exit code; `held` resolves once the row is written. The wait asks without blocking this process,
+// so the clients' kept-alive connections are looked after meanwhile.
+const adminSqlLater = promisify(execFile);
+function holdCandidate(workspaceId, missionId, sourceKey) {
+  const name = `kesto-hold-${process.pid}`;
+  const child = spawn(backendScript, ['psql', '-tA', '-v', 'ON_ERROR_STOP=1', '-f', '-'], { stdio: ['pipe', 'ignore', 'inherit'] });
+  child.stdin.end(`
+    SET application_name = '${name}';
+    BEGIN;
+    INSERT INTO public.kesto_candidates (workspace_id, mission_id, source_key, name, status)
+    SELECT '${workspaceId}', '${missionId}', source_key, name, 'pending' FROM kesto.catalogue WHERE source_key = '${sourceKey}';
+    -- The lock table is read afresh each time (the activity view would be the transaction's first look).
+    DO $$
+    BEGIN
+      FOR i IN 1..12000 LOOP
+        EXIT WHEN EXISTS (SELECT 1 FROM pg_locks WHERE NOT granted AND pg_backend_pid() = ANY (pg_blocking_pids(pid)));
+        PERFORM pg_sleep(0.01);
+      END LOOP;
+    END $$;
+    COMMIT;`);
+  const done = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
+  const held = (async () => {
+    const query = `SELECT count(*) FROM pg_stat_activity WHERE application_name = '${name}' AND query LIKE '%DO $$%'`;
+    for (let i = 0; i < 600; i += 1) {
+      const { stdout } = await adminSqlLater(backendScript, ['psql', '-tA', '-c', query]);
+      if (stdout.trim() === '1') return;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    throw new Error('the holding session never wrote its candidate');
+  })();
+  return { held, done };
+}
+
+test('a candidate that another mission takes while a run searches is skipped and costs that run nothing', async () => {
+  const other = await mission(withPipeline, { name: 'Schneller', region_filters: ['Rheinland-Pfalz'], auto_create_leads: false });
+  const id = await mission(withPipeline, { name: 'Langsamer', region_filters: ['Rheinland-Pfalz'], auto_create_leads: false });
+  const [[contested]] = adminRows(`SELECT source_key FROM kesto.catalogue WHERE region = 'Rheinland-Pfalz' AND sport = 'Handball'
+                                     AND website IS NOT NULL ORDER BY source_key LIMIT 1`);
+  const hold = holdCandidate(withPipeline, other, contested);
+  await hold.held;
+  // The run's search does not see the uncommitted row, so it tries to take the organisation itself
+  // and waits on the holder, which then commits: the organisation is the other mission's.
+  const run = await startAndFinish(id);
+  assert.equal(await hold.done, 0);
+  const [[booked, inLedger, rows, hasContested]] = adminRows(`
+    SELECT count(*), coalesce(sum(amount), 0),
+           (SELECT count(*) FROM public.kesto_candidates WHERE run_id = '${run.id}'),
+           EXISTS (SELECT 1 FROM public.kesto_candidates WHERE run_id = '${run.id}' AND source_key = '${contested}')
+      FROM public.kesto_cost_ledger WHERE run_id = '${run.id}'`);
+  assert.equal(run.status, 'completed');
+  assert.ok(run.candidate_count > 1, `${run.candidate_count} hits`);
+  assert.equal(hasContested, 'f', 'the contested organisation stays the other mission’s');
+  assert.deepEqual([Number(rows), Number(booked), Number(inLedger), Number(run.total_estimated_cost)],
+    [run.candidate_count, run.candidate_count, run.candidate_count / 10, run.candidate_count / 10]);
 });
 
 test('without a pipeline a run leaves its strong hits for review', async () => {

@@ -1,9 +1,12 @@
-// Notifications the backend writes on assignments, the push preference written as an upsert, and
-// that nobody reaches another user's notifications, whatever they name.
-import { test } from 'node:test';
+// Notifications the backend writes on assignments, on notes and documents saved onto a colleague's
+// lead, and when a prospecting run ends with something to do; the push preference written as an
+// upsert, and that nobody reaches another user's notifications, whatever they name.
+import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { adminSql } from './admin.mjs';
 import { signedIn, ids } from './helpers.mjs';
 import { T } from './crm_support.mjs';
+import { candidatesOf, dropWorkspaces, enable, mission, startAndFinish, testWorkspace } from './kesto_support.mjs';
 
 async function call(client, fn, params) {
   const { data, error } = await client.rpc(fn, params);
@@ -45,6 +48,83 @@ test('handing a task or a lead to someone else tells them; taking it oneself tel
     [[T.colleague, T.nord, 'Neuer Lead zugewiesen', 'Olivia Ostermann hat dir einen Lead zugewiesen.', 'lead', null]]);
   await call(owner, 'assign_lead', { p_lead_id: lead, p_user_id: T.owner });
   assert.deepEqual(await notesAbout(owner, lead), []);
+});
+
+test('a note or document saved onto a colleague’s lead tells its owner; one’s own or an unowned lead tells nobody', async () => {
+  const { client: owner } = await signedIn('owner@crm.test');
+  const { client: colleague } = await signedIn('colleague@crm.test');
+  const saved = async (client, leadId) =>
+    (await notesAbout(client, leadId)).filter(([, , title]) => title !== 'Neuer Lead zugewiesen');
+
+  const company = await call(owner, 'create_company', { p_workspace_id: T.nord, p_name: 'SV Notizbuch 05' });
+  const lead = await call(owner, 'create_lead', { p_workspace_id: T.nord, p_company_id: company });
+  const bare = await call(owner, 'create_lead', { p_workspace_id: T.nord });
+  await call(owner, 'assign_lead', { p_lead_id: lead, p_user_id: T.colleague });
+  await call(owner, 'assign_lead', { p_lead_id: bare, p_user_id: T.colleague });
+  await call(owner, 'add_lead_note', { p_lead_id: lead, p_note: 'Will Dauerkarten für die Halle.', p_title: 'Rückruf Montag' });
+  const long = `Gesprächsnotiz ${'sehr '.repeat(40)}lang`;
+  await call(owner, 'add_lead_note', { p_lead_id: bare, p_note: long });
+  const path = `${T.nord}/${T.owner}/benachrichtigung-${process.pid}.txt`;
+  const upload = await owner.storage.from('capture-uploads').upload(path, Buffer.from('Angebot'), { contentType: 'text/plain' });
+  assert.equal(upload.error, null);
+  await call(owner, 'register_document', { p_workspace_id: T.nord, p_storage_path: path, p_file_name: 'Angebot.pdf',
+                                           p_mime_type: 'application/pdf', p_lead_id: lead });
+  const shortened = `${long.slice(0, 119).trimEnd()}…`;
+  assert.deepEqual(await saved(colleague, lead), [
+    [T.colleague, T.nord, 'Neue Notiz zu deinem Lead', 'Olivia Ostermann hat zu „SV Notizbuch 05“ notiert: „Rückruf Montag“.', 'lead', null],
+    [T.colleague, T.nord, 'Neues Dokument zu deinem Lead', 'Olivia Ostermann hat „Angebot.pdf“ zu „SV Notizbuch 05“ abgelegt.', 'lead', null],
+  ]);
+  assert.deepEqual(await saved(colleague, bare),
+    [[T.colleague, T.nord, 'Neue Notiz zu deinem Lead', `Olivia Ostermann hat zu deinem Lead notiert: „${shortened}“.`, 'lead', null]]);
+
+  // The owner's own notes, and notes on a lead nobody owns, tell nobody.
+  await call(colleague, 'add_lead_note', { p_lead_id: lead, p_note: 'Selbst notiert.' });
+  const unowned = await call(owner, 'create_lead', { p_workspace_id: T.nord });
+  await call(owner, 'add_lead_note', { p_lead_id: unowned, p_note: 'Niemandem zugeordnet.' });
+  assert.equal((await saved(colleague, lead)).length, 2);
+  assert.deepEqual([await saved(owner, lead), await saved(owner, unowned), await saved(colleague, unowned)], [[], [], []]);
+});
+
+const kestoWorkspace = testWorkspace(`KESTO-Hinweise ${process.pid}`);
+after(() => dropWorkspaces([kestoWorkspace]));
+
+test('a prospecting run that ends with something to do tells the mission’s responsible member', async () => {
+  const { client: owner } = await signedIn('owner@crm.test');
+  const { client: sales } = await signedIn('sales@crm.test');
+  await enable(kestoWorkspace, { default_monthly_budget: 100 });
+  const aboutRun = async (client, runId) =>
+    (await notesAbout(client, runId)).map(([user, workspace, title, body, type]) => [user, workspace, title, body, type]);
+  const waiting = (runId) => candidatesOf(runId).filter((c) => c.status === 'pending').length;
+  const review = { auto_create_leads: false, auto_create_companies: false };
+
+  const reviewed = await mission(kestoWorkspace, { name: 'Prüfen', region_filters: ['Brandenburg'], default_assignee_id: T.sales, ...review });
+  const first = await startAndFinish(reviewed);
+  assert.ok(waiting(first.id) > 1);
+  assert.deepEqual(await aboutRun(sales, first.id),
+    [[T.sales, kestoWorkspace, 'KESTO-Suche abgeschlossen', `„Prüfen“: ${waiting(first.id)} neue Treffer zu prüfen.`, 'kesto_run']]);
+  assert.deepEqual(await aboutRun(owner, first.id), [], 'only the one responsible');
+  const nothingNew = await startAndFinish(reviewed);
+  assert.deepEqual([nothingNew.candidate_count, await aboutRun(sales, nothingNew.id)], [0, []]);
+
+  const auto = await mission(kestoWorkspace, { name: 'Anlegen', region_filters: ['Sachsen-Anhalt'], review_before_create: false,
+                                                auto_create_leads: true, target_new_leads_per_run: 1 });
+  const made = await startAndFinish(auto);
+  assert.equal(made.leads_created, 1);
+  assert.deepEqual(await aboutRun(owner, made.id), [[T.owner, kestoWorkspace, 'KESTO-Suche abgeschlossen',
+    `„Anlegen“: ${waiting(made.id)} neue Treffer zu prüfen, 1 Lead angelegt.`, 'kesto_run']]);
+
+  const capped = await mission(kestoWorkspace, { name: 'Gedeckelt', region_filters: ['Saarland'], monthly_budget: 0.15, ...review });
+  const stopped = await startAndFinish(capped);
+  assert.deepEqual([stopped.status, stopped.candidate_count], ['budget_exceeded', 1]);
+  assert.deepEqual(await aboutRun(owner, stopped.id),
+    [[T.owner, kestoWorkspace, 'KESTO-Suche gestoppt: Budget erreicht', '„Gedeckelt“: 1 neuer Treffer zu prüfen.', 'kesto_run']]);
+
+  const failing = await mission(kestoWorkspace, { name: 'Kaputt', region_filters: ['Hamburg'], ...review });
+  adminSql(`INSERT INTO kesto.failing_runs (mission_id, error_code) VALUES ('${failing}', 'search_unavailable')`);
+  const failed = await startAndFinish(failing);
+  assert.equal(failed.status, 'failed');
+  assert.deepEqual(await aboutRun(owner, failed.id),
+    [[T.owner, kestoWorkspace, 'KESTO-Suche fehlgeschlagen', '„Kaputt“: Die Suche wurde abgebrochen.', 'kesto_run']]);
 });
 
 test('the push preference written as an upsert on user and workspace stays one row', async () => {

@@ -335,6 +335,10 @@ test('deactivate_member ends access and sign-in, keeps the history readable', as
 
   const stale = await target.client.from('workspaces').select('id');
   assert.equal(stale.status, 401, 'the running session ended');
+  // The right password learns that the account is off (the page says so); a wrong one learns
+  // nothing about the account.
   const again = await newClient().auth.signInWithPassword({ email, password: demoPassword });
-  assert.equal(again.error?.message, 'Invalid login credentials');
+  assert.deepEqual([again.error?.status, again.error?.code, again.error?.message, again.data.session], [400, 'user_banned', 'User is disabled', null]);
+  const guessed = await newClient().auth.signInWithPassword({ email, password: `${demoPassword}-falsch` });
+  assert.deepEqual([guessed.error?.code, guessed.error?.message], ['invalid_credentials', 'Invalid login credentials']);
 });

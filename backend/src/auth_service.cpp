@@ -259,22 +259,27 @@ HttpResponse AuthService::signInWithPassword(const HttpRequest& request, const j
   std::optional<std::string> userId;
   std::string hash = dummyHash_;
   bool confirmed = false;
+  bool banned = false;
   {
     Tx tx(pool_);
     auto r = tx.run(
-        "SELECT id, encrypted_password, email_confirmed_at IS NOT NULL FROM auth.users "
-        "WHERE lower(email) = $1 AND NOT banned",
+        "SELECT id, encrypted_password, email_confirmed_at IS NOT NULL, banned FROM auth.users "
+        "WHERE lower(email) = $1",
         {email});
     tx.commit();
     if (r.rows() == 1) {
       userId = r.text(0, 0);
       hash = r.text(0, 1);
       confirmed = r.text(0, 2) == "t";
+      banned = r.text(0, 3) == "t";
     }
   }
   // No connection is held while the hash is computed; an unknown address costs as much.
   const bool matches = verifyPassword(hash, password) && userId;
   if (!matches) return authError(400, "invalid_credentials", "Invalid login credentials");
+  // Only someone who knows the password learns that the account was deactivated; to anyone else
+  // it answers as a wrong password does.
+  if (banned) return authError(400, "user_banned", "User is disabled");
   limiter_.giveBack(key);
   if (!confirmed) return authError(400, "email_not_confirmed", "Email not confirmed");
   Tx tx(pool_);

@@ -1,7 +1,8 @@
 // The page's bundle: builds it as the executable embeds it and prints every chunk with its bytes raw
-// and Brotli-compressed (quality 11, as the asset table stores them), the route files each chunk
-// holds, the entry's largest parts, and the entry's ratio to 665,654 bytes (the reference product's
-// entry script as its asset table stores it).
+// and Brotli-compressed (quality 11, as the asset table stores them), what opening it loads besides
+// the entry ("loads": it and its static imports, Brotli), the route files each chunk holds, the
+// entry's largest parts, and the entry's ratio to 665,654 bytes (the reference product's entry script
+// as its asset table stores it).
 //   node bench/bundle/report.mjs
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -60,10 +61,25 @@ try {
     return { ...chunk, raw: bytes.length, compressed: brotli(bytes) };
   });
   rows.sort((a, b) => Number(b.isEntry) - Number(a.isEntry) || b.raw - a.raw);
+  // What opening a chunk costs besides the entry, which is loaded already: the chunk and every chunk
+  // it imports statically, however deep, each once (brotli bytes, as the asset table serves them).
+  const byFile = new Map(rows.map((row) => [row.file, row]));
+  const loadedWith = (row) => {
+    const seen = new Set();
+    const visit = (file) => {
+      const chunk = byFile.get(file);
+      if (!chunk || chunk.isEntry || seen.has(file)) return;
+      seen.add(file);
+      for (const imported of chunk.imports) visit(imported);
+    };
+    visit(row.file);
+    return [...seen].reduce((sum, file) => sum + byFile.get(file).compressed, 0);
+  };
   const fmt = (n) => n.toLocaleString("en-US").padStart(9);
-  console.log(`${"chunk".padEnd(46)} ${"raw".padStart(9)} ${"brotli".padStart(9)}  route files`);
+  console.log(`${"chunk".padEnd(46)} ${"raw".padStart(9)} ${"brotli".padStart(9)} ${"loads".padStart(9)}  route files`);
   for (const row of rows) {
-    console.log(`${row.file.replace(/^static\/js\//, "").padEnd(46)} ${fmt(row.raw)} ${fmt(row.compressed)}  ${row.routes.join(", ")}`);
+    const loads = row.isEntry ? "" : fmt(loadedWith(row));
+    console.log(`${row.file.replace(/^static\/js\//, "").padEnd(46)} ${fmt(row.raw)} ${fmt(row.compressed)} ${loads.padStart(9)}  ${row.routes.join(", ")}`);
   }
   const entry = rows.find((row) => row.isEntry);
   const total = rows.reduce((sum, row) => ({ raw: sum.raw + row.raw, compressed: sum.compressed + row.compressed }), { raw: 0, compressed: 0 });

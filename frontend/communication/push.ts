@@ -43,5 +43,5 @@ export async function registerPushToken({ token, deviceId }: { token: string; de
 
 export async function unregisterPushToken(token: string): Promise<void> {
   const { error } = await backendClient.rpc("unregister_push_token", { p_token: token });
-  if (error) throw error;
+  if (error) throw toBackendError(error);
 }

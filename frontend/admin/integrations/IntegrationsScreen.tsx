@@ -38,7 +38,7 @@ export function IntegrationsScreen() {
       </div>
     );
   } else if (connections.isError || !list) {
-    body = <ErrorState title="Integrationen konnten nicht geladen werden." onRetry={() => void connections.refetch()} />;
+    body = <ErrorState description="Integrationen konnten nicht geladen werden." onRetry={() => void connections.refetch()} />;
   } else {
     body = (
       <div style={{ flex: 1, minHeight: 0, overflowY: "auto" }}>

@@ -57,8 +57,9 @@ function Badge({ value }: { value: number }) {
 function TitleLine({ entry }: { entry: MoreMenuEntry }) {
   const { colors, space, type } = useTheme();
   return (
-    <span style={{ display: "flex", alignItems: "center", gap: space.sm, minWidth: 0 }}>
-      <span style={{ ...textStyle(type.emphasis), ...singleLine, color: colors.fg }}>{entry.title}</span>
+    // In a narrow card the badge moves below the title rather than cutting it short.
+    <span style={{ display: "flex", flexWrap: "wrap", alignItems: "center", columnGap: space.sm, rowGap: 2, minWidth: 0 }}>
+      <span style={{ ...textStyle(type.emphasis), ...singleLine, maxWidth: "100%", color: colors.fg }}>{entry.title}</span>
       {entry.badge ? <Badge value={entry.badge} /> : null}
     </span>
   );

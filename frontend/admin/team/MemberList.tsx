@@ -26,7 +26,7 @@ export function MemberList({ members, roles, selfId, isDesktop, onOpen }: Member
 }
 
 function MemberTable({ members, roles, selfId, onOpen }: Omit<MemberListProps, "isDesktop">) {
-  const { colors, type } = useTheme();
+  const { colors, space, type } = useTheme();
   const columns: TableColumn<OrgMember>[] = [
     { key: "name", header: "Name", flex: 3, render: (m) => <MemberName member={m} isSelf={m.userId === selfId} /> },
     { key: "role", header: "Rolle", flex: 1.2, render: (m) => <StatusPill label={roleLabel(roles, m.orgRoleKey)} tone="accent" /> },
@@ -35,7 +35,7 @@ function MemberTable({ members, roles, selfId, onOpen }: Omit<MemberListProps, "
       header: "Workspaces",
       flex: 2,
       render: (m) => (
-        <span style={{ ...textStyle(type.body), ...singleLine, display: "block", color: colors.fgMuted }}>
+        <span style={{ ...textStyle(type.body), ...singleLine, display: "block", paddingRight: space.md, color: colors.fgMuted }}>
           {workspaceNames(m)}
         </span>
       ),

@@ -3,7 +3,7 @@ import { useWorkspaceMembers, type Workspace } from "../../backend";
 import { ChevronRight, StatusPill } from "../../ui/kit";
 import { bareButton, font, singleLine, textStyle } from "../../ui/kit/style";
 import { usePressState } from "../../ui/kit/usePressState";
-import { useTheme } from "../../ui/theme";
+import { useTextOnTint, useTextShades, useTheme } from "../../ui/theme";
 import { countLabel, peopleOf } from "./roles";
 
 export interface WorkspaceTileProps {
@@ -17,6 +17,8 @@ export function WorkspaceTile({ workspace, isActive, onPress }: WorkspaceTilePro
   const members = useWorkspaceMembers(workspace.id);
   const { hovered, handlers } = usePressState(true);
   const tint = workspace.color || colors.accent;
+  const letterColor = useTextOnTint(tint, "22");
+  const { dangerText } = useTextShades();
   const initial = Array.from(workspace.name.trim())[0]?.toUpperCase() ?? "";
   const count = members.data
     ? countLabel(peopleOf(members.data).length, "Mitglied", "Mitglieder")
@@ -52,7 +54,7 @@ export function WorkspaceTile({ workspace, isActive, onPress }: WorkspaceTilePro
           flexShrink: 0,
           borderRadius: radius.md,
           background: tint + "22",
-          color: tint,
+          color: letterColor,
           display: "inline-flex",
           alignItems: "center",
           justifyContent: "center",
@@ -67,7 +69,7 @@ export function WorkspaceTile({ workspace, isActive, onPress }: WorkspaceTilePro
           {isActive && <StatusPill label="Aktuell" tone="accent" />}
           {workspace.is_active === false && <StatusPill label="Inaktiv" tone="danger" />}
         </span>
-        <span style={{ ...textStyle(type.caption), color: members.isError ? colors.danger : colors.fgMuted }}>{count}</span>
+        <span style={{ ...textStyle(type.caption), color: members.isError ? dangerText : colors.fgMuted }}>{count}</span>
       </span>
       <ChevronRight size={18} color={colors.fgMuted} aria-hidden="true" style={{ flexShrink: 0 }} />
     </button>

@@ -99,13 +99,14 @@ describe("fetchOrgMembers", () => {
 });
 
 describe("fetchPendingInvitations", () => {
-  it("reads all columns of the organization's pending invitations, newest first", async () => {
+  it("reads all columns of the organization's pending invitations that have not expired, newest first", async () => {
     const sent = answer(() => json([{ id: "i1" }]));
-    expect(await fetchPendingInvitations("o1")).toEqual([{ id: "i1" }]);
+    expect(await fetchPendingInvitations("o1", new Date("2026-03-02T10:00:00Z"))).toEqual([{ id: "i1" }]);
     expect(Object.fromEntries(sent[0]!.url.searchParams)).toEqual({
       select: "*",
       organization_id: "eq.o1",
       status: "eq.pending",
+      expires_at: "gt.2026-03-02T10:00:00.000Z",
       order: "created_at.desc",
     });
   });

@@ -62,12 +62,17 @@ export async function fetchOrgMembers(organizationId: string, workspaces: readon
   });
 }
 
-export async function fetchPendingInvitations(organizationId: string): Promise<Invitation[]> {
+/**
+ * The invitations still open: pending and not yet expired. An expired invitation keeps its status
+ * but can no longer be accepted, so it is no open invitation and has nothing left to revoke.
+ */
+export async function fetchPendingInvitations(organizationId: string, now: Date = new Date()): Promise<Invitation[]> {
   const { data, error } = await backendClient
     .from("invitations")
     .select("*")
     .eq("organization_id", organizationId)
     .eq("status", "pending")
+    .gt("expires_at", now.toISOString())
     .order("created_at", { ascending: false });
   if (error) throw toBackendError(error);
   return (data ?? []) as Invitation[];

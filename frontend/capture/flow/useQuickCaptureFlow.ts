@@ -8,7 +8,7 @@ import type { CaptureSaveResult } from "../save/saveEntries";
 import type { CaptureAttachment, CaptureContext, QuickCaptureEntry, QuickCaptureType } from "../types";
 import { restrictToAllowedTypes } from "./useQuickCaptureAllowedTypes";
 import { useSuggestedCaptureContext } from "./useSuggestedCaptureContext";
-import { savedPaths, unusedUploads } from "./uploadBookkeeping";
+import { CaptureUploads } from "./uploadBookkeeping";
 
 export const MAX_ATTACHMENTS = 5;
 
@@ -69,18 +69,13 @@ export function useQuickCaptureFlow(
   const [parseError, setParseError] = useState<string | null>(null);
   const [parseNotice, setParseNotice] = useState<string | null>(null);
   // Paths, not state: removal reads them at once and nothing is drawn from them.
-  const uploaded = useRef<string[]>([]);
-  const kept = useRef(new Set<string>());
+  const uploads = useRef(new CaptureUploads());
 
   const context = manualContext ?? (suggested && suggested.eventId !== dismissedEventId ? suggested : null);
   const canSubmit = text.trim() !== "" || attachments.length > 0;
 
   const removeUploads = useCallback(
-    (remaining: readonly QuickCaptureEntry[]) => {
-      const paths = unusedUploads(uploaded.current, kept.current, remaining);
-      uploaded.current = uploaded.current.filter((p) => !paths.includes(p));
-      void deleteCaptureUploads(deps, paths).catch(() => undefined);
-    },
+    (paths: readonly string[]) => void deleteCaptureUploads(deps, paths).catch(() => undefined),
     [deps],
   );
 
@@ -95,7 +90,7 @@ export function useQuickCaptureFlow(
         const next: Analysis = { entries: restrictToAllowedTypes(result.entries, allowedTypes) };
         if (result.summary !== undefined) next.summary = result.summary;
         if (result.transcript !== undefined) next.transcript = result.transcript;
-        uploaded.current = [...result.uploadedPaths];
+        uploads.current.analysed(result.uploadedPaths);
         setAnalysis(next);
         setSource(result.source);
         setStage("preview");
@@ -116,20 +111,18 @@ export function useQuickCaptureFlow(
     setAttachments([]);
     setManualContextState(null);
     setAnalysis(EMPTY);
-    uploaded.current = [];
-    kept.current = new Set();
+    uploads.current = new CaptureUploads();
     setParseError(null);
     setParseNotice(null);
   }, []);
 
   const backToInput = useCallback(() => {
-    removeUploads([]);
-    uploaded.current = [];
+    removeUploads(uploads.current.release());
     setStage("input");
   }, [removeUploads]);
 
   const discard = useCallback(() => {
-    removeUploads([]);
+    removeUploads(uploads.current.release());
     reset();
   }, [removeUploads, reset]);
 
@@ -166,11 +159,7 @@ export function useQuickCaptureFlow(
       updateEntry: (id, changes) =>
         setAnalysis((current) => ({ ...current, entries: current.entries.map((e) => (e.id === id ? mergeChanges(e, changes) : e)) })),
       removeEntry: (id) => setAnalysis((current) => ({ ...current, entries: current.entries.filter((e) => e.id !== id) })),
-      recordSaveResults: (results) => {
-        const saved = results.filter((r) => r.status === "saved").map((r) => r.entry);
-        for (const path of savedPaths(saved)) kept.current.add(path);
-        removeUploads(results.filter((r) => r.status === "failed").map((r) => r.entry));
-      },
+      recordSaveResults: (results) => removeUploads(uploads.current.afterSave(results)),
       backToInput,
       reset,
       discard,

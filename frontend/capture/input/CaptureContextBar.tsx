@@ -1,7 +1,7 @@
 // What the capture is about: a pill to choose it, or the chosen or suggested appointment or lead.
 import { useEffect, useState } from "react";
 import { Briefcase, Calendar, Link, X, bareButton, singleLine, textStyle } from "../../ui/kit";
-import { useTextShades, useTheme } from "../../ui/theme";
+import { useTextOnTint, useTheme } from "../../ui/theme";
 import { describeContextTime } from "../captureContext";
 import type { CaptureContext } from "../types";
 
@@ -16,7 +16,8 @@ function useMinuteClock(): Date {
 
 export function CaptureContextBar({ context, onPick, onDismiss }: { context: CaptureContext | null; onPick: () => void; onDismiss: () => void }) {
   const { colors, space, radius, type } = useTheme();
-  const { accentText } = useTextShades();
+  // The chosen context sits on the accent's tint, where the plain accent text shade is too faint.
+  const accentText = useTextOnTint(colors.accent, "1F");
   const now = useMinuteClock();
   const pill = {
     ...bareButton,

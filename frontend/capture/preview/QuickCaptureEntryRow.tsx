@@ -1,6 +1,6 @@
 // One proposed entry: type icon, title, meta line, detail line, what still needs attention, ×.
 import { X, bareButton, singleLine, textStyle } from "../../ui/kit";
-import { useTheme } from "../../ui/theme";
+import { useTextShades, useTheme } from "../../ui/theme";
 import type { QuickCaptureEntry } from "../types";
 import { quickCaptureTypeIcons, quickCaptureTypeLabels } from "../vocabulary";
 import { entryDetailLine, entryMetaLine, entryWarning } from "./previewRules";
@@ -9,6 +9,7 @@ const twoLines = { display: "-webkit-box", WebkitLineClamp: 2, WebkitBoxOrient: 
 
 export function QuickCaptureEntryRow({ entry, onPress, onRemove }: { entry: QuickCaptureEntry; onPress: () => void; onRemove: () => void }) {
   const { colors, space, radius, type } = useTheme();
+  const { warningText } = useTextShades();
   const warning = entryWarning(entry);
   const detail = entryDetailLine(entry);
   const tone = warning ? colors.warning : colors.accent;
@@ -30,7 +31,7 @@ export function QuickCaptureEntryRow({ entry, onPress, onRemove }: { entry: Quic
           <span style={{ ...twoLines, ...textStyle(type.label), color: colors.fg }}>{entry.title}</span>
           <span style={{ ...singleLine, ...textStyle(type.caption), color: colors.fgMuted }}>{entryMetaLine(entry)}</span>
           {detail ? <span style={{ ...twoLines, ...textStyle(type.caption), color: colors.fgSubtle }}>{detail}</span> : null}
-          {warning ? <span style={{ ...textStyle(type.caption), color: colors.warning }}>{warning}</span> : null}
+          {warning ? <span style={{ ...textStyle(type.caption), color: warningText }}>{warning}</span> : null}
         </span>
       </button>
       <button

@@ -2,7 +2,7 @@
 import { useRef, useState } from "react";
 import { pushRoute } from "../../ui/app/routing";
 import { Button, ChevronDown, ChevronUp, EmptyState, Link, Sheet, Sparkles, bareButton, textStyle, useToast } from "../../ui/kit";
-import { useTextShades, useTheme } from "../../ui/theme";
+import { useTextOnTint, useTextShades, useTheme } from "../../ui/theme";
 import { useSaveQuickCaptureEntries } from "../save/saveQueries";
 import type { CaptureSaveResult } from "../save/saveEntries";
 import type { CaptureContext, QuickCaptureEntry, QuickCaptureType } from "../types";
@@ -41,7 +41,10 @@ export const UNDO_FAILED_TEXT = "Rückgängig machen ist fehlgeschlagen.";
 export function QuickCapturePreviewSheet(props: QuickCapturePreviewSheetProps) {
   const { visible, workspaceId, allowedTypes, onUpdateEntry, onRemoveEntry, onBack, onDiscard, onSaved, onSaveResults } = props;
   const { colors, space, radius, type } = useTheme();
-  const { accentText, dangerText } = useTextShades();
+  const { dangerText } = useTextShades();
+  // Accent text on the accent's own tint needs a lighter shade in dark than on plain surfaces.
+  const onAccentPill = useTextOnTint(colors.accent, "1F");
+  const onAccentBox = useTextOnTint(colors.accent, "0F");
   const toast = useToast();
   const save = useSaveQuickCaptureEntries(workspaceId);
   const [editingId, setEditingId] = useState<string | null>(null);
@@ -86,7 +89,7 @@ export function QuickCapturePreviewSheet(props: QuickCapturePreviewSheetProps) {
           <div style={{ display: "flex", alignItems: "center", gap: space.sm }}>
             <h2 style={{ margin: 0, ...textStyle(type.title), color: colors.fg }}>{previewHeading(entries.length)}</h2>
             {source === "ai" ? (
-              <span style={{ display: "inline-flex", alignItems: "center", gap: 4, padding: "2px 8px", borderRadius: radius.pill, background: `${colors.accent}1F`, color: accentText, ...textStyle(type.caption) }}>
+              <span style={{ display: "inline-flex", alignItems: "center", gap: 4, padding: "2px 8px", borderRadius: radius.pill, background: `${colors.accent}1F`, color: onAccentPill, ...textStyle(type.caption) }}>
                 <Sparkles size={12} aria-hidden="true" />
                 KI
               </span>
@@ -108,7 +111,7 @@ export function QuickCapturePreviewSheet(props: QuickCapturePreviewSheetProps) {
         <div style={{ flex: 1, minHeight: 0, overflowY: "auto" }}>
           {summary ? (
             <div style={{ margin: space.lg, padding: space.md, border: `1px solid ${colors.accent}55`, background: `${colors.accent}0F`, borderRadius: radius.md, display: "flex", flexDirection: "column", gap: space.xs }}>
-              <div style={{ display: "flex", alignItems: "center", gap: 4, ...textStyle(type.label), color: accentText }}>
+              <div style={{ display: "flex", alignItems: "center", gap: 4, ...textStyle(type.label), color: onAccentBox }}>
                 <Sparkles size={14} aria-hidden="true" />
                 Zusammenfassung
               </div>
@@ -118,7 +121,7 @@ export function QuickCapturePreviewSheet(props: QuickCapturePreviewSheetProps) {
                   <button
                     type="button"
                     onClick={() => setShowTranscript((s) => !s)}
-                    style={{ ...bareButton, display: "inline-flex", alignItems: "center", gap: 4, alignSelf: "flex-start", color: accentText, ...textStyle(type.caption) }}
+                    style={{ ...bareButton, display: "inline-flex", alignItems: "center", gap: 4, alignSelf: "flex-start", color: onAccentBox, ...textStyle(type.caption) }}
                   >
                     {showTranscript ? <ChevronUp size={14} aria-hidden="true" /> : <ChevronDown size={14} aria-hidden="true" />}
                     {showTranscript ? "Transkript ausblenden" : "Transkript anzeigen"}

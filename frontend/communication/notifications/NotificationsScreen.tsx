@@ -108,7 +108,10 @@ export function NotificationsScreen() {
           }}
         >
           {activeWorkspace && (
-            <PushPreferenceCard userId={userId} workspaceId={activeWorkspace.id} workspaceName={activeWorkspace.name} />
+            // The card keeps the list's width when the empty state takes the whole page.
+            <div style={{ maxWidth: CONTENT_MAX_WIDTH }}>
+              <PushPreferenceCard userId={userId} workspaceId={activeWorkspace.id} workspaceName={activeWorkspace.name} />
+            </div>
           )}
           {rows.length === 0 ? (
             <EmptyState

@@ -18,10 +18,13 @@ function ContactPills({ contact }: { contact: Pick<ContactListRow, "is_decision_
   );
 }
 
+/** A cell's text, kept clear of the next column when it fills its own. */
+const spaced = (text: string) => <span style={{ display: "block", paddingRight: 12 }}>{text}</span>;
+
 const columns: TableColumn<ContactListRow>[] = [
   { key: "name", header: "Name", flex: 2, render: (c) => <span style={font("500", 14)}>{c.full_name || DASH}</span> },
-  { key: "company", header: "Unternehmen", flex: 1, render: (c) => c.companies?.name || DASH },
-  { key: "position", header: "Position", flex: 1, render: (c) => c.job_title || DASH },
+  { key: "company", header: "Unternehmen", flex: 1, render: (c) => spaced(c.companies?.name || DASH) },
+  { key: "position", header: "Position", flex: 1, render: (c) => spaced(c.job_title || DASH) },
   { key: "status", header: "Status", flex: 1, render: (c) => <ContactPills contact={c} /> },
 ];
 

@@ -122,7 +122,14 @@ export function LeadTable({ query, assigneeNameFor, onLeadPress }: LeadTableProp
       key: "stage",
       header: "Stufe",
       flex: 1.2,
-      render: (l) => (l.pipeline_stages ? <StatusPill label={stageLabel(l.pipeline_stages.name)} tone="neutral" /> : <span style={muted}>–</span>),
+      render: (l) =>
+        l.pipeline_stages ? (
+          <span style={{ display: "flex", paddingRight: space.sm }}>
+            <StatusPill label={stageLabel(l.pipeline_stages.name)} tone="neutral" />
+          </span>
+        ) : (
+          <span style={muted}>–</span>
+        ),
     },
     {
       key: "priority",

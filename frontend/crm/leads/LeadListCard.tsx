@@ -1,7 +1,7 @@
 // One lead as a card: company, score, stage and priority, assignee and next step.
 import { Avatar, bareButton, DueLabel, ScoreIndicator, StatusPill, singleLine, textStyle } from "../../ui/kit";
 import { usePressState } from "../../ui/kit/usePressState";
-import { useTheme } from "../../ui/theme";
+import { useTextShades, useTheme } from "../../ui/theme";
 import type { LeadTableRow } from "../types";
 import { leadPriorityLabels, leadPriorityTones, stageLabel } from "../vocabulary/labels";
 
@@ -77,7 +77,8 @@ export function LeadListCard({ lead, assigneeName, onPress, hideStage = false }:
 
 /** The due label of a dated next step, the text of an undated one, or the warning that none is set. */
 export function NextStep({ lead }: { lead: Pick<LeadTableRow, "next_action" | "next_action_at"> }) {
-  const { colors, type } = useTheme();
-  if (!lead.next_action) return <span style={{ ...textStyle(type.caption), color: colors.warning, whiteSpace: "nowrap" }}>Kein nächster Schritt</span>;
+  const { type } = useTheme();
+  const { warningText } = useTextShades();
+  if (!lead.next_action) return <span style={{ ...textStyle(type.caption), color: warningText, whiteSpace: "nowrap" }}>Kein nächster Schritt</span>;
   return <DueLabel iso={lead.next_action_at} emptyLabel={lead.next_action} />;
 }

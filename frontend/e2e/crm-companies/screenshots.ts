@@ -1,7 +1,7 @@
 // Screenshots of the company and contact screens with their sheets in Chromium, against a stand-in
 // of their own: light and dark, desktop (1280) and narrow (390). PNGs go to
-// build/crm-companies-screenshots/ (or the folder given as argument). Not a test: it is run and its
-// pictures are looked at.
+// build/crm-companies-screenshots/ (or the folder given as argument); the create sheets and the
+// duplicates sheet in both sizes. Not a test: it is run and its pictures are looked at.
 // Usage (from frontend/): npx vite-node e2e/crm-companies/screenshots.ts [outDir]
 import { execFileSync } from "node:child_process";
 import { mkdirSync } from "node:fs";
@@ -90,10 +90,10 @@ try {
       await page.getByText("Kontaktaktionen sind deshalb gesperrt.", { exact: false }).waitFor();
       await shoot(page, `contact-objected-${tag}`);
 
-      // The narrow layout creates through its floating button; the sheets are photographed wide.
+      // Narrow windows create through the floating button, which the CRM screen carries.
       if (size !== "desktop") {
-        await page.close();
-        continue;
+        await page.goto(`${origin}/crm`);
+        await page.getByRole("button", { name: "Neu anlegen" }).first().waitFor();
       }
       await page.getByRole("button", { name: "Neu anlegen" }).first().click();
       await page.getByRole("dialog", { name: "Neu anlegen" }).getByText("Firma", { exact: true }).click();

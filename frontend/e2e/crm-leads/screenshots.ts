@@ -57,11 +57,15 @@ try {
       await page.getByText("Leads nach Quelle").waitFor();
       await page.waitForFunction(() => !document.querySelector("[data-testid=skeleton]"));
       await shoot(page, `dashboard-${tag}`);
+      // Narrow windows create through the floating button and the create menu.
       if (size === "desktop") {
         await page.getByRole("button", { name: "Neuer Lead" }).click();
-        await page.getByRole("dialog", { name: "Lead anlegen" }).waitFor();
-        await shoot(page, `create-${tag}`);
+      } else {
+        await page.getByRole("button", { name: "Neu anlegen" }).click();
+        await page.getByRole("dialog", { name: "Neu anlegen" }).getByText("Lead", { exact: true }).click();
       }
+      await page.getByRole("dialog", { name: "Lead anlegen" }).waitFor();
+      await shoot(page, `create-${tag}`);
       await page.close();
     }
   }

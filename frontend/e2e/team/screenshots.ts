@@ -76,7 +76,9 @@ try {
       await page.getByText("Offene Einladungen").waitFor();
       await shoot(page, `team-invitations-${tag}`);
 
-      await page.getByRole("row", { name: /Ben Bauer/ }).first().click();
+      // Wide windows list members in a table, narrow ones as buttons.
+      const benRow = size === "desktop" ? page.getByRole("row", { name: /Ben Bauer/ }) : page.getByRole("button", { name: /Ben Bauer/ });
+      await benRow.first().click();
       await page.getByRole("dialog", { name: "Ben Bauer" }).waitFor();
       await shoot(page, `member-actions-${tag}`);
       await page.keyboard.press("Escape");

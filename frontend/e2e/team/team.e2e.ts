@@ -1,13 +1,16 @@
 // The team screen in Chromium against the stand-in: anna invites a new address and sees the code
 // once, the invited person signs up with it and joins, anna changes the new member's role, removes
 // them from their workspace and deactivates them (they can no longer sign in); ben, who may only
-// read the team, gets neither the invitation button nor member actions.
+// read the team, gets neither the invitation button nor member actions; an invitation whose date
+// has passed is no longer listed as open.
+import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
+import { resolve } from "node:path";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../support/browser";
 import { demoUser, e2eEnv } from "../support/env";
-import { signInAt, submitSignIn } from "../support/signIn";
+import { signedInBackend, signInAt, submitSignIn } from "../support/signIn";
 
 const env = e2eEnv();
 let browser: BrowserSession;
@@ -39,6 +42,13 @@ function mailsTo(address: string): { subject: string; body?: string; link?: stri
     .filter(Boolean)
     .map((line) => JSON.parse(line) as { to: string; subject: string; body?: string; link?: string })
     .filter((mail) => mail.to === address);
+}
+
+function adminSql(sql: string): string {
+  return execFileSync(resolve(__dirname, "../../../scripts/backend"), ["psql", "-tA", "-c", sql], {
+    env: { ...process.env, RIVO_BACKEND_DIR: env.backendDir },
+    encoding: "utf8",
+  });
 }
 
 const memberRow = (page: Page, name: string) => page.locator("[data-table-row]").filter({ hasText: name });
@@ -114,15 +124,33 @@ describe("the team screen", () => {
     await actions.waitFor({ state: "detached" });
     await row.filter({ hasText: "Inaktiv" }).waitFor();
 
-    // The deactivated account can no longer sign in.
+    // The deactivated account can no longer sign in, and its owner is told why.
     await joining.evaluate(() => localStorage.clear());
     await joining.goto(`${env.pageOrigin}/login`);
     await submitSignIn(joining, invitee);
-    await joining.getByRole("alert").filter({ hasText: "E-Mail-Adresse oder Passwort ist falsch." }).waitFor();
+    await joining.getByRole("alert").filter({ hasText: "Dieses Konto ist nicht verfügbar. Bitte wende dich an deinen Administrator." }).waitFor();
     expect(joining.url()).toMatch(/\/login$/);
     await theirs.close();
     await anna.close();
   }, 120_000);
+
+  it("lists an invitation whose date has passed no longer as open", async () => {
+    const stamp = Date.now();
+    const [open, lapsed] = [`offen-${stamp}@test.rivo`, `abgelaufen-${stamp}@test.rivo`];
+    const db = await signedInBackend(env, demoUser(env, "twoWorkspaces"));
+    for (const email of [open, lapsed]) {
+      const created = await db.rpc("create_invitation", { _email: email, _org_role_key: "sales", _workspace_roles: [] });
+      expect(created.error).toBeNull();
+    }
+    adminSql(`UPDATE public.invitations SET expires_at = now() - interval '1 minute' WHERE email = '${lapsed}'`);
+    const anna = await freshPage();
+    await signInAt(anna, env.pageOrigin, demoUser(env, "twoWorkspaces"));
+    await anna.getByRole("navigation", { name: "Seitenleiste" }).waitFor();
+    await openTeam(anna);
+    await anna.getByText(open).waitFor();
+    expect(await anna.getByText(lapsed).count()).toBe(0);
+    await anna.close();
+  });
 
   it("shows ben, who may read the team, neither the invitation button nor member actions", async () => {
     const ben = await freshPage();

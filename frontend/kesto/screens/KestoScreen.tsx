@@ -6,7 +6,6 @@ import { useAuthSession } from "../../backend/session";
 import { PageHeader } from "../../ui/app/header/PageHeader";
 import { goBackOr } from "../../ui/app/routing";
 import {
-  bareButton,
   Button,
   Card,
   CircleCheck,
@@ -22,13 +21,11 @@ import {
   Settings,
   StatCard,
   Target,
-  textStyle,
-  TriangleAlert,
   useToast,
   Wallet,
 } from "../../ui/kit";
 import { Spinner } from "../../ui/kit/Spinner";
-import { tint, useTheme } from "../../ui/theme";
+import { useTheme } from "../../ui/theme";
 import { useBreakpoint, usePagePadding } from "../../ui/theme/breakpoint";
 import {
   useAcceptCandidate,
@@ -50,6 +47,7 @@ import { KestoMissionSheet } from "./KestoMissionSheet";
 import { KestoSettingsSheet } from "./KestoSettingsSheet";
 import { MissionCard } from "./MissionCard";
 import { RecentRunsList } from "./RecentRunsList";
+import { SetupBanner } from "./SetupBanner";
 import { useRefreshWhenRunsEnd } from "./useRunsEnded";
 
 const MORE_ROUTE = "/(app)/(tabs)/mehr";
@@ -280,52 +278,6 @@ export function KestoScreen() {
           />
         </>
       )}
-    </div>
-  );
-}
-
-function SetupBanner({ neverSetUp, wide, onPress }: { neverSetUp: boolean; wide: boolean; onPress: () => void }) {
-  const { colors, space, type, radius } = useTheme();
-  const texts = (
-    <div style={{ display: "flex", flexDirection: "column", gap: 2, flex: 1, minWidth: 0 }}>
-      <span style={{ ...textStyle(type.label), color: colors.fg }}>
-        {neverSetUp ? "KESTO wurde für diesen Arbeitsbereich noch nie eingerichtet" : "KESTO ist noch nicht aktiv"}
-      </span>
-      <span style={{ ...textStyle(type.caption), color: colors.fgMuted }}>
-        Aktivieren und Monatsbudget festlegen – danach sucht KESTO selbstständig.
-      </span>
-    </div>
-  );
-  return (
-    <div
-      role="button"
-      tabIndex={0}
-      onClick={onPress}
-      onKeyDown={(e) => {
-        if (e.key === "Enter" || e.key === " ") {
-          e.preventDefault();
-          onPress();
-        }
-      }}
-      style={{
-        ...bareButton,
-        display: "flex",
-        flexDirection: wide ? "row" : "column",
-        alignItems: wide ? "center" : "flex-start",
-        gap: space.md,
-        padding: space.md,
-        borderRadius: radius.md,
-        border: `1px solid ${tint(colors.warning, "55")}`,
-        background: tint(colors.warning, "14"),
-      }}
-    >
-      <div style={{ display: "flex", alignItems: "flex-start", gap: space.md, flex: 1, minWidth: 0 }}>
-        <span style={{ color: colors.warning, flexShrink: 0, display: "flex" }}>
-          <TriangleAlert size={20} />
-        </span>
-        {texts}
-      </div>
-      <Button label="Einrichten" size="sm" variant="secondary" onPress={onPress} />
     </div>
   );
 }

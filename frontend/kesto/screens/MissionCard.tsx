@@ -4,7 +4,7 @@ import { useTheme } from "../../ui/theme";
 import { formatMoney } from "../money";
 import { describeSchedule } from "../missionConfig";
 import type { KestoMission } from "../types";
-import { budgetPercent, dayText, nextRunText, regionsText, runCountText } from "./texts";
+import { budgetPercent, budgetWarns, dayText, nextRunText, regionsText, runCountText } from "./texts";
 
 export interface MissionCardProps {
   mission: KestoMission;
@@ -33,6 +33,7 @@ export function MissionCard({ mission, running, starting, pausing, canManage, on
   const spent = mission.spend_month ?? 0;
   const budget = mission.monthly_budget;
   const share = budget === null ? 0 : budgetPercent(spent, budget);
+  const warns = budget !== null && budgetWarns(spent, budget);
   const muted = { ...textStyle(type.caption), color: colors.fgMuted, margin: 0 };
   const id = mission.id;
 
@@ -67,7 +68,7 @@ export function MissionCard({ mission, running, starting, pausing, canManage, on
                 style={{
                   width: `${share}%`,
                   height: "100%",
-                  background: share >= 90 ? colors.warning : colors.accent,
+                  background: warns ? colors.warning : colors.accent,
                 }}
               />
             </div>

@@ -3,7 +3,7 @@ import { defaultMissionForm } from "../missionConfig";
 import type { MissionRun } from "../types";
 import { missionFormError } from "./missionValidation";
 import { runCaption } from "./RecentRunsList";
-import { budgetPercent, progressPercent, runCountText } from "./texts";
+import { budgetPercent, budgetWarns, progressPercent, runCountText } from "./texts";
 
 describe("mission sheet validation", () => {
   const form = defaultMissionForm("u1");
@@ -28,6 +28,19 @@ describe("mission and run figures", () => {
     [5, 0, 0],
     [0, 20, 0],
   ])("%d of %d fills %d %%", (spent, budget, percent) => expect(budgetPercent(spent, budget)).toBe(percent));
+
+  // 17.90 of 20 is a ratio of 0.895: its bar reads 90 % (a half rounded up) but does not warn yet.
+  it.each<[number, number, number, boolean]>([
+    [17.9, 20, 90, false],
+    [17.99, 20, 90, false],
+    [18, 20, 90, true],
+    [0.57, 2, 29, false],
+    [25, 20, 100, true],
+    [5, 0, 0, false],
+    [-3, 20, 0, false],
+  ])("%d of %d: %d %%, warning %s", (spent, budget, percent, warns) =>
+    expect([budgetPercent(spent, budget), budgetWarns(spent, budget)]).toEqual([percent, warns]),
+  );
 
   it.each<[number | null, number]>([
     [2, 5],

@@ -4,7 +4,8 @@ export { eventStatusLabel, eventStatusTone, eventStatusLabels } from "./vocabula
 export { cancelEvent, createEvent, fetchEvent, fetchEvents, updateEvent, EVENT_LIST_COLUMNS } from "./calendarApi";
 export { calendarKeys, useCancelEvent, useCreateEvent, useEvent, useEvents, useUpdateEvent } from "./calendarQueries";
 export { translateCalendarError } from "./calendarErrors";
-export { addDays, dayKey, formatWeekTitle, startOfWeek } from "./week";
+export { addDays, dayKey, dayOfKey, formatWeekTitle, startOfWeek } from "./week";
+export { clockText, longDayText } from "./germanDates";
 export { layoutDayEvents, MIN_EVENT_MINUTES } from "./layoutDayEvents";
 export { CreateEventFlow, type CreateEventFlowProps } from "./CreateEventFlow";
 export { WeekGrid, type WeekGridProps } from "./WeekGrid";

@@ -19,6 +19,7 @@ import {
   Mail,
   PropertyRow,
   SelectSheet,
+  Skeleton,
   Spinner,
   StatusPill,
   font,
@@ -90,6 +91,8 @@ function TaskDetail({ task }: { task: Task }) {
   const done = isDone(task);
   const owner = members.data?.find((m) => m.userId === task.primary_owner_id);
   const ownerName = task.primary_owner_id === null ? null : owner ? displayNameFor(owner) : "Unbekannt";
+  // Until the members arrive the owner is not known to be unknown.
+  const ownerLoading = task.primary_owner_id !== null && !owner && members.isPending;
   const thread = emailThreadOf(task.metadata);
   // The metadata is free JSON: only a UUID becomes the conversation's route.
   const threadLink = threadRoute(thread);
@@ -165,10 +168,14 @@ function TaskDetail({ task }: { task: Task }) {
           label="Zuständig"
           isLast
           value={
-            <span style={{ display: "inline-flex", alignItems: "center", gap: space.sm, minWidth: 0 }}>
-              <Avatar name={ownerName} size={22} />
-              <span style={{ ...singleLine, ...font("500", 14), lineHeight: "20px", color: colors.fg }}>{ownerName ?? "Niemandem zugewiesen"}</span>
-            </span>
+            ownerLoading ? (
+              <Skeleton width={140} height={20} />
+            ) : (
+              <span style={{ display: "inline-flex", alignItems: "center", gap: space.sm, minWidth: 0 }}>
+                <Avatar name={ownerName} size={22} />
+                <span style={{ ...singleLine, ...font("500", 14), lineHeight: "20px", color: colors.fg }}>{ownerName ?? "Niemandem zugewiesen"}</span>
+              </span>
+            )
           }
           onPress={canAssign ? () => setSheet("owner") : undefined}
         />

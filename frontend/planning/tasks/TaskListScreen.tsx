@@ -149,7 +149,9 @@ function TaskList({ workspaceId, userId }: { workspaceId: string; userId: string
           isDone(t) ? (
             <span style={{ ...textStyle(type.caption), color: colors.fgMuted }}>Erledigt</span>
           ) : (
-            <DueLabel iso={t.due_at} emptyLabel="Ohne Datum" />
+            <span style={{ display: "flex", paddingRight: space.sm }}>
+              <DueLabel iso={t.due_at} emptyLabel="Ohne Datum" />
+            </span>
           ),
       },
       {
@@ -172,7 +174,8 @@ function TaskList({ workspaceId, userId }: { workspaceId: string; userId: string
       </div>
     ) : (
       <Table
-        style={{ marginLeft: pagePadding, marginRight: pagePadding, marginBottom: pagePadding }}
+        // Apart from the header's bottom line, so the two lines do not run together.
+        style={{ marginTop: space.md, marginLeft: pagePadding, marginRight: pagePadding, marginBottom: pagePadding }}
         columns={columns}
         data={tasks}
         keyExtractor={(t) => t.id}

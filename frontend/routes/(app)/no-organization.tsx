@@ -1,3 +1,3 @@
-import { NoOrganizationScreen } from "../../auth";
+import { NoOrganizationScreen } from "../../auth/screens/NoOrganizationScreen";
 
 export default NoOrganizationScreen;

@@ -1,3 +1,3 @@
-import { AuthLayout } from "../../auth";
+import { AuthLayout } from "../../auth/screens/AuthLayout";
 
 export default AuthLayout;

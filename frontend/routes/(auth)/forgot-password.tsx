@@ -1,3 +1,3 @@
-import { ForgotPasswordScreen } from "../../auth";
+import { ForgotPasswordScreen } from "../../auth/screens/ForgotPasswordScreen";
 
 export default ForgotPasswordScreen;

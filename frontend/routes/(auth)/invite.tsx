@@ -1,3 +1,3 @@
-import { InviteScreen } from "../../auth";
+import { InviteScreen } from "../../auth/screens/InviteScreen";
 
 export default InviteScreen;

@@ -1,3 +1,3 @@
-import { ResetPasswordScreen } from "../../auth";
+import { ResetPasswordScreen } from "../../auth/screens/ResetPasswordScreen";
 
 export default ResetPasswordScreen;

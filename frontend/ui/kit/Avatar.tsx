@@ -1,3 +1,4 @@
+import { textOnTint } from "../theme/textShades";
 import { useTheme } from "../theme/useTheme";
 import { User } from "./icons";
 import { font } from "./style";
@@ -46,7 +47,7 @@ export function Avatar({ name, imageUrl, size = 40 }: { name?: string | null; im
     );
   }
   return (
-    <span role="img" aria-label={trimmed} style={{ ...circle, background: colors.accent + "1F", color: colors.accent }}>
+    <span role="img" aria-label={trimmed} style={{ ...circle, background: colors.accent + "1F", color: textOnTint(colors.accent, "1F", colors) }}>
       <span style={{ ...font("500", avatarFontSize(size)) }}>{initialsOf(trimmed)}</span>
     </span>
   );

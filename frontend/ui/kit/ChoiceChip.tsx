@@ -1,4 +1,5 @@
 import { useBreakpoint } from "../theme/breakpoint";
+import { textOnTint } from "../theme/textShades";
 import { useTheme } from "../theme/useTheme";
 import { Check } from "./icons";
 import { bareButton, textStyle } from "./style";
@@ -9,6 +10,7 @@ export function ChoiceChip({ label, selected, onPress }: { label: string; select
   const { isDesktop } = useBreakpoint();
   const { hovered, pressed, handlers } = usePressState();
   const border = selected ? colors.accent : hovered ? colors.fgMuted : colors.border;
+  const selectedText = textOnTint(colors.accent, "14", colors);
   return (
     <button
       type="button"
@@ -32,8 +34,8 @@ export function ChoiceChip({ label, selected, onPress }: { label: string; select
         opacity: pressed ? 0.8 : 1,
       }}
     >
-      {selected && <Check size={14} color={colors.accent} aria-hidden="true" />}
-      <span style={{ ...textStyle(type.label), color: selected ? colors.accent : colors.fg, whiteSpace: "nowrap" }}>{label}</span>
+      {selected && <Check size={14} color={selectedText} aria-hidden="true" />}
+      <span style={{ ...textStyle(type.label), color: selected ? selectedText : colors.fg, whiteSpace: "nowrap" }}>{label}</span>
     </button>
   );
 }

@@ -1,4 +1,5 @@
 import { useBreakpoint } from "../theme/breakpoint";
+import { textOnTint } from "../theme/textShades";
 import { useTheme } from "../theme/useTheme";
 import { ChevronDown } from "./icons";
 import { bareButton, singleLine, textStyle } from "./style";
@@ -9,7 +10,7 @@ export function FilterChip({ label, active, onPress }: { label: string; active: 
   const { isDesktop } = useBreakpoint();
   const { hovered, handlers } = usePressState();
   const borderColor = active ? colors.accent : hovered ? colors.fgMuted : colors.border;
-  const content = active ? colors.accent : colors.fgMuted;
+  const content = active ? textOnTint(colors.accent, "14", colors) : colors.fgMuted;
   return (
     <button
       type="button"

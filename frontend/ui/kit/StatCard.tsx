@@ -65,7 +65,8 @@ export function StatCard({ icon: Icon, label, value, tone = "neutral", hint, onP
           {label}
         </span>
       </div>
-      <div style={{ display: "flex", flexDirection: "column", gap: 2 }}>
+      {/* At the foot, so the values of a row line up when one label takes two lines. */}
+      <div style={{ display: "flex", flexDirection: "column", gap: 2, marginTop: "auto" }}>
         <span style={{ ...textStyle(type.display), color: colors.fg }}>{value}</span>
         {hint && <span style={{ ...singleLine, fontSize: 12, lineHeight: "16px", color: colors.fgMuted }}>{hint}</span>}
       </div>

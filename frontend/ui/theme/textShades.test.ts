@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { surfacesAlike, textShadesFor } from "./textShades";
+import { contrastRatio, surfacesAlike, textOnTint, textShadesFor } from "./textShades";
 import { darkColors, lightColors, type ThemeColors } from "./tokens";
 
 /** WCAG 2 contrast ratio of two "#RRGGBB" colours. */
@@ -21,11 +21,12 @@ const schemes: [string, "light" | "dark", ThemeColors][] = [
 ];
 
 describe("text shades", () => {
-  it.each(schemes)("links, ghost and danger texts reach 4.5 : 1 on every %s surface", (_, scheme, colors) => {
+  it.each(schemes)("links, ghost, danger and warning texts reach 4.5 : 1 on every %s surface", (_, scheme, colors) => {
     const shades = textShadesFor(scheme, colors);
     for (const ground of [colors.bg, colors.bgElevated, colors.bgSunken]) {
       expect(contrast(shades.accentText, ground), `accent on ${ground}`).toBeGreaterThanOrEqual(4.5);
       expect(contrast(shades.dangerText, ground), `danger on ${ground}`).toBeGreaterThanOrEqual(4.5);
+      expect(contrast(shades.warningText, ground), `warning on ${ground}`).toBeGreaterThanOrEqual(4.5);
     }
     expect(contrast(shades.onWarning, colors.warning)).toBeGreaterThanOrEqual(4.5);
   });
@@ -37,5 +38,28 @@ describe("text shades", () => {
   it("finds the scheme whose raised and sunken surfaces cannot be told apart", () => {
     expect(surfacesAlike(lightColors)).toBe(false);
     expect(surfacesAlike(darkColors)).toBe(true);
+  });
+});
+
+describe("text on its own tint", () => {
+  const tones = { accent: "#2563EB", success: "#16A34A", danger: "#DC2626", warning: "#CA8A04" };
+  const cases = schemes.flatMap(([name, , colors]) =>
+    Object.entries(tones).flatMap(([tone, color]) => ["1F", "22"].map((alpha) => [name, tone, color, alpha, colors] as const)),
+  );
+
+  it.each(cases)("%s: %s text on its %s tint reaches 4.5 : 1 on every surface", (_, __, color, alpha, colors) => {
+    const text = textOnTint(color, alpha, colors);
+    for (const ground of [colors.bg, colors.bgElevated, colors.bgSunken]) {
+      const share = parseInt(alpha, 16) / 255;
+      const tint = [1, 3, 5].map((i) => parseInt(color.slice(i, i + 2), 16) * share + parseInt(ground.slice(i, i + 2), 16) * (1 - share));
+      expect(contrastRatio(text, tint as [number, number, number])).toBeGreaterThanOrEqual(4.5);
+    }
+  });
+
+  it("keeps a colour that is readable already and moves the dark accent only a little", () => {
+    expect(textOnTint("#CA8A04", "22", darkColors)).toBe("#CA8A04");
+    expect(textOnTint("#16A34A", "1F", darkColors)).toBe("#16A34A");
+    // The avatar's accent in dark: 3.1 : 1 before, lightened by a quarter toward the text colour.
+    expect(textOnTint(darkColors.accent, "1F", darkColors)).toBe("#5A89EF");
   });
 });

@@ -1,20 +1,27 @@
 // Accent and danger drawn as text on the dark scheme's backgrounds reach only 3.4 to 4.0 : 1. Text
 // in those roles (links, ghost buttons, "Abmelden") takes a lighter shade there, which reaches 4.7 : 1
 // and more on every dark background; fills, icons and the light scheme keep the colour table's values.
-// Text on a `warning` fill is dark in both schemes: white on the amber reaches only 2.9 : 1.
-import { lightColors } from "./tokens";
+// Text on a `warning` fill is dark in both schemes: white on the amber reaches only 2.9 : 1. Amber
+// drawn as text on the light scheme's surfaces reaches only 2.7 to 2.9 : 1; it takes a darker amber
+// there (4.6 : 1 and more).
+import { lightColors, type ThemeColors } from "./tokens";
 import { useTheme } from "./useTheme";
 
 export interface TextShades {
   accentText: string;
   dangerText: string;
+  warningText: string;
   onWarning: string;
 }
 
-export const DARK_TEXT_SHADES: TextShades = { accentText: "#3B82F6", dangerText: "#EF4444", onWarning: lightColors.fg };
+export const DARK_TEXT_SHADES: TextShades = { accentText: "#3B82F6", dangerText: "#EF4444", warningText: "#CA8A04", onWarning: lightColors.fg };
+
+const LIGHT_WARNING_TEXT = "#A16207";
 
 export function textShadesFor(scheme: "light" | "dark", colors: { accent: string; danger: string }): TextShades {
-  return scheme === "dark" ? DARK_TEXT_SHADES : { accentText: colors.accent, dangerText: colors.danger, onWarning: lightColors.fg };
+  return scheme === "dark"
+    ? DARK_TEXT_SHADES
+    : { accentText: colors.accent, dangerText: colors.danger, warningText: LIGHT_WARNING_TEXT, onWarning: lightColors.fg };
 }
 
 export function useTextShades(): TextShades {
@@ -28,4 +35,51 @@ export function useTextShades(): TextShades {
  */
 export function surfacesAlike(colors: { bgElevated: string; bgSunken: string }): boolean {
   return colors.bgElevated.toLowerCase() === colors.bgSunken.toLowerCase();
+}
+
+type Rgb = [number, number, number];
+
+function rgbOf(hex: string): Rgb {
+  return [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16)) as Rgb;
+}
+
+function mix(top: Rgb, bottom: Rgb, share: number): Rgb {
+  return top.map((c, i) => c * share + bottom[i]! * (1 - share)) as Rgb;
+}
+
+function luminance(rgb: Rgb): number {
+  const [r, g, b] = rgb.map((c) => {
+    const v = c / 255;
+    return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+  }) as Rgb;
+  return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+}
+
+/** WCAG 2 contrast ratio of two colours. */
+export function contrastRatio(a: string | Rgb, b: string | Rgb): number {
+  const [hi, lo] = [luminance(typeof a === "string" ? rgbOf(a) : a), luminance(typeof b === "string" ? rgbOf(b) : b)].sort((x, y) => y - x);
+  return (hi! + 0.05) / (lo! + 0.05);
+}
+
+const hexOf = (rgb: Rgb) => `#${rgb.map((c) => Math.round(c).toString(16).padStart(2, "0").toUpperCase()).join("")}`;
+
+/**
+ * A colour drawn as text on its own tint (`color` + `alpha`, as avatars and letter tiles are), moved
+ * toward the scheme's text colour in small steps until it reaches 4.5 : 1 on that tint over every
+ * surface of the scheme. A colour that reaches it already comes back unchanged.
+ */
+export function textOnTint(color: string, alpha: string, colors: Pick<ThemeColors, "bg" | "bgElevated" | "bgSunken" | "fg">): string {
+  const own = rgbOf(color);
+  const share = parseInt(alpha, 16) / 255;
+  const tints = [colors.bg, colors.bgElevated, colors.bgSunken].map((ground) => mix(own, rgbOf(ground), share));
+  for (let step = 0; step <= 20; step += 1) {
+    const text = mix(rgbOf(colors.fg), own, step / 20);
+    if (tints.every((t) => contrastRatio(text, t) >= 4.5)) return step === 0 ? color : hexOf(text);
+  }
+  return colors.fg;
+}
+
+export function useTextOnTint(color: string, alpha: string): string {
+  const { colors } = useTheme();
+  return textOnTint(color, alpha, colors);
 }

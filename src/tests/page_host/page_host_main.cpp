@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "file_chooser_answer.h"
 #include "folder_asset_table.h"
 #include "page_host_settings.h"
 #include "probe_host.h"
@@ -54,13 +55,15 @@ int main(int argc, char** argv) {
       "test-page-params", rivo::testing::pageParamsScript(settings.value().pageParams)));
   const bool mockCapture = settings.value().mockCaptureDevices;
   const bool denyMicrophone = settings.value().denyMicrophone;
+  std::vector<std::filesystem::path> chosenFiles = settings.value().fileChooserAnswer;
   return rivo::testing::runProbeHost(
       std::move(builder), {argv, argv + argc}, {}, folder.value()->table(),
-      [mockCapture, denyMicrophone](WebKitWebView* view) {
+      [mockCapture, denyMicrophone, chosenFiles = std::move(chosenFiles)](WebKitWebView* view) {
         // The virtual display has no sound card: the engine's mock devices stand in for one.
         if (mockCapture) {
           webkit_settings_set_enable_mock_capture_devices(webkit_web_view_get_settings(view), TRUE);
         }
         if (denyMicrophone) rivo::shell::setMicrophoneAllowed(view, false);
+        if (!chosenFiles.empty()) rivo::testing::answerNextFileChooser(view, chosenFiles);
       });
 }

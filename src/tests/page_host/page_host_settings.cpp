@@ -1,11 +1,28 @@
 #include "page_host_settings.h"
 
 #include <nlohmann/json.hpp>
+#include <utility>
 
 namespace rivo::testing {
 namespace {
 
 constexpr std::string_view kParamPrefix = "RIVO_PAGE_PARAM_";
+
+// "a:b:c" as absolute paths; an empty text names none.
+Result<std::vector<std::filesystem::path>> fileList(std::string_view text) {
+  std::vector<std::filesystem::path> files;
+  while (!text.empty()) {
+    const std::size_t colon = text.find(':');
+    const std::string_view item = text.substr(0, colon);
+    if (!std::filesystem::path(item).is_absolute()) {
+      return Error{"RIVO_TEST_FILE_CHOOSER names a path that is not absolute: " +
+                   std::string(item)};
+    }
+    files.emplace_back(item);
+    text = colon == std::string_view::npos ? std::string_view{} : text.substr(colon + 1);
+  }
+  return files;
+}
 
 }  // namespace
 
@@ -31,6 +48,10 @@ Result<PageHostSettings> readPageHostSettings(const std::vector<std::string_view
       settings.mockCaptureDevices = value == "1";
     } else if (name == "RIVO_TEST_DENY_MICROPHONE") {
       settings.denyMicrophone = value == "1";
+    } else if (name == "RIVO_TEST_FILE_CHOOSER") {
+      auto files = fileList(value);
+      if (!files) return Error{files.error()};
+      settings.fileChooserAnswer = std::move(files).value();
     } else if (name.starts_with(kParamPrefix) && name.size() > kParamPrefix.size()) {
       settings.pageParams[std::string(name.substr(kParamPrefix.size()))] = value;
     }

@@ -5,8 +5,10 @@
 //   RIVO_PAGE_PARAM_<name>=<value>       handed to the page as window.__RIVO_TEST_PARAMS__[name]
 //   RIVO_TEST_UPDATER_ENDPOINT=<https…>  the updater's manifest address instead of the build's
 //   RIVO_TEST_UPDATER_CA=<file>          the CA bundle the updater trusts instead of the system's
-//   RIVO_TEST_MOCK_CAPTURE=1             the engine's mock microphone and camera instead of real
-//   ones RIVO_TEST_DENY_MICROPHONE=1          the page's microphone requests are refused
+//   RIVO_TEST_MOCK_CAPTURE=1             the engine's mock microphone and camera, not real ones
+//   RIVO_TEST_DENY_MICROPHONE=1          the page's microphone requests are refused
+//   RIVO_TEST_FILE_CHOOSER=<file>[:<file>…]  absolute paths: the answer to the page's next file
+//                                        chooser instead of a dialog (later ones show the dialog)
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -25,6 +27,7 @@ struct PageHostSettings {
   std::optional<std::string> updaterCaBundle;
   bool mockCaptureDevices = false;
   bool denyMicrophone = false;
+  std::vector<std::filesystem::path> fileChooserAnswer;
 };
 
 // `environment` holds "NAME=VALUE" entries as in `environ`.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The microphone refused by the host: pressing the microphone in the capture dialog shows the page's
-# no-access message and attaches nothing.
+# no-access message and attaches nothing; the engine has getUserMedia and says NotAllowedError, so
+# the message comes from the host's refusal, not from a missing microphone interface.
 # shellcheck source=frontend/e2e/desktop/lib.sh
 source "$RIVO_ROOT/frontend/e2e/desktop/lib.sh"
 use_driver capture/desktop/microphone.driver.tsx email=ben@demo.rivo password="$RIVO_DEMO_PASSWORD" mode=denied

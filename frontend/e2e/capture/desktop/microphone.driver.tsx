@@ -39,12 +39,28 @@ async function drive(): Promise<Record<string, unknown>> {
   await signIn(testParam("email"), testParam("password"));
   steps.push("signed in");
   await click("Schnellerfassung", (name) => name.startsWith("Schnellerfassung"));
+  // The home screen's capture card has a microphone too: wait for the dialog's own.
+  await until("the capture dialog", () => document.querySelector('[role=dialog][aria-label="Was steht an?"]'));
   await click("microphone", exact("Sprachnotiz aufnehmen"), captureDialog);
   if (testParam("mode") === "denied") {
     await until("no-access toast", () => document.body.innerText.includes(NO_ACCESS));
     steps.push("no-access toast");
     const recorderGone = !document.querySelector('[aria-label^="Aufnahme läuft"]');
-    return { ok: recorderGone, steps, mediaRecorder: typeof MediaRecorder };
+    // The same toast would show if the engine had no getUserMedia at all: the host's refusal is
+    // told apart by asking once more and reading how the engine says no.
+    const getUserMedia = typeof navigator.mediaDevices?.getUserMedia;
+    const refusal =
+      getUserMedia === "function"
+        ? await navigator.mediaDevices.getUserMedia({ audio: true }).then(
+            (stream) => {
+              stream.getTracks().forEach((track) => track.stop());
+              return "granted";
+            },
+            (error: unknown) => (error instanceof DOMException ? error.name : String(error)),
+          )
+        : "no getUserMedia";
+    const ok = recorderGone && refusal === "NotAllowedError";
+    return { ok, steps, mediaRecorder: typeof MediaRecorder, getUserMedia, refusal };
   }
   // A recorder that gives up says why in a toast that stays only four seconds: keep what it said.
   const said: string[] = [];

@@ -3,11 +3,12 @@ import { useState } from "react";
 import { ALL_WORKSPACES, useActiveWorkspace, useAuthSession } from "../../../backend";
 import { ChevronDown, ListItem, Sheet } from "../../kit";
 import { bareButton, font, singleLine, textStyle } from "../../kit/style";
-import { useTheme } from "../../theme";
+import { useTextOnTint, useTheme } from "../../theme";
 import { workspaceLabel } from "./workspaceLabel";
 
 export function WorkspaceSwitcher({ variant = "inline" }: { variant?: "inline" | "sidebar" }) {
   const { colors, space, radius, type } = useTheme();
+  const letterColor = useTextOnTint(colors.accent, "1F");
   const { session } = useAuthSession();
   const state = useActiveWorkspace(session?.user.id);
   const [open, setOpen] = useState(false);
@@ -65,7 +66,7 @@ export function WorkspaceSwitcher({ variant = "inline" }: { variant?: "inline" |
               borderRadius: 4,
               flexShrink: 0,
               background: `${colors.accent}1F`,
-              color: colors.accent,
+              color: letterColor,
               display: "flex",
               alignItems: "center",
               justifyContent: "center",

@@ -12,6 +12,7 @@ import { FilterChip } from "../FilterChip";
 import { StatCard } from "../StatCard";
 import { ChoiceChip } from "../ChoiceChip";
 import { Table, type TableColumn } from "../Table";
+import { textOnTint } from "../../theme/textShades";
 import { lightColors as c } from "../../theme/tokens";
 import { emulateScrollAreaHeight } from "./testUtils";
 
@@ -257,9 +258,11 @@ describe("Table", () => {
 });
 
 describe("chips, pills and tiles", () => {
-  it("StatusPill 'warning' fills with warning + 22 and writes in warning", () => {
+  it("StatusPill 'warning' fills with warning + 22 and writes in a darker amber that reads on it", () => {
     render(<StatusPill label="Offen" tone="warning" />);
-    expect(screen.getByText("Offen")).toHaveStyle({ background: "#CA8A0422", color: c.warning });
+    const text = textOnTint(c.warning, "22", c);
+    expect(text).not.toBe(c.warning);
+    expect(screen.getByText("Offen")).toHaveStyle({ background: "#CA8A0422", color: text });
   });
 
   it("FilterChip is dashed while inactive and solid accent with a tint while active", () => {

@@ -268,6 +268,27 @@
       }
       expectEqual(missing, [], "commands without a handler");
     }],
+    // A popup menu in the window at a point of the page: the test script finds it under the X server
+    // once it reads "popup-ready" (a window of the application that the window manager does not
+    // frame), checks where it stands, and presses Down, Down and Return, which skip the disabled first
+    // item and pick the third; the pick reaches the page on the items' channel.
+    ["menu-module-popup", async () => {
+      const m = (cmd, args) => invoke("plugin:menu|" + cmd, args);
+      const clicks = [];
+      const handler = "__CHANNEL__:" + internals.transformCallback((frame) => clicks.push(frame.message));
+      const [lockedRid] = await m("new", { kind: "MenuItem", options: { id: "popup-locked", text: "Gesperrt", enabled: false }, handler });
+      const [copyRid] = await m("new", { kind: "MenuItem", options: { id: "popup-copy", text: "Kopieren" }, handler });
+      const [pasteRid] = await m("new", { kind: "MenuItem", options: { id: "popup-paste", text: "Einfügen" }, handler });
+      const [menuRid] = await m("new", { kind: "Menu", options: { items: [[lockedRid, "MenuItem"], [copyRid, "MenuItem"], [pasteRid, "MenuItem"]] } });
+      await rejectsWith(m("popup", { rid: copyRid, kind: "MenuItem" }), "a MenuItem cannot pop up");
+      await rejectsWith(m("popup", { rid: menuRid, kind: "Menu", window: "nirgends" }), "window not found");
+      const dpr = window.devicePixelRatio;
+      expectEqual(await m("popup", { rid: menuRid, kind: "Menu", window: "main", at: { Logical: { x: 40, y: 60 } } }), null, "popup");
+      await report(`popup-ready|${40 * dpr}|${60 * dpr}`);
+      for (let i = 0; i < 1500 && clicks.length === 0; i += 1) await sleep(20);
+      await sleep(200);
+      expectEqual(clicks, ["popup-paste"], "clicks");
+    }],
     // Last: the menu bar moves the web view down. The test script presses F10, Down and Return once it
     // reads "menu-ready", which opens the bar's first menu and picks its one enabled item.
     ["menu-module-window-menu", async () => {

@@ -25,6 +25,8 @@ echo 'XDG_DOWNLOAD_DIR="$HOME/Herunterladen"' >"$XDG_CONFIG_HOME/user-dirs.dirs"
 "$probe" "$here/bridge_probe.js" >"$work/out" 2>"$work/err" &
 app_pid=$!
 menu_keys_sent=""
+popup_seen=""
+popup_gone=""
 tray_seen=""
 tray_gone=""
 notifier=(/usr/bin/python3 "${RIVO_ROOT:-$here/../../../..}/scripts/lib/status-notifier.py")
@@ -37,8 +39,51 @@ read_tray() {
   done
   "${notifier[@]}" click "$RIVO_STATUS_NOTIFIER_LOG" rivo-probe "RIVO öffnen" >>"$work/tray.err" 2>&1
 }
+# A window of the application on the screen that the window manager does not frame, as GTK's popup
+# menus are (GTK's own 1×1 helper windows off the screen are not meant); with "framed", the
+# application's framed window instead.
+app_window() {
+  local id info wanted=yes
+  [ "${1:-popup}" = framed ] && wanted=no
+  for id in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
+    info=$(xwininfo -id "$id" 2>/dev/null | awk -F': *' '
+      /Absolute upper-left X/ {x=$2} /Absolute upper-left Y/ {y=$2} /Width/ {w=$2} /Override Redirect State/ {o=$2}
+      END {print ((x >= 0 && y >= 0 && w > 1) ? o : "off-screen")}')
+    [ "$info" = "$wanted" ] && { echo "$id"; return 0; }
+  done
+  return 1
+}
+# Absolute x and y of a window's content as the X server reports them.
+origin_of() { xwininfo -id "$1" | awk -F: '/Absolute upper-left X/ {x=$2} /Absolute upper-left Y/ {y=$2} END {print x+0 "|" y+0}'; }
+# The popup menu: shown where the page asked, relative to the window's content, then picked with the
+# keyboard; once picked it is gone.
+handle_popup() {
+  local asked popup framed window_at popup_at
+  asked=$(grep -m1 '^title: bridge-probe|popup-ready|' "$work/out" | sed 's/^title: bridge-probe|popup-ready|//')
+  for _ in $(seq 1 100); do popup=$(app_window popup) && break; sleep 0.1; done
+  framed=$(app_window framed)
+  if [ -z "$popup" ] || [ -z "$framed" ]; then
+    popup_seen="no popup window under the X server (framed: ${framed:-none})"
+    return
+  fi
+  window_at=$(origin_of "$framed")
+  popup_at=$(origin_of "$popup")
+  popup_seen="popup at $popup_at, window content at $window_at, asked $asked"
+  if [ "$popup_at" = "$((${window_at%|*} + ${asked%|*}))|$((${window_at#*|} + ${asked#*|}))" ]; then
+    popup_seen="yes: $popup_seen"
+  fi
+  xdotool key --clearmodifiers Down Down Return
+  popup_gone=no
+  for _ in $(seq 1 100); do
+    xwininfo -id "$popup" 2>/dev/null | grep -q 'Map State: IsViewable' || { popup_gone=yes; break; }
+    sleep 0.1
+  done
+}
 for _ in $(seq 1 600); do
   grep -q '^title: bridge-probe|done' "$work/out" && break
+  if [ -z "$popup_seen" ] && grep -q '^title: bridge-probe|popup-ready|' "$work/out"; then
+    handle_popup
+  fi
   if [ -z "$tray_seen" ] && grep -q '^title: bridge-probe|tray-ready' "$work/out"; then
     read_tray
     tray_seen=yes
@@ -74,7 +119,8 @@ expected=(acl-refusal unknown-app-command save-download-missing-contents keyring
   keyring-never-stored-is-null keyring-limit open-url-file-refused open-url-mailto-and-https
   foreign-invoke-key-unanswered answers-out-of-order events-reach-listeners channel-delivers-in-order
   keyring-secret-round-trip app-module window-module-matches-the-page webview-module path-module
-  image-and-resources-modules tray-module granted-commands-have-handlers menu-module-window-menu)
+  image-and-resources-modules tray-module granted-commands-have-handlers menu-module-popup
+  menu-module-window-menu)
 for name in "${expected[@]}"; do
   line=$(grep -m1 "^title: bridge-probe|$name|" "$work/out")
   if [[ "$line" == *"|PASS" ]]; then
@@ -110,6 +156,16 @@ if [ "$(cat "$work/tray.json" 2>/dev/null)" = "$expected_tray" ]; then
 else
   echo "FAIL tray item: '$(cat "$work/tray.json" 2>/dev/null)' $(cat "$work/tray.err" 2>/dev/null)"
   failed=$((failed + 1))
+fi
+if [[ "$popup_seen" == yes:* ]]; then
+  echo "PASS the popup menu shows in the window where the page asked (${popup_seen#yes: })"; passed=$((passed + 1))
+else
+  echo "FAIL popup menu: ${popup_seen:-never shown}"; failed=$((failed + 1))
+fi
+if [ "$popup_gone" = yes ]; then
+  echo "PASS the popup menu closes once an item is picked"; passed=$((passed + 1))
+else
+  echo "FAIL picked popup menu: ${popup_gone:-never picked}"; failed=$((failed + 1))
 fi
 if [ "$tray_gone" = yes ]; then
   echo "PASS a removed tray icon leaves the StatusNotifier host"; passed=$((passed + 1))

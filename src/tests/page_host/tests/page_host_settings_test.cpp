@@ -25,6 +25,18 @@ TEST(PageHostSettings, ReadsThePageItsParametersAndTheUpdaterReplacements) {
   EXPECT_EQ(settings.value().updaterCaBundle, "/tmp/ca.pem");
   EXPECT_FALSE(settings.value().mockCaptureDevices);
   EXPECT_FALSE(settings.value().denyMicrophone);
+  EXPECT_TRUE(settings.value().fileChooserAnswer.empty());
+}
+
+TEST(PageHostSettings, ReadsTheFilesThatAnswerTheFileChooser) {
+  const auto two = readPageHostSettings(
+      {"RIVO_TEST_PAGE=/tmp/page", "RIVO_TEST_FILE_CHOOSER=/tmp/a b.pdf:/tmp/c.txt"});
+  ASSERT_TRUE(two.ok()) << two.error();
+  EXPECT_EQ(two.value().fileChooserAnswer,
+            (std::vector<std::filesystem::path>{"/tmp/a b.pdf", "/tmp/c.txt"}));
+  const auto none = readPageHostSettings({"RIVO_TEST_PAGE=/tmp/page", "RIVO_TEST_FILE_CHOOSER="});
+  ASSERT_TRUE(none.ok()) << none.error();
+  EXPECT_TRUE(none.value().fileChooserAnswer.empty());
 }
 
 TEST(PageHostSettings, SwitchesTheMockMicrophoneAndItsRefusalOnlyWithOne) {
@@ -50,6 +62,10 @@ TEST(PageHostSettings, RefusesWhatItCannotServe) {
       {{"RIVO_TEST_PAGE="}, "RIVO_TEST_PAGE names no page folder"},
       {{"RIVO_TEST_PAGE=/tmp/page", "RIVO_TEST_UPDATER_CA=ca.pem"},
        "RIVO_TEST_UPDATER_CA must be an absolute path: ca.pem"},
+      {{"RIVO_TEST_PAGE=/tmp/page", "RIVO_TEST_FILE_CHOOSER=/tmp/a.pdf:b.pdf"},
+       "RIVO_TEST_FILE_CHOOSER names a path that is not absolute: b.pdf"},
+      {{"RIVO_TEST_PAGE=/tmp/page", "RIVO_TEST_FILE_CHOOSER=/tmp/a.pdf::/tmp/b.pdf"},
+       "RIVO_TEST_FILE_CHOOSER names a path that is not absolute: "},
   };
   for (const Case& c : cases) {
     const auto settings = readPageHostSettings(c.environment);

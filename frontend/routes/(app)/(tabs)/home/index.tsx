@@ -1,4 +1,5 @@
-// The screen of this route lands with its subsystem; until then the route shows nothing of its own.
+import { HomeScreen } from "../../../../planning/home/HomeScreen";
+
 export default function HomeIndexRoute() {
-  return null;
+  return <HomeScreen />;
 }

@@ -1,4 +1,4 @@
-import { MoreScreen } from "../../../../admin";
+import { MoreScreen } from "../../../../admin/more/MoreScreen";
 
 export default function MehrIndexRoute() {
   return <MoreScreen />;

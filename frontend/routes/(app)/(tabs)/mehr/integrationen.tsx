@@ -1,4 +1,4 @@
-import { IntegrationsScreen } from "../../../../admin";
+import { IntegrationsScreen } from "../../../../admin/integrations/IntegrationsScreen";
 
 export default function MehrIntegrationenRoute() {
   return <IntegrationsScreen />;

@@ -1,4 +1,4 @@
-import { TeamScreen } from "../../../../admin";
+import { TeamScreen } from "../../../../admin/team/TeamScreen";
 
 export default function MehrTeamRoute() {
   return <TeamScreen />;

@@ -1,4 +1,4 @@
-import { WorkspacesScreen } from "../../../../admin";
+import { WorkspacesScreen } from "../../../../admin/team/WorkspacesScreen";
 
 export default function MehrWorkspacesRoute() {
   return <WorkspacesScreen />;
