@@ -7,7 +7,6 @@ import { openBrowser, type BrowserSession } from "../support/browser";
 import { demoUser, e2eEnv, type DemoUser } from "../support/env";
 import { signInAt } from "../support/signIn";
 import { signUpFreshAccount } from "../support/freshAccount";
-import { createPrivateOrganization } from "../support/privateOrganization";
 
 const env = e2eEnv();
 const DARK_BG = "rgb(15, 15, 16)";
@@ -112,9 +111,7 @@ describe("the settings route", () => {
   });
 
   it("goes back to Mehr without history, and signs out to the sign-in screen", async () => {
-    // The sign-out ends every session of the account: one of this file's own.
-    const { people } = createPrivateOrganization(env, "Einstellungen", ["Vertrieb West"], { seller: { fullName: "Sina Seller", role: "sales" } });
-    await signIn(people.seller);
+    await signIn(demoUser(env, "oneWorkspace"));
     await page.getByRole("navigation", { name: "Seitenleiste" }).waitFor();
     // A page of its own has no history, so "Zurück" has to replace the route.
     const fresh = await browser.context.newPage();

@@ -3,9 +3,7 @@ import type { Page } from "playwright-core";
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../support/browser";
 import { demoUser, e2eEnv, type DemoUser } from "../support/env";
-import { signUpFreshAccount } from "../support/freshAccount";
-import { createPrivateOrganization } from "../support/privateOrganization";
-import { signedInBackend, signInAt } from "../support/signIn";
+import { signInAt } from "../support/signIn";
 
 const env = e2eEnv();
 let browser: BrowserSession;
@@ -46,11 +44,7 @@ describe("sign-in and admission", () => {
   });
 
   it("shows only \"Noch kein Workspace\" to an organization member without workspace", async () => {
-    // The sign-out ends every session of the account: one of this file's own.
-    const { people } = createPrivateOrganization(env, "Ohne Workspace", ["Vertrieb West"], {
-      member: { fullName: "Mia Mitglied", role: "sales", workspaces: [] },
-    });
-    await signIn(people.member);
+    await signIn(demoUser(env, "noWorkspace"));
     await page.getByText("Noch kein Workspace").waitFor();
     expect(await page.getByRole("navigation", { name: "Seitenleiste" }).count()).toBe(0);
     await page.getByRole("button", { name: "Abmelden" }).click();
@@ -88,19 +82,9 @@ describe("sign-in and admission", () => {
     await page.waitForURL(/\/home$/);
   });
 
+  // Runs last in this file: it gives the user without organization a membership.
   it("accepts an invitation from the invitation screen after a wrong code", async () => {
-    // A new account and an invitation of an organization of this file, so no demo account changes.
-    const user = await signUpFreshAccount(env, "einladung");
-    const { workspaces, people } = createPrivateOrganization(env, "Einladung", ["Vertrieb West"], {
-      admin: { fullName: "Amelie Admin", role: "admin" },
-    });
-    const admin = await signedInBackend(env, people.admin);
-    const invited = await admin.rpc("create_invitation", {
-      _email: user.email,
-      _org_role_key: "sales",
-      _workspace_roles: [{ workspace_id: workspaces[0]!.id, role_key: "sales" }],
-    });
-    if (invited.error || !invited.data?.ok) throw new Error(`invitation failed: ${JSON.stringify(invited)}`);
+    const user = demoUser(env, "noOrganization");
     await page.goto(`${env.pageOrigin}/invite?token=GIBT-ES-NICHT`);
     expect(await page.getByLabel("Einladungscode", { exact: true }).inputValue()).toBe("GIBT-ES-NICHT");
     await page.getByLabel("E-Mail", { exact: true }).fill(user.email);
@@ -108,7 +92,7 @@ describe("sign-in and admission", () => {
     await page.getByRole("button", { name: "Anmelden und Einladung annehmen" }).click();
     await page.getByRole("alert").filter({ hasText: "Diese Einladung wurde nicht gefunden." }).waitFor();
     // Signed in now, the screen stays and a second press retries with the right code.
-    await page.getByLabel("Einladungscode", { exact: true }).fill(invited.data.token as string);
+    await page.getByLabel("Einladungscode", { exact: true }).fill("DEMO-INVITE-DAVID");
     await page.getByRole("button", { name: "Anmelden und Einladung annehmen" }).click();
     await page.waitForURL(/\/home$/);
     await page.getByRole("navigation", { name: "Seitenleiste" }).waitFor();

@@ -1,21 +1,16 @@
 // Quick capture in the page against the stand-in and its AI service: a capture with a task, an
 // appointment, a new lead and an idea is reviewed, saved where each belongs and undone again; with
 // the service failing the page's rules answer; a PDF about a lead becomes a document on that lead.
-// The seller is one of this file's own, in a workspace of its own: what the captures save lands
-// where no other file counts rows.
 import type { SupabaseClient } from "@supabase/supabase-js";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../support/browser";
 import { FAKE_MICROPHONE } from "./fakeMicrophone";
-import { e2eEnv } from "../support/env";
-import { createPrivateOrganization } from "../support/privateOrganization";
+import { demoUser, e2eEnv } from "../support/env";
 import { signedInBackend, submitSignIn } from "../support/signIn";
 
 const env = e2eEnv();
-const organization = createPrivateOrganization(env, "Erfassung", ["Vertrieb Küste"], { seller: { fullName: "Sina Seller", role: "sales" } });
-const seller = organization.people.seller;
-const workspaceId = organization.workspaces[0]!.id;
+const ben = demoUser(env, "oneWorkspace");
 const stamp = Date.now().toString(36);
 
 let browser: BrowserSession;
@@ -32,12 +27,12 @@ async function script(rules: unknown[]): Promise<void> {
 }
 
 beforeAll(async () => {
-  backend = await signedInBackend(env, seller);
+  backend = await signedInBackend(env, ben);
   browser = await openBrowser();
   page = await browser.context.newPage();
   await page.setViewportSize({ width: 1280, height: 800 });
   await page.goto(`${env.pageOrigin}/`);
-  await submitSignIn(page, seller);
+  await submitSignIn(page, ben);
   await page.waitForURL(/\/home$/, { timeout: 30_000 });
 });
 
@@ -150,12 +145,11 @@ describe("quick capture", () => {
   it("registers an attached PDF as a document on the lead the text names", async () => {
     await script([]);
     // A company name of plain words, so that no sentence break falls inside it.
-    const company = `Sportverein Möwe ${stamp}`;
-    const { data: companyId, error: companyError } = await backend.rpc("create_company", { p_workspace_id: workspaceId, p_name: company });
-    if (companyError) throw companyError;
-    const { data: leadId, error: leadError } = await backend.rpc("create_lead", { p_workspace_id: workspaceId, p_company_id: companyId });
-    if (leadError) throw leadError;
-    const lead = { id: leadId as string };
+    const leads = await rows<{ id: string; companies: { name: string } }>(
+      backend.from("leads").select("id, companies!inner(name)").is("deleted_at", null).order("id").limit(100),
+    );
+    const lead = leads.find((l) => /^[\p{L}\d ]{4,}$/u.test(l.companies.name) && leads.filter((o) => o.companies.name === l.companies.name).length === 1);
+    const company = lead!.companies.name;
     await page.goto(`${env.pageOrigin}/aufgaben`);
     const dialog = await openCapture(`Angebot für ${company}`);
     await dialog.getByTestId("capture-file-input").setInputFiles({ name: `Angebot-${stamp}.pdf`, mimeType: "application/pdf", buffer: Buffer.from("%PDF-1.4 Angebot") });
@@ -179,7 +173,7 @@ describe("quick capture", () => {
       const p = await session.context.newPage();
       await p.setViewportSize({ width: 1280, height: 800 });
       await p.goto(`${env.pageOrigin}/`);
-      await submitSignIn(p, seller);
+      await submitSignIn(p, ben);
       await p.waitForURL(/\/home$/, { timeout: 30_000 });
       const sent: { path: string; name: string; mimeType: string; kind: string }[] = [];
       p.on("request", (request) => {

@@ -1,7 +1,6 @@
 // The analysis flow of quick capture against the stand-in of the AI service: answered by the
 // service, by the page's rules when the service is down, and a refusal of a capture with an
-// attachment, whose uploads are removed again. The service is a gateway of this file's own, so its
-// scripted answers meet no other file's captures.
+// attachment, whose uploads are removed again.
 import type { SupabaseClient } from "@supabase/supabase-js";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 
@@ -11,16 +10,22 @@ import { processCapture, type CaptureDependencies } from "../../capture/processC
 import { CAPTURE_BUCKET } from "../../capture/uploadPath";
 import { demoUser, e2eEnv } from "../support/env";
 import { freePort } from "../support/pageServer";
-import { startPrivateGateway, type PrivateGateway } from "../support/privateGateway";
 import { signedInBackend } from "../support/signIn";
 
 const env = e2eEnv();
 const NOW = new Date(2026, 2, 2, 10, 0, 0, 0);
 let client: SupabaseClient;
-let service: PrivateGateway;
 let workspaceId: string;
 let userId: string;
 
+async function script(rules: unknown[]): Promise<void> {
+  const res = await fetch(`${env.backendUrl}/admin/v1/capture-script`, {
+    method: "POST",
+    headers: { apikey: env.backendClientKey, "content-type": "application/json" },
+    body: JSON.stringify({ rules }),
+  });
+  expect(res.status).toBe(200);
+}
 
 function deps(captureUrl: string, sentPaths: string[] = []): CaptureDependencies {
   return {
@@ -47,7 +52,6 @@ const input = (text: string, attachments: Parameters<typeof processCapture>[1]["
 });
 
 beforeAll(async () => {
-  service = await startPrivateGateway(env.backendDir, env.backendClientKey);
   client = await signedInBackend(env, demoUser(env, "oneWorkspace"));
   const { data } = await client.auth.getUser();
   userId = data.user!.id;
@@ -57,13 +61,13 @@ beforeAll(async () => {
 });
 
 afterAll(async () => {
-  await service?.stop();
+  await script([]);
 });
 
 describe("processCapture against the analysis service", () => {
   it("takes the service's entries when it answers", async () => {
     const stages: string[] = [];
-    const result = await processCapture(deps(service.captureUrl), { ...input("Angebot an Hansa schicken. Idee: Newsletter"), onProgress: (s) => stages.push(s) });
+    const result = await processCapture(deps(env.captureUrl), { ...input("Angebot an Hansa schicken. Idee: Newsletter"), onProgress: (s) => stages.push(s) });
     expect(result).toMatchObject({ source: "ai", summary: "2 Einträge erkannt", uploadedPaths: [] });
     expect(result.entries.map((e) => [e.type, e.title])).toEqual([
       ["task", "Angebot an Hansa schicken"],
@@ -81,10 +85,10 @@ describe("processCapture against the analysis service", () => {
   });
 
   it("removes the uploads of a capture the service refuses and shows the code's text", async () => {
-    await service.scriptCapture([{ on: "file", contains: "angebot", status: 402, json: { error: "AI_CREDITS_EXHAUSTED" } }]);
+    await script([{ on: "file", contains: "angebot", status: 402, json: { error: "AI_CREDITS_EXHAUSTED" } }]);
     const sent: string[] = [];
     const attachment = { id: "a1", kind: "document" as const, uri: "memory:angebot", name: "Angebot.pdf", mimeType: "application/pdf" };
-    await expect(processCapture(deps(service.captureUrl, sent), input("", [attachment]))).rejects.toThrow(
+    await expect(processCapture(deps(env.captureUrl, sent), input("", [attachment]))).rejects.toThrow(
       "Das KI-Guthaben ist aufgebraucht. Bitte in Lovable aufladen.",
     );
     expect(sent).toHaveLength(1);

@@ -1,13 +1,11 @@
 // Companies and contacts end to end against the stand-in: duplicate checks in both create flows,
 // editing and deleting a company with and without live leads, the lists' paging and literal
-// search, and a member with read rights only who finds no way to change anything. The company with
-// a lead is made in a workspace of this file's own: other files count the demo workspace's leads.
+// search, and a member with read rights only who finds no way to change anything.
 import type { SupabaseClient } from "@supabase/supabase-js";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../support/browser";
 import { demoUser, e2eEnv } from "../support/env";
-import { createPrivateOrganization } from "../support/privateOrganization";
 import { openSignedIn, signedInBackend } from "../support/signIn";
 
 const env = e2eEnv();
@@ -33,8 +31,8 @@ afterAll(async () => {
   await browser?.close();
 });
 
-async function rpc<T>(name: string, params: object, db: SupabaseClient = backend): Promise<T> {
-  const { data, error } = await db.rpc(name, params);
+async function rpc<T>(name: string, params: object): Promise<T> {
+  const { data, error } = await backend.rpc(name, params);
   if (error) throw error;
   return data as T;
 }
@@ -101,51 +99,42 @@ describe("companies and contacts", () => {
   });
 
   it("edits a company, refuses to delete it while a lead is live, and deletes it afterwards", async () => {
-    const { workspaces, people } = createPrivateOrganization(env, "Firmenakte", ["Vertrieb Ostsee"], { seller: { fullName: "Sina Seller", role: "sales" } });
-    const workspace = workspaces[0]!.id;
-    const db = await signedInBackend(env, people.seller);
     const name = `Löschprobe ${tag}`;
-    const companyId = await rpc<string>("create_company", { p_workspace_id: workspace, p_name: name }, db);
-    const leadId = await rpc<string>("create_lead", { p_workspace_id: workspace, p_company_id: companyId }, db);
-    const own = await openBrowser();
-    try {
-      const page = await openSignedIn(own, env.pageOrigin, people.seller);
-      await page.goto(`${env.pageOrigin}/crm/companies`);
-      await page.getByRole("textbox", { name: "Suche" }).fill(name);
-      await page.getByRole("row", { name: new RegExp(name) }).click();
-      await page.waitForURL(new RegExp(`/crm/companies/${companyId}$`));
-      await page.getByText("Leads (1)").waitFor();
+    const companyId = await rpc<string>("create_company", { p_workspace_id: NORD, p_name: name });
+    const leadId = await rpc<string>("create_lead", { p_workspace_id: NORD, p_company_id: companyId });
+    await page.goto(`${env.pageOrigin}/crm/companies`);
+    await search().fill(name);
+    await page.getByRole("row", { name: new RegExp(name) }).click();
+    await page.waitForURL(new RegExp(`/crm/companies/${companyId}$`));
+    await page.getByText("Leads (1)").waitFor();
 
-      await page.getByRole("button", { name: "Bearbeiten" }).click();
-      const sheet = page.getByRole("dialog", { name: "Unternehmen bearbeiten" });
-      await sheet.getByLabel("Ort").fill("  Lübeck ");
-      await sheet.getByLabel("Liga").fill("Oberliga");
-      await sheet.getByRole("button", { name: "Speichern" }).click();
-      await page.getByText("Unternehmen gespeichert.").waitFor();
-      await sheet.waitFor({ state: "detached" });
-      await page.getByText("Oberliga").waitFor();
-      const { data: saved } = await db.from("companies").select("city, league").eq("id", companyId).single();
-      expect(saved).toEqual({ city: "Lübeck", league: "Oberliga" });
+    await page.getByRole("button", { name: "Bearbeiten" }).click();
+    const sheet = page.getByRole("dialog", { name: "Unternehmen bearbeiten" });
+    await sheet.getByLabel("Ort").fill("  Lübeck ");
+    await sheet.getByLabel("Liga").fill("Oberliga");
+    await sheet.getByRole("button", { name: "Speichern" }).click();
+    await page.getByText("Unternehmen gespeichert.").waitFor();
+    await sheet.waitFor({ state: "detached" });
+    await page.getByText("Oberliga").waitFor();
+    const { data: saved } = await backend.from("companies").select("city, league").eq("id", companyId).single();
+    expect(saved).toEqual({ city: "Lübeck", league: "Oberliga" });
 
-      const confirm = page.getByRole("dialog", { name: "Unternehmen löschen?" });
-      await page.getByRole("button", { name: "Bearbeiten" }).click();
-      await sheet.getByRole("button", { name: "Unternehmen löschen" }).click();
-      await confirm.getByRole("button", { name: "Löschen" }).click();
-      await sheet
-        .getByText("Das Unternehmen hat noch aktive oder pausierte Leads. Bitte diese zuerst abschließen oder deaktivieren.")
-        .waitFor();
-      await confirm.waitFor({ state: "detached" });
+    const confirm = page.getByRole("dialog", { name: "Unternehmen löschen?" });
+    await page.getByRole("button", { name: "Bearbeiten" }).click();
+    await sheet.getByRole("button", { name: "Unternehmen löschen" }).click();
+    await confirm.getByRole("button", { name: "Löschen" }).click();
+    await sheet
+      .getByText("Das Unternehmen hat noch aktive oder pausierte Leads. Bitte diese zuerst abschließen oder deaktivieren.")
+      .waitFor();
+    await confirm.waitFor({ state: "detached" });
 
-      await rpc("set_lead_status", { p_lead_id: leadId, p_status: "WON", p_reason: null }, db);
-      await sheet.getByRole("button", { name: "Unternehmen löschen" }).click();
-      await confirm.getByRole("button", { name: "Löschen" }).click();
-      await page.getByText("Unternehmen gelöscht.").waitFor();
-      await page.waitForURL(/\/crm\/companies$/);
-      const { data: gone } = await db.from("companies").select("deleted_at").eq("id", companyId).single();
-      expect((gone as { deleted_at: string | null }).deleted_at).not.toBeNull();
-    } finally {
-      await own.close();
-    }
+    await rpc("set_lead_status", { p_lead_id: leadId, p_status: "WON", p_reason: null });
+    await sheet.getByRole("button", { name: "Unternehmen löschen" }).click();
+    await confirm.getByRole("button", { name: "Löschen" }).click();
+    await page.getByText("Unternehmen gelöscht.").waitFor();
+    await page.waitForURL(/\/crm\/companies$/);
+    const { data: gone } = await backend.from("companies").select("deleted_at").eq("id", companyId).single();
+    expect((gone as { deleted_at: string | null }).deleted_at).not.toBeNull();
   });
 
   it("pages through the companies and matches a search with '_' literally", async () => {
@@ -158,15 +147,9 @@ describe("companies and contacts", () => {
     const rows = page.locator("[data-table-row]");
     await rows.first().waitFor();
     const body = page.locator("[data-rivo-table] > div > div").first();
-    // Scrolled to the end again on every look: a page asked for adds its rows only when its answer
-    // is in, and only the end of the longer list asks for the next one.
     for (let turn = 0; turn < 3; turn += 1) {
-      await expect
-        .poll(async () => {
-          await body.evaluate((el) => el.scrollTo(0, el.scrollHeight));
-          return Math.max(0, ...offsets);
-        })
-        .toBeGreaterThanOrEqual(25 * (turn + 1));
+      await body.evaluate((el) => el.scrollTo(0, el.scrollHeight));
+      await expect.poll(() => Math.max(0, ...offsets), { timeout: 10_000 }).toBeGreaterThanOrEqual(25 * (turn + 1));
     }
 
     await search().fill("t_e");

@@ -2,24 +2,18 @@
 // detail panel) and from the search, its stage moved, score, value and next step set, assigned, notes added, edited and deleted, a document
 // opened through its signed address, won, reactivated and paused, each change on the timeline in
 // German; a note another session adds shows up live; a stage move the stand-in refuses rolls back.
-// The leads live in a workspace of this file's own, so their changes meet no other file's counts.
 import type { SupabaseClient } from "@supabase/supabase-js";
 import type { Locator, Page, Route } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../support/browser";
-import { e2eEnv } from "../support/env";
-import { createPrivateOrganization } from "../support/privateOrganization";
+import { demoUser, e2eEnv } from "../support/env";
 import { openSignedIn, signedInBackend } from "../support/signIn";
 
 const env = e2eEnv();
-const organization = createPrivateOrganization(env, "Leadakte", ["Vertrieb Förde"], {
-  anna: { fullName: "Anna Admin", role: "admin" },
-  bea: { fullName: "Bea Berger", role: "sales" },
-});
-const anna = organization.people.anna;
-const WORKSPACE = organization.workspaces[0]!.id;
-const ANNA_ID = anna.id;
-const BEA_ID = organization.people.bea.id;
+const anna = demoUser(env, "twoWorkspaces");
+const NORD = "20000000-0000-4000-8000-000000000001";
+const ANNA_ID = "30000000-0000-4000-8000-000000000001";
+const BEN_ID = "30000000-0000-4000-8000-000000000002";
 const LEAD_URL = /\/crm\/lead\/([0-9a-f-]{36})$/;
 
 let browser: BrowserSession;
@@ -34,8 +28,8 @@ async function call<T = unknown>(db: SupabaseClient, fn: string, args: Record<st
 
 /** A company of this run with one lead, so no other test's data is touched. */
 async function freshLead(name: string): Promise<string> {
-  const companyId = await call<string>(annaDb, "create_company", { p_workspace_id: WORKSPACE, p_name: name, p_city: "Kiel" });
-  return call<string>(annaDb, "create_lead", { p_workspace_id: WORKSPACE, p_company_id: companyId });
+  const companyId = await call<string>(annaDb, "create_company", { p_workspace_id: NORD, p_name: name, p_city: "Kiel" });
+  return call<string>(annaDb, "create_lead", { p_workspace_id: NORD, p_company_id: companyId });
 }
 
 async function leadRow(id: string) {
@@ -76,8 +70,9 @@ beforeAll(async () => {
   annaDb = await signedInBackend(env, anna);
   browser = await openBrowser();
   page = await openSignedIn(browser, env.pageOrigin, anna);
-  // Her one workspace is selected at once.
-  await page.getByRole("button", { name: "Workspace wechseln, aktuell: Vertrieb Förde" }).first().waitFor();
+  await page.getByRole("button", { name: /^Workspace wechseln/ }).first().click();
+  await dialog("Workspace wählen").getByText("Vertrieb Nord", { exact: true }).click();
+  await page.getByRole("button", { name: "Workspace wechseln, aktuell: Vertrieb Nord" }).first().waitFor();
 });
 
 afterAll(async () => {
@@ -89,11 +84,11 @@ describe("a lead's life on its detail screen", () => {
     const name = `E2E Lebenslauf ${Date.now()}`;
     const leadId = await freshLead(name);
     // A stored document in anna's own folder, registered on the lead.
-    const path = `${WORKSPACE}/${ANNA_ID}/e2e-${Date.now()}/angebot.txt`;
+    const path = `${NORD}/${ANNA_ID}/e2e-${Date.now()}/angebot.txt`;
     const upload = await annaDb.storage.from("capture-uploads").upload(path, new Blob(["Angebot für die Halle"], { type: "text/plain" }));
     if (upload.error) throw upload.error;
     await call(annaDb, "register_document", {
-      p_workspace_id: WORKSPACE,
+      p_workspace_id: NORD,
       p_storage_path: path,
       p_file_name: "angebot.txt",
       p_mime_type: "text/plain",
@@ -166,9 +161,9 @@ describe("a lead's life on its detail screen", () => {
 
     // Assignee.
     await row("Zuständig").click();
-    await pick("Zuständige Person wählen", "Bea Berger");
-    await expect.poll(async () => (await leadRow(leadId)).assigned_to).toBe(BEA_ID);
-    await row("Zuständig").filter({ hasText: "Bea Berger" }).waitFor();
+    await pick("Zuständige Person wählen", "Ben Bauer");
+    await expect.poll(async () => (await leadRow(leadId)).assigned_to).toBe(BEN_ID);
+    await row("Zuständig").filter({ hasText: "Ben Bauer" }).waitFor();
 
     // The document opens through a signed address that serves its bytes.
     const documentLink = page.getByRole("link", { name: "angebot.txt öffnen" });

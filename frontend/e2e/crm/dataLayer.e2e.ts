@@ -8,7 +8,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type {} from "./harness";
 import { openBrowser, type BrowserSession } from "../support/browser";
 import { demoUser, e2eEnv } from "../support/env";
-import { startPrivateGateway } from "../support/privateGateway";
+import { startClockGateway } from "../support/privateGateway";
 
 const env = e2eEnv();
 const anna = demoUser(env, "twoWorkspaces");
@@ -334,7 +334,7 @@ describe("documents", () => {
     expect((await served.arrayBuffer()).byteLength).toBe(684);
 
     // The same address at a gateway on the same stand-in whose clock moves on.
-    const gateway = await startPrivateGateway(env.backendDir, env.backendClientKey);
+    const gateway = await startClockGateway(env.backendDir, env.backendClientKey);
     try {
       const later = address.replace(env.backendUrl, gateway.base);
       await gateway.moveClock(590);

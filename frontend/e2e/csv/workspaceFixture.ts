@@ -1,8 +1,9 @@
 // A company of its own on the shared stand-in, so that importing thousands of rows leaves the demo
 // data as seeded: one workspace with the default pipeline, an importing admin, a few companies and
 // contacts to be found as duplicates. Its people share the demo password.
+import { execFileSync } from "node:child_process";
 import { randomUUID } from "node:crypto";
-import { adminSql, sqlText as quote } from "../support/adminSql";
+import { resolve } from "node:path";
 
 export interface CsvWorkspace {
   workspaceId: string;
@@ -14,6 +15,14 @@ export interface CsvWorkspace {
   emails: string[];
 }
 
+const SCRIPT = resolve(__dirname, "../../../scripts/backend");
+
+export function psql(backendDir: string, sql: string): string {
+  return execFileSync(SCRIPT, ["psql", "-At", "-c", sql], { env: { ...process.env, RIVO_BACKEND_DIR: backendDir }, encoding: "utf8" });
+}
+
+const quote = (text: string) => `'${text.replace(/'/g, "''")}'`;
+
 export function createCsvWorkspace(backendDir: string, tag: string, seedCount = 20): CsvWorkspace {
   const organizationId = randomUUID();
   const workspaceId = randomUUID();
@@ -23,7 +32,7 @@ export function createCsvWorkspace(backendDir: string, tag: string, seedCount = 
   const importer = { email: `import-${tag}@csv.test`, fullName: "Ida Importeur" };
   const companies = Array.from({ length: seedCount }, (_, i) => ({ name: `Bestandsverein ${i + 1}`, city: (i + 1) % 2 === 1 ? "Flensburg" : "Husum" }));
   const emails = Array.from({ length: seedCount }, (_, i) => `bestand${i + 1}@bestand.test`);
-  adminSql(
+  psql(
     backendDir,
     `
     INSERT INTO auth.users (id, email, encrypted_password, email_confirmed_at, raw_user_meta_data)

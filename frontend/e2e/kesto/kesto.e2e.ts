@@ -2,32 +2,39 @@
 // creates a mission and saves it with "jetzt suchen", follows the run's progress, takes one
 // candidate over (its company and lead are in the CRM) and rejects another, pauses and resumes the
 // mission; ben, who may only read KESTO, sees the same screen without any action.
+import { execFileSync } from "node:child_process";
+import { resolve } from "node:path";
+import { createClient } from "@supabase/supabase-js";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../support/browser";
-import { e2eEnv } from "../support/env";
-import { createPrivateOrganization } from "../support/privateOrganization";
-import { openSignedIn, signedInBackend } from "../support/signIn";
+import { demoUser, e2eEnv } from "../support/env";
+import { openSignedIn } from "../support/signIn";
 
 const env = e2eEnv();
-// A workspace of this file's own starts without KESTO, and the companies and leads that the
-// candidates become are counted by no other file.
-const organization = createPrivateOrganization(env, "KESTO", ["Vertrieb Nordsee"], {
-  anna: { fullName: "Anna Admin", role: "admin" },
-  ben: { fullName: "Ben Seller", role: "sales" },
-});
-const WORKSPACE = organization.workspaces[0]!.id;
+const NORD = "20000000-0000-4000-8000-000000000001";
+const SCRIPT = resolve(__dirname, "../../../scripts/backend");
 let browser: BrowserSession;
 
+// Nord starts without KESTO: this file owns Nord's prospecting rows on the shared instance.
+function adminSql(sql: string): string {
+  return execFileSync(SCRIPT, ["psql", "-tA", "-c", sql], { env: { ...process.env, RIVO_BACKEND_DIR: env.backendDir }, encoding: "utf8" });
+}
+
 beforeAll(async () => {
+  adminSql(`DELETE FROM public.search_missions WHERE workspace_id = '${NORD}';
+            DELETE FROM public.kesto_candidates WHERE workspace_id = '${NORD}';
+            DELETE FROM public.kesto_cost_ledger WHERE workspace_id = '${NORD}';
+            DELETE FROM public.kesto_settings WHERE workspace_id = '${NORD}';`);
   browser = await openBrowser();
 });
 afterAll(async () => {
   await browser?.close();
 });
 
-async function openKesto(session: BrowserSession, person: "anna" | "ben", width = 1280): Promise<Page> {
-  const page = await openSignedIn(session, env.pageOrigin, organization.people[person], width);
+async function openKesto(session: BrowserSession, account: "twoWorkspaces" | "oneWorkspace", width = 1280): Promise<Page> {
+  const page = await openSignedIn(session, env.pageOrigin, demoUser(env, account), width);
+  await page.evaluate((id) => localStorage.setItem("rivo.workspace", JSON.stringify({ state: { selectedWorkspaceId: id }, version: 0 })), NORD);
   await page.goto(`${env.pageOrigin}/mehr/kesto`);
   await page.getByRole("heading", { name: "KESTO" }).waitFor();
   return page;
@@ -35,7 +42,7 @@ async function openKesto(session: BrowserSession, person: "anna" | "ben", width 
 
 describe("the KESTO screen", () => {
   it("takes a mission from setup to reviewed candidates, and pauses and resumes it", { timeout: 150_000 }, async () => {
-    const anna = await openKesto(browser, "anna");
+    const anna = await openKesto(browser, "twoWorkspaces");
     await anna.getByText("KESTO wurde für diesen Arbeitsbereich noch nie eingerichtet").waitFor();
     await anna.getByText("Noch keine Mission").waitFor();
 
@@ -90,10 +97,11 @@ describe("the KESTO screen", () => {
     expect(await candidates.count()).toBe(before - 2);
 
     // The taken candidate is a company with a lead in the CRM.
-    const client = await signedInBackend(env, organization.people.anna);
-    const { data: companies } = await client.from("companies").select("id, source_type, leads(source_type)").eq("workspace_id", WORKSPACE).eq("name", taken);
+    const client = createClient(env.backendUrl, env.backendClientKey, { auth: { persistSession: false } });
+    await client.auth.signInWithPassword(demoUser(env, "twoWorkspaces"));
+    const { data: companies } = await client.from("companies").select("id, source_type, leads(source_type)").eq("workspace_id", NORD).eq("name", taken);
     expect(companies).toEqual([{ id: expect.any(String) as string, source_type: "kesto", leads: [{ source_type: "kesto" }] }]);
-    const { data: gone } = await client.from("companies").select("id").eq("workspace_id", WORKSPACE).eq("name", rejected);
+    const { data: gone } = await client.from("companies").select("id").eq("workspace_id", NORD).eq("name", rejected);
     expect(gone).toEqual([]);
 
     // Pause and resume.
@@ -108,7 +116,7 @@ describe("the KESTO screen", () => {
 
   it("shows a seller the same screen without any action", { timeout: 90_000 }, async () => {
     const own = await openBrowser();
-    const ben = await openKesto(own, "ben");
+    const ben = await openKesto(own, "oneWorkspace");
     await ben.getByTestId("mission-card").first().waitFor();
     await ben.getByText("Letzte Suchläufe").waitFor();
     for (const name of ["KESTO-Einstellungen", "Neue Mission", "Jetzt suchen", "Bearbeiten", "Pausieren", "Fortsetzen", "Als Lead übernehmen", "Ablehnen", "Einrichten"]) {

@@ -2,7 +2,6 @@
 // and the two counters, checked against the backend's own numbers), the narrow list and the support
 // mail; the integrations screen with its demo connections and a disconnect; deleting an account
 // (password required, the last owner refused).
-import type { SupabaseClient } from "@supabase/supabase-js";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../support/browser";
@@ -48,7 +47,8 @@ function menuOf(page: Page) {
   );
 }
 
-async function counts(client: SupabaseClient, workspaceId: string | null) {
+async function counts(user: DemoUser, workspaceId: string | null) {
+  const client = await signedInBackend(env, user);
   const { data: me } = await client.auth.getUser();
   const unread = await client.from("notifications").select("id", { count: "exact", head: true }).eq("user_id", me.user!.id).is("read_at", null);
   let open = 0;
@@ -93,24 +93,17 @@ describe("the Mehr menu", { timeout: 240_000 }, () => {
       },
     ];
     for (const c of cases) {
-      const client = await signedInBackend(env, c.user);
+      const expected = c.sections(await counts(c.user, c.workspace));
       const page = await signedInPage(c.user);
       await openMehr(page);
-      // Other files hand tasks to these people while this runs, and the page's counters follow:
-      // the menu is compared with the backend's counts read at the same moment.
-      const comparison = async () => {
-        const shown = await menuOf(page);
-        const expected = c.sections(await counts(client, c.workspace));
-        return JSON.stringify(shown) === JSON.stringify(expected) ? "as counted" : JSON.stringify({ shown, expected });
-      };
-      await expect.poll(comparison, { timeout: 30_000 }).toBe("as counted");
+      await expect.poll(() => menuOf(page), { timeout: 30_000 }).toEqual(expected);
       await page.close();
     }
   });
 
   it("opens entries, lays sections out as rows of three cards or as a narrow list, and writes the support mail", async () => {
     const ben = demoUser(env, "oneWorkspace");
-    const { open } = await counts(await signedInBackend(env, ben), NORD);
+    const { open } = await counts(ben, NORD);
     expect(open, "the demo mailbox of Nord has open suggestions").toBeGreaterThan(0);
     const page = await signedInPage(ben);
     await openMehr(page);

@@ -1,22 +1,19 @@
 // Password recovery with a code verifier: the device that asked for the mail can exchange the
-// link's code for a session; a code that this device did not request fails. The account is this
-// file's own: its sign-out ends every session of the account.
+// link's code for a session; a code that this device did not request fails.
 import { existsSync, readFileSync } from "node:fs";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../support/browser";
-import { e2eEnv, type DemoUser } from "../support/env";
-import { signUpFreshAccount } from "../support/freshAccount";
+import { demoUser, e2eEnv } from "../support/env";
 
 const env = e2eEnv();
+const user = demoUser(env, "withoutCrmRead");
 const HARNESS = `${env.pageOrigin}/e2e/pagedata/harness.html`;
 
-let user: DemoUser;
 let asking: BrowserSession;
 let other: BrowserSession;
 
 beforeAll(async () => {
-  user = await signUpFreshAccount(env, "wiederherstellung");
   asking = await openBrowser();
   other = await openBrowser();
 });

@@ -1,15 +1,13 @@
 // A session ended elsewhere (sign-out on another device ends all of the user's sessions) turns the
-// page to signed out once the page becomes visible again. The user is one of this file's own: the
-// sign-out on the other device ends every session of that account.
+// page to signed out once the page becomes visible again.
 import { createClient } from "@supabase/supabase-js";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../support/browser";
-import { e2eEnv } from "../support/env";
-import { createPrivateOrganization } from "../support/privateOrganization";
+import { demoUser, e2eEnv } from "../support/env";
 
 const env = e2eEnv();
-const user = createPrivateOrganization(env, "Abmeldung", ["Vertrieb West"], { seller: { fullName: "Sina Seller", role: "sales" } }).people.seller;
+const user = demoUser(env, "oneWorkspace");
 
 let browser: BrowserSession;
 let page: Page;

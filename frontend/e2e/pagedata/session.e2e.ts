@@ -1,17 +1,13 @@
 // The backend layer in Chromium against the stand-in: sign-in, bootstrap, reload, sign-out,
-// offline answer. The user, in two workspaces, is one of this file's own, as the page's sign-out ends
-// every session of the account.
+// offline answer.
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../support/browser";
-import { e2eEnv } from "../support/env";
-import { createPrivateOrganization } from "../support/privateOrganization";
+import { demoUser, e2eEnv } from "../support/env";
 
 const env = e2eEnv();
 const HARNESS = `${env.pageOrigin}/e2e/pagedata/harness.html`;
-const user = createPrivateOrganization(env, "Sitzung", ["Vertrieb Ost", "Vertrieb West"], {
-  admin: { fullName: "Amelie Admin", role: "admin", workspaces: [0, 1] },
-}).people.admin;
+const user = demoUser(env, "twoWorkspaces");
 
 let browser: BrowserSession;
 let page: Page;

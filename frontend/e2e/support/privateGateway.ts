@@ -1,6 +1,5 @@
-// A second gateway on the browser tests' stand-in (same database, keys and stored files) of one
-// test's own: its clock may move, so that lifetimes can be seen to end without waiting for them,
-// and the scripted answers of its analysis service are seen by no other file.
+// A second gateway on the browser tests' stand-in (same database, keys and stored files) whose clock
+// the test may move, so that lifetimes can be seen to end without waiting for them.
 import { spawn, type ChildProcess } from "node:child_process";
 import { closeSync, openSync, readFileSync, readlinkSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -8,10 +7,6 @@ import { freePort } from "./pageServer";
 
 export interface PrivateGateway {
   base: string;
-  /** The analysis service's address on this gateway. */
-  captureUrl: string;
-  /** Replaces the scripted answers of this gateway's analysis service. */
-  scriptCapture(rules: unknown[]): Promise<void>;
   moveClock(seconds: number): Promise<void>;
   stop(): Promise<void>;
 }
@@ -35,11 +30,11 @@ function exited(child: ChildProcess): Promise<void> {
   return new Promise((resolve) => (child.exitCode !== null || child.signalCode !== null ? resolve() : child.once("exit", () => resolve())));
 }
 
-export async function startPrivateGateway(backendDir: string, key: string): Promise<PrivateGateway> {
+export async function startClockGateway(backendDir: string, key: string): Promise<PrivateGateway> {
   const port = await freePort();
   const base = `http://127.0.0.1:${port}`;
-  const config = join(backendDir, `gateway-private-${port}.json`);
-  const log = join(backendDir, `gateway-private-${port}.log`);
+  const config = join(backendDir, `gateway-clock-${port}.json`);
+  const log = join(backendDir, `gateway-clock-${port}.log`);
   const settings = JSON.parse(readFileSync(join(backendDir, "gateway.json"), "utf8")) as Record<string, unknown>;
   writeFileSync(config, JSON.stringify({ ...settings, listen_port: port, public_url: base, test_clock: true }), { mode: 0o600 });
   const out = openSync(log, "a");
@@ -59,16 +54,7 @@ export async function startPrivateGateway(backendDir: string, key: string): Prom
   }
   return {
     base,
-    captureUrl: `${base}/api/public/capture-process`,
     stop,
-    async scriptCapture(rules) {
-      const answer = await fetch(`${base}/admin/v1/capture-script`, {
-        method: "POST",
-        headers: { apikey: key, "Content-Type": "application/json" },
-        body: JSON.stringify({ rules }),
-      });
-      if (answer.status !== 200) throw new Error(`scripting the analysis failed: ${answer.status} ${await answer.text()}`);
-    },
     async moveClock(seconds) {
       const answer = await fetch(`${base}/admin/v1/clock`, {
         method: "POST",
