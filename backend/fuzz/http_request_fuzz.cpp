@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,7 @@
 #include "identity.h"
 #include "range_header.h"
 #include "rest_query.h"
+#include "rivo/utf8.h"
 #include "storage_names.h"
 
 namespace {
@@ -50,8 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!isLower(name)) std::abort();
   }
 
+  // What the query yields goes into SQL parameters: valid UTF-8 without NUL, or nothing at all.
   if (auto params = parseQueryString(request->query)) {
-    for (const auto& [key, value] : params.value()) (void)key.compare(value);
+    for (const auto& [key, value] : params.value()) {
+      for (const std::string* text : {&key, &value}) {
+        if (!rivo::utf8::isValid(*text) || text->find('\0') != std::string::npos) std::abort();
+      }
+    }
   }
 
   ReadOptions options;
