@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cstdlib>
 #include <iostream>
 
@@ -10,6 +9,7 @@
 
 #include "catalogue_loader.h"
 #include "json_body.h"
+#include "range_header.h"
 #include "request_role_sql.h"
 #include "rest_query.h"
 #include "rivo/names.h"
@@ -31,26 +31,6 @@ bool prefers(const HttpRequest& r, const std::string& what) {
 
 bool wantsCount(const HttpRequest& r) {
   return prefers(r, "count=exact") || prefers(r, "count=planned") || prefers(r, "count=estimated");
-}
-
-// "Range: 0-24" (also "0-"); text that is no range is ignored like an absent header, but numbers
-// too large for a row position are refused (false).
-bool parseRange(const std::string& header, ReadOptions& options) {
-  const auto dash = header.find('-');
-  if (header.empty() || dash == std::string::npos) return true;
-  std::int64_t from = 0;
-  std::int64_t to = 0;
-  const char* b = header.data();
-  const auto first = std::from_chars(b, b + dash, from);
-  if (first.ec == std::errc::result_out_of_range) return false;
-  if (first.ec != std::errc{} || from < 0) return true;
-  options.rangeFrom = from;
-  if (dash + 1 < header.size()) {
-    auto [ptr, ec] = std::from_chars(b + dash + 1, b + header.size(), to);
-    if (ec == std::errc::result_out_of_range) return false;
-    if (ec == std::errc{} && ptr == b + header.size() && to >= from) options.rangeTo = to;
-  }
-  return true;
 }
 
 // A text that PostgreSQL would cut short or refuse as a parameter.
@@ -202,7 +182,7 @@ HttpResponse RestService::read(const HttpRequest& request, const Identity& ident
   ReadOptions options;
   options.single =
       request.header("accept").find("application/vnd.pgrst.object+json") != std::string::npos;
-  if (!parseRange(request.header("range"), options))
+  if (!parseRangeHeader(request.header("range"), options))
     return errorResponse({400, "PGRST103", "Requested range not satisfiable", "", ""});
   auto catalogue = catalogue_.get();
   if (catalogue->relation(relation) == nullptr) catalogue = catalogue_.refresh();

@@ -1,11 +1,15 @@
 // Outside input the gateway reads before any handler: JSON bodies and their nesting, channel
-// messages with their field types, HTTP requests from raw bytes, UTF-8 checks, stored types.
+// messages with their field types, HTTP requests from raw bytes, the Range header, UTF-8 checks,
+// stored types.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "http_server.h"
 #include "json_body.h"
+#include "range_header.h"
 #include "rate_limiter.h"
 #include "realtime_message.h"
 #include "storage_names.h"
@@ -97,6 +101,37 @@ TEST(RequestText, ReadsOneCompleteRequestWithinItsLimit) {
   EXPECT_FALSE(readRequestText("POST / HTTP/1.1\r\nContent-Length: 20\r\n\r\n{}", 16));
   EXPECT_FALSE(readRequestText("GET / HTTP/1.1\r\nHost: x\r\n", 16));
   EXPECT_FALSE(readRequestText("NOT HTTP\r\n\r\n", 16));
+}
+
+TEST(RangeHeader, ReadsRowPositionsAndIgnoresWhatIsNoRange) {
+  struct Case {
+    std::string header;
+    bool accepted;
+    std::optional<std::int64_t> from;
+    std::optional<std::int64_t> to;
+  };
+  const Case cases[] = {
+      {"0-24", true, 0, 24},
+      {"25-", true, 25, std::nullopt},
+      {"7-7", true, 7, 7},
+      // An end before the start, or an end that is no number, leaves the end open.
+      {"10-5", true, 10, std::nullopt},
+      {"10-5x", true, 10, std::nullopt},
+      // No range at all: as if the header were absent.
+      {"", true, std::nullopt, std::nullopt},
+      {"items", true, std::nullopt, std::nullopt},
+      {"-5", true, std::nullopt, std::nullopt},
+      {"x-5", true, std::nullopt, std::nullopt},
+      // Numbers past a row position are refused rather than wrapped.
+      {"99999999999999999999-", false, std::nullopt, std::nullopt},
+      {"0-99999999999999999999", false, 0, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    ReadOptions options;
+    EXPECT_EQ(parseRangeHeader(c.header, options), c.accepted) << c.header;
+    EXPECT_EQ(options.rangeFrom, c.from) << c.header;
+    EXPECT_EQ(options.rangeTo, c.to) << c.header;
+  }
 }
 
 TEST(RateLimiter, TakesPlacesAtomicallyAndGivesThemBack) {

@@ -6,6 +6,7 @@ import type { Page } from "playwright-core";
 import { beforeAll, describe, expect, it } from "vitest";
 import { browserPerTest } from "../support/browserPerTest";
 import { demoUser, e2eEnv } from "../support/env";
+import { signUpFreshAccount } from "../support/freshAccount";
 import { openSignedIn, signedInBackend, signInAt } from "../support/signIn";
 
 const env = e2eEnv();
@@ -122,7 +123,9 @@ describe("writes while offline", () => {
     page = await browsers.current().context.newPage();
     await page.setViewportSize({ width: 1280, height: 800 });
     recordCalls(page);
-    await signInAt(page, env.pageOrigin, demoUser(env, "noOrganization"));
+    // An account of this test's own: the demo account without organization is given one when
+    // the sign-in tests accept its invitation, which may run first.
+    await signInAt(page, env.pageOrigin, await signUpFreshAccount(env, "offline-einladung"));
     await page.getByRole("heading", { name: "Noch keine Organisation" }).waitFor({ timeout: 30_000 });
     await goOffline();
     await page.getByLabel("Einladungscode").fill("DEMO-INVITE-DAVID");

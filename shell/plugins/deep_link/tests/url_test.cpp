@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -54,6 +55,24 @@ TEST(Url, ExposesTheParts) {
   EXPECT_EQ(url.value().query, "token=a%20b");
   EXPECT_EQ(url.value().fragment, "f");
   EXPECT_FALSE(url.value().isSpecial());
+}
+
+TEST(Url, KeepsTheRootSlashWhenDoubleDotsEmptyThePath) {
+  // The standard appends an empty segment after a final "..", so "/usr/.." is "/" and not a lack
+  // of a path. Node 20's parser drops it for non-special URLs; found by comparing the fuzz corpus.
+  const std::pair<const char*, const char*> cases[] = {
+      {"non-spec:/..", "non-spec:/"},
+      {"belura:/../../..", "belura:/"},
+      {"belura://host/../..", "belura://host/"},
+      {"belura:/ir/.%2e/..", "belura:/"},
+      {"belura:/a/..//b", "belura:/.//b"},
+  };
+  for (const auto& [input, href] : cases) {
+    auto url = parseUrl(input);
+    ASSERT_TRUE(url) << input;
+    EXPECT_EQ(url.value().serialize(), href) << input;
+    EXPECT_EQ(parseUrl(href).value().serialize(), href) << input;
+  }
 }
 
 TEST(Url, RefusesInternationalisedDomainsOfSpecialSchemes) {
