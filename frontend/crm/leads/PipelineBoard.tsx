@@ -13,6 +13,11 @@ import { LeadListCard } from "./LeadListCard";
 import { loadNextPage, nearEnd, useAssigneeNames, type LeadQuery } from "./LeadList";
 
 export const PIPELINE_COLUMN_WIDTH = 296;
+/**
+ * Cards drawn beyond a column's visible part. The board draws every column at once, so each card
+ * drawn ahead of time counts seven times; two cards of scroll ahead keep a column's scrolling smooth.
+ */
+const COLUMN_OVERSCAN = 2;
 
 export interface PipelineBoardProps {
   workspaceId: string;
@@ -111,6 +116,7 @@ export function PipelineColumn({ workspaceId, stage, count, members, onLeadPress
             keyFor={(lead) => lead.id}
             scrollElement={scroller}
             estimateSize={120}
+            overscan={COLUMN_OVERSCAN}
             renderRow={(lead) => (
               <div style={{ paddingBottom: space.sm }}>
                 <LeadListCard lead={lead} hideStage assigneeName={assigneeNameFor(lead.assigned_to)} onPress={() => onLeadPress(lead.id)} />
