@@ -71,7 +71,7 @@ Gateway::Gateway(GatewayConfig config)
       outbox_(config_.outboxPath),
       catalogue_(pool_),
       secrets_(loadSecrets(config_)),
-      rest_(config_, pool_, catalogue_, outbox_, secrets_ ? &*secrets_ : nullptr),
+      rest_(pool_, catalogue_, outbox_, secrets_ ? &*secrets_ : nullptr),
       auth_(config_, pool_, outbox_, clock_),
       storage_(config_, pool_, rest_, clock_),
       realtime_(config_, rest_, clock_),

@@ -36,9 +36,9 @@ class CatalogueCache {
 
 class RestService {
  public:
-  RestService(const GatewayConfig& config, PgPool& pool, CatalogueCache& catalogue,
-              MailOutbox& outbox, const SecretBox* secrets = nullptr)
-      : config_(config), pool_(pool), catalogue_(catalogue), outbox_(outbox), secrets_(secrets) {}
+  RestService(PgPool& pool, CatalogueCache& catalogue, MailOutbox& outbox,
+              const SecretBox* secrets = nullptr)
+      : pool_(pool), catalogue_(catalogue), outbox_(outbox), secrets_(secrets) {}
 
   // `name` is the path part after "rest/v1/".
   HttpResponse handle(const HttpRequest& request, const Identity& identity,
@@ -58,7 +58,6 @@ class RestService {
   HttpResponse call(const HttpRequest& request, const Identity& identity,
                     const std::string& function);
 
-  const GatewayConfig& config_;
   PgPool& pool_;
   CatalogueCache& catalogue_;
   MailOutbox& outbox_;
