@@ -12,7 +12,7 @@ import { useTheme } from "../../ui/theme";
 import { CreateEventFlow, EVENT_ROUTE } from "./CreateEventFlow";
 import { DayList } from "./DayList";
 import { useEvents } from "./calendarQueries";
-import { useToday } from "./useClock";
+import { useDayKey } from "./useClock";
 import { WeekGrid } from "./WeekGrid";
 import { addDays, dayOfKey, formatWeekTitle, groupEventsByDay, startOfWeek } from "./week";
 
@@ -44,7 +44,7 @@ function Week({ workspaceId }: { workspaceId: string }) {
   const { colors, space } = useTheme();
   const { isDesktop } = useBreakpoint();
   const canWrite = usePermission("calendar.write");
-  const todayKey = useToday();
+  const todayKey = useDayKey();
   const [offset, setOffset] = useState(0);
   const [create, setCreate] = useState<CreateState>({ open: false });
 

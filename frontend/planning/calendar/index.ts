@@ -6,6 +6,7 @@ export { calendarKeys, useCancelEvent, useCreateEvent, useEvent, useEvents, useU
 export { translateCalendarError } from "./calendarErrors";
 export { addDays, dayKey, dayOfKey, formatWeekTitle, startOfWeek } from "./week";
 export { clockText, longDayText } from "./germanDates";
+export { useClockText, useDayKey } from "./useClock";
 export { layoutDayEvents, MIN_EVENT_MINUTES } from "./layoutDayEvents";
 export { CreateEventFlow, type CreateEventFlowProps } from "./CreateEventFlow";
 export { WeekGrid, type WeekGridProps } from "./WeekGrid";

@@ -1,6 +1,9 @@
-// Clocks for the calendar screens: one renewed on an interval, one that follows the current day.
-import { useEffect, useState } from "react";
+// Clocks of the planning screens: the current time renewed on an interval, and texts that follow
+// the clock (today's date among them), so a screen left open over midnight moves on to the new day.
+import { useEffect, useRef, useState } from "react";
 import { dayKey } from "./week";
+
+export const CLOCK_TICK_MS = 60_000;
 
 /** The current time, renewed every `intervalMs` while mounted. */
 export function useClock(intervalMs: number): Date {
@@ -12,36 +15,33 @@ export function useClock(intervalMs: number): Date {
   return now;
 }
 
-/** Milliseconds from `now` until just after the next local midnight. */
-export function msUntilNextDay(now: Date): number {
-  const next = new Date(now.getFullYear(), now.getMonth(), now.getDate() + 1);
-  return next.getTime() - now.getTime() + 50;
-}
-
 /**
- * Today's key (yyyy-mm-dd): renewed just after local midnight and whenever the page becomes visible or
- * focused again (timers may have slept meanwhile).
+ * `read(now)`, re-read every minute and whenever the page becomes visible or focused again; the
+ * caller re-renders only when the text changes. The wall clock is read each time rather than a
+ * timer set for midnight, because the timers of a hidden or sleeping window may stand still.
  */
-export function useToday(): string {
-  const [today, setToday] = useState(() => dayKey(new Date()));
+export function useClockText(read: (now: Date) => string): string {
+  const reader = useRef(read);
+  reader.current = read;
+  const [text, setText] = useState(() => read(new Date()));
   useEffect(() => {
-    let timer: ReturnType<typeof setTimeout> | undefined;
-    const refresh = () => {
-      setToday(dayKey(new Date()));
-      clearTimeout(timer);
-      timer = setTimeout(refresh, msUntilNextDay(new Date()));
-    };
+    const refresh = () => setText(reader.current(new Date()));
     const onVisible = () => {
       if (document.visibilityState === "visible") refresh();
     };
-    timer = setTimeout(refresh, msUntilNextDay(new Date()));
+    const timer = window.setInterval(refresh, CLOCK_TICK_MS);
     document.addEventListener("visibilitychange", onVisible);
     window.addEventListener("focus", refresh);
+    // The day may have changed between the first render and this effect.
+    refresh();
     return () => {
-      clearTimeout(timer);
+      window.clearInterval(timer);
       document.removeEventListener("visibilitychange", onVisible);
       window.removeEventListener("focus", refresh);
     };
   }, []);
-  return today;
+  return text;
 }
+
+/** Today's local date as yyyy-mm-dd, following the day as above. */
+export const useDayKey = (): string => useClockText(dayKey);

@@ -1,7 +1,7 @@
 // Today's appointments of the workspace and the user's open tasks. The day comes from a clock that is
 // re-read every minute and when the window shows again, so the agenda moves on to the next day.
 import { useMemo } from "react";
-import { clockText, useEvents, type CalendarEvent } from "../calendar";
+import { clockText, useDayKey, useEvents, type CalendarEvent } from "../calendar";
 import { priorityLabelOf, priorityToneOf, useTasks, type Task } from "../tasks";
 import { useAppRouter } from "../../ui/app/routing";
 import { describeDueDate } from "../../ui/dates/describeDueDate";
@@ -9,7 +9,7 @@ import { Calendar, Card, EmptyState, ErrorState, SectionHeader, Skeleton, Square
 import { useTheme } from "../../ui/theme";
 import { useTextShades } from "../../ui/theme/textShades";
 import { AgendaRow } from "./AgendaRow";
-import { dayRangeOf, useDayKey } from "./dayClock";
+import { dayRangeOf } from "./dayRange";
 import { AGENDA_TASK_LIMIT, ROUTES } from "./vocabulary";
 
 const OPEN_TASKS = { state: "open" } as const;
