@@ -2,7 +2,7 @@ import { cleanup, fireEvent, screen, waitFor, within } from "@testing-library/re
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { setActiveNavigator } from "../../ui/app/routing";
 import { emulateScrollAreaHeight } from "../../ui/kit/tests/testUtils";
-import { fakeBackend, jsonResponse, renderScreen, rpcName } from "../screens/testing";
+import { backendError, fakeBackend, jsonResponse, renderScreen, rpcName } from "../screens/testing";
 import { CreateContactFlow } from "./CreateContactFlow";
 
 let restore = () => {};
@@ -14,11 +14,11 @@ afterEach(() => {
 
 const DUPLICATE = [{ candidate_contact_id: "k-old", candidate_name: "Jana Jensen", match_type: "EMAIL_EXACT", confidence: 1 }];
 
-function setup(candidates: unknown[] = []) {
+function setup(candidates: unknown[] = [], create: () => Response = () => jsonResponse("k-new")) {
   const backend = fakeBackend((url) => {
     const name = rpcName(url);
     if (name === "check_contact_duplicates") return jsonResponse(candidates);
-    if (name === "create_contact") return jsonResponse("k-new");
+    if (name === "create_contact") return create();
     if (url.pathname === "/rest/v1/companies") return jsonResponse([{ id: "c1", name: "TSV Kiel", city: "Kiel", league: null, company_type: null, status: null }]);
     return undefined;
   });
@@ -101,6 +101,20 @@ describe("CreateContactFlow", { timeout: 15_000 }, () => {
     fireEvent.click(within(sheet).getByRole("button", { name: "Trotzdem neu anlegen" }));
     await waitFor(() => expect(second.navigate).toHaveBeenCalledWith("/crm/contacts/k-new"));
     expect(second.rpc("create_contact")).toHaveLength(1);
+  });
+
+  it("shows a failed creation on the candidates sheet and keeps it open", async () => {
+    const { rpc, navigate, onDone } = setup(DUPLICATE, () => backendError("permission_denied", 403));
+    fill("Name", "Jana J.");
+    fill("E-Mail (optional)", "jana@tsv-kiel.de");
+    fireEvent.click(next());
+    const sheet = await screen.findByRole("dialog", { name: "Möglicherweise schon vorhanden" });
+    fireEvent.click(within(sheet).getByRole("button", { name: "Trotzdem neu anlegen" }));
+    expect(await within(sheet).findByRole("alert")).toHaveTextContent("Du hast dafür keine Berechtigung.");
+    expect(within(sheet).getByRole("button", { name: "Trotzdem neu anlegen" })).toBeEnabled();
+    expect(rpc("create_contact")).toHaveLength(1);
+    expect(navigate).not.toHaveBeenCalled();
+    expect(onDone).not.toHaveBeenCalled();
   });
 
   it("offers no Öffnen for a candidate without an id, only the creation", async () => {

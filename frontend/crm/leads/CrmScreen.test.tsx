@@ -1,11 +1,11 @@
-import { cleanup, fireEvent, screen } from "@testing-library/react";
+import { cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { MemoryRouter } from "react-router";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { fakeBackend, jsonResponse, renderScreen } from "../screens/testing";
 import { CrmScreen } from "./CrmScreen";
 
-const state = vi.hoisted(() => ({ selection: "w1" as string | null }));
+const state = vi.hoisted(() => ({ selection: "w1" as string | null, denied: [] as string[] }));
 
 vi.mock("../../backend", async (importOriginal) => ({
   ...(await importOriginal<typeof import("../../backend")>()),
@@ -14,7 +14,7 @@ vi.mock("../../backend", async (importOriginal) => ({
     activeWorkspace: state.selection && state.selection !== "ALL" ? { id: state.selection, name: "Vertrieb Nord" } : null,
   }),
   useAuthSession: () => ({ session: { user: { id: "u1" } }, isLoading: false }),
-  usePermission: () => true,
+  usePermission: (key: string) => !state.denied.includes(key),
 }));
 vi.mock("../../ui/app/header/PageHeader", () => ({
   PageHeader: ({ title, actions, toolbar }: { title: string; actions?: ReactNode; toolbar?: ReactNode }) => (
@@ -32,10 +32,11 @@ let restore = () => {};
 afterEach(() => {
   cleanup();
   restore();
+  state.denied = [];
 });
 
-function show() {
-  const backend = fakeBackend((url) => (url.pathname === "/rest/v1/pipelines" ? jsonResponse([]) : undefined));
+function show(pipelines: () => Response = () => jsonResponse([])) {
+  const backend = fakeBackend((url) => (url.pathname === "/rest/v1/pipelines" ? pipelines() : undefined));
   restore = backend.restore;
   renderScreen(
     <MemoryRouter>
@@ -68,5 +69,45 @@ describe("CrmScreen", { timeout: 30_000 }, () => {
     fireEvent.click(screen.getByRole("button", { name: "Meine" }));
     expect(chips()).toEqual(["Stufe", "Priorität", "Status"]);
     expect(requests.some((r) => new URL(r.url).pathname === "/rest/v1/my_leads")).toBe(true);
+  });
+
+  it("shows a failed pipeline read as an error with a retry, not as a workspace without a pipeline", async () => {
+    state.selection = "w1";
+    let failing = true;
+    const { requests } = show(() => (failing ? jsonResponse({ code: "XX000", message: "boom" }, 500) : jsonResponse([])));
+    fireEvent.click(await screen.findByRole("button", { name: "Pipeline" }));
+    const alert = await screen.findByRole("alert");
+    expect(within(alert).getByText("Die Pipeline konnte nicht geladen werden.")).toBeInTheDocument();
+    expect(screen.queryByText("Keine Pipeline")).toBeNull();
+    expect(screen.queryByRole("button", { name: "Standard-Pipeline anlegen" })).toBeNull();
+
+    failing = false;
+    fireEvent.click(within(alert).getByRole("button", { name: "Erneut versuchen" }));
+    expect(await screen.findByText("Keine Pipeline")).toBeInTheDocument();
+    expect(screen.queryByRole("alert")).toBeNull();
+    expect(requests.filter((r) => new URL(r.url).pathname === "/rest/v1/pipelines")).toHaveLength(2);
+  });
+
+  it.each([
+    { who: "with settings.manage", denied: [], description: "Für diesen Arbeitsbereich gibt es noch keine Pipeline.", offersCreate: true },
+    {
+      who: "without settings.manage",
+      denied: ["settings.manage"],
+      description: "Für diesen Arbeitsbereich wurde noch keine Pipeline angelegt. Bitte wende dich an einen Administrator.",
+      offersCreate: false,
+    },
+  ])("offers the default pipeline only $who", async ({ denied, description, offersCreate }) => {
+    state.selection = "w1";
+    state.denied = denied;
+    const { rpc } = show();
+    fireEvent.click(await screen.findByRole("button", { name: "Pipeline" }));
+    expect(await screen.findByText("Keine Pipeline")).toBeInTheDocument();
+    expect(screen.getByText(description)).toBeInTheDocument();
+    const create = screen.queryByRole("button", { name: "Standard-Pipeline anlegen" });
+    expect(create !== null).toBe(offersCreate);
+    if (create) {
+      fireEvent.click(create);
+      await waitFor(() => expect(rpc("create_default_sales_pipeline")).toEqual([{ p_workspace_id: "w1" }]));
+    }
   });
 });
