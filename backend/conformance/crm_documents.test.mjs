@@ -43,6 +43,8 @@ test('register_document refuses other folders, missing files, rows of other work
   const path = await upload(owner, own(T.nord, T.owner, 'pruefung'));
   const bens = await upload(sales, own(T.nord, T.sales, 'sales'));
   const inSued = await upload(owner, own(T.sued, T.owner, 'sued'));
+  const suedEvent = await call(owner, 'create_calendar_event', { p_workspace_id: T.sued, p_title: unique('Termin in Süd'),
+    p_start_at: '2031-03-04T09:00:00Z', p_end_at: '2031-03-04T10:00:00Z' });
   const base = { p_workspace_id: T.nord, p_storage_path: path, p_file_name: 'x.txt', p_mime_type: 'text/plain' };
   const cases = [
     [owner, { ...base, p_storage_path: bens }, 'storage_path_not_allowed'],
@@ -55,6 +57,8 @@ test('register_document refuses other folders, missing files, rows of other work
     [owner, { ...base, p_company_id: T.suedCompany }, 'company_workspace_mismatch'],
     [owner, { ...base, p_company_id: ids.hansa }, 'company_not_found'],
     [owner, { ...base, p_calendar_event_id: '00000000-0000-4000-8000-00000000dead' }, 'calendar_event_not_found'],
+    [owner, { ...base, p_calendar_event_id: suedEvent }, 'calendar_event_workspace_mismatch'],
+    [sales, { ...base, p_storage_path: bens, p_calendar_event_id: suedEvent }, 'calendar_event_not_found'],
     [viewer, { ...base, p_lead_id: leadId }, 'permission_denied'],
     [frieda, { ...base, p_lead_id: leadId }, 'organization_workspace_mismatch'],
     [owner, { ...base, p_workspace_id: T.sued, p_storage_path: inSued, p_lead_id: leadId }, 'lead_workspace_mismatch'],

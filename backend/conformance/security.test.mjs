@@ -46,9 +46,10 @@ test('each demo user sees only rows of the own organization and workspaces', asy
 // The CRM's rows are read per workspace: only where the user's roles grant crm.read.
 const crmTables = ['companies', 'contacts', 'leads', 'pipelines', 'pipeline_stages', 'lead_activities', 'documents',
   'my_leads', 'pipeline_overview', 'lead_source_counts'];
+// hanna owns the organization but works only in Süd: owning it opens no other workspace's CRM.
 const crmReadable = {
   anna: [ids.nord, ids.sued], ben: [ids.nord], greta: [ids.nord], lena: [ids.nord], emil: [], clara: [],
-  frieda: [ids.foreignWorkspace],
+  hanna: [ids.sued], frieda: [ids.foreignWorkspace],
 };
 
 test('CRM rows, views included, show only workspaces where the user may read the CRM', async () => {
@@ -63,6 +64,10 @@ test('CRM rows, views included, show only workspaces where the user may read the
       assert.ok(seen.every(allowed), `${who} sees ${seen} through ${t}`);
       if (['leads', 'lead_activities'].includes(t)) {
         assert.ok(workspaces.filter((w) => w !== ids.sued).every((w) => seen.includes(w)), `${who} misses rows of ${t}`);
+      }
+      // Every readable workspace has companies and contacts, Süd's included.
+      if (['companies', 'contacts'].includes(t)) {
+        assert.ok(workspaces.every((w) => seen.includes(w)), `${who} misses rows of ${t}`);
       }
     }
   }));
