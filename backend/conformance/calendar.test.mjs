@@ -35,6 +35,11 @@ function berlinMonday(date = new Date()) {
   throw new Error('no Berlin midnight');
 }
 
+// "2026-12-17 16:00", in Berlin.
+const berlinTime = (date) => new Intl.DateTimeFormat('sv-SE', {
+  timeZone: 'Europe/Berlin', year: 'numeric', month: '2-digit', day: '2-digit', hour: '2-digit', minute: '2-digit',
+}).format(new Date(date));
+
 const weekRead = (client, workspace, start, end) => client.from('calendar_events').select(LIST_COLUMNS)
   .eq('workspace_id', workspace).is('deleted_at', null).neq('status', 'CANCELLED')
   .lt('start_at', end.toISOString()).gt('end_at', start.toISOString()).order('start_at', { ascending: true });
@@ -56,7 +61,12 @@ test('the week read returns the demo week of Nord by start, without the cancelle
   const { data, error } = await weekRead(anna, ids.nord, monday, new Date(monday.getTime() + 7 * 86_400_000 + 3_600_000));
   assert.equal(error, null);
   const demo = data.filter((e) => e.id.startsWith('44000000'));
-  assert.deepEqual(demo.map((e) => e.id), [7, 8, 1, 2, 3, 4, 9, 5, 12, 6, 11].map(seeded));
+  // The event of the seeding day falls on whichever weekday the instance was seeded.
+  assert.deepEqual(demo.map((e) => e.id).filter((id) => id !== seeded(19)), [7, 8, 1, 2, 3, 4, 9, 5, 12, 6, 11].map(seeded));
+  const today = demo.find((e) => e.id === seeded(19));
+  const date = berlinTime(new Date()).slice(0, 10);
+  assert.deepEqual([berlinTime(today.start_at), berlinTime(today.end_at)], [`${date} 16:00`, `${date} 17:00`]);
+  assert.deepEqual(data.map((e) => e.start_at), [...data.map((e) => e.start_at)].sort((a, b) => new Date(a) - new Date(b)));
   assert.ok(data.every((e) => e.workspace_id === ids.nord && e.status !== 'CANCELLED'));
   assert.deepEqual(Object.keys(demo[0]), LIST_COLUMNS.replace(/\(.*?\)/g, '').split(', '));
   const overnight = demo.find((e) => e.id === seeded(6));

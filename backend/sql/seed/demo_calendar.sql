@@ -1,8 +1,9 @@
 -- Demo appointments around the week the instance is seeded in (Monday 00:00 in Europe/Berlin): in
 -- Vertrieb Nord a lone event, three overlapping ones, an event across midnight, one that began on the
 -- Sunday before, all-day events, a five-minute one, a tentative and a cancelled one; a few in the weeks
--- before and after; one in Vertrieb Süd and one in the other organization. Their links to demo
--- companies, contacts and leads are set by demo_crm.sql, which seeds those rows after this file.
+-- before and after, and one on the seeding day itself; one in Vertrieb Süd and one in the other
+-- organization. Their links to demo companies, contacts and leads are set by demo_crm.sql, which
+-- seeds those rows after this file.
 WITH week AS (
   SELECT date_trunc('week', now() AT TIME ZONE 'Europe/Berlin') AS monday
 ), event (n, workspace, title, description, starts, ends, all_day, location, meeting_url, status) AS (
@@ -57,3 +58,15 @@ SELECT format('44000000-0000-4000-8000-%s', lpad(e.n::text, 12, '0'))::uuid,
        CASE e.workspace WHEN 'fremd' THEN '30000000-0000-4000-8000-000000000006'
                         ELSE '30000000-0000-4000-8000-000000000001' END::uuid
   FROM event e CROSS JOIN week;
+
+-- One appointment on the seeding day itself, whatever weekday that is, so that today's agenda has
+-- an event also when the instance is seeded on a weekend. Late afternoon, where no event of the
+-- week above lies on any day.
+INSERT INTO public.calendar_events (id, workspace_id, title, description, start_at, end_at, all_day, location, meeting_url,
+                                    status, created_by)
+SELECT '44000000-0000-4000-8000-000000000019'::uuid, '20000000-0000-4000-8000-000000000001'::uuid,
+       'Tagesabschluss Vertrieb Nord', 'Offene Angebote und Rückrufe des Tages durchgehen.',
+       (today.midnight + interval '16 hours') AT TIME ZONE 'Europe/Berlin',
+       (today.midnight + interval '17 hours') AT TIME ZONE 'Europe/Berlin',
+       false, 'Büro Hamburg', NULL, 'CONFIRMED', '30000000-0000-4000-8000-000000000001'::uuid
+  FROM (SELECT date_trunc('day', now() AT TIME ZONE 'Europe/Berlin') AS midnight) AS today;

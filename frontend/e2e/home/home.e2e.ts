@@ -123,8 +123,9 @@ describe("home screen", () => {
     await agendaEvents.getByTestId("section-count").waitFor();
     expect(await agendaEvents.getByTestId("section-count").textContent()).toBe(String(events?.length));
     expect(events?.length).toBe(counts.events);
-    if (events?.length) expect(await rowNames(agendaEvents)).toEqual(events.map((e) => e.title));
-    else await agendaEvents.getByText("Keine Termine heute").waitFor();
+    // The demo seeds one appointment on its own day, so the agenda has rows on any weekday.
+    await agendaEvents.getByRole("button", { name: "Tagesabschluss Vertrieb Nord", exact: true }).waitFor();
+    expect(await rowNames(agendaEvents)).toEqual(events?.map((e) => e.title));
 
     // Her open tasks: the first five in due order, undated ones last.
     const { data: tasks } = await backend
