@@ -69,7 +69,7 @@ describe("companies and contacts", () => {
     expect(data).toEqual({ name, workspace_id: NORD });
   });
 
-  it("offers the contact with the same e-mail in any letter case", async () => {
+  it("offers the contact with the same e-mail in any letter case, and creates one anyway", async () => {
     const { data: seeded } = await backend
       .from("contacts")
       .select("id, full_name, business_email")
@@ -89,6 +89,19 @@ describe("companies and contacts", () => {
     await candidates().getByRole("button", { name: `${existing.full_name} öffnen` }).first().click();
     await page.waitForURL(new RegExp(`/crm/contacts/${existing.id}$`));
     await page.getByRole("heading", { name: existing.full_name }).waitFor();
+
+    // "Trotzdem neu anlegen" makes a second contact with the same address.
+    const duplicate = `Doppelt neu ${tag}`;
+    await startCreate("Kontakt");
+    await form.getByLabel("Name").fill(duplicate);
+    await form.getByLabel("E-Mail (optional)").fill(existing.business_email.toUpperCase());
+    await form.getByRole("button", { name: "Weiter" }).click();
+    await candidates().getByRole("button", { name: "Trotzdem neu anlegen" }).click();
+    await page.waitForURL((url) => CONTACT_URL.test(url.pathname) && !url.pathname.endsWith(existing.id));
+    await page.getByRole("heading", { name: duplicate }).waitFor();
+    const createdId = CONTACT_URL.exec(new URL(page.url()).pathname)![1]!;
+    const { data: created } = await backend.from("contacts").select("full_name, business_email, workspace_id").eq("id", createdId).single();
+    expect(created).toEqual({ full_name: duplicate, business_email: existing.business_email.toUpperCase(), workspace_id: NORD });
 
     // Without an address there is nothing to check: the contact is created at once.
     await startCreate("Kontakt");
