@@ -40,9 +40,11 @@ const berlinTime = (date) => new Intl.DateTimeFormat('sv-SE', {
   timeZone: 'Europe/Berlin', year: 'numeric', month: '2-digit', day: '2-digit', hour: '2-digit', minute: '2-digit',
 }).format(new Date(date));
 
+// An event of no length at the range's very start is read by that range, not by the one before.
 const weekRead = (client, workspace, start, end) => client.from('calendar_events').select(LIST_COLUMNS)
   .eq('workspace_id', workspace).is('deleted_at', null).neq('status', 'CANCELLED')
-  .lt('start_at', end.toISOString()).gt('end_at', start.toISOString()).order('start_at', { ascending: true });
+  .lt('start_at', end.toISOString()).or(`end_at.gt.${start.toISOString()},start_at.eq.${start.toISOString()}`)
+  .order('start_at', { ascending: true });
 
 // A week far ahead, one per test file run, so that created events do not meet the demo week's.
 const farMonday = new Date(Date.UTC(2031, 0, 6, 23) + (process.pid % 200) * 7 * 86_400_000);
@@ -80,14 +82,17 @@ test('the week read returns the demo week of Nord by start, without the cancelle
     ['Hansa Sportpark GmbH', undefined, '42000000-0000-4000-8000-000000000001'], [undefined, undefined, null]]);
 });
 
-test('the range is strict at both ends', async () => {
+test('the range is strict at both ends; a point in time at its start belongs to it alone', async () => {
   const touchingStart = await createdEvent(anna, { p_title: 'Endet am Anfang', p_start_at: hours(-2), p_end_at: hours(0) });
   const touchingEnd = await createdEvent(anna, { p_title: 'Beginnt am Ende', p_start_at: hours(24), p_end_at: hours(25) });
   const inside = await createdEvent(anna, { p_title: 'Drin', p_start_at: hours(-1), p_end_at: hours(1) });
-  const { data } = await weekRead(anna, ids.nord, new Date(hours(0)), new Date(hours(24)));
-  const found = data.map((e) => e.id);
-  assert.ok(found.includes(inside.id));
-  assert.ok(!found.includes(touchingStart.id) && !found.includes(touchingEnd.id));
+  const pointAtStart = await createdEvent(anna, { p_title: 'Punkt am Anfang', p_start_at: hours(0), p_end_at: hours(0) });
+  const pointAtEnd = await createdEvent(anna, { p_title: 'Punkt am Ende', p_start_at: hours(24), p_end_at: hours(24) });
+  const read = async (from, to) => (await weekRead(anna, ids.nord, new Date(hours(from)), new Date(hours(to)))).data.map((e) => e.id);
+  const [before, range, after] = [await read(-24, 0), await read(0, 24), await read(24, 48)];
+  assert.ok(range.includes(inside.id) && range.includes(pointAtStart.id));
+  assert.ok(!range.includes(touchingStart.id) && !range.includes(touchingEnd.id) && !range.includes(pointAtEnd.id));
+  assert.ok(!before.includes(pointAtStart.id) && after.includes(pointAtEnd.id));
 });
 
 test('create_calendar_event trims, defaults and links within the workspace', async () => {

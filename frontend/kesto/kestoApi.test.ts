@@ -9,6 +9,7 @@ import {
   fetchRecentRuns,
   pauseMission,
   rejectCandidate,
+  resumeMission,
   startMission,
   updateMission,
 } from "./kestoApi";
@@ -85,9 +86,11 @@ describe("functions", () => {
     ]);
   });
 
-  it("a refusal reads as the fallback, the offline answer as itself", async () => {
+  it("a refusal reads as its own text or the fallback, the offline answer as itself", async () => {
     answer(() => json({ code: "P0001", message: "permission_denied" }, 400));
     await expect(startMission("m1")).rejects.toThrow(DEFAULT_ERROR_FALLBACK);
+    answer(() => json({ code: "P0001", message: "mission_has_no_schedule" }, 400));
+    await expect(resumeMission("m1")).rejects.toThrow("Diese Mission hat keinen Zeitplan – sie sucht nur, wenn du auf „Jetzt suchen“ tippst.");
     connectivity.report(false);
     await expect(startMission("m1")).rejects.toThrow(OFFLINE_ERROR_MESSAGE);
   });

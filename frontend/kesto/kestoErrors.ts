@@ -1,4 +1,7 @@
-// No backend code of prospecting has a text of its own: everything but the offline text is the fallback.
+// Prospecting's refusals read as the general fallback, but for the one a user can run into from a
+// card that was read before the mission lost its schedule; the offline text passes as it is.
 import { createErrorTranslator } from "../backend";
 
-export const translateKestoError = createErrorTranslator({});
+export const translateKestoError = createErrorTranslator({
+  mission_has_no_schedule: "Diese Mission hat keinen Zeitplan – sie sucht nur, wenn du auf „Jetzt suchen“ tippst.",
+});

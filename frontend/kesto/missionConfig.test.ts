@@ -153,14 +153,25 @@ describe("buildMissionConfig", () => {
     expect([config.name, config.region_filters, config.default_assignee_id]).toEqual(["Süd", ["Bayern", "Berlin"], null]);
   });
 
-  it("an edit sends what the form holds and nothing of the fixed values", () => {
+  it("an edit sends what the form holds and nothing the form does not carry", () => {
     const patch = buildMissionPatch(form({ leadsPerRun: 20 }));
-    for (const fixed of ["target_entity_type", "country_filters", "require_website", "require_contact", "followup_task_delay_hours", "timezone"]) {
-      expect(patch).not.toHaveProperty(fixed);
-    }
-    expect(patch).toMatchObject({ target_new_leads_per_run: 20, max_candidates_per_run: 60, schedule_cron: "0 7 * * 1" });
+    for (const notInForm of NOT_IN_FORM) expect(patch).not.toHaveProperty(notInForm);
+    expect(patch).toMatchObject({ target_new_leads_per_run: 20, schedule_cron: "0 7 * * 1" });
   });
 });
+
+// The configuration's values that no field of the mission form stands behind.
+const NOT_IN_FORM = [
+  "description",
+  "target_entity_type",
+  "industry_filters",
+  "country_filters",
+  "max_candidates_per_run",
+  "require_website",
+  "require_contact",
+  "followup_task_delay_hours",
+  "timezone",
+];
 
 const row = (patch: Partial<SearchMission> = {}): SearchMission => {
   const config = buildMissionConfig(form());
@@ -187,6 +198,28 @@ const row = (patch: Partial<SearchMission> = {}): SearchMission => {
     ...patch,
   };
 };
+
+describe("an edit of a stored mission", () => {
+  // Set outside the form: a description of its own, other industries, a larger candidate maximum.
+  const stored = {
+    ...row({ target_new_leads_per_run: 5 }),
+    description: "Vereine mit eigener Halle",
+    industry_filters: ["Sportverein", "Stadionbetreiber"],
+    max_candidates_per_run: 100,
+    require_website: false,
+    followup_task_delay_hours: 48,
+  };
+
+  it.each<[string, Partial<MissionForm>, Record<string, unknown>]>([
+    ["saved unchanged", {}, { target_new_leads_per_run: 5 }],
+    ["with more leads per run", { leadsPerRun: 20 }, { target_new_leads_per_run: 20 }],
+    ["with other targets", { targets: ["handball"] }, { sport_filters: ["Handball"], company_type_filters: ["Sportverein"] }],
+  ])("%s keeps what the form does not carry", (_, edit, sent) => {
+    const patch = buildMissionPatch({ ...missionFormFromRow(stored), ...edit });
+    for (const notInForm of NOT_IN_FORM) expect(patch).not.toHaveProperty(notInForm);
+    expect(patch).toMatchObject(sent);
+  });
+});
 
 describe("missionFormFromRow", () => {
   it("reads the default mission back to the default form", () => {

@@ -130,22 +130,27 @@ export function buildMissionConfig(form: MissionForm): MissionConfig {
   };
 }
 
-// Fields of the configuration that no form field stands behind: an edit leaves them as stored.
-const FIXED_FIELDS = [
+// Fields of the configuration that no form field stands behind. A new mission gets them from the
+// form's values; an edit leaves them as stored, so a value set elsewhere (a description of its own,
+// other industries, a larger candidate maximum) survives saving the form.
+const NOT_IN_FORM = [
+  "description",
   "target_entity_type",
+  "industry_filters",
   "country_filters",
+  "max_candidates_per_run",
   "require_website",
   "require_contact",
   "followup_task_delay_hours",
   "timezone",
 ] as const;
 
-export type MissionPatch = Omit<MissionConfig, (typeof FIXED_FIELDS)[number]>;
+export type MissionPatch = Omit<MissionConfig, (typeof NOT_IN_FORM)[number]>;
 
 /** What an edit sends: the configuration of the form without the values the form does not hold. */
 export function buildMissionPatch(form: MissionForm): MissionPatch {
   const config: Partial<MissionConfig> = { ...buildMissionConfig(form) };
-  for (const field of FIXED_FIELDS) delete config[field];
+  for (const field of NOT_IN_FORM) delete config[field];
   return config as MissionPatch;
 }
 

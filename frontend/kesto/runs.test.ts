@@ -74,6 +74,7 @@ describe("translateKestoError", () => {
   it.each([
     ["Keine Internetverbindung. Bearbeiten ist offline nicht möglich.", "Keine Internetverbindung. Bearbeiten ist offline nicht möglich."],
     ["permission_denied", "Etwas ist schiefgelaufen. Bitte versuche es erneut."],
+    ["mission_has_no_schedule", "Diese Mission hat keinen Zeitplan – sie sucht nur, wenn du auf „Jetzt suchen“ tippst."],
     ["", "Etwas ist schiefgelaufen. Bitte versuche es erneut."],
   ])("%j", (message, text) => expect(translateKestoError(message)).toBe(text));
 });

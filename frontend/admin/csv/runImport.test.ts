@@ -76,6 +76,8 @@ describe("runImport", () => {
     ["two companies for the same name in two places", [rec("FC Nord", { city: "Kiel" }), rec("FC Nord", { city: "Lübeck" })], [], { created: 2, existing: 0 }],
     ["a row without a place joins the earlier one", [rec("FC Nord", { city: "Kiel" }), rec("FC Nord")], [], { created: 1, existing: 0 }],
     ["a row with a place joins an earlier one without", [rec("FC Nord"), rec("FC Nord", { city: "Kiel" })], [], { created: 1, existing: 0 }],
+    ["a row without a place takes the place of the first row that joins it", [rec("TSV"), rec("TSV", { city: "Kiel" }), rec("TSV", { city: "Lübeck" })], [], { created: 2, existing: 0 }],
+    ["a workspace company without a place takes the place of the row that finds it", [rec("TSV", { city: "Kiel" }), rec("TSV", { city: "Lübeck" })], [{ id: "x", name: "TSV" }], { created: 1, existing: 1 }],
     ["an equal name in the workspace without a place counts", [rec("HSV Handball", { city: "Hamburg" })], [{ id: "x", name: "HSV  handball" }], { created: 0, existing: 1 }],
     ["an equal name in the workspace in another place does not", [rec("HSV Handball", { city: "Hamburg" })], [{ id: "x", name: "HSV Handball", city: "Kiel" }], { created: 1, existing: 0 }],
     ["a workspace company found once is used again", [rec("Arena", { city: "Kiel" }), rec("Arena", { city: "Kiel" })], [{ id: "x", name: "Arena", city: "Kiel" }], { created: 0, existing: 1 }],

@@ -62,7 +62,9 @@ interface KnownCompany {
 }
 
 // Companies found or created during this import. A record takes the one with its own place first,
-// else one whose place is unknown on either side.
+// else one whose place is unknown on either side. A company without a place that a record with a
+// place joins is from then on that place's, so a row of the same name in a third place is another
+// company.
 class CompaniesSeen {
   private readonly byName = new Map<string, KnownCompany[]>();
 
@@ -70,7 +72,14 @@ class CompaniesSeen {
     const known = this.byName.get(comparableName(record.company)) ?? [];
     const city = comparableName(record.city);
     const same = known.find((entry) => entry.city === city) ?? known.find((entry) => citiesAgree(entry.city, city));
+    if (same && same.city === "") same.city = city;
     return same?.id ?? null;
+  }
+
+  /** Whether the company stands in this import for the record's name in a place the record does not share. */
+  heldElsewhere(record: ImportRecord, id: string): boolean {
+    const known = this.byName.get(comparableName(record.company)) ?? [];
+    return known.some((entry) => entry.id === id && !citiesAgree(entry.city, comparableName(record.city)));
   }
 
   remember(record: ImportRecord, id: string): void {
@@ -115,6 +124,8 @@ export async function runImport(
       let companyId = companies.find(record);
       if (companyId === null) {
         companyId = await api.findCompany(record);
+        // The workspace still has that company without its place, which this import gave it.
+        if (companyId !== null && companies.heldElsewhere(record, companyId)) companyId = null;
         if (companyId !== null) {
           result.companiesExisting += 1;
         } else {

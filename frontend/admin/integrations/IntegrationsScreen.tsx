@@ -22,14 +22,15 @@ export function IntegrationsScreen() {
   const padding = usePagePadding();
   const toast = useToast();
   const { session } = useAuthSession();
-  const { data: bootstrap, isPending: bootstrapPending, activeWorkspace } = useActiveWorkspace(session?.user.id);
+  const { data: bootstrap, isPending: bootstrapPending, refetch: refetchBootstrap, activeWorkspace } = useActiveWorkspace(session?.user.id);
   const canManage = usePermission("settings.manage");
   const organizationId = bootstrap?.organization?.id ?? null;
   const connections = useIntegrationConnections(organizationId);
   const disconnect = useDisconnectIntegration(organizationId);
   const [confirming, setConfirming] = useState<IntegrationConnection | null>(null);
 
-  const list = connections.data;
+  // An account without an organization has no connections to read: its list is empty.
+  const list = organizationId ? connections.data : bootstrap ? [] : undefined;
   let body;
   if (bootstrapPending || (organizationId && connections.isPending)) {
     body = (
@@ -38,7 +39,8 @@ export function IntegrationsScreen() {
       </div>
     );
   } else if (connections.isError || !list) {
-    body = <ErrorState description="Integrationen konnten nicht geladen werden." onRetry={() => void connections.refetch()} />;
+    const retry = organizationId ? connections.refetch : refetchBootstrap;
+    body = <ErrorState description="Integrationen konnten nicht geladen werden." onRetry={() => void retry()} />;
   } else {
     body = (
       <div style={{ flex: 1, minHeight: 0, overflowY: "auto" }}>

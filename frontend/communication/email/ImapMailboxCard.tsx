@@ -92,6 +92,9 @@ export function ImapMailboxCard({ workspaceId, canManage }: { workspaceId: strin
                 size="sm"
                 onPress={() => {
                   setForm((f) => ({ ...f, password: "" }));
+                  // A server typed by hand holds for one opening of the sheet; the next mailbox
+                  // starts out following its address again.
+                  setHostEdited(false);
                   setConnecting(true);
                 }}
               />

@@ -2,10 +2,11 @@ import { cleanup, fireEvent, screen, waitFor, within } from "@testing-library/re
 import type { ReactNode } from "react";
 import { MemoryRouter } from "react-router";
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { emulateScrollAreaHeight } from "../../ui/kit/tests/testUtils";
 import { fakeBackend, jsonResponse, renderScreen } from "../screens/testing";
 import { CrmScreen } from "./CrmScreen";
 
-const state = vi.hoisted(() => ({ selection: "w1" as string | null, denied: [] as string[] }));
+const state = vi.hoisted(() => ({ selection: "w1" as string | null, denied: [] as string[], granted: null as Set<string> | null }));
 
 vi.mock("../../backend", async (importOriginal) => ({
   ...(await importOriginal<typeof import("../../backend")>()),
@@ -14,7 +15,7 @@ vi.mock("../../backend", async (importOriginal) => ({
     activeWorkspace: state.selection && state.selection !== "ALL" ? { id: state.selection, name: "Vertrieb Nord" } : null,
   }),
   useAuthSession: () => ({ session: { user: { id: "u1" } }, isLoading: false }),
-  usePermission: (key: string) => !state.denied.includes(key),
+  usePermission: (key: string) => !state.denied.includes(key) && (state.granted === null || state.granted.has(key)),
 }));
 vi.mock("../../ui/app/header/PageHeader", () => ({
   PageHeader: ({ title, actions, toolbar }: { title: string; actions?: ReactNode; toolbar?: ReactNode }) => (
@@ -33,10 +34,27 @@ afterEach(() => {
   cleanup();
   restore();
   state.denied = [];
+  state.granted = null;
 });
 
+// Anna holds two roles in the workspace, so she has two membership rows.
+const MEMBERSHIPS = [
+  { user_id: "u1", role_key: "admin" },
+  { user_id: "u1", role_key: "sales" },
+  { user_id: "u2", role_key: "sales" },
+];
+const PROFILES = [
+  { id: "u1", full_name: "Anna Albrecht", email: "anna@demo.rivo" },
+  { id: "u2", full_name: "Ben Bauer", email: "ben@demo.rivo" },
+];
+
 function show(pipelines: () => Response = () => jsonResponse([])) {
-  const backend = fakeBackend((url) => (url.pathname === "/rest/v1/pipelines" ? pipelines() : undefined));
+  const backend = fakeBackend((url) => {
+    if (url.pathname === "/rest/v1/pipelines") return pipelines();
+    if (url.pathname === "/rest/v1/workspace_members") return jsonResponse(MEMBERSHIPS);
+    if (url.pathname === "/rest/v1/profiles") return jsonResponse(PROFILES);
+    return undefined;
+  });
   restore = backend.restore;
   renderScreen(
     <MemoryRouter>
@@ -109,5 +127,28 @@ describe("CrmScreen", { timeout: 30_000 }, () => {
       fireEvent.click(create);
       await waitFor(() => expect(rpc("create_default_sales_pipeline")).toEqual([{ p_workspace_id: "w1" }]));
     }
+  });
+
+  it("lists a member with two roles once among the 'Zuständig' choices", async () => {
+    state.selection = "w1";
+    const undoLayout = emulateScrollAreaHeight();
+    show();
+    fireEvent.click(await screen.findByRole("button", { name: "Alle" }));
+    fireEvent.click(screen.getByRole("button", { name: "Zuständig" }));
+    const sheet = screen.getByRole("dialog", { name: "Nach zuständiger Person filtern" });
+    await within(sheet).findByText("Ben Bauer");
+    expect(within(sheet).getAllByText(/^(Anna Albrecht|Ben Bauer)$/).map((row) => row.textContent)).toEqual(["Anna Albrecht", "Ben Bauer"]);
+    undoLayout();
+  });
+
+  it.each([
+    { who: "a member who may write the CRM", granted: ["crm.read", "crm.write"], text: "Für diese Auswahl gibt es aktuell keine Leads. Filter zurücksetzen oder einen neuen Lead anlegen." },
+    { who: "a member who may only read it", granted: ["crm.read"], text: "Für diese Auswahl gibt es aktuell keine Leads. Filter zurücksetzen." },
+  ])("tells $who of an empty lead table: $text", async ({ granted, text }) => {
+    state.selection = "w1";
+    state.granted = new Set(granted);
+    show();
+    expect(await screen.findByText(text)).toBeInTheDocument();
+    expect(screen.queryByRole("button", { name: "Neuer Lead" }) !== null).toBe(granted.includes("crm.write"));
   });
 });

@@ -106,7 +106,7 @@ function Crm({ workspaceId }: { workspaceId: string }) {
 
   let body;
   if (view === "list") {
-    body = <LeadList query={scope === "mine" ? mine : all} members={members.data} onLeadPress={openLead} />;
+    body = <LeadList query={scope === "mine" ? mine : all} members={members.data} canCreate={canWrite} onLeadPress={openLead} />;
   } else if (pipeline.isPending) {
     body = null;
   } else if (pipeline.isError) {

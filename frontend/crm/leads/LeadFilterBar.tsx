@@ -1,6 +1,6 @@
 // The lead list's four filter chips, each with its select sheet.
 import { useState } from "react";
-import { displayNameFor, type WorkspaceMember } from "../../backend/members";
+import { displayNameFor, oneRowPerUser, type WorkspaceMember } from "../../backend/members";
 import { FilterChip, SelectSheet, type SelectOption } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import type { LeadListFilters, LeadPriority, LeadStatus, PipelineStage } from "../types";
@@ -44,7 +44,7 @@ export function LeadFilterBar({ filters, onChange, stages, members, showAssignee
       field: "assigneeId",
       name: "Zuständig",
       sheetTitle: "Nach zuständiger Person filtern",
-      options: members.map((m) => ({ value: m.userId, label: displayNameFor(m) })),
+      options: oneRowPerUser(members).map((m) => ({ value: m.userId, label: displayNameFor(m) })),
       labelOf: (id) => {
         const member = members.find((m) => m.userId === id);
         return member ? displayNameFor(member) : "Unbekannt";

@@ -29,6 +29,8 @@ export type LeadQuery = UseInfiniteQueryResult<InfiniteData<LeadTableRow[], unkn
 export interface LeadListProps {
   query: LeadQuery;
   members: readonly WorkspaceMember[] | undefined;
+  /** Whether the user may create leads; the empty table invites it only then. */
+  canCreate: boolean;
   onLeadPress: (leadId: string) => void;
 }
 
@@ -50,7 +52,7 @@ export function nearEnd(event: UIEvent<HTMLElement>): boolean {
   return el.scrollHeight - el.scrollTop - el.clientHeight <= el.clientHeight * END_THRESHOLD;
 }
 
-export function LeadList({ query, members, onLeadPress }: LeadListProps) {
+export function LeadList({ query, members, canCreate, onLeadPress }: LeadListProps) {
   const { colors, space } = useTheme();
   const { isDesktop } = useBreakpoint();
   const pagePadding = usePagePadding();
@@ -60,7 +62,7 @@ export function LeadList({ query, members, onLeadPress }: LeadListProps) {
   if (isDesktop) {
     return (
       <div style={{ flex: 1, minHeight: 0, display: "flex", flexDirection: "column", padding: pagePadding, paddingTop: space.md }}>
-        <LeadTable query={query} assigneeNameFor={assigneeNameFor} onLeadPress={onLeadPress} />
+        <LeadTable query={query} assigneeNameFor={assigneeNameFor} canCreate={canCreate} onLeadPress={onLeadPress} />
       </div>
     );
   }
@@ -100,10 +102,15 @@ export function LeadList({ query, members, onLeadPress }: LeadListProps) {
 export interface LeadTableProps {
   query: LeadQuery;
   assigneeNameFor: (userId: string | null) => string | null;
+  canCreate: boolean;
   onLeadPress: (leadId: string) => void;
 }
 
-export function LeadTable({ query, assigneeNameFor, onLeadPress }: LeadTableProps) {
+// A member who may only read the CRM is not told to create a lead.
+const emptyTableText = (canCreate: boolean) =>
+  canCreate ? "Für diese Auswahl gibt es aktuell keine Leads. Filter zurücksetzen oder einen neuen Lead anlegen." : "Für diese Auswahl gibt es aktuell keine Leads. Filter zurücksetzen.";
+
+export function LeadTable({ query, assigneeNameFor, canCreate, onLeadPress }: LeadTableProps) {
   const { colors, space, type } = useTheme();
   const muted = { color: colors.fgMuted };
   const columns: TableColumn<LeadTableRow>[] = [
@@ -187,7 +194,7 @@ export function LeadTable({ query, assigneeNameFor, onLeadPress }: LeadTableProp
             compact
             icon={Briefcase}
             title="Keine Leads"
-            description="Für diese Auswahl gibt es aktuell keine Leads. Filter zurücksetzen oder einen neuen Lead anlegen."
+            description={emptyTableText(canCreate)}
           />
         )
       }

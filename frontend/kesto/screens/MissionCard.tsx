@@ -20,11 +20,14 @@ export interface MissionCardProps {
 
 export function MissionCard({ mission, running, starting, pausing, canManage, onRunNow, onEdit, onPause, onResume }: MissionCardProps) {
   const { colors, space, type, radius } = useTheme();
+  // A mission without a cron text runs only when started by hand: it is not paused, and there is
+  // no schedule to resume.
+  const manualOnly = !mission.schedule_enabled && !mission.schedule_cron;
   const status = running
     ? { dot: colors.accent, label: "Sucht gerade", tone: "accent" as const }
     : mission.schedule_enabled
       ? { dot: colors.success, label: "Aktiv", tone: "success" as const }
-      : { dot: colors.fgSubtle, label: "Pausiert", tone: "neutral" as const };
+      : { dot: colors.fgSubtle, label: manualOnly ? "Manuell" : "Pausiert", tone: "neutral" as const };
   const regions = regionsText(mission.region_filters);
   let schedule = describeSchedule(mission.schedule_cron, mission.schedule_enabled);
   if (mission.schedule_enabled && mission.next_run_at) schedule += ` · nächster Lauf ${nextRunText(mission.next_run_at)}`;
@@ -88,7 +91,7 @@ export function MissionCard({ mission, running, starting, pausing, canManage, on
             {mission.schedule_enabled ? (
               <Button label="Pausieren" icon={Pause} size="sm" variant="ghost" loading={pausing} onPress={() => id && onPause(id)} />
             ) : (
-              <Button label="Fortsetzen" icon={Play} size="sm" variant="ghost" loading={pausing} onPress={() => id && onResume(id)} />
+              !manualOnly && <Button label="Fortsetzen" icon={Play} size="sm" variant="ghost" loading={pausing} onPress={() => id && onResume(id)} />
             )}
           </div>
         )}

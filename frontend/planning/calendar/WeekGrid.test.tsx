@@ -71,6 +71,15 @@ describe("WeekGrid", { timeout: 15_000 }, () => {
     expect(screen.getByRole("button", { name: "Check-in, 09:00 bis 09:05" })).toHaveTextContent(/^09:00 Check-in$/);
   });
 
+  it("draws an event of no length at the week's very start in Monday's first hour only", () => {
+    const reminder = event("z", "Erinnerung", iso(13, 0), iso(13, 0));
+    render(<WeekGrid groupedByDay={groupEventsByDay([reminder], MONDAY)} onEventPress={vi.fn()} />);
+    const drawn = screen.getAllByRole("button", { name: "Erinnerung, 00:00 bis 00:00" });
+    expect(drawn).toHaveLength(1);
+    expect(column("2025-10-13")).toContainElement(drawn[0]!);
+    expect(drawn[0]!.style.top).toBe("1px");
+  });
+
   it("shows all-day events as chips, and today's column with the now line", () => {
     const onEventPress = vi.fn();
     render(<WeekGrid groupedByDay={groupEventsByDay(EVENTS, MONDAY)} onEventPress={onEventPress} />);

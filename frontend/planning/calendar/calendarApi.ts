@@ -16,7 +16,11 @@ export interface FetchEventsArgs {
   rangeEnd: string;
 }
 
-/** Every active event of the workspace that overlaps the range (both ends strict), by start. */
+/**
+ * Every active event of the workspace that overlaps the range (both ends strict), by start. An
+ * event of no length is a point in time: it belongs to the range it lies in, so one at the very
+ * start is read, one at the very end is left to the next range.
+ */
 export async function fetchEvents({ workspaceId, rangeStart, rangeEnd }: FetchEventsArgs): Promise<CalendarEvent[]> {
   const { data, error } = await backendClient
     .from("calendar_events")
@@ -25,7 +29,7 @@ export async function fetchEvents({ workspaceId, rangeStart, rangeEnd }: FetchEv
     .is("deleted_at", null)
     .neq("status", "CANCELLED")
     .lt("start_at", rangeEnd)
-    .gt("end_at", rangeStart)
+    .or(`end_at.gt.${rangeStart},start_at.eq.${rangeStart}`)
     .order("start_at", { ascending: true });
   if (error) throw toBackendError(error);
   return (data ?? []) as unknown as CalendarEvent[];

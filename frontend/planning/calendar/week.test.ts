@@ -85,6 +85,8 @@ describe("groupEventsByDay", () => {
     ["one begun on the Sunday before", event("c", local(2025, 10, 12, 21), local(2025, 10, 13, 7, 30)), ["2025-10-13"]],
     ["one ending at midnight", event("d", local(2025, 10, 14, 23), local(2025, 10, 15)), ["2025-10-14"]],
     ["one of no length at midnight", event("e", local(2025, 10, 15), local(2025, 10, 15)), ["2025-10-15"]],
+    ["one of no length at the week's very start", event("e0", local(2025, 10, 13), local(2025, 10, 13)), ["2025-10-13"]],
+    ["one of no length where the next week starts", event("e7", local(2025, 10, 20), local(2025, 10, 20)), []],
     ["an all-day event", event("f", local(2025, 10, 15), local(2025, 10, 16), { all_day: true }), ["2025-10-15"]],
     ["three all-day days", event("g", local(2025, 10, 15), local(2025, 10, 18), { all_day: true }), ["2025-10-15", "2025-10-16", "2025-10-17"]],
     ["one running past Sunday", event("h", local(2025, 10, 19, 20), local(2025, 10, 20, 1)), ["2025-10-19"]],
