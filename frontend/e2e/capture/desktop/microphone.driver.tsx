@@ -56,6 +56,41 @@ function observeRecorders(): Recorded[] {
   return recorded;
 }
 
+// How each request for the microphone ended and when, for a failure's message.
+function observeMicrophoneRequests(): string[] {
+  const events: string[] = [];
+  const media = navigator.mediaDevices as MediaDevices | undefined;
+  if (!media?.getUserMedia) return events;
+  const original = media.getUserMedia.bind(media);
+  const since = performance.now();
+  const at = () => `${Math.round(performance.now() - since)} ms`;
+  media.getUserMedia = (constraints) => {
+    events.push(`asked ${at()}`);
+    return original(constraints).then(
+      (stream) => {
+        events.push(`granted ${at()}`);
+        return stream;
+      },
+      (error: unknown) => {
+        events.push(`refused ${error instanceof DOMException ? error.name : String(error)} ${at()}`);
+        throw error;
+      },
+    );
+  };
+  return events;
+}
+
+// What the page said about the recorder in its toasts, which stay only four seconds.
+function watchRecorderMessages(): { said: string[]; stop: () => void } {
+  const said: string[] = [];
+  const watcher = new MutationObserver(() => {
+    const text = document.body.innerText.match(/Aufnahme[^\n]*|Kein Zugriff[^\n]*/g) ?? [];
+    for (const line of text) if (!said.includes(line) && !line.startsWith("Aufnahme läuft")) said.push(line);
+  });
+  watcher.observe(document.body, { subtree: true, childList: true, characterData: true });
+  return { said, stop: () => watcher.disconnect() };
+}
+
 // The container the first bytes belong to, read from its signature.
 async function containerOf(data: Blob): Promise<string> {
   const head = new Uint8Array(await data.slice(0, 12).arrayBuffer());
@@ -98,9 +133,18 @@ async function drive(): Promise<Record<string, unknown>> {
   await click("Schnellerfassung", (name) => name.startsWith("Schnellerfassung"));
   // The home screen's capture card has a microphone too: wait for the dialog's own.
   await until("the capture dialog", () => document.querySelector('[role=dialog][aria-label="Was steht an?"]'));
+  const requests = observeMicrophoneRequests();
+  const messages = watchRecorderMessages();
+  const waitedFor = (error: unknown) => {
+    const what = error instanceof Error ? error.message : String(error);
+    return new Error(`${what}; microphone requests: ${JSON.stringify(requests)}; said: ${JSON.stringify(messages.said)}; engine's recorders: ${JSON.stringify(recorded)}`);
+  };
   await click("microphone", exact("Sprachnotiz aufnehmen"), captureDialog);
   if (testParam("mode") === "denied") {
-    await until("no-access toast", () => document.body.innerText.includes(NO_ACCESS), FIRST_MEDIA_MS);
+    await until("no-access toast", () => messages.said.some((line) => line.includes(NO_ACCESS)), FIRST_MEDIA_MS).catch((error: unknown) => {
+      throw waitedFor(error);
+    });
+    messages.stop();
     steps.push("no-access toast");
     const recorderGone = !document.querySelector('[aria-label^="Aufnahme läuft"]');
     // The same toast would show if the engine had no getUserMedia at all: the host's refusal is
@@ -117,22 +161,15 @@ async function drive(): Promise<Record<string, unknown>> {
           )
         : "no getUserMedia";
     const ok = recorderGone && refusal === "NotAllowedError";
-    return { ok, steps, mediaRecorder: typeof MediaRecorder, getUserMedia, refusal };
+    return { ok, steps, mediaRecorder: typeof MediaRecorder, getUserMedia, refusal, requests };
   }
-  // A recorder that gives up says why in a toast that stays only four seconds: keep what it said.
-  const said: string[] = [];
-  const watcher = new MutationObserver(() => {
-    const text = document.body.innerText.match(/Aufnahme[^\n]*|Kein Zugriff[^\n]*/g) ?? [];
-    for (const line of text) if (!said.includes(line) && !line.startsWith("Aufnahme läuft")) said.push(line);
-  });
-  watcher.observe(document.body, { subtree: true, childList: true, characterData: true });
   await until("two seconds recorded", () => {
-    if (said.length > 0) throw new Error(`recorder: ${said.join(" | ")}`);
+    if (messages.said.length > 0) throw new Error(`recorder: ${messages.said.join(" | ")}`);
     return document.querySelector('[aria-label^="Aufnahme läuft, 0:02"]');
   }, FIRST_MEDIA_MS).catch((error: unknown) => {
-    throw new Error(`${error instanceof Error ? error.message : String(error)}; engine's recorders: ${JSON.stringify(recorded)}`);
+    throw waitedFor(error);
   });
-  watcher.disconnect();
+  messages.stop();
   steps.push("recording");
   await click("Fertig", exact("Fertig"), captureDialog);
   const chip = await until("voice-note chip", () => document.querySelector('[data-testid="capture-attachment"]'));
@@ -164,7 +201,7 @@ async function drive(): Promise<Record<string, unknown>> {
     extension: expected !== undefined && extension === expected.extension && nameExtension === extension,
   };
   const ok = Object.values(checks).every(Boolean);
-  return { ok, steps, recorded: engine, file, stored, container, size: data.size, checks: ok ? undefined : checks };
+  return { ok, steps, recorded: engine, requests, file, stored, container, size: data.size, checks: ok ? undefined : checks };
 }
 
 function report(state: Record<string, unknown>) {

@@ -10,7 +10,7 @@ use_driver capture/desktop/microphone.driver.tsx email=ben@demo.rivo password="$
 export RIVO_TEST_MOCK_CAPTURE=1
 start_app
 if report=$(wait_for_download 'microphone-desktop*.txt' 300) && [[ "$report" == *'"ok":true'* ]]; then
-  pass "a two-second voice note is uploaded in the type it was recorded in: $(jq -c '{recorded, stored, container, name: .file.name}' <<<"$report")"
+  pass "a two-second voice note is uploaded in the type it was recorded in: $(jq -c '{recorded, requests, stored, container, name: .file.name}' <<<"$report")"
 else
   fail "a two-second voice note in the desktop window" "${report:-no report}; host: $(app_output 20)"
 fi
