@@ -1,4 +1,5 @@
 // Where an attachment of a capture is stored: "<workspace>/<user>/<ms base 36>-<8 random>.<ext>".
+import { audioExtension } from "./audioExtension";
 import type { CaptureAttachment } from "./types";
 
 export const CAPTURE_BUCKET = "capture-uploads";
@@ -9,9 +10,9 @@ export const MAX_ATTACHMENT_BYTES = 26_214_400;
 export function captureFileExtension(attachment: Pick<CaptureAttachment, "name" | "mimeType" | "kind">): string {
   const own = /\.([A-Za-z0-9]{1,5})$/.exec(attachment.name);
   if (own?.[1]) return own[1].toLowerCase();
+  if (attachment.kind === "audio") return audioExtension(attachment.mimeType);
   if (attachment.mimeType.includes("webm")) return "webm";
   if (attachment.mimeType.includes("pdf")) return "pdf";
-  if (attachment.kind === "audio") return "m4a";
   return "bin";
 }
 

@@ -2,7 +2,8 @@
 // the status poll with the level meter, the automatic finish at ten minutes, and the guards that make
 // "Fertig", the limit, the trash button and closing stop the recorder exactly once.
 import type { CaptureAttachment } from "../types";
-import { audioExtension, type VoiceRecorder } from "./voiceRecorder";
+import { audioExtension } from "../audioExtension";
+import type { VoiceRecorder } from "./voiceRecorder";
 
 export const STATUS_POLL_MS = 100;
 export const MIN_RECORDING_MS = 800;

@@ -138,14 +138,3 @@ export function createWebVoiceRecorder(): VoiceRecorder {
     },
   };
 }
-
-/** The extension that belongs to a recording's media type. */
-export function audioExtension(mimeType: string): string {
-  const type = mimeType.split(";")[0]?.trim().toLowerCase() ?? "";
-  if (type.includes("webm")) return "webm";
-  if (type === "audio/mp4" || type === "audio/m4a" || type === "audio/x-m4a" || type === "audio/aac") return "m4a";
-  if (type.includes("ogg")) return "ogg";
-  if (type.includes("wav")) return "wav";
-  if (type.includes("mpeg")) return "mp3";
-  return "webm";
-}

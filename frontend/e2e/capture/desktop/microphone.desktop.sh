@@ -7,7 +7,7 @@ source "$RIVO_ROOT/frontend/e2e/desktop/lib.sh"
 use_driver capture/desktop/microphone.driver.tsx email=ben@demo.rivo password="$RIVO_DEMO_PASSWORD" mode=denied
 export RIVO_TEST_MOCK_CAPTURE=1 RIVO_TEST_DENY_MICROPHONE=1
 start_app
-if report=$(wait_for_download 'microphone-denied-desktop*.txt' 120) && [[ "$report" == *'"ok":true'* ]]; then
+if report=$(wait_for_download 'microphone-denied-desktop*.txt' 300) && [[ "$report" == *'"ok":true'* ]]; then
   pass "refused microphone shows its message in the desktop window: $report"
 else
   fail "refused microphone in the desktop window" "${report:-no report}; host: $(app_output 20)"

@@ -286,8 +286,19 @@ async function captureScreens() {
     await dialogShown("Was steht an?");
     await until("Erkennen", () => clickables(capture()).some((e) => named(e) === "Erkennen") || [...capture().querySelectorAll("button")].some((b) => b.textContent?.trim() === "Erkennen"));
   });
+  // The engine's mock microphone (screenshots.sh sets it) records; the meter moves, so the picture
+  // is of some moment after two seconds. The first recording waits for GStreamer's plugin registry.
+  const recording = await both("capture-recorder", async () => {
+    await press("Sprachnotiz aufnehmen", exact("Sprachnotiz aufnehmen"), capture);
+    await until("two seconds recorded", () => document.querySelector('[aria-label^="Aufnahme läuft, 0:02"]'), 120_000);
+  });
+  if (recording) {
+    await press("Fertig", exact("Fertig"), capture);
+    await until("voice-note chip", () => capture().querySelector("[data-testid=capture-attachment]"));
+  }
   await both("capture-dialog-filled", () => type("Was steht an?", CAPTURE_TEXT));
   await both("capture-preview", async () => {
+    if (recording) await press("Sprachnotiz entfernen", exact("Sprachnotiz entfernen"), capture);
     await press("Erkennen", exact("Erkennen"), capture);
     await dialogShown("Erkannte Einträge");
     await until("preview heading", () => [...preview().querySelectorAll("h1, h2, h3")].some((h) => /erkannt$/.test(h.textContent?.trim() ?? "")));

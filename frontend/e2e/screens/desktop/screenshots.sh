@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Screenshots of every built screen in the real desktop window (not a test): a private stand-in with
 # demo data, the desktop test page with the screens driver (screens.driver.tsx), the test host
-# rivo_page_host in a private desktop. Signed out, as anna in "Vertrieb Nord" and as clara without
-# a workspace; light and dark; 1280 x 800 and 1024 x 800. 1024 is the narrowest the window gets
-# (its minimum width): the desktop window has no narrow layout, so the narrow pictures of a screen
-# are Chromium's at 390 (e2e/*/screenshots.ts). The calendar, the home screen and the e-mail
-# conversations are not photographed here. PNGs go to build/screenshots/desktop-window/ (or the
-# folder given), named <screen>-<width>-<scheme>.png; a screen that did not show is photographed as
-# <screen>-<width>-FAILED.png and listed at the end. Needs the test build ($RIVO_BUILD_DIR or
-# build/test: rivo_page_host and the gateway).
+# rivo_page_host in a private desktop with the engine's mock microphone (for the recorder). Signed
+# out, as anna in "Vertrieb Nord" and as clara without a workspace; light and dark; 1280 x 800 and
+# 1024 x 800. 1024 is the narrowest the window gets (its minimum width): the desktop window has no
+# narrow layout, so the narrow pictures of a screen are Chromium's at 390 (e2e/*/screenshots.ts).
+# The calendar, the home screen and the e-mail conversations are not photographed here. PNGs go to
+# build/screenshots/desktop-window/ (or the folder given), named <screen>-<width>-<scheme>.png; a
+# screen that did not show is photographed as <screen>-<width>-FAILED.png and listed at the end.
+# Needs the test build ($RIVO_BUILD_DIR or build/test: rivo_page_host and the gateway).
 #   frontend/e2e/screens/desktop/screenshots.sh [outDir]
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -42,4 +42,6 @@ VITE_BACKEND_URL=$RIVO_BACKEND_URL VITE_BACKEND_CLIENT_KEY=$RIVO_BACKEND_KEY VIT
   bash "$root/frontend/e2e/desktop/build_page.sh" "$RIVO_TEST_PAGE" >"$out/page.log" 2>&1 || { tail -30 "$out/page.log"; exit 1; }
 export RIVO_PAGE_PARAM_driver=screens/desktop/screens.driver.tsx RIVO_PAGE_PARAM_password=$RIVO_DEMO_PASSWORD
 export RIVO_PAGE_PARAM_widths=${RIVO_SHOT_WIDTHS:-1280,1024}
+# The recorder is photographed recording from the engine's mock microphone.
+export RIVO_TEST_MOCK_CAPTURE=1
 "$root/scripts/with-desktop" bash "$here/inside_desktop.sh" "$RIVO_PAGE_HOST" "$out"

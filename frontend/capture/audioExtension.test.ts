@@ -1,0 +1,34 @@
+import { describe, expect, it } from "vitest";
+
+import { audioExtension } from "./audioExtension";
+
+describe("audioExtension", () => {
+  it.each([
+    ["audio/webm", "webm"],
+    ["audio/webm;codecs=opus", "webm"],
+    ["video/webm;codecs=opus", "webm"],
+    ["audio/mp4", "m4a"],
+    ["audio/mp4; codecs=mp4a", "m4a"],
+    ["video/mp4", "m4a"],
+    ["AUDIO/MP4;codecs=mp4a.40.2", "m4a"],
+    ["audio/x-m4a", "m4a"],
+    ["audio/aac", "aac"],
+    ["audio/ogg;codecs=opus", "ogg"],
+    ["video/ogg", "ogg"],
+    ["application/ogg", "ogg"],
+    ["audio/3gpp", "3gp"],
+    ["video/x-matroska;codecs=opus", "mka"],
+    ["audio/mpeg", "mp3"],
+    ["audio/wav", "wav"],
+    ["audio/vnd.wave", "wav"],
+    ["audio/flac", "flac"],
+    ["audio/opus", "opus"],
+    ["audio/amr", "bin"],
+    ["video/quicktime", "bin"],
+    ["text/webm", "bin"],
+    ["audio/constructor", "bin"],
+    ["", "bin"],
+  ])("%j → %s", (mimeType, extension) => {
+    expect(audioExtension(mimeType)).toBe(extension);
+  });
+});
