@@ -43,8 +43,7 @@ Result<GatewayConfig> parseGatewayConfig(const std::string& jsonText) {
     c.realtimeMaxChannels = j.value("realtime_max_channels", c.realtimeMaxChannels);
     c.realtimeMaxQueuedBytes = j.value("realtime_max_queued_bytes", c.realtimeMaxQueuedBytes);
     c.captureThreads = j.value("capture_threads", c.captureThreads);
-    c.captureRequestsPerMinute =
-        j.value("capture_requests_per_minute", c.captureRequestsPerMinute);
+    c.captureRequestsPerMinute = j.value("capture_requests_per_minute", c.captureRequestsPerMinute);
     if (auto budget = j.find("capture_credit_budget"); budget != j.end() && !budget->is_null())
       c.captureCreditBudget = budget->get<std::int64_t>();
     c.testClock = j.value("test_clock", false);

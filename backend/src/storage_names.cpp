@@ -79,8 +79,7 @@ std::string attachmentDisposition(std::string_view name) {
 bool isInlineSafeType(std::string_view mimeType) {
   std::string type;
   for (char c : mimeType.substr(0, mimeType.find(';'))) {
-    if (c != ' ' && c != '\t')
-      type += ascii::toLower(c);
+    if (c != ' ' && c != '\t') type += ascii::toLower(c);
   }
   static constexpr std::string_view kExact[] = {"image/png",       "image/jpeg", "image/gif",
                                                 "image/webp",      "image/avif", "image/bmp",

@@ -1,9 +1,10 @@
-// Reads one row N times, through the gateway (HTTP keep-alive, one connection per worker) and through
-// libpq directly (one connection per worker, same SQL, same role and claims), and prints throughput
-// and p99 latency of both and their ratios. The direct path sends the statement unnamed, as a plain
-// client does; the gateway keeps its statements prepared per pooled connection and adds the token
-// check, the session check and the role setup of every request.
-//   rivo_gateway_bench <gateway-host> <port> <path> <apikey> <token> <conninfo> <claims-json> <sql> <param>
+// Reads one row N times, through the gateway (HTTP keep-alive, one connection per worker) and
+// through libpq directly (one connection per worker, same SQL, same role and claims), and prints
+// throughput and p99 latency of both and their ratios. The direct path sends the statement unnamed,
+// as a plain client does; the gateway keeps its statements prepared per pooled connection and adds
+// the token check, the session check and the role setup of every request.
+//   rivo_gateway_bench <gateway-host> <port> <path> <apikey> <token> <conninfo> <claims-json> <sql>
+//   <param>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -13,11 +14,11 @@
 #include <thread>
 #include <vector>
 
+#include <libpq-fe.h>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-#include <libpq-fe.h>
 
 namespace {
 
@@ -66,18 +67,20 @@ Stats runWorkers(Work work) {
 }
 
 void print(const char* name, const Stats& s) {
-  std::printf("%-8s %8.0f reads/s   p99 %7.0f us   failures %d\n", name, kRequests / s.seconds, s.p99Micros,
-              s.failures);
+  std::printf("%-8s %8.0f reads/s   p99 %7.0f us   failures %d\n", name, kRequests / s.seconds,
+              s.p99Micros, s.failures);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 10) {
-    std::cerr << "usage: rivo_gateway_bench host port path apikey token conninfo claims sql param\n";
+    std::cerr
+        << "usage: rivo_gateway_bench host port path apikey token conninfo claims sql param\n";
     return 2;
   }
-  const std::string host = argv[1], port = argv[2], path = argv[3], apikey = argv[4], token = argv[5];
+  const std::string host = argv[1], port = argv[2], path = argv[3], apikey = argv[4],
+                    token = argv[5];
   const std::string conninfo = argv[6], claims = argv[7], sql = argv[8], param = argv[9];
 
   const Stats direct = runWorkers([&](int n, std::vector<double>& lat) {
@@ -85,8 +88,8 @@ int main(int argc, char** argv) {
     int bad = 0;
     const char* setupValues[] = {claims.c_str()};
     PQclear(PQexec(conn, "SET ROLE authenticated"));
-    PQclear(PQexecParams(conn, "SELECT set_config('request.jwt.claims', $1, false)", 1, nullptr, setupValues,
-                         nullptr, nullptr, 0));
+    PQclear(PQexecParams(conn, "SELECT set_config('request.jwt.claims', $1, false)", 1, nullptr,
+                         setupValues, nullptr, nullptr, 0));
     const char* values[] = {param.c_str()};
     for (int i = 0; i < n; ++i) {
       const auto t0 = Clock::now();
@@ -126,7 +129,9 @@ int main(int argc, char** argv) {
   std::printf("%d single-row reads, %d workers\n", kRequests, kWorkers);
   print("libpq", direct);
   print("gateway", gateway);
-  std::printf("throughput ratio gateway/libpq: %.2f (goal >= 0.5)\n", direct.seconds / gateway.seconds);
-  std::printf("p99 ratio gateway/libpq:        %.2f (goal <= 3)\n", gateway.p99Micros / direct.p99Micros);
+  std::printf("throughput ratio gateway/libpq: %.2f (goal >= 0.5)\n",
+              direct.seconds / gateway.seconds);
+  std::printf("p99 ratio gateway/libpq:        %.2f (goal <= 3)\n",
+              gateway.p99Micros / direct.p99Micros);
   return direct.failures + gateway.failures == 0 ? 0 : 1;
 }

@@ -10,7 +10,7 @@
 
 namespace rivo::shell {
 
-using AppCommandDispatcher =
-    std::function<std::optional<CommandResult>(AppHandle& app, std::string_view command, const Json& args)>;
+using AppCommandDispatcher = std::function<std::optional<CommandResult>(
+    AppHandle& app, std::string_view command, const Json& args)>;
 
 }  // namespace rivo::shell
