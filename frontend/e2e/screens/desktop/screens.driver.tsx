@@ -139,6 +139,27 @@ async function both(name: string, prepare?: () => Promise<void>) {
   return true;
 }
 
+/**
+ * The landing screen of a signed-out window: the sign-in form on its route, after the stored session
+ * was read (until then the gate shows its spinner and the form may mount again).
+ */
+async function signInLanding() {
+  const labelled = (text: string) => [...document.querySelectorAll("label")].some((l) => l.textContent?.trim() === text);
+  await until(
+    "the sign-in screen",
+    () =>
+      location.pathname.endsWith("/login") &&
+      !document.querySelector('[aria-label="Lädt"]') &&
+      labelled("E-Mail") &&
+      labelled("Passwort") &&
+      document.querySelector('button[aria-label="Anmelden"]') !== null,
+    60_000,
+  );
+  // The form holds for a moment: not one that is about to be replaced.
+  await new Promise((r) => setTimeout(r, 500));
+  await until("the sign-in screen to hold", () => location.pathname.endsWith("/login") && labelled("E-Mail"));
+}
+
 async function signInAs(email: string) {
   await shows("Anmelden");
   // The sign-in screen may mount again while the stored session is read; fill until it holds.
@@ -479,7 +500,7 @@ async function kestoScreens() {
 }
 
 async function round() {
-  await both("sign-in", () => shows("Anmelden").then(() => undefined));
+  await both("sign-in", signInLanding);
   await signInAs("anna@demo.rivo");
   await go("/(app)/(tabs)/aufgaben");
   await chooseNord();
