@@ -85,7 +85,7 @@ try {
       await shoot(admin, `mailbox-${tag}`);
       await admin.getByRole("button", { name: "Weiteres Postfach verbinden" }).click();
       const connect = admin.getByRole("dialog", { name: "Postfach verbinden" });
-      await connect.getByLabel("E-Mail-Adresse").fill("service@nordlicht-arena.de");
+      await connect.getByLabel("E-Mail-Adresse", { exact: true }).fill("service@nordlicht-arena.de");
       await connect.getByText(/^Verbindet mit/).waitFor();
       await shoot(admin, `mailbox-connect-${tag}`);
       await admin.keyboard.press("Escape");
