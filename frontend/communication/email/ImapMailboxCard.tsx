@@ -77,7 +77,10 @@ export function ImapMailboxCard({ workspaceId, canManage }: { workspaceId: strin
                   <span style={{ ...textStyle(type.body), ...singleLine, color: colors.fg }}>{mailbox.email_address}</span>
                   <span style={muted}>{lastFetch(mailbox.last_sync_at)}</span>
                 </div>
-                <StatusPill label={status.label} tone={status.tone} />
+                {/* The pill keeps its full label and sits on the row's centre; the address gives way. */}
+                <span style={{ display: "flex", flexShrink: 0 }}>
+                  <StatusPill label={status.label} tone={status.tone} />
+                </span>
                 {canManage && (
                   <Button label="Trennen" variant="dangerGhost" size="sm" accessibilityLabel={`${mailbox.email_address} trennen`} onPress={() => setLeaving(mailbox)} />
                 )}

@@ -1,6 +1,7 @@
 // Screenshots of e-mail in Chromium, against a stand-in of its own with demo data: light and dark,
 // desktop (1280) and narrow (390), the inbox with the mail suggestions, the conversations, one
-// conversation with its summary, draft, history and reply box, and its send confirmation. PNGs go to
+// conversation with its summary, draft, history and reply box, and its send confirmation; the
+// mailbox card of Nord's admin with its connect sheet and disconnect dialog. PNGs go to
 // build/email-screenshots/ (or the folder given as argument). Not a test: it is run and its pictures
 // are looked at.
 // Usage (from frontend/): npx vite-node e2e/email/screenshots.ts [outDir]
@@ -64,6 +65,35 @@ try {
       await page.getByRole("dialog", { name: "KI-Entwurf senden?" }).waitFor();
       await shoot(page, `conversation-confirm-${tag}`);
       await page.close();
+
+      // The workspace's mailbox card, its connect sheet and disconnect dialog, as Nord's admin.
+      const admin = await browser.context.newPage();
+      await admin.emulateMedia({ colorScheme: scheme });
+      await admin.setViewportSize(viewport);
+      admin.setDefaultTimeout(120_000);
+      await admin.goto(`${origin}/login`);
+      await admin.evaluate(() => localStorage.clear());
+      await signInAt(admin, origin, { email: "anna@demo.rivo", password: backend.demoPassword });
+      await admin.waitForURL(/\/home$/);
+      await admin.goto(`${origin}/aufgaben`);
+      await admin.getByRole("button", { name: /^Workspace wechseln/ }).first().click();
+      await admin.getByRole("dialog", { name: "Workspace wählen" }).getByText("Vertrieb Nord", { exact: true }).click();
+      await admin.getByRole("button", { name: "Workspace wechseln, aktuell: Vertrieb Nord" }).first().waitFor();
+      await admin.goto(`${origin}/mehr/integrationen`);
+      await admin.locator('[data-mailbox="vertrieb-nord@belura-demo.de"]').waitFor();
+      await admin.locator('[data-mailbox="vertrieb-nord@belura-demo.de"]').scrollIntoViewIfNeeded();
+      await shoot(admin, `mailbox-${tag}`);
+      await admin.getByRole("button", { name: "Weiteres Postfach verbinden" }).click();
+      const connect = admin.getByRole("dialog", { name: "Postfach verbinden" });
+      await connect.getByLabel("E-Mail-Adresse", { exact: true }).fill("service@nordlicht-arena.de");
+      await connect.getByText(/^Verbindet mit/).waitFor();
+      await shoot(admin, `mailbox-connect-${tag}`);
+      await admin.keyboard.press("Escape");
+      await connect.waitFor({ state: "detached" });
+      await admin.getByRole("button", { name: "vertrieb-nord@belura-demo.de trennen" }).click();
+      await admin.getByRole("dialog", { name: "Postfach trennen?" }).waitFor();
+      await shoot(admin, `mailbox-disconnect-${tag}`);
+      await admin.close();
     }
   }
 } finally {

@@ -1,6 +1,7 @@
 // Screenshots of the built screens in Chromium against a private stand-in with demo data: sign-in,
-// task list, task detail, settings with the password sheet, and "Noch kein Workspace", light and
-// dark, wide (1280) and narrow (390). Run and look at them; they are not tests.
+// task list, task detail (and one with a very long title), settings with the password sheet, and
+// "Noch kein Workspace", light and dark, wide (1280) and narrow (390). Run and look at them; they
+// are not tests.
 //   cd frontend && npx vite-node e2e/screens/screenshots.ts [outDir]
 // PNGs go to build/screenshots/chromium/ unless a folder is given.
 import { mkdirSync } from "node:fs";
@@ -10,7 +11,7 @@ import { startBackend } from "../support/backend";
 import { openBrowser, type BrowserSession } from "../support/browser";
 import { DEMO_ACCOUNTS } from "../support/demoAccounts";
 import { freePort, startPageServer } from "../support/pageServer";
-import { submitSignIn } from "../support/signIn";
+import { signedInBackend, submitSignIn } from "../support/signIn";
 
 const outDir = resolve(process.argv[2] ?? join(__dirname, "../../../build/screenshots/chromium"));
 mkdirSync(outDir, { recursive: true });
@@ -18,12 +19,21 @@ mkdirSync(outDir, { recursive: true });
 const WIDTHS = { wide: 1280, narrow: 390 } as const;
 const SCHEMES = ["light", "dark"] as const;
 const DETAIL_TASK = "Angebot an Hansa Sportpark senden";
+const NORD = "20000000-0000-4000-8000-000000000001";
+// A title longer than any line, with a word longer than the card, as a pasted link would be.
+const LONG_TASK =
+  "Rückruf bei der Geschäftsführung des Hansa Sportparks wegen der Verlängerung des Sponsoringvertrags für die Saison 2027 und der neuen Bandenwerbung an der Nordtribüne vereinbaren, Unterlagen: https://hansa-sportpark.example/sponsoring/vertraege/2027/bandenwerbung-nordtribuene";
 
 const pagePort = await freePort();
 const origin = `http://127.0.0.1:${pagePort}`;
 const backend = await startBackend([origin], [`${origin}/reset-password`]);
 const server = await startPageServer(pagePort, backend.url, backend.key);
 const sessions: BrowserSession[] = [];
+const env = { backendUrl: backend.url, backendClientKey: backend.key } as Parameters<typeof signedInBackend>[0];
+const anna = await signedInBackend(env, { email: DEMO_ACCOUNTS.twoWorkspaces, password: backend.demoPassword });
+const made = await anna.rpc("create_task", { p_workspace_id: NORD, p_title: LONG_TASK });
+if (made.error) throw new Error(made.error.message);
+const longTaskId = made.data as string;
 
 async function signedIn(email: string, width: number): Promise<Page> {
   const session = await openBrowser();
@@ -80,6 +90,9 @@ try {
       await page.getByText(DETAIL_TASK).first().click();
       await page.getByRole("heading", { name: DETAIL_TASK }).waitFor();
       await shoot(page, `task-detail-${widthName}-${scheme}`);
+      await page.goto(`${origin}/aufgaben/${longTaskId}`);
+      await page.getByRole("heading", { name: LONG_TASK }).waitFor();
+      await shoot(page, `task-detail-long-${widthName}-${scheme}`);
       await page.goto(`${origin}/mehr/einstellungen`);
       await page.getByText("BELURA Demo GmbH").waitFor();
       await shoot(page, `settings-${widthName}-${scheme}`);

@@ -2,7 +2,7 @@ import type { CSSProperties } from "react";
 import { useBreakpoint } from "../theme/breakpoint";
 import { useTheme } from "../theme/useTheme";
 import type { ThemeColors } from "../theme/tokens";
-import { surfacesAlike, useTextShades, type TextShades } from "../theme/textShades";
+import { controlOutline, useTextShades, type TextShades } from "../theme/textShades";
 import { HitSlop } from "./HitSlop";
 import type { IconGlyph } from "./icons";
 import { Spinner } from "./Spinner";
@@ -34,7 +34,7 @@ function variantColors(variant: ButtonVariant, c: ThemeColors, text: TextShades)
   switch (variant) {
     case "secondary":
       // Where sunken and raised surfaces share one colour, the fill alone shows no button.
-      return { fill: c.bgSunken, hoverFill: c.border, content: c.fg, border: surfacesAlike(c) ? c.border : undefined };
+      return { fill: c.bgSunken, hoverFill: c.border, content: c.fg, border: controlOutline(c) };
     case "ghost":
       return { fill: "transparent", hoverFill: c.bgSunken, content: text.accentText, border: c.border };
     case "danger":

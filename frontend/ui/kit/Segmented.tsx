@@ -1,5 +1,5 @@
 import { useBreakpoint } from "../theme/breakpoint";
-import { surfacesAlike } from "../theme/textShades";
+import { controlOutline } from "../theme/textShades";
 import { useTheme } from "../theme/useTheme";
 import type { IconGlyph } from "./icons";
 import { bareButton, boxShadow, textStyle } from "./style";
@@ -20,6 +20,7 @@ export interface SegmentedProps {
 export function Segmented({ options, value, onChange, fit = false }: SegmentedProps) {
   const { colors, radius, space, type, shadow } = useTheme();
   const { isDesktop } = useBreakpoint();
+  const outline = controlOutline(colors);
   return (
     <div
       role="group"
@@ -61,7 +62,7 @@ export function Segmented({ options, value, onChange, fit = false }: SegmentedPr
               background: selected ? colors.bgElevated : "transparent",
               // Where the track and the raised segment share one colour, the segment gets an outline.
               boxShadow: selected
-                ? [boxShadow(shadow.sm), ...(surfacesAlike(colors) ? [`inset 0 0 0 1px ${colors.fgMuted}55`] : [])].join(", ")
+                ? [boxShadow(shadow.sm), ...(outline ? [`inset 0 0 0 1px ${outline}`] : [])].join(", ")
                 : "none",
               color,
             }}

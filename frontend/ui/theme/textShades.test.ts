@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { contrastRatio, surfacesAlike, textOnTint, textShadesFor } from "./textShades";
+import { contrastRatio, controlOutline, surfacesAlike, textOnTint, textShadesFor } from "./textShades";
 import { darkColors, lightColors, type ThemeColors } from "./tokens";
 
 /** WCAG 2 contrast ratio of two "#RRGGBB" colours. */
@@ -38,6 +38,19 @@ describe("text shades", () => {
   it("finds the scheme whose raised and sunken surfaces cannot be told apart", () => {
     expect(surfacesAlike(lightColors)).toBe(false);
     expect(surfacesAlike(darkColors)).toBe(true);
+  });
+
+  it.each(schemes)("the %s scheme outlines a secondary button and the selected segment at 3 : 1 or none", (_, scheme, colors) => {
+    const outline = controlOutline(colors);
+    if (scheme === "light") {
+      expect(outline).toBeUndefined();
+      return;
+    }
+    expect(outline).toBeDefined();
+    // The grounds such a control stands on, and `border`, the secondary button's hover fill.
+    for (const ground of [colors.bg, colors.bgElevated, colors.bgSunken, colors.border]) {
+      expect(contrast(outline!, ground), `outline on ${ground}`).toBeGreaterThanOrEqual(3);
+    }
   });
 });
 

@@ -37,6 +37,18 @@ export function surfacesAlike(colors: { bgElevated: string; bgSunken: string }):
   return colors.bgElevated.toLowerCase() === colors.bgSunken.toLowerCase();
 }
 
+/**
+ * The outline such a control gets where `surfacesAlike` holds: the colour table's `border` reaches
+ * only 1.2 : 1 on the dark surfaces, this grey 3 : 1 and more on each of them and on `border`, the
+ * secondary button's hover fill.
+ */
+export const DARK_CONTROL_OUTLINE = "#71717A";
+
+/** The outline of a control told apart from its ground by its fill alone; none where the fill shows. */
+export function controlOutline(colors: { bgElevated: string; bgSunken: string }): string | undefined {
+  return surfacesAlike(colors) ? DARK_CONTROL_OUTLINE : undefined;
+}
+
 type Rgb = [number, number, number];
 
 function rgbOf(hex: string): Rgb {

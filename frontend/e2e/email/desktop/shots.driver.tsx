@@ -1,13 +1,13 @@
 // Desktop screenshot driver (not a test): signs ben in (Vertrieb Nord only) and tells the script
-// outside when the home screen shows; then keys switch the scheme (l, d) and the screen: e the inbox
-// with the mail suggestions, k the conversations, u the demo conversation with a draft. Used by
-// screenshots.sh.
+// outside when the home screen shows its briefing; then keys switch the scheme (l, d) and the
+// screen: e the inbox with the mail suggestions, k the conversations, u the demo conversation with
+// a draft. Used by screenshots.sh.
 import { createRoot } from "react-dom/client";
 import { App } from "../../../ui/App";
 import "../../../ui/fonts";
 import { pushRoute } from "../../../ui/app/routing";
 import { useThemeStore } from "../../../ui/theme";
-import { signIn } from "../../desktop/interact";
+import { signIn, until } from "../../desktop/interact";
 import { reportToTest, testParam } from "../../desktop/params";
 
 const CONVERSATION = "Anfrage Bandenwerbung Saison 2027";
@@ -27,6 +27,8 @@ function openConversation() {
 
 async function prepare() {
   await signIn(testParam("email"), testParam("password"));
+  // The landing screen, filled, before the script's first key: not the route with a spinner on it.
+  await until("the home screen's briefing", () => document.querySelector('[role=list][aria-label="Tagesbriefing"]'), 40_000);
   window.addEventListener("keydown", (event) => {
     if (event.key === "l") useThemeStore.getState().setMode("light");
     else if (event.key === "d") useThemeStore.getState().setMode("dark");

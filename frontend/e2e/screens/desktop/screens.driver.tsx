@@ -2,8 +2,8 @@
 // screen as a user would reach it — signed out, as anna in "Vertrieb Nord", as clara without a
 // workspace — light and dark, at each width screenshots.sh sets. Screens are opened through the
 // router, the kit's buttons and the page's shortcuts, and each picture waits for its screen's text
-// (steps.ts hands each picture to the script). The calendar, the home screen and the e-mail
-// conversations are photographed elsewhere.
+// (steps.ts hands each picture to the script). The calendar and the home screen are photographed
+// elsewhere.
 import { createRoot } from "react-dom/client";
 import { backendClient } from "../../../backend/client";
 import { App } from "../../../ui/App";
@@ -21,6 +21,9 @@ const HANSA_LEAD = "42000000-0000-4000-8000-000000000001";
 const DETAIL_TASK = "Angebot an Hansa Sportpark senden";
 const CAPTURE_TEXT = "Morgen 10 Uhr Termin bei Albers wegen PV-Anlage, danach Angebot an Hansen schicken. Idee: Wartungsverträge anbieten";
 const INBOX_TEXT = "Idee: Wartungsverträge für Bestandskunden anbieten. Irgendwas mit dem Dach klären";
+// A title longer than any line, with a word longer than the card, as a pasted link would be.
+const LONG_TASK =
+  "Rückruf bei der Geschäftsführung des Hansa Sportparks wegen der Verlängerung des Sponsoringvertrags für die Saison 2027 und der neuen Bandenwerbung an der Nordtribüne vereinbaren, Unterlagen: https://hansa-sportpark.example/sponsoring/vertraege/2027/bandenwerbung-nordtribuene";
 const SCHEMES = ["light", "dark"] as const;
 
 type Scope = () => ParentNode;
@@ -139,6 +142,27 @@ async function both(name: string, prepare?: () => Promise<void>) {
   return true;
 }
 
+/**
+ * The landing screen of a signed-out window: the sign-in form on its route, after the stored session
+ * was read (until then the gate shows its spinner and the form may mount again).
+ */
+async function signInLanding() {
+  const labelled = (text: string) => [...document.querySelectorAll("label")].some((l) => l.textContent?.trim() === text);
+  await until(
+    "the sign-in screen",
+    () =>
+      location.pathname.endsWith("/login") &&
+      !document.querySelector('[aria-label="Lädt"]') &&
+      labelled("E-Mail") &&
+      labelled("Passwort") &&
+      document.querySelector('button[aria-label="Anmelden"]') !== null,
+    60_000,
+  );
+  // The form holds for a moment: not one that is about to be replaced.
+  await new Promise((r) => setTimeout(r, 500));
+  await until("the sign-in screen to hold", () => location.pathname.endsWith("/login") && labelled("E-Mail"));
+}
+
 async function signInAs(email: string) {
   await shows("Anmelden");
   // The sign-in screen may mount again while the stored session is read; fill until it holds.
@@ -181,6 +205,19 @@ async function inboxHasItems(): Promise<boolean> {
   return document.querySelector("[data-testid=inbox-item]") !== null;
 }
 
+let longTaskId: string | null = null;
+
+/** The long-titled task, made once in Vertrieb Nord. */
+async function longTask(): Promise<string> {
+  if (longTaskId) return longTaskId;
+  const nord = await backendClient.from("workspaces").select("id").eq("name", "Vertrieb Nord").single();
+  if (nord.error) throw new Error(nord.error.message);
+  const made = await backendClient.rpc("create_task", { p_workspace_id: (nord.data as { id: string }).id, p_title: LONG_TASK });
+  if (made.error) throw new Error(made.error.message);
+  longTaskId = made.data as string;
+  return longTaskId;
+}
+
 async function taskScreens() {
   await both("task-list", async () => {
     await go("/(app)/(tabs)/aufgaben");
@@ -191,6 +228,10 @@ async function taskScreens() {
     await pressText(DETAIL_TASK);
     await until("task detail", () => /\/aufgaben\/[0-9a-f-]{36}$/.test(location.pathname));
     await until("task heading", () => [...document.querySelectorAll("h1, h2")].some((h) => h.textContent?.trim() === DETAIL_TASK));
+  });
+  await both("task-detail-long", async () => {
+    await go(`/(app)/(tabs)/aufgaben/${await longTask()}`);
+    await until("long task heading", () => [...document.querySelectorAll("h1, h2")].some((h) => h.textContent?.trim() === LONG_TASK));
   });
 }
 
@@ -478,12 +519,54 @@ async function kestoScreens() {
   await closeAll();
 }
 
+const CONVERSATION = "Anfrage Bandenwerbung Saison 2027";
+const NORD_MAILBOX = "vertrieb-nord@belura-demo.de";
+
+async function emailScreens() {
+  await both("email-suggestions", async () => {
+    await go("/(app)/(tabs)/mehr/eingang");
+    await until("mail suggestions", () => document.querySelector('section[aria-label="Aus E-Mails"]'));
+    await shows("Automatisch angelegt (7 Tage)");
+  });
+  await both("email-mailbox", async () => {
+    await go("/(app)/(tabs)/mehr/integrationen");
+    await until("the mailbox row", () => document.querySelector(`[data-mailbox="${NORD_MAILBOX}"]`));
+  });
+  await both("email-connect", async () => {
+    await press("Weiteres Postfach verbinden", exact("Weiteres Postfach verbinden"));
+    await dialogShown("Postfach verbinden");
+    await type("E-Mail-Adresse", "service@nordlicht-arena.de");
+    await shows("Verbindet mit", inDialog("Postfach verbinden"));
+  });
+  await closeAll();
+  await both("email-disconnect", async () => {
+    await press("Trennen", exact(`${NORD_MAILBOX} trennen`));
+    await dialogShown("Postfach trennen?");
+  });
+  await closeAll();
+  await both("email-conversations", async () => {
+    await go("/(app)/(tabs)/mehr/kommunikation");
+    await until("conversation rows", () => document.querySelector('[role=list][aria-label="Unterhaltungen"] [role=listitem]'));
+  });
+  await both("email-conversation", async () => {
+    const row = await until("the conversation's row", () => document.querySelector<HTMLElement>(`a[aria-label="${CONVERSATION}"]`));
+    row.click();
+    await until("AI drafts", () => document.querySelector('section[aria-label="KI-Entwürfe zur Freigabe"]'));
+    await until("history", () => document.querySelector('[aria-label="Verlauf"]'));
+  });
+  await both("email-draft-confirm", async () => {
+    await press("Prüfen & senden", exact("Prüfen & senden"));
+    await dialogShown("KI-Entwurf senden?");
+  });
+  await closeAll();
+}
+
 async function round() {
-  await both("sign-in", () => shows("Anmelden").then(() => undefined));
+  await both("sign-in", signInLanding);
   await signInAs("anna@demo.rivo");
   await go("/(app)/(tabs)/aufgaben");
   await chooseNord();
-  for (const screens of [taskScreens, settingsScreens, moreScreens, teamScreens, captureScreens, leadScreens, companyScreens, kestoScreens, csvScreens]) {
+  for (const screens of [taskScreens, settingsScreens, moreScreens, emailScreens, teamScreens, captureScreens, leadScreens, companyScreens, kestoScreens, csvScreens]) {
     try {
       await screens();
     } catch (error) {

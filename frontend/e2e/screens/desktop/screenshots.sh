@@ -5,7 +5,7 @@
 # out, as anna in "Vertrieb Nord" and as clara without a workspace; light and dark; 1280 x 800 and
 # 1024 x 800. 1024 is the narrowest the window gets (its minimum width): the desktop window has no
 # narrow layout, so the narrow pictures of a screen are Chromium's at 390 (e2e/*/screenshots.ts).
-# The calendar, the home screen and the e-mail conversations are not photographed here. PNGs go to
+# The calendar and the home screen are not photographed here. PNGs go to
 # build/screenshots/desktop-window/ (or the folder given), named <screen>-<width>-<scheme>.png; a
 # screen that did not show is photographed as <screen>-<width>-FAILED.png and listed at the end.
 # Needs the test build ($RIVO_BUILD_DIR or build/test: rivo_page_host and the gateway).
