@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The lint gates (scripts/lint): formatting of every C++ file, clang-tidy on changed C++ lines, ESLint,
-# shellcheck; then scripts/tests/lint-catches.sh shows that the gates fail on planted faults.
+# The lint gates (scripts/lint): formatting of every C++ file, clang-tidy on changed C++ lines, ESLint
+# and shellcheck. Then scripts/tests/lint-catches.sh shows that the gates fail on planted faults.
 set -uo pipefail
 result=$RIVO_SUITE_RESULT
 gates=$(mktemp)
