@@ -190,23 +190,30 @@ test('a renewed token that does not verify ends the channel at once', async () =
   raw.ws.close();
 });
 
-test('a signed-out session hears nothing, though its token has not yet expired', async () => {
+test('a signed-out session hears nothing, though its token has not yet expired', async (t) => {
   const filter = `user_id=eq.${ids.ben}`;
   const { client: leaving, session: ended } = await signedIn('ben@demo.rivo');
   const { client: staying, session: active } = await signedIn('ben@demo.rivo');
   const gone = await rawJoin(ended.access_token, 'realtime:signed-out-1', filter);
   const control = await rawJoin(active.access_token, 'realtime:signed-in-1', filter);
+  // Closed also when an assertion fails, so the file ends instead of waiting on open sockets.
+  t.after(() => {
+    gone.ws.close();
+    control.ws.close();
+  });
   assert.equal((await leaving.auth.signOut({ scope: 'local' })).error, null);
 
   const list = await staying.from('notifications').select('id').eq('user_id', ids.ben);
-  assert.equal((await staying.rpc('mark_notification_read', { p_notification_id: list.data[0].id })).error, null);
+  const marked = list.data[0].id;
+  assert.equal((await staying.rpc('mark_notification_read', { p_notification_id: marked })).error, null);
   // The second change reaching the active session means the first one has been dealt with.
   const sentinel = await notify(staying, ids.ben, 'Sentinel');
   assert.ok(await waitFor(() => heard(control, sentinel)), 'the active session hears the changes');
   await gone.ping();
-  assert.equal(changesOf(gone.messages).length, 0);
+  // Only this test's own changes count: other files change ben's notifications too, and one of theirs
+  // committed before the sign-out may rightly reach the session while it was still signed in.
+  const ours = changesOf(gone.messages).filter((m) => [marked, sentinel].includes(m.payload.data.record?.id ?? m.payload.data.old_record?.id));
+  assert.deepEqual(ours, []);
   // Still joined: the silence comes from the ended session, not from an expired token.
   assert.ok(!gone.messages.some((m) => m.event === 'phx_close'));
-  gone.ws.close();
-  control.ws.close();
 });
