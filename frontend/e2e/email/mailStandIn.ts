@@ -87,14 +87,18 @@ export async function startMailStandIn(): Promise<MailStandIn> {
         counter += 1;
         const mailbox = { address: `${prefix}-${process.pid}-${counter}@test.rivo`, password: randomBytes(9).toString("base64url") };
         execFileSync(MAIL_SERVERS, ["add-user", mailDir, mailbox.address, mailbox.password]);
-        // Dovecot reads its user list at most once a second: wait until the login works.
-        const end = Date.now() + 15_000;
+        // Dovecot looks at its user list at most once a second, and answers a failed login only after
+        // seconds: so the first try waits a second, and the login is then tried until it works.
+        const pause = (ms: number) => Atomics.wait(new Int32Array(new SharedArrayBuffer(4)), 0, 0, ms);
+        pause(1_100);
+        const end = Date.now() + 30_000;
         for (;;) {
           try {
             execFileSync("doveadm", ["-c", join(mailDir, "dovecot.conf"), "auth", "test", mailbox.address, mailbox.password], { stdio: "ignore" });
             return mailbox;
           } catch {
             if (Date.now() > end) throw new Error(`${mailbox.address} cannot log in`);
+            pause(200);
           }
         }
       },
