@@ -1,14 +1,19 @@
-// Browser end-to-end tests: every e2e/**/*.e2e.ts file, one after another, against a page server
-// and a backend stand-in that the global setup starts and stops.
+// Browser end-to-end tests: every e2e/**/*.e2e.ts file, side by side in worker processes, each worker
+// against a page server and a backend stand-in of its own that the global setup starts and stops.
 import { resolve } from "node:path";
 import { defineConfig } from "vitest/config";
+import { e2eWorkers } from "./support/workers";
+
+const workers = e2eWorkers();
 
 export default defineConfig({
   root: resolve(__dirname, ".."),
   test: {
     environment: "node",
     include: ["e2e/**/*.e2e.ts"],
-    fileParallelism: false,
+    fileParallelism: workers > 1,
+    maxWorkers: workers,
+    minWorkers: 1,
     testTimeout: 60_000,
     hookTimeout: 120_000,
     // expect.poll waits one second by default: too short for a refetch on a loaded machine. A hang

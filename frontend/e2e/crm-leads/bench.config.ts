@@ -7,6 +7,8 @@ export default defineConfig({
   root: resolve(__dirname, "../.."),
   test: {
     environment: "node",
+    // A benchmark runs alone, on one stand-in.
+    fileParallelism: false,
     include: ["e2e/crm-leads/*.bench.ts"],
     testTimeout: 900_000,
     hookTimeout: 900_000,

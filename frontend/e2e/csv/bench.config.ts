@@ -6,6 +6,8 @@ export default defineConfig({
   root: resolve(__dirname, "../.."),
   test: {
     environment: "node",
+    // A benchmark runs alone, on one stand-in.
+    fileParallelism: false,
     include: ["e2e/csv/*.bench.ts"],
     testTimeout: 1_800_000,
     hookTimeout: 900_000,
