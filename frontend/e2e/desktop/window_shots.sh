@@ -6,7 +6,7 @@
 #   build/screenshots/NAME). Needs the test build's host ($RIVO_PAGE_HOST or build/test).
 # - `inside_desktop.sh` calls `open_shot_window HOST OUT`, `wait_for_shots_ready PATTERN WHAT`,
 #   `focus_page`, then `shoot KEYS NAME` per picture. It may define its own `capture FILE` after
-#   sourcing (the default photographs the window's area of the screen, as the user sees it).
+#   sourcing (the default photographs the window by its id).
 # shellcheck shell=bash
 
 run_window_shots() {
@@ -74,9 +74,10 @@ wait_for_shots_ready() {
   fi
 }
 
+# Photographed by its id: the window alone, whatever stands over it. (A crop of the screen at the
+# window's reported place came out shifted by the frame: the top rows cut, the desktop below shown.)
 capture() {
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$1"
+  import -window "$window" "$1"
 }
 
 # Keys go to the web view once it has the focus: click into the empty left margin.

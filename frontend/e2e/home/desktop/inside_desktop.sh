@@ -7,10 +7,6 @@ set -uo pipefail
 source "$(dirname "$0")/../../desktop/window_shots.sh"
 open_shot_window "${1:?executable}" "${2:?output folder}"
 wait_for_shots_ready 'home-shots-ready*.txt' "the home screen"
-# Photographed by its id: the window alone, whatever stands over it on the screen.
-capture() {
-  import -window "$window" "$1"
-}
 focus_page
 shoot "l 1" window-home-nord-light
 shoot "d" window-home-nord-dark
