@@ -1,6 +1,6 @@
 // A test-only page that shows every part of the component kit, for screenshots in both schemes.
 import { useEffect, useState, type ReactNode } from "react";
-import * as kit from "../../ui/kit";
+import * as icons from "../../ui/kit/icons";
 import {
   Avatar,
   BrandMark,
@@ -38,13 +38,8 @@ import { DATE_HINT, DATE_PLACEHOLDER } from "../../ui/dates";
 import { usePagePadding } from "../../ui/theme/breakpoint";
 import { useTheme } from "../../ui/theme/useTheme";
 
-const COMPONENT_NAMES = new Set([
-  "Avatar", "BrandMark", "Button", "Card", "ChoiceChip", "Dialog", "FormSheet", "DueLabel", "EmptyState", "ErrorState",
-  "Fab", "FilterChip", "IconButton", "Input", "Kbd", "LinkChip", "ListItem", "PageHeader", "PropertyRow", "Screen",
-  "SearchField", "SectionHeader", "StatCard", "Segmented", "SelectSheet", "SearchPickerSheet", "Sheet", "Skeleton",
-  "ScoreIndicator", "StatusPill", "Table", "ToastProvider", "useToast",
-]);
-const ICONS = Object.entries(kit).filter(([name]) => !COMPONENT_NAMES.has(name)) as [string, IconGlyph][];
+// Every glyph the kit offers (the kit's index also exports components and style helpers).
+const ICONS = Object.entries(icons) as [string, IconGlyph][];
 
 function Section({ title, children }: { title: string; children: ReactNode }) {
   return (
@@ -111,18 +106,18 @@ export function KitPreview({ overlay }: { overlay: string | null }) {
           <div style={rowStyle}>
             <Button label="Speichern" onPress={() => {}} />
             <Button label="Sekundär" variant="secondary" />
-            <Button label="Ghost" variant="ghost" icon={kit.Pencil} />
-            <Button label="Löschen" variant="danger" icon={kit.Trash2} />
+            <Button label="Ghost" variant="ghost" icon={icons.Pencil} />
+            <Button label="Löschen" variant="danger" icon={icons.Trash2} />
             <Button label="Unternehmen löschen" variant="dangerGhost" size="sm" />
             <Button label="Laden" loading />
             <Button label="Inaktiv" disabled />
           </div>
           <div style={rowStyle}>
-            <IconButton icon={kit.Settings} accessibilityLabel="Einstellungen" />
-            <IconButton icon={kit.PanelLeftClose} accessibilityLabel="Seitenleiste einklappen" variant="ghost" />
-            <IconButton icon={kit.Plus} accessibilityLabel="Neu" variant="primary" />
-            <IconButton icon={kit.Bell} accessibilityLabel="Benachrichtigungen" active />
-            <IconButton icon={kit.X} accessibilityLabel="Schließen" disabled />
+            <IconButton icon={icons.Settings} accessibilityLabel="Einstellungen" />
+            <IconButton icon={icons.PanelLeftClose} accessibilityLabel="Seitenleiste einklappen" variant="ghost" />
+            <IconButton icon={icons.Plus} accessibilityLabel="Neu" variant="primary" />
+            <IconButton icon={icons.Bell} accessibilityLabel="Benachrichtigungen" active />
+            <IconButton icon={icons.X} accessibilityLabel="Schließen" disabled />
           </div>
         </Section>
 
@@ -131,9 +126,9 @@ export function KitPreview({ overlay }: { overlay: string | null }) {
             value={segment}
             onChange={setSegment}
             options={[
-              { value: "list", label: "Liste", icon: kit.List },
-              { value: "board", label: "Pipeline", icon: kit.Kanban },
-              { value: "stats", label: "Auswertung", icon: kit.ChartColumn },
+              { value: "list", label: "Liste", icon: icons.List },
+              { value: "board", label: "Pipeline", icon: icons.Kanban },
+              { value: "stats", label: "Auswertung", icon: icons.ChartColumn },
             ]}
           />
           <Segmented fit value="week" onChange={() => {}} options={[{ value: "week", label: "Woche" }, { value: "day", label: "Tag" }]} />
@@ -148,8 +143,8 @@ export function KitPreview({ overlay }: { overlay: string | null }) {
             ))}
             <FilterChip label="Phase: Angebot" active />
             <FilterChip label="Zuständig" active={false} />
-            <LinkChip icon={kit.Building2} label="Acme GmbH" onPress={() => {}} />
-            <LinkChip icon={kit.User} label="Anna Schmidt" />
+            <LinkChip icon={icons.Building2} label="Acme GmbH" onPress={() => {}} />
+            <LinkChip icon={icons.User} label="Anna Schmidt" />
           </div>
         </Section>
 
@@ -185,10 +180,10 @@ export function KitPreview({ overlay }: { overlay: string | null }) {
             <Avatar name="  " />
           </div>
           <div style={{ display: "flex", flexWrap: "wrap", gap: 12 }}>
-            <StatCard icon={kit.Briefcase} label="Offene Leads" value={24} hint="+3 seit letzter Woche" />
-            <StatCard icon={kit.Wallet} label="Pipeline-Wert" value="128.400 €" tone="success" onPress={() => {}} />
-            <StatCard icon={kit.TriangleAlert} label="Überfällige Aufgaben" value={5} tone="danger" />
-            <StatCard icon={kit.Flame} label="Sehr interessante Leads in diesem Monat" value={7} tone="warning" />
+            <StatCard icon={icons.Briefcase} label="Offene Leads" value={24} hint="+3 seit letzter Woche" />
+            <StatCard icon={icons.Wallet} label="Pipeline-Wert" value="128.400 €" tone="success" onPress={() => {}} />
+            <StatCard icon={icons.TriangleAlert} label="Überfällige Aufgaben" value={5} tone="danger" />
+            <StatCard icon={icons.Flame} label="Sehr interessante Leads in diesem Monat" value={7} tone="warning" />
           </div>
         </Section>
 
@@ -204,26 +199,26 @@ export function KitPreview({ overlay }: { overlay: string | null }) {
           <SearchField value={search} onChangeText={setSearch} placeholder="Leads suchen" width={280} />
           <div style={{ display: "flex", gap: 8 }}>
             <SearchField value="" onChangeText={() => {}} placeholder="Unternehmen suchen" flex />
-            <Button label="Filter" variant="secondary" icon={kit.Flag} />
+            <Button label="Filter" variant="secondary" icon={icons.Flag} />
           </div>
         </Section>
 
         <Section title="Listen und Details">
           <Card style={{ padding: 0 }}>
-            <ListItem title="Acme GmbH" subtitle="Berlin · 12 Kontakte" leading={<Avatar name="Acme GmbH" size={32} />} trailing={<kit.ChevronRight size={16} color={colors.fgMuted} />} onPress={() => {}} />
+            <ListItem title="Acme GmbH" subtitle="Berlin · 12 Kontakte" leading={<Avatar name="Acme GmbH" size={32} />} trailing={<icons.ChevronRight size={16} color={colors.fgMuted} />} onPress={() => {}} />
             <ListItem title="Nordlicht AG" subtitle="Hamburg" leading={<Avatar name="Nordlicht AG" size={32} />} />
           </Card>
           <Card style={{ padding: 0 }}>
-            <PropertyRow icon={kit.Flag} label="Priorität" value="Hoch" onPress={() => {}} />
-            <PropertyRow icon={kit.Clock} label="Fällig" value={<DueLabel iso={day(1)} />} />
-            <PropertyRow icon={kit.User} label="Zuständig" value="Anna Schmidt" isLast />
+            <PropertyRow icon={icons.Flag} label="Priorität" value="Hoch" onPress={() => {}} />
+            <PropertyRow icon={icons.Clock} label="Fällig" value={<DueLabel iso={day(1)} />} />
+            <PropertyRow icon={icons.User} label="Zuständig" value="Anna Schmidt" isLast />
           </Card>
         </Section>
 
         <Section title="Zustände">
           <div style={{ display: "grid", gridTemplateColumns: "repeat(auto-fit, minmax(300px, 1fr))", gap: 16 }}>
             <Card>
-              <EmptyState compact icon={kit.SquareCheckBig} title="Keine Aufgaben" description="Lege deine erste Aufgabe an." actionLabel="Aufgabe anlegen" onAction={() => {}} />
+              <EmptyState compact icon={icons.SquareCheckBig} title="Keine Aufgaben" description="Lege deine erste Aufgabe an." actionLabel="Aufgabe anlegen" onAction={() => {}} />
             </Card>
             <Card style={{ display: "flex" }}>
               <ErrorState description="Aufgaben konnten nicht geladen werden." onRetry={() => {}} />
