@@ -3,6 +3,7 @@
 import { useEffect, useRef, useState, type UIEvent } from "react";
 import { useActiveWorkspace, useAuthSession } from "../../backend";
 import { PageHeader } from "../../ui/app/header/PageHeader";
+import { WorkspaceSwitcher } from "../../ui/app/header/WorkspaceSwitcher";
 import { goBackOr, useAppRouter } from "../../ui/app/routing";
 import { BellOff, Button, CheckCheck, EmptyState, ErrorState, Spinner } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
@@ -73,15 +74,23 @@ export function NotificationsScreen() {
         onPress={() => markAll.mutate()}
       />
     ) : undefined;
-  // Narrow windows share the title row with the workspace switcher; the button goes below it there,
-  // so the title keeps its room.
+  // On narrow windows the long title has the title row to itself: the button and the workspace
+  // switcher (the push preference is the workspace's) share the row below it.
   const header = (
     <PageHeader
       title="Benachrichtigungen"
       subtitle={subtitle}
       onBack={() => goBackOr(MORE_ROUTE)}
       actions={isDesktop ? markAllButton : undefined}
-      toolbar={!isDesktop && markAllButton ? <div style={{ display: "flex" }}>{markAllButton}</div> : undefined}
+      hideWorkspaceSwitcher
+      toolbar={
+        isDesktop ? undefined : (
+          <div style={{ display: "flex", alignItems: "center", justifyContent: "space-between", gap: space.sm }}>
+            {markAllButton ?? <span />}
+            <WorkspaceSwitcher />
+          </div>
+        )
+      }
     />
   );
 
