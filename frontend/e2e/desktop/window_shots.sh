@@ -1,7 +1,8 @@
 # Screenshots of a feature in the desktop window (not tests), sourced by its two scripts:
 #
 # - `screenshots.sh` calls `run_window_shots NAME DRIVER EMAIL INSIDE [outDir]`: a private stand-in
-#   with demo data, the desktop test page with DRIVER (below frontend/e2e/) signed in as EMAIL, and
+#   with demo data, the desktop test page with DRIVER (below frontend/e2e/) signed in as EMAIL (""
+#   for a driver that signs in by itself), and
 #   INSIDE run in a private desktop with the test host and the output folder (default
 #   build/screenshots/NAME). Needs the test build's host ($RIVO_PAGE_HOST or build/test).
 # - `inside_desktop.sh` calls `open_shot_window HOST OUT`, `wait_for_shots_ready PATTERN WHAT`,
@@ -10,7 +11,7 @@
 # shellcheck shell=bash
 
 run_window_shots() {
-  local name=${1:?name} driver=${2:?driver} email=${3:?e-mail} inside=${4:?inside script} out_arg=${5:-}
+  local name=${1:?name} driver=${2:?driver} email=${3-} inside=${4:?inside script} out_arg=${5:-}
   local root
   root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)
   local out=${out_arg:-$root/build/screenshots/$name}
@@ -35,9 +36,10 @@ run_window_shots() {
   # shellcheck disable=SC1090
   source <("$root/scripts/backend" env)
   set +a
-  VITE_BACKEND_URL=$RIVO_BACKEND_URL VITE_BACKEND_CLIENT_KEY=$RIVO_BACKEND_KEY \
+  VITE_BACKEND_URL=$RIVO_BACKEND_URL VITE_BACKEND_CLIENT_KEY=$RIVO_BACKEND_KEY VITE_CAPTURE_URL=$RIVO_CAPTURE_URL \
     bash "$root/frontend/e2e/desktop/build_page.sh" "$RIVO_TEST_PAGE" >"$out/page.log" 2>&1 || { tail -30 "$out/page.log"; return 1; }
-  export RIVO_PAGE_PARAM_driver=$driver RIVO_PAGE_PARAM_email=$email RIVO_PAGE_PARAM_password=$RIVO_DEMO_PASSWORD
+  export RIVO_PAGE_PARAM_driver=$driver RIVO_PAGE_PARAM_password=$RIVO_DEMO_PASSWORD
+  [ -z "$email" ] || export RIVO_PAGE_PARAM_email=$email
   "$root/scripts/with-desktop" bash "$inside" "$RIVO_PAGE_HOST" "$out"
 }
 

@@ -3,27 +3,9 @@
 # its window after each key that switches scheme or overlay.
 #   inside_desktop.sh <test host> <outDir>
 set -uo pipefail
-rivo=${1:?executable}
-out=${2:?output folder}
-"$rivo" >"$out/host.log" 2>&1 &
-app=$!
-trap 'kill "$app" 2>/dev/null; wait "$app" 2>/dev/null' EXIT
-
-window=""
-for _ in $(seq 1 300); do
-  window=$(xdotool search --onlyvisible --name '^RIVO$' 2>/dev/null | head -1)
-  [ -n "$window" ] && break
-  kill -0 "$app" 2>/dev/null || { echo "the host ended early:"; cat "$out/host.log"; exit 1; }
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "no window named RIVO"; exit 1; }
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-
-# The window's area of the screen, as the user sees it.
-capture() {
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$1"
-}
+# shellcheck source=frontend/e2e/desktop/window_shots.sh
+source "$(dirname "$0")/../../desktop/window_shots.sh"
+open_shot_window "${1:?executable}" "${2:?output folder}"
 
 # Wait for the page's first paint (a blank window has only a handful of colours).
 for _ in $(seq 1 60); do
@@ -36,16 +18,6 @@ rm -f "$out/.probe.png"
 xdotool mousemove --window "$window" 8 400 click 1
 sleep 0.5
 
-shoot() {
-  local keys=$1 name=$2
-  for key in $keys; do
-    xdotool key "$key"
-    sleep 0.3
-  done
-  # Let the fade-ins end and the web view repaint.
-  sleep 2
-  capture "$out/$name.png" && echo "$out/$name.png"
-}
 shoot "l n" window-light
 shoot "s" window-light-sheet
 shoot "n g" window-light-dialog

@@ -5,24 +5,14 @@
 # end. After each step it presses F8, which tells the driver to go on.
 #   inside_desktop.sh <test host> <outDir>
 set -uo pipefail
-rivo=${1:?executable}
-out=${2:?output folder}
 downloads="$HOME/Downloads"
-"$rivo" >"$out/host.log" 2>&1 &
-app=$!
-trap 'kill "$app" 2>/dev/null; wait "$app" 2>/dev/null' EXIT
+# shellcheck source=frontend/e2e/desktop/window_shots.sh
+source "$(dirname "$0")/../../desktop/window_shots.sh"
+open_shot_window "${1:?executable}" "${2:?output folder}"
 
-window=""
-for _ in $(seq 1 300); do
-  window=$(xdotool search --onlyvisible --name '^RIVO$' 2>/dev/null | head -1)
-  [ -n "$window" ] && break
-  kill -0 "$app" 2>/dev/null || { echo "the host ended early:"; cat "$out/host.log"; exit 1; }
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "no window named RIVO"; exit 1; }
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-
-geometry() { eval "$(xdotool getwindowgeometry --shell "$window")"; }
+# Sets WIDTH, HEIGHT, X and Y of the window.
+# shellcheck disable=SC2034
+geometry() { WIDTH=0 HEIGHT=0 X=0 Y=0; eval "$(xdotool getwindowgeometry --shell "$window")"; }
 # The window's own pixels (the frame's title bar and handle are not part of it).
 grab() {
   geometry
