@@ -1,5 +1,5 @@
 import { useIsRestoring } from "@tanstack/react-query";
-import { cleanup, render, screen } from "@testing-library/react";
+import { act, cleanup, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { QueryCacheProvider } from "./QueryCacheProvider";
 import { NOT_PERSISTED, QUERY_CACHE_KEY, queryClient } from "./queryClient";
@@ -68,6 +68,9 @@ describe("QueryCacheProvider", () => {
       </QueryCacheProvider>,
     );
     await screen.findByText("restored");
+    // The provider starts saving in an effect after the restored render; flush it, or under load
+    // both fetches finish before anything listens and nothing is ever written.
+    await act(async () => {});
     await queryClient.fetchQuery({ queryKey: ["team", "o1", "members"], queryFn: () => ["Anna"], meta: NOT_PERSISTED });
     await queryClient.fetchQuery({ queryKey: ["crm", "w1"], queryFn: () => ["Lead"] });
     await vi.waitFor(() => expect(localStorage.getItem(QUERY_CACHE_KEY)).toContain("Lead"), { timeout: 5000 });
