@@ -160,9 +160,16 @@ describe("companies and contacts", () => {
     const rows = page.locator("[data-table-row]");
     await rows.first().waitFor();
     const body = page.locator("[data-rivo-table] > div > div").first();
+    // Scrolled to the end again on every look: a scroll made while the previous page is still on its
+    // way lands at the old end, and once that page's rows are in, the end lies below the view again.
+    const scrollToEnd = () => body.evaluate((el) => el.scrollTo(0, el.scrollHeight));
     for (let turn = 0; turn < 3; turn += 1) {
-      await body.evaluate((el) => el.scrollTo(0, el.scrollHeight));
-      await expect.poll(() => Math.max(0, ...offsets), { timeout: 10_000 }).toBeGreaterThanOrEqual(25 * (turn + 1));
+      await expect
+        .poll(async () => {
+          await scrollToEnd();
+          return Math.max(0, ...offsets);
+        }, { timeout: 10_000 })
+        .toBeGreaterThanOrEqual(25 * (turn + 1));
     }
 
     await search().fill("t_e");
