@@ -117,8 +117,9 @@ export function NotificationsScreen() {
           }}
         >
           {activeWorkspace && (
-            // The card keeps the list's width when the empty state takes the whole page.
-            <div style={{ maxWidth: CONTENT_MAX_WIDTH }}>
+            // The card keeps the list's width (the page's width less its padding) when the empty
+            // state takes the whole page.
+            <div style={{ maxWidth: CONTENT_MAX_WIDTH - 2 * padding }}>
               <PushPreferenceCard userId={userId} workspaceId={activeWorkspace.id} workspaceName={activeWorkspace.name} />
             </div>
           )}

@@ -10,6 +10,7 @@ import { startBackend } from "../support/backend";
 import { openBrowser } from "../support/browser";
 import { freePort, startPageServer } from "../support/pageServer";
 import { signedInBackend, signInAt } from "../support/signIn";
+import { QUERY_CACHE_KEY } from "../../backend/queryClient";
 
 const outDir = resolve(process.argv[2] ?? resolve(__dirname, "../../../build/notifications-screenshots"));
 mkdirSync(outDir, { recursive: true });
@@ -65,6 +66,24 @@ try {
       await chooseWorkspace(page, "Alle");
       await page.getByText(/ungelesen$/).first().waitFor();
       await shoot(page, `notifications-all-${tag}`);
+
+      // Offline: the banner, the list as last read; marking all read changes nothing (the offline
+      // error is answered at once, and this screen shows no message for it).
+      await chooseWorkspace(page, "Vertrieb Nord");
+      await page.getByText(/ungelesen$/).first().waitFor();
+      await page.context().setOffline(true);
+      await page.getByRole("button", { name: /^Alle (als )?gelesen/ }).click();
+      await page.getByText(/^Offline/).first().waitFor();
+      await shoot(page, `notifications-offline-${tag}`);
+      await page.context().setOffline(false);
+
+      // The read fails: the failure state with its retry.
+      await page.route(/\/rest\/v1\/notifications\b/, (route) => route.fulfill({ status: 500, body: '{"message":"down"}' }));
+      await page.evaluate((key) => localStorage.removeItem(key), QUERY_CACHE_KEY);
+      await page.reload();
+      await page.getByText("Benachrichtigungen konnten nicht geladen werden.").waitFor({ timeout: 120_000 });
+      await shoot(page, `notifications-failed-${tag}`);
+      await page.unroute(/\/rest\/v1\/notifications\b/);
       await page.close();
     }
     // Greta has no notifications: the empty state.
