@@ -77,6 +77,13 @@ export async function startMailStandIn(): Promise<MailStandIn> {
     const page: PageServer = await startPageServer(pagePort, backend.url, backend.key, backend.captureUrl, "e2e-vite-cache-mail");
     stops.push(() => page.close());
 
+    const logTail = () => {
+      try {
+        return readFileSync(join(mailDir, "dovecot.log"), "utf8").split("\n").slice(-15).join("\n");
+      } catch {
+        return "(no log)";
+      }
+    };
     const maildir = (address: string) => join(servers.MAIL_ROOT!, address.split("@")[0]!, "Maildir");
     let counter = 0;
     return {
@@ -91,13 +98,14 @@ export async function startMailStandIn(): Promise<MailStandIn> {
         // seconds: so the first try waits a second, and the login is then tried until it works.
         const pause = (ms: number) => Atomics.wait(new Int32Array(new SharedArrayBuffer(4)), 0, 0, ms);
         pause(1_100);
-        const end = Date.now() + 30_000;
+        // A loaded machine starts Dovecot's auth process late; a minute is the guard, not the wait.
+        const end = Date.now() + 60_000;
         for (;;) {
           try {
             execFileSync("doveadm", ["-c", join(mailDir, "dovecot.conf"), "auth", "test", mailbox.address, mailbox.password], { stdio: "ignore" });
             return mailbox;
           } catch {
-            if (Date.now() > end) throw new Error(`${mailbox.address} cannot log in`);
+            if (Date.now() > end) throw new Error(`${mailbox.address} cannot log in; Dovecot's log ends:\n${logTail()}`);
             pause(200);
           }
         }
