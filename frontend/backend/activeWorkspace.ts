@@ -53,3 +53,13 @@ export function usePermission(key: PermissionKey): boolean {
   const selection = useWorkspaceStore((s) => s.selectedWorkspaceId);
   return hasPermission(data, selection, key);
 }
+
+/**
+ * A permission in one given workspace, whatever is selected: a record opened from another
+ * workspace (under "ALL", from a notification) is edited under its own workspace's rights.
+ */
+export function usePermissionIn(workspaceId: string | null | undefined, key: PermissionKey): boolean {
+  const { session } = useAuthSession();
+  const { data } = useBootstrap(session?.user.id);
+  return hasPermission(data, workspaceId ?? null, key);
+}

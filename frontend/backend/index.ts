@@ -32,6 +32,7 @@ export { ALL_WORKSPACES, useWorkspaceStore, type WorkspaceSelection } from "./wo
 export {
   useActiveWorkspace,
   usePermission,
+  usePermissionIn,
   useSyncWorkspaceSelection,
   type ActiveWorkspaceState,
 } from "./activeWorkspace";

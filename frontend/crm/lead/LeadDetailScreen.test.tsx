@@ -7,9 +7,12 @@ import { emulateScrollAreaHeight } from "../../ui/kit/tests/testUtils";
 import { backendError, fakeBackend, jsonResponse, renderScreen, rpcName } from "../screens/testing";
 import { LeadDetailScreen } from "./LeadDetailScreen";
 
+// Workspaces in which the user holds no CRM rights; every other grants them all.
+const rights = vi.hoisted(() => ({ readOnlyIn: new Set<string>() }));
 vi.mock("../../backend", async (importOriginal) => ({
   ...(await importOriginal<typeof import("../../backend")>()),
   usePermission: () => true,
+  usePermissionIn: (workspaceId: string | null | undefined) => workspaceId != null && !rights.readOnlyIn.has(workspaceId),
 }));
 
 let restore = () => {};
@@ -18,6 +21,7 @@ afterEach(() => {
   restore();
   setActiveNavigator(null);
   useWorkspaceStore.getState().setSelectedWorkspaceId(null);
+  rights.readOnlyIn.clear();
 });
 
 const LEAD = {
@@ -112,6 +116,17 @@ describe("LeadDetailScreen", { timeout: 30_000 }, () => {
     } finally {
       restoreHeight();
     }
+  });
+
+  it("offers the edits by the rights in the lead's own workspace, not in the selected one", async () => {
+    // The selected workspace grants everything; the lead's own grants nothing.
+    rights.readOnlyIn.add("w1");
+    act(() => useWorkspaceStore.getState().setSelectedWorkspaceId("w2"));
+    const backend = fakeBackend((url) => (url.pathname === "/rest/v1/leads" ? jsonResponse(LEAD) : undefined));
+    restore = backend.restore;
+    renderScreen(<LeadDetailScreen id="l1" />);
+    expect(await screen.findByText("TSV Kiel")).toBeInTheDocument();
+    for (const name of ["Score setzen", "Notiz hinzufügen", "Gewonnen"]) expect(screen.queryByRole("button", { name })).toBeNull();
   });
 
   it.each([

@@ -1,7 +1,7 @@
 // One lead, where it is worked: header, the sections "Übersicht", "Timeline" and "Kontakte", and the
 // sheets of its edits. Shown on its own route and in the desktop detail panel.
 import { useState } from "react";
-import { usePermission } from "../../backend";
+import { usePermissionIn } from "../../backend";
 import { displayNameFor, oneRowPerUser, useWorkspaceMembers } from "../../backend/members";
 import { goBackOr } from "../../ui/app/routing";
 import { Dialog, ErrorState, Segmented, SelectSheet, Spinner, useToast } from "../../ui/kit";
@@ -65,10 +65,11 @@ export function LeadDetailScreen({ id, onClose }: LeadDetailScreenProps) {
 function LeadDetail({ lead, onClose }: { lead: Lead; onClose?: () => void }) {
   const { space } = useTheme();
   const toast = useToast();
-  const canWrite = usePermission("crm.write");
-  const canAssign = usePermission("crm.assign");
-  // The lead's own workspace, so the detail works under "ALL" and after a switch with it open.
+  // The lead's own workspace, so the detail works under "ALL" and after a switch with it open;
+  // its rights too, so no control is offered that the backend would refuse.
   const workspaceId = lead.workspace_id;
+  const canWrite = usePermissionIn(workspaceId, "crm.write");
+  const canAssign = usePermissionIn(workspaceId, "crm.assign");
   const members = useWorkspaceMembers(workspaceId);
   const pipeline = useDefaultPipeline(workspaceId);
   const moveStage = useMoveLeadStage(workspaceId, lead.id);
@@ -124,7 +125,7 @@ function LeadDetail({ lead, onClose }: { lead: Lead; onClose?: () => void }) {
             onSetStatus={(status) => changeStatus(status)}
           />
         )}
-        {section === "timeline" && <LeadTimelineTab leadId={lead.id} />}
+        {section === "timeline" && <LeadTimelineTab leadId={lead.id} workspaceId={workspaceId} />}
         {section === "contacts" && <LeadContactsTab companyId={lead.company_id} />}
       </div>
 

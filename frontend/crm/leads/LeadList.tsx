@@ -34,12 +34,14 @@ export interface LeadListProps {
   onLeadPress: (leadId: string) => void;
 }
 
-/** The assignee's name by user id; no assignee, no name. */
-export function useAssigneeNames(members: readonly WorkspaceMember[] | undefined): (userId: string | null) => string | null {
+/**
+ * The assignee's name by user id; no assignee, no name. An assignee who is not among the loaded
+ * members (a former member, or anyone while the members load) reads "Unbekannt", never as unassigned.
+ */
+export function assigneeNamesFor(members: readonly WorkspaceMember[] | undefined): (userId: string | null) => string | null {
   return (userId) => {
     if (!userId) return null;
-    const member = members?.find((m) => m.userId === userId);
-    return member ? displayNameFor(member) : null;
+    return displayNameFor(members?.find((m) => m.userId === userId));
   };
 }
 
@@ -56,7 +58,7 @@ export function LeadList({ query, members, canCreate, onLeadPress }: LeadListPro
   const { colors, space } = useTheme();
   const { isDesktop } = useBreakpoint();
   const pagePadding = usePagePadding();
-  const assigneeNameFor = useAssigneeNames(members);
+  const assigneeNameFor = assigneeNamesFor(members);
   const [scroller, setScroller] = useState<HTMLDivElement | null>(null);
   if (query.isError) return <ErrorState description="Die Leads konnten nicht geladen werden." onRetry={() => void query.refetch()} />;
   if (isDesktop) {

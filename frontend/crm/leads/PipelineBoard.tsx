@@ -10,7 +10,7 @@ import { useLeadsByStage } from "../hooks/queries";
 import type { PipelineOverviewRow, PipelineStage } from "../types";
 import { stageLabel } from "../vocabulary/labels";
 import { LeadListCard } from "./LeadListCard";
-import { loadNextPage, nearEnd, useAssigneeNames, type LeadQuery } from "./LeadList";
+import { loadNextPage, nearEnd, assigneeNamesFor, type LeadQuery } from "./LeadList";
 
 export const PIPELINE_COLUMN_WIDTH = 296;
 /**
@@ -62,7 +62,7 @@ export interface PipelineColumnProps {
 export function PipelineColumn({ workspaceId, stage, count, members, onLeadPress }: PipelineColumnProps) {
   const { colors, radius, space, type } = useTheme();
   const leads = useLeadsByStage(workspaceId, stage.id) as LeadQuery;
-  const assigneeNameFor = useAssigneeNames(members);
+  const assigneeNameFor = assigneeNamesFor(members);
   const [scroller, setScroller] = useState<HTMLDivElement | null>(null);
   const label = stageLabel(stage.name);
   const dot = stage.is_won ? colors.success : stage.is_lost ? colors.danger : colors.accent;

@@ -1,7 +1,7 @@
 // "Timeline": the lead's entries, newest first, page by page as the scroll nears the end, kept
 // live by the lead's change feed while shown.
 import { useCallback, useEffect, useRef } from "react";
-import { usePermission } from "../../backend";
+import { usePermissionIn } from "../../backend";
 import { EmptyState, ErrorState, Spinner } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import { useLeadActivities } from "../hooks/queries";
@@ -12,9 +12,10 @@ import { TimelineEntry } from "./TimelineEntry";
 /** The next page loads once the rest below the visible part is shorter than this share of it. */
 const END_REACHED_SHARE = 0.4;
 
-export function LeadTimelineTab({ leadId }: { leadId: string }) {
+/** `workspaceId` is the lead's own workspace, whose rights decide what may be edited. */
+export function LeadTimelineTab({ leadId, workspaceId }: { leadId: string; workspaceId: string }) {
   const { colors, space } = useTheme();
-  const canWrite = usePermission("crm.write");
+  const canWrite = usePermissionIn(workspaceId, "crm.write");
   useLeadActivitiesRealtime(leadId);
   const activities = useLeadActivities(leadId);
   const scroller = useRef<HTMLDivElement | null>(null);
