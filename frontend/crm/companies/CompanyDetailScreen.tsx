@@ -115,6 +115,8 @@ function LeadCard({ lead }: { lead: CompanyLeadRow }) {
   const { colors, radius, space } = useTheme();
   const { hovered, handlers } = usePressState();
   const stage = lead.pipeline_stages ? stageLabel(lead.pipeline_stages.name) : null;
+  // A lead without a stage still shows its stage pill, with the dash.
+  const stagePill = stage ?? stageLabel(null);
   const priority = leadPriorityLabels[lead.priority] ?? lead.priority;
   return (
     <button
@@ -137,8 +139,8 @@ function LeadCard({ lead }: { lead: CompanyLeadRow }) {
       }}
     >
       <span style={{ display: "flex", alignItems: "center", justifyContent: "space-between", gap: space.md, width: "100%" }}>
-        {stage ? <StatusPill label={stage} tone="neutral" /> : <span />}
-        <ScoreIndicator score={lead.score} compact />
+        <StatusPill label={stagePill} tone="neutral" />
+        <ScoreIndicator score={lead.score} />
       </span>
       <StatusPill label={priority} tone={leadPriorityTones[lead.priority] ?? "neutral"} />
     </button>

@@ -17,7 +17,6 @@ import {
   User,
   Users,
   Wallet,
-  Zap,
   Link,
 } from "../../ui/kit";
 import { font, singleLine, textStyle } from "../../ui/kit/style";
@@ -102,7 +101,7 @@ export function LeadOverviewTab({ lead, members, canWrite, canAssign, statusPend
       {canWrite && (
         <div style={{ display: "flex", flexWrap: "wrap", gap: space.sm }}>
           <Button label="Notiz hinzufügen" icon={StickyNote} size="sm" variant="secondary" onPress={() => onOpen("note")} />
-          <Button label="Score setzen" icon={Zap} size="sm" variant="secondary" onPress={() => onOpen("score")} />
+          <Button label="Score setzen" icon={TrendingUp} size="sm" variant="secondary" onPress={() => onOpen("score")} />
         </div>
       )}
       <Card style={{ padding: 0, overflow: "hidden" }}>
