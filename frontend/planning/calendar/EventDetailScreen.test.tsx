@@ -66,21 +66,18 @@ function show(code: string) {
 }
 
 describe("EventDetailScreen", { timeout: 30_000 }, () => {
+  it("a refused reschedule is told once, on the sheet's error line, and the sheet keeps its input", async () => {
+    const sent = show("invalid_time_range");
+    await screen.findByRole("heading", { name: "Besuch Hansa Sportpark" });
+    fireEvent.click(screen.getByRole("button", { name: /^Beginn/ }));
+    fireEvent.click(within(screen.getByRole("dialog", { name: "Zeiten ändern" })).getByRole("button", { name: "Speichern" }));
+    await waitFor(() => expect(sent("update_calendar_event")).toHaveLength(1));
+    const sheet = screen.getByRole("dialog", { name: "Zeiten ändern" });
+    await waitFor(() => expect(within(sheet).getByRole("alert")).toHaveTextContent("Das Ende darf nicht vor dem Beginn liegen."));
+    expect(screen.getAllByText("Das Ende darf nicht vor dem Beginn liegen.")).toHaveLength(1);
+  });
+
   it.each([
-    {
-      write: "reschedule",
-      rpc: "update_calendar_event",
-      code: "invalid_time_range",
-      text: "Das Ende darf nicht vor dem Beginn liegen.",
-      act: () => {
-        fireEvent.click(screen.getByRole("button", { name: /^Beginn/ }));
-        fireEvent.click(within(screen.getByRole("dialog", { name: "Zeiten ändern" })).getByRole("button", { name: "Speichern" }));
-      },
-      after: () => {
-        // The sheet stays open with the failure on its error line.
-        expect(within(screen.getByRole("dialog", { name: "Zeiten ändern" })).getByRole("alert")).toHaveTextContent("Das Ende darf nicht vor dem Beginn liegen.");
-      },
-    },
     {
       write: "cancellation",
       rpc: "cancel_calendar_event",

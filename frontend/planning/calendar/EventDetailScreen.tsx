@@ -131,10 +131,8 @@ function EventDetail({ event }: { event: CalendarEventDetail }) {
           onSave={(fields, onFailure) =>
             update.mutate(fields, {
               onSuccess: close,
-              onError: (error) => {
-                onFailure(error.message);
-                toast.show(error.message, "danger");
-              },
+              // The sheet's error line tells it; a toast would say it twice.
+              onError: (error) => onFailure(error.message),
             })
           }
         />
