@@ -1,6 +1,6 @@
 // One task: its text and links on the left, its properties (status, priority, due date, owner) on the right.
 import { useState } from "react";
-import { useActiveWorkspace, usePermission } from "../../backend";
+import { useActiveWorkspace, usePermissionIn } from "../../backend";
 import { displayNameFor, oneRowPerUser, useWorkspaceMembers } from "../../backend/members";
 import { useAuthSession } from "../../backend/session";
 import { threadRoute } from "../../communication/email";
@@ -76,9 +76,10 @@ function TaskDetail({ task }: { task: Task }) {
   const { isDesktop } = useBreakpoint();
   const { session } = useAuthSession();
   useActiveWorkspace(session?.user.id);
-  const canWrite = usePermission("tasks.write");
-  const canAssign = usePermission("tasks.assign");
+  // The task's own workspace decides, also when another (or "ALL") is selected.
   const workspaceId = task.workspace_id;
+  const canWrite = usePermissionIn(workspaceId, "tasks.write");
+  const canAssign = usePermissionIn(workspaceId, "tasks.assign");
   const members = useWorkspaceMembers(workspaceId);
   const setStatus = useSetTaskStatus(workspaceId, task.id);
   const setPriority = useSetTaskPriority(workspaceId, task.id);
@@ -216,7 +217,9 @@ function TaskDetail({ task }: { task: Task }) {
         visible={sheet === "owner"}
         title="Zuständige Person wählen"
         options={oneRowPerUser(members.data).map((m) => ({ value: m.userId, label: displayNameFor(m) }))}
-        selectedValue={owner ? owner.userId : null}
+        // The owner's id even while the owner is not among the loaded members: the reset row is
+        // marked only for a task that has no owner.
+        selectedValue={task.primary_owner_id}
         clearLabel="Niemandem zugewiesen"
         onSelect={(value) => value !== null && setOwner.mutate(value)}
         onClose={close}
