@@ -23,11 +23,14 @@ describe("audioExtension", () => {
     ["audio/vnd.wave", "wav"],
     ["audio/flac", "flac"],
     ["audio/opus", "opus"],
-    ["audio/amr", "bin"],
-    ["video/quicktime", "bin"],
-    ["text/webm", "bin"],
-    ["audio/constructor", "bin"],
-    ["", "bin"],
+    // Unknown types: their own subtype where it reads as an extension, else the usual one.
+    ["audio/amr", "amr"],
+    ["audio/x-aiff", "aiff"],
+    ["video/quicktime", "webm"],
+    ["text/webm", "webm"],
+    ["audio/constructor", "webm"],
+    ["audio/x-ä", "webm"],
+    ["", "webm"],
   ])("%j → %s", (mimeType, extension) => {
     expect(audioExtension(mimeType)).toBe(extension);
   });

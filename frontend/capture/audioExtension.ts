@@ -27,12 +27,22 @@ const BY_AUDIO_TYPE: Readonly<Record<string, string>> = {
   "application/ogg": "ogg",
 };
 
-/** The extension for a recording of this media type; "bin" for a type it does not know. */
+/** A voice note's name without a better guess, as recordings are usually named. */
+const DEFAULT_EXTENSION = "webm";
+
+/**
+ * The extension for a recording of this media type. A type it does not know gives its own subtype
+ * when that reads as an extension (audio/amr → amr), so the stored file keeps a name that players
+ * recognise; anything else the usual voice-note extension, never a meaningless ".bin".
+ */
 export function audioExtension(mimeType: string): string {
   const type = mimeType.split(";")[0]?.trim().toLowerCase() ?? "";
   const [topLevel, container] = type.split("/");
-  if ((topLevel === "audio" || topLevel === "video") && container && Object.hasOwn(BY_CONTAINER, container)) {
+  const isMedia = topLevel === "audio" || topLevel === "video";
+  if (isMedia && container && Object.hasOwn(BY_CONTAINER, container)) {
     return BY_CONTAINER[container] as string;
   }
-  return Object.hasOwn(BY_AUDIO_TYPE, type) ? (BY_AUDIO_TYPE[type] as string) : "bin";
+  if (Object.hasOwn(BY_AUDIO_TYPE, type)) return BY_AUDIO_TYPE[type] as string;
+  const subtype = container?.replace(/^x-/, "") ?? "";
+  return isMedia && /^[a-z0-9]{1,5}$/.test(subtype) ? subtype : DEFAULT_EXTENSION;
 }
