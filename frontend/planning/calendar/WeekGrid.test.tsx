@@ -94,6 +94,14 @@ describe("WeekGrid", { timeout: 15_000 }, () => {
     expect(screen.getByTestId("now-line").style.top).toBe("672px");
   });
 
+  it("gives every block and chip its whole title as tooltip, however crowded the day", () => {
+    const long = "Quartalsgespräch mit der Geschäftsführung der Hansa Sportpark GmbH";
+    const crowd = Array.from({ length: 6 }, (_, i) => event(`k${i}`, `${long} ${i}`, iso(14, 9), iso(14, 10)));
+    render(<WeekGrid groupedByDay={groupEventsByDay([...crowd, EVENTS[3]!], MONDAY)} onEventPress={vi.fn()} />);
+    for (let i = 0; i < 6; i++) expect(screen.getByRole("button", { name: `${long} ${i}, 09:00 bis 10:00` })).toHaveAttribute("title", `${long} ${i}, 09:00 bis 10:00`);
+    expect(screen.getByRole("button", { name: "Messe, ganztägig" })).toHaveAttribute("title", "Messe, ganztägig");
+  });
+
   it("makes hour cells pressable only with onSlotPress", () => {
     const grouped = groupEventsByDay([], MONDAY);
     const { unmount } = render(<WeekGrid groupedByDay={grouped} onEventPress={vi.fn()} />);

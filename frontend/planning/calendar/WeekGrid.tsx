@@ -147,6 +147,7 @@ export function WeekGrid({ groupedByDay, onEventPress, onSlotPress }: WeekGridPr
                   type="button"
                   className="rivo-focusable"
                   aria-label={`${event.title}, ganztägig`}
+                  title={`${event.title}, ganztägig`}
                   onClick={() => onEventPress(event.id)}
                   style={{ ...bareButton, ...font("500", 12), ...singleLine, display: "block", lineHeight: "18px", padding: "1px 6px", borderRadius: 4, background: colors.accent, color: colors.accentFg }}
                 >
@@ -248,6 +249,8 @@ const EventBlock = memo(function EventBlock({ block, onPress }: { block: BlockMo
       type="button"
       className={g.compact ? "rivo-event rivo-event-compact rivo-focusable" : "rivo-event rivo-focusable"}
       aria-label={label}
+      // A crowded day cuts titles short; the pointer still reads the whole one.
+      title={label}
       onClick={() => onPress(event.id)}
       style={{ top: g.top, height: g.height, left: `calc(${g.left}% + 2px)`, width: `calc(${g.width}% - 4px)` }}
     >
