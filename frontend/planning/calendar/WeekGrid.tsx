@@ -5,7 +5,7 @@
 // custom properties on the grid), and the minute clock re-renders only today's column.
 import { memo, useLayoutEffect, useMemo, useRef, useState, type CSSProperties } from "react";
 import { bareButton, boxShadow, family, font, singleLine } from "../../ui/kit/style";
-import { fontFamily, useTheme } from "../../ui/theme";
+import { fontFamily, readableOn, useTextShades, useTheme } from "../../ui/theme";
 import { clockText, SHORT_WEEKDAY_NAMES, shortDateText } from "./germanDates";
 import { blockLabel } from "./eventTimes";
 import { overlay } from "./gridColors";
@@ -88,6 +88,7 @@ function useScrollbarWidth(ref: React.RefObject<HTMLDivElement | null>): number 
 
 export function WeekGrid({ groupedByDay, onEventPress, onSlotPress }: WeekGridProps) {
   const { colors, shadow, space } = useTheme();
+  const { accentText } = useTextShades();
   const days = useMemo(() => buildDayModels(groupedByDay), [groupedByDay]);
   const variables = useMemo(() => gridVariables(colors, boxShadow(shadow.md)), [colors, shadow]);
   const now = useClock(60_000);
@@ -114,7 +115,7 @@ export function WeekGrid({ groupedByDay, onEventPress, onSlotPress }: WeekGridPr
               key={key}
               style={{ flex: 1, minWidth: 0, display: "flex", alignItems: "center", justifyContent: "center", gap: space.sm, padding: `${space.sm}px 0`, borderLeft: columnBorder }}
             >
-              <span style={{ ...font("500", 12), color: isToday ? colors.accent : colors.fgMuted }}>{SHORT_WEEKDAY_NAMES[day.getDay()]}</span>
+              <span style={{ ...font("500", 12), color: isToday ? accentText : colors.fgMuted }}>{SHORT_WEEKDAY_NAMES[day.getDay()]}</span>
               <span
                 style={{
                   ...font("600", 14),
@@ -188,14 +189,16 @@ export function WeekGrid({ groupedByDay, onEventPress, onSlotPress }: WeekGridPr
 
 /** The theme's colours and faces as the custom properties the rules of calendar.css draw with. */
 function gridVariables(colors: ReturnType<typeof useTheme>["colors"], raise: string): CSSProperties {
+  const block = overlay(colors.bgElevated, colors.accent, 0x24 / 0xff);
   return {
     "--rivo-week-hour": `${HOUR_HEIGHT}px`,
     "--rivo-week-accent": colors.accent,
     "--rivo-week-today": `${colors.accent}0A`,
     // The accent at 0x24 of 0xff over the raised surface.
-    "--rivo-week-block": overlay(colors.bgElevated, colors.accent, 0x24 / 0xff),
+    "--rivo-week-block": block,
     "--rivo-week-fg": colors.fg,
-    "--rivo-week-muted": colors.fgMuted,
+    // The blocks' time line: muted, but still 4.5 : 1 on the tinted block.
+    "--rivo-week-muted": readableOn(colors.fgMuted, block, colors.fg),
     "--rivo-week-line": colors.border,
     "--rivo-week-now": colors.danger,
     "--rivo-week-raise": raise,

@@ -1,7 +1,7 @@
 export { useTheme, type Theme } from "./useTheme";
 export { useThemeStore, THEME_STORAGE_KEY, type ThemeMode } from "./themeStore";
 export { ThemeProvider } from "./ThemeProvider";
-export { useTextShades, useTextOnTint, controlOutline, type TextShades } from "./textShades";
+export { useTextShades, useTextOnTint, controlOutline, readableOn, type TextShades } from "./textShades";
 export {
   lightColors,
   darkColors,

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { contrastRatio, controlOutline, surfacesAlike, textOnTint, textShadesFor } from "./textShades";
+import { contrastRatio, controlOutline, readableOn, surfacesAlike, textOnTint, textShadesFor } from "./textShades";
 import { darkColors, lightColors, type ThemeColors } from "./tokens";
 
 /** WCAG 2 contrast ratio of two "#RRGGBB" colours. */
@@ -74,5 +74,20 @@ describe("text on its own tint", () => {
     expect(textOnTint("#16A34A", "1F", darkColors)).toBe("#16A34A");
     // The avatar's accent in dark: 3.1 : 1 before, lightened by a quarter toward the text colour.
     expect(textOnTint(darkColors.accent, "1F", darkColors)).toBe("#5A89EF");
+  });
+});
+
+describe("text on one opaque ground", () => {
+  it.each([
+    // The week grid's time line: muted text on the accent-tinted block (3.97 : 1 in light before).
+    ["light muted on an event block", lightColors.fgMuted, "#E0E9FC", lightColors.fg],
+    ["dark muted on an event block", darkColors.fgMuted, "#1A2338", darkColors.fg],
+    ["muted on the light page", lightColors.fgMuted, lightColors.bg, lightColors.fg],
+  ])("%s reaches 4.5 : 1", (_, color, ground, fg) => {
+    expect(contrastRatio(readableOn(color, ground, fg), ground)).toBeGreaterThanOrEqual(4.5);
+  });
+
+  it("keeps a colour that is readable already", () => {
+    expect(readableOn(lightColors.fgMuted, "#FFFFFF", lightColors.fg)).toBe(lightColors.fgMuted);
   });
 });

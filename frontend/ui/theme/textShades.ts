@@ -91,6 +91,19 @@ export function textOnTint(color: string, alpha: string, colors: Pick<ThemeColor
   return colors.fg;
 }
 
+/**
+ * `color` as text on one opaque `ground`, moved toward `fg` in small steps until it reaches
+ * 4.5 : 1 there; unchanged when it reaches it already.
+ */
+export function readableOn(color: string, ground: string, fg: string): string {
+  const own = rgbOf(color);
+  for (let step = 0; step <= 20; step += 1) {
+    const text = mix(rgbOf(fg), own, step / 20);
+    if (contrastRatio(text, ground) >= 4.5) return step === 0 ? color : hexOf(text);
+  }
+  return fg;
+}
+
 export function useTextOnTint(color: string, alpha: string): string {
   const { colors } = useTheme();
   return textOnTint(color, alpha, colors);

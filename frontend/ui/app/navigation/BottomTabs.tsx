@@ -1,6 +1,6 @@
 // The tab bar of narrow windows.
 import { bareButton, font } from "../../kit/style";
-import { useTheme } from "../../theme";
+import { useTextShades, useTheme } from "../../theme";
 import type { SidebarItem } from "./tabsModel";
 
 const TAB_ICON_SIZE = 24;
@@ -15,6 +15,7 @@ export function BottomTabs({
   onSelect: (href: string) => void;
 }) {
   const { colors, radius } = useTheme();
+  const { accentText } = useTextShades();
   return (
     <nav
       role="tablist"
@@ -30,6 +31,8 @@ export function BottomTabs({
       {items.map((item) => {
         const active = segments.includes(item.key);
         const tint = active ? colors.accent : colors.fgMuted;
+        // The label is text: the accent's text shade, which reads 4.5 : 1 on the dark bar too.
+        const labelColor = active ? accentText : colors.fgMuted;
         const Icon = item.icon;
         return (
           <button
@@ -54,7 +57,7 @@ export function BottomTabs({
             }}
           >
             <Icon size={TAB_ICON_SIZE - 2} color={tint} aria-hidden="true" />
-            <span style={{ ...font("500", 12), color: tint }}>{item.label}</span>
+            <span style={{ ...font("500", 12), color: labelColor }}>{item.label}</span>
             {item.badge !== undefined && (
               <span
                 data-testid="tab-badge"
