@@ -1,6 +1,6 @@
 // "Notiz hinzufügen": an optional title and the note's text. Dismissing the sheet is its cancel.
 import { useState } from "react";
-import { Button, Input, Sheet } from "../../ui/kit";
+import { Button, Input, Sheet, submitOnEnter } from "../../ui/kit";
 import { textStyle } from "../../ui/kit/style";
 import { useTextShades, useTheme } from "../../ui/theme";
 
@@ -18,9 +18,13 @@ export function AddNoteSheet({ visible, isSubmitting, errorMessage, onSubmit, on
   const [title, setTitle] = useState("");
   const [note, setNote] = useState("");
   const canSave = note.trim() !== "" && !isSubmitting;
+  const submit = () => {
+    const trimmedTitle = title.trim();
+    onSubmit(trimmedTitle === "" ? { note: note.trim() } : { note: note.trim(), title: trimmedTitle });
+  };
   return (
     <Sheet visible={visible} onClose={onClose} accessibilityLabel="Notiz hinzufügen">
-      <div style={{ display: "flex", flexDirection: "column", padding: space.lg, gap: space.md }}>
+      <div onKeyDown={submitOnEnter(canSave, submit)} style={{ display: "flex", flexDirection: "column", padding: space.lg, gap: space.md }}>
         <h2 style={{ margin: 0, ...textStyle(type.title), color: colors.fg }}>Notiz hinzufügen</h2>
         <Input label="Titel (optional)" value={title} onChangeText={setTitle} />
         <Input label="Notiz" value={note} onChangeText={setNote} multiline autoFocus />
@@ -33,10 +37,7 @@ export function AddNoteSheet({ visible, isSubmitting, errorMessage, onSubmit, on
           label="Speichern"
           loading={isSubmitting}
           disabled={!canSave}
-          onPress={() => {
-            const trimmedTitle = title.trim();
-            onSubmit(trimmedTitle === "" ? { note: note.trim() } : { note: note.trim(), title: trimmedTitle });
-          }}
+          onPress={submit}
         />
       </div>
     </Sheet>

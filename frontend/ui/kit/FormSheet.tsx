@@ -4,6 +4,7 @@ import { useTheme } from "../theme/useTheme";
 import { Button, type ButtonVariant } from "./Button";
 import { Sheet } from "./Sheet";
 import { textStyle } from "./style";
+import { submitOnEnter } from "./submitOnEnter";
 
 export interface FormSheetProps {
   visible: boolean;
@@ -40,7 +41,7 @@ export function FormSheet({
   const { dangerText } = useTextShades();
   return (
     <Sheet visible={visible} onClose={onClose} maxHeightPercent={maxHeightPercent} accessibilityLabel={title}>
-      <div style={{ display: "flex", flexDirection: "column", padding: space.lg, gap: space.md }}>
+      <div onKeyDown={submitOnEnter(canSubmit && !isSubmitting, onSubmit)} style={{ display: "flex", flexDirection: "column", padding: space.lg, gap: space.md }}>
         <h2 style={{ margin: 0, ...textStyle(type.title), color: colors.fg }}>{title}</h2>
         {children}
         {errorMessage ? (

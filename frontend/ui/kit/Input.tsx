@@ -94,7 +94,11 @@ export const Input = forwardRef<HTMLInputElement & HTMLTextAreaElement, InputPro
           type={secureTextEntry ? "password" : (rest.type ?? "text")}
           onKeyDown={(e) => {
             onKeyDown?.(e);
-            if (e.key === "Enter" && !e.defaultPrevented) onSubmitEditing?.();
+            if (e.key === "Enter" && !e.defaultPrevented && onSubmitEditing) {
+              // Handled here: the form around it must not submit a second time.
+              e.preventDefault();
+              onSubmitEditing();
+            }
           }}
           onChange={(e) => onChangeText?.(e.target.value)}
         />

@@ -8,6 +8,7 @@ export { Card } from "./Card";
 export { ChoiceChip } from "./ChoiceChip";
 export { Dialog } from "./Dialog";
 export { FormSheet } from "./FormSheet";
+export { submitOnEnter } from "./submitOnEnter";
 export { DueLabel } from "./DueLabel";
 export { EmptyState } from "./EmptyState";
 export { ErrorState } from "./ErrorState";

@@ -39,7 +39,7 @@ describe("kit entry point", () => {
       "Screen", "SearchField", "SectionHeader", "StatCard", "Segmented", "SelectSheet", "SearchPickerSheet",
       "Sheet", "Skeleton", "ScoreIndicator", "StatusPill", "Table", "ToastProvider", "useToast",
     ];
-    const helpers = ["Spinner", "HitSlop", "bareButton", "boxShadow", "family", "font", "singleLine", "textStyle"];
+    const helpers = ["Spinner", "HitSlop", "bareButton", "boxShadow", "family", "font", "singleLine", "textStyle", "submitOnEnter"];
     const exported = Object.keys(kit);
     for (const name of [...components, ...helpers]) expect(exported).toContain(name);
     const icons = exported.filter((name) => ![...components, ...helpers].includes(name) && name !== "PageHeader");
@@ -249,6 +249,25 @@ describe("sheets and dialogs", () => {
     expect(screen.getByRole("alert")).toHaveTextContent("Fehler");
     fireEvent.click(screen.getByRole("button", { name: "Abbrechen" }));
     expect(onClose).toHaveBeenCalled();
+  });
+
+  it.each([
+    { case: "Enter in a single-line field submits", canSubmit: true, field: "Titel", key: {}, submits: 1 },
+    { case: "not while the form may not be submitted", canSubmit: false, field: "Titel", key: {}, submits: 0 },
+    { case: "Enter in a multi-line field is a new line", canSubmit: true, field: "Beschreibung", key: {}, submits: 0 },
+    { case: "Shift+Enter does not submit", canSubmit: true, field: "Titel", key: { shiftKey: true }, submits: 0 },
+    { case: "a field that handles Enter itself submits once", canSubmit: true, field: "Bestätigung", key: {}, submits: 1 },
+  ])("FormSheet: $case", ({ canSubmit, field, key, submits }) => {
+    const onSubmit = vi.fn();
+    render(
+      <FormSheet visible title="Aufgabe anlegen" canSubmit={canSubmit} onSubmit={onSubmit} onClose={() => {}}>
+        <Input label="Titel" value="Anrufen" onChangeText={() => {}} />
+        <Input label="Beschreibung" value="" multiline onChangeText={() => {}} />
+        <Input label="Bestätigung" value="" onChangeText={() => {}} onSubmitEditing={onSubmit} />
+      </FormSheet>,
+    );
+    fireEvent.keyDown(screen.getByLabelText(field), { key: "Enter", ...key });
+    expect(onSubmit).toHaveBeenCalledTimes(submits);
   });
 
   it("FormSheet shows the danger button only with both label and handler", () => {
