@@ -56,6 +56,8 @@ export interface EmailMessage {
   created_at: string | null;
   body_text: string | null;
   snippet: string | null;
+  /** Outgoing mail only: queued until the mailbox's server has taken it, then sent or failed. */
+  delivery_status?: "queued" | "sent" | "failed" | null;
 }
 
 /** A reply draft; the AI's wait for approval until they are sent or discarded. */

@@ -119,6 +119,18 @@ describe("ConversationThreadScreen", { timeout: 30_000 }, () => {
     expect(await screen.findByLabelText("Antworten als vertrieb-nord@belura-demo.de")).toBeInTheDocument();
   });
 
+  it("tells an outgoing mail that is still on its way or was refused, and nothing for a sent one", async () => {
+    const outgoing = (id: string, body: string, status: string) => ({ ...message, id, body_text: body, sender_name: "Anna Albrecht", delivery_status: status });
+    data.messages = [message, outgoing("m2", "Gern, bis Donnerstag.", "sent"), outgoing("m3", "Noch eine Frage.", "queued"), outgoing("m4", "Anbei die Liste.", "failed")];
+    renderScreen();
+    const history = await screen.findByRole("region", { name: "Verlauf" });
+    await within(history).findByText("Anbei die Liste.");
+    const stateOf = (body: string) => within(history).getByText(body).closest("article")?.textContent?.replace(body, "") ?? "";
+    expect(stateOf("Gern, bis Donnerstag.")).not.toMatch(/gesendet/);
+    expect(stateOf("Noch eine Frage.")).toContain("Wird gesendet …");
+    expect(stateOf("Anbei die Liste.")).toContain("Nicht gesendet: Die E-Mail konnte nicht zugestellt werden.");
+  });
+
   it.each([
     { name: "without the right to send", patch: () => (state.canSend = false) },
     { name: "when the conversation's mailbox is not among the workspace's", patch: () => (data.accounts = [account("a-other", "info@belura-demo.de")]) },

@@ -1,6 +1,6 @@
 // "Verlauf": every mail of the conversation in order, each with its sender, time and text.
 import { Avatar, SectionHeader, singleLine, textStyle } from "../../../ui/kit";
-import { useTheme } from "../../../ui/theme";
+import { useTextShades, useTheme } from "../../../ui/theme";
 import type { EmailMessage } from "../types";
 import { messageTime, senderName } from "./conversationText";
 
@@ -49,6 +49,22 @@ function MessageCard({ message }: { message: EmailMessage }) {
       {body && (
         <p style={{ ...textStyle(type.body), color: colors.fg, margin: 0, whiteSpace: "pre-wrap", overflowWrap: "anywhere", userSelect: "text" }}>{body}</p>
       )}
+      <DeliveryState status={message.delivery_status} />
     </article>
   );
+}
+
+/** An outgoing mail that has not reached its server says so; a sent or incoming one says nothing. */
+function DeliveryState({ status }: { status: EmailMessage["delivery_status"] }) {
+  const { colors, type } = useTheme();
+  const { dangerText } = useTextShades();
+  if (status === "queued") return <span style={{ ...textStyle(type.caption), color: colors.fgMuted }}>Wird gesendet …</span>;
+  if (status === "failed") {
+    return (
+      <span role="status" style={{ ...textStyle(type.caption), color: dangerText }}>
+        Nicht gesendet: Die E-Mail konnte nicht zugestellt werden.
+      </span>
+    );
+  }
+  return null;
 }

@@ -46,12 +46,16 @@ export function useThread(threadId: Id) {
   });
 }
 
+const QUEUED_RECHECK_MS = 10_000;
+
 export function useMessages(threadId: Id) {
   return useQuery({
     queryKey: emailKeys.messages(threadId),
     queryFn: () => fetchMessages(threadId as string),
     enabled: Boolean(threadId),
     meta: NOT_PERSISTED,
+    // A mail on its way is read again until its server has taken it or refused it.
+    refetchInterval: (query) => (query.state.data?.some((m) => m.delivery_status === "queued") ? QUEUED_RECHECK_MS : false),
   });
 }
 
