@@ -17,7 +17,7 @@ export {
 export { translateAuthError } from "./authErrors";
 export { useSignOut } from "./useSignOut";
 export { setRouteReplacer, SIGN_IN_ROUTE, type RouteReplacer } from "./navigation";
-export { NOT_PERSISTED, QUERY_CACHE_KEY, QUERY_PERSIST_MAX_AGE, queryClient, queryPersister, shouldPersistQuery } from "./queryClient";
+export { NOT_PERSISTED, QUERY_CACHE_KEY, QUERY_PERSIST_MAX_AGE, queryClient, queryPersister, shouldPersistQuery, type ForDisk } from "./queryClient";
 export { QueryCacheProvider } from "./QueryCacheProvider";
 export {
   createErrorTranslator,

@@ -45,10 +45,25 @@ export function asRestoredCopy(client: PersistedClient): PersistedClient {
   return { ...client, clientState: { ...withoutMutations(client).clientState, queries } };
 }
 
+/**
+ * A query whose data may carry text that must not lie on disk gives `meta.forDisk`, which returns
+ * the data as they may be stored (for example without mail text); the copy holds that instead.
+ */
+export type ForDisk = (data: unknown) => unknown;
+
+export function redactedForDisk(client: PersistedClient): PersistedClient {
+  const redact = (query: PersistedClient["clientState"]["queries"][number]) => {
+    const forDisk = query.meta?.forDisk;
+    if (typeof forDisk !== "function" || query.state.data === undefined) return query;
+    return { ...query, state: { ...query.state, data: (forDisk as ForDisk)(query.state.data) } };
+  };
+  return { ...client, clientState: { ...client.clientState, queries: client.clientState.queries.map(redact) } };
+}
+
 export function createQueryPersister(storage: Storage | undefined): Persister {
   const base = createSyncStoragePersister({ storage, key: QUERY_CACHE_KEY, throttleTime: QUERY_PERSIST_THROTTLE_MS });
   return {
-    persistClient: (client) => base.persistClient(withoutMutations(client)),
+    persistClient: (client) => base.persistClient(redactedForDisk(withoutMutations(client))),
     restoreClient: async () => {
       const restored = await base.restoreClient();
       return restored ? asRestoredCopy(restored) : restored;

@@ -1,5 +1,6 @@
 // Cached notifications, the unread count and push preferences, and the writes that change them.
 import { useInfiniteQuery, useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
+import type { ForDisk } from "../../backend";
 import { notificationKeys } from "./keys";
 import {
   fetchNotificationPreferences,
@@ -12,8 +13,20 @@ import {
 import { countAfterMark, markReadInPages, nextNotificationPage, type NotificationPages } from "./readMarks";
 import type { AppNotification } from "./types";
 
+/**
+ * Bodies of notifications may quote mail (a subject, a suggestion made from a mail), and mail text
+ * never lies on disk: the stored copy keeps the rows with their titles, the bodies come with the
+ * next read.
+ */
+export const notificationsForDisk: ForDisk = (data) => {
+  const pages = data as { pages?: AppNotification[][] } | undefined;
+  if (!pages || !Array.isArray(pages.pages)) return data;
+  return { ...pages, pages: pages.pages.map((page) => page.map((row) => ({ ...row, body: null }))) };
+};
+
 export function useNotifications(userId: string | null | undefined) {
   return useInfiniteQuery({
+    meta: { forDisk: notificationsForDisk },
     queryKey: notificationKeys.list(userId ?? ""),
     queryFn: ({ pageParam }) => fetchNotifications({ userId: userId as string, page: pageParam }),
     initialPageParam: 0,
