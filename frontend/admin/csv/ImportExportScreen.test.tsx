@@ -141,6 +141,15 @@ describe("picking a file", () => {
     screen.getByRole("button", { name: "CSV-Datei auswählen" });
   });
 
+  it("names the columns that no field takes before the import starts, and follows the mapping", async () => {
+    renderScreen();
+    await pick(FILE);
+    screen.getByText("Nicht übernommen: „PLZ“, „Notiz“");
+    fireEvent.click(screen.getByRole("button", { name: /^Website/ }));
+    fireEvent.click(within(screen.getByRole("dialog", { name: "Spalte wählen" })).getByRole("button", { name: "Notiz" }));
+    screen.getByText("Nicht übernommen: „PLZ“");
+  });
+
   it("names empty headers by their column", async () => {
     renderScreen();
     await pick("Firma;;Ort\nA;b;c\n");

@@ -27,12 +27,19 @@ export function columnName(headers: readonly string[], index: number): string {
   return headers[index] || `Spalte ${index + 1}`;
 }
 
+/** The file's columns that no field takes, in file order: their values are not imported. */
+export function ignoredColumns(headers: readonly string[], mapping: ImportMapping): number[] {
+  const used = new Set(Object.values(mapping));
+  return headers.map((_, index) => index).filter((index) => !used.has(index));
+}
+
 export function MappingView(props: MappingViewProps) {
   const { fileName, file, mapping, records, createLeads, hasWorkspace, onMappingChange, onCreateLeadsChange, onStart, onOtherFile } = props;
   const { colors, space, type } = useTheme();
   const { accentText } = useTextShades();
   const [choosing, setChoosing] = useState<ImportFieldKey | null>(null);
   const hasCompanyColumn = mapping.company !== undefined;
+  const ignored = ignoredColumns(file.headers, mapping);
   const options = useMemo(
     () => file.headers.map((_, index) => ({ value: String(index), label: columnName(file.headers, index) })),
     [file.headers],
@@ -69,6 +76,7 @@ export function MappingView(props: MappingViewProps) {
             );
           })}
         </Card>
+        {ignored.length > 0 && <Muted>{`Nicht übernommen: ${ignored.map((column) => `„${columnName(file.headers, column)}“`).join(", ")}`}</Muted>}
       </Section>
 
       {records.length > 0 && (

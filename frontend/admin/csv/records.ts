@@ -1,5 +1,6 @@
 // Data rows of a file turned into the companies and contacts to import.
 import type { ImportFieldKey, ImportMapping } from "./importFields";
+import { unguardFormula } from "./toCsv";
 
 export interface ImportContact {
   fullName: string;
@@ -30,7 +31,8 @@ export function toRecords(rows: readonly (readonly string[])[], mapping: ImportM
     const value = (key: ImportFieldKey): string | undefined => {
       const column = mapping[key];
       if (column === undefined) return undefined;
-      const text = cells[column]?.trim();
+      // Our own exports guard formula-like cells with an apostrophe; read back, the value is the original.
+      const text = unguardFormula(cells[column]?.trim() ?? "").trim();
       return text ? text : undefined;
     };
     const company = value("company");

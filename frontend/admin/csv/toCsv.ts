@@ -11,6 +11,17 @@ export function guardFormula(text: string): string {
   return FORMULA_START.test(text) && !PLAIN_NUMBER.test(text) ? `'${text}` : text;
 }
 
+/**
+ * The text a guarded cell stood for: an apostrophe that `guardFormula` would have put before the
+ * rest is taken off again, so an export read back in keeps "-Ost GmbH" as it was. An apostrophe that
+ * guards nothing (" 'Zur Linde'") is part of the text and stays.
+ */
+export function unguardFormula(text: string): string {
+  if (!text.startsWith("'")) return text;
+  const rest = text.slice(1);
+  return guardFormula(rest) === text ? rest : text;
+}
+
 /** One cell: empty for no value; quoted when it holds ";", a double quote or a line end. */
 export function csvCell(value: unknown): string {
   if (value === null || value === undefined) return "";

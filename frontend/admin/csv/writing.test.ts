@@ -4,7 +4,8 @@ import { parse as referenceParse } from "csv-parse/sync";
 import fc from "fast-check";
 import { describe, expect, it } from "vitest";
 import { parseCsv } from "./parseCsv";
-import { csvCell, germanShortDate, guardFormula, toCsv } from "./toCsv";
+import { toRecords } from "./records";
+import { csvCell, germanShortDate, guardFormula, toCsv, unguardFormula } from "./toCsv";
 
 describe("csvCell", () => {
   it.each<[string, unknown, string]>([
@@ -39,6 +40,30 @@ describe("csvCell", () => {
 
   it("guards only the start of a text", () => {
     expect(guardFormula("Summe =1+1")).toBe("Summe =1+1");
+  });
+});
+
+describe("unguardFormula", () => {
+  it.each<[string, string]>([
+    ["'-Ost GmbH", "-Ost GmbH"],
+    ["'@home", "@home"],
+    ["'-", "-"],
+    ["'=1+1", "=1+1"],
+    // An apostrophe that guards nothing is the text's own.
+    ["'Zur Linde'", "'Zur Linde'"],
+    ["'-12,5", "'-12,5"],
+    ["'+49 40 123", "'+49 40 123"],
+    ["-Ost GmbH", "-Ost GmbH"],
+    ["'", "'"],
+  ])("%j reads as %j", (text, original) => {
+    expect(unguardFormula(text)).toBe(original);
+  });
+
+  it("gives an import of an export the values that were exported", () => {
+    const names = ["-Ost GmbH", "@home", "-", "=Summe", "TSV Kiel", "'Zur Linde'", "+49 40 123"];
+    const text = toCsv(["Firma", "Ort"], names.map((name) => [name, "Kiel"]));
+    const [, ...rows] = parseCsv(text);
+    expect(toRecords(rows, { company: 0, city: 1 }).map((r) => r.company)).toEqual(names);
   });
 });
 
