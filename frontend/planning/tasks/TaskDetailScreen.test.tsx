@@ -3,7 +3,7 @@ import { cleanup, fireEvent, render, screen, within } from "@testing-library/rea
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { ToastProvider } from "../../ui/kit";
 import { emulateScrollAreaHeight } from "../../ui/kit/tests/testUtils";
-import { fakeBackend, jsonResponse } from "../../crm/screens/testing";
+import { installFakeFetch, jsonResponse } from "../../backend/testing/fakeFetch";
 import { TaskDetailScreen } from "./TaskDetailScreen";
 
 vi.mock("../../backend", async (importOriginal) => ({
@@ -46,7 +46,9 @@ const TASK = {
 };
 
 function show(ownerId: string | null) {
-  const backend = fakeBackend((url) => (url.pathname === "/rest/v1/tasks" ? jsonResponse({ ...TASK, primary_owner_id: ownerId }) : undefined));
+  const backend = installFakeFetch((url) =>
+    url.pathname === "/rest/v1/tasks" ? jsonResponse({ ...TASK, primary_owner_id: ownerId }) : jsonResponse([]),
+  );
   restore = backend.restore;
   restoreHeight = emulateScrollAreaHeight();
   render(

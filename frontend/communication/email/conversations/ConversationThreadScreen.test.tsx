@@ -120,7 +120,7 @@ describe("ConversationThreadScreen", { timeout: 30_000 }, () => {
   });
 
   it("tells an outgoing mail that is still on its way or was refused, and nothing for a sent one", async () => {
-    const outgoing = (id: string, body: string, status: string) => ({ ...message, id, body_text: body, sender_name: "Anna Albrecht", delivery_status: status });
+    const outgoing = (id: string, body: string, status: EmailMessage["delivery_status"]) => ({ ...message, id, body_text: body, sender_name: "Anna Albrecht", delivery_status: status });
     data.messages = [message, outgoing("m2", "Gern, bis Donnerstag.", "sent"), outgoing("m3", "Noch eine Frage.", "queued"), outgoing("m4", "Anbei die Liste.", "failed")];
     renderScreen();
     const history = await screen.findByRole("region", { name: "Verlauf" });
