@@ -204,6 +204,9 @@ test('create_invitation and revoke_invitation refuse with the team codes', async
     ['blank address', ada, { _email: '   ', _org_role_key: 'sales', _workspace_roles: ost }, 'invalid_bootstrap'],
     ['workspaces not a list', ada, { _email: 'x@test.rivo', _org_role_key: 'sales', _workspace_roles: { workspace_id: pruef.ost } }, 'invalid_bootstrap'],
     ['workspace id not a UUID', ada, { _email: 'x@test.rivo', _org_role_key: 'sales', _workspace_roles: [{ workspace_id: 'ost', role_key: 'sales' }] }, 'invalid_bootstrap'],
+    // Addresses a sign-up would refuse, so nobody could ever accept the invitation.
+    ...['123', '<b>fett</b>', 'x@test', '@test.rivo', 'x@', 'x y@test.rivo', 'x@test.rivo\n', 'x\t@test.rivo', `${'x'.repeat(250)}@t.de`]
+      .map((address) => [`address ${JSON.stringify(address)}`, ada, { _email: address, _org_role_key: 'sales', _workspace_roles: ost }, 'invalid_email_address']),
   ];
   for (const [name, client, args, code] of cases) {
     assert.equal(await refusal(client, 'create_invitation', args), code, name);
@@ -237,7 +240,8 @@ test('the role functions refuse by rank and permission, and change nothing when 
     [frieda, 'set_org_role', { _user_id: t, _role_key: 'viewer' }, 'invalid_bootstrap'],
     [ada, 'set_org_role', { _user_id: t, _role_key: 'chef' }, 'invalid_bootstrap'],
     [ada, 'set_org_role', { _user_id: pruef.ada, _role_key: 'sales' }, 'self_role_change_denied'],
-    [ada, 'set_org_role', { _user_id: pruef.otto, _role_key: 'admin' }, 'last_owner_protected'],
+    // Someone who may not act on an owner at all hears that, not that this is the last one.
+    [ada, 'set_org_role', { _user_id: pruef.otto, _role_key: 'admin' }, 'only_owner_manages_owner'],
     [otto, 'set_org_role', { _user_id: pruef.otto, _role_key: 'admin' }, 'last_owner_protected'],
     [ada, 'set_org_role', { _user_id: t, _role_key: 'owner' }, 'only_owner_manages_owner'],
     // set_workspace_role
@@ -262,7 +266,7 @@ test('the role functions refuse by rank and permission, and change nothing when 
     [mara, 'deactivate_member', { _user_id: t }, 'not_org_admin'],
     [ada, 'deactivate_member', { _user_id: ids.frieda }, 'invalid_bootstrap'],
     [ada, 'deactivate_member', { _user_id: pruef.ada }, 'self_role_change_denied'],
-    [ada, 'deactivate_member', { _user_id: pruef.otto }, 'last_owner_protected'],
+    [ada, 'deactivate_member', { _user_id: pruef.otto }, 'only_owner_manages_owner'],
     [otto, 'deactivate_member', { _user_id: pruef.otto }, 'last_owner_protected'],
   ];
   const who = new Map([[sven, 'sven'], [clara, 'clara'], [loner, 'loner'], [mara, 'mara'], [ada, 'ada'], [otto, 'otto'], [frieda, 'frieda'], [vera, 'vera']]);
@@ -341,4 +345,47 @@ test('deactivate_member ends access and sign-in, keeps the history readable', as
   assert.deepEqual([again.error?.status, again.error?.code, again.error?.message, again.data.session], [400, 'user_banned', 'User is disabled', null]);
   const guessed = await newClient().auth.signInWithPassword({ email, password: `${demoPassword}-falsch` });
   assert.deepEqual([guessed.error?.code, guessed.error?.message], ['invalid_credentials', 'Invalid login credentials']);
+});
+
+test('a deactivated member invited again signs in, accepts and is back', async () => {
+  const target = await member('sales', [pruef.ost, pruef.west]);
+  assert.equal(await refusal(ada, 'deactivate_member', { _user_id: target.id }), 'ok');
+  const locked = await newClient().auth.signInWithPassword({ email: target.email, password: demoPassword });
+  assert.equal(locked.error?.code, 'user_banned');
+
+  const again = await invite(ada, { _email: target.email, _org_role_key: 'viewer', _workspace_roles: roles([pruef.ost], 'viewer') });
+  assert.equal(again.ok, true);
+  assert.equal(mailsTo(target.email).at(-1).link, `belura://invite?token=${again.token}`);
+  const back = newClient();
+  const signIn = await back.auth.signInWithPassword({ email: target.email, password: demoPassword });
+  assert.equal(signIn.error, null, 'the invitation lifted the lock');
+  assert.deepEqual((await back.from('workspaces').select('id')).data, [], 'nothing readable before accepting');
+  assert.deepEqual((await back.rpc('accept_invitation', { _token: again.token })).data?.ok, true);
+
+  assert.deepEqual(await orgRow(target.id), { role_key: 'viewer', status: 'active' });
+  assert.deepEqual((await workspaceRows(target.id)).map((r) => [r.workspace_id, r.role_key, r.status]), [
+    [pruef.ost, 'sales', 'disabled'], [pruef.ost, 'viewer', 'active'], [pruef.west, 'sales', 'disabled'],
+  ]);
+  assert.deepEqual((await back.from('workspaces').select('id').order('id')).data, [{ id: pruef.ost }, { id: pruef.west }]);
+});
+
+test('accept_invitation refuses a user after 10 failed codes within an hour, parallel ones included', async () => {
+  const email = uniqueEmail('guesser');
+  const created = await invite(ada, { _email: email, _org_role_key: 'viewer', _workspace_roles: [] });
+  const guesser = await signUp(email);
+  const other = await signUp(uniqueEmail('bystander'));
+  const attempt = async (account, token) => {
+    const { data, error, status } = await account.client.rpc('accept_invitation', { _token: token });
+    return error ? `${status} ${error.message}` : data.ok ? 'ok' : data.error;
+  };
+  const wrong = (i) => `WRONG-${i}-${created.token}`;
+
+  const guesses = await Promise.all(Array.from({ length: 14 }, (_, i) => attempt(guesser, wrong(i))));
+  assert.deepEqual(guesses.toSorted(), [...Array(4).fill('429 over_request_rate_limit'), ...Array(10).fill('invitation_not_found')]);
+  assert.equal(await attempt(guesser, created.token), '429 over_request_rate_limit', 'the right code waits as well');
+  assert.equal(await attempt(other, wrong(99)), 'invitation_not_found', 'another user still tries');
+
+  adminSql(`UPDATE team_private.invitation_attempts SET window_start = window_start - interval '1 hour'
+             WHERE user_id = '${guesser.id}';`);
+  assert.equal(await attempt(guesser, created.token), 'ok', 'an hour later');
 });
