@@ -80,6 +80,29 @@ test('a delivered request becomes a conversation with summary, label and a task 
   assert.deepEqual(unseenUids(box), [1]);
 });
 
+test('a sender name on several lines arrives on one, and a mail nested too deep to read says so', async () => {
+  const box = newMailbox('zeilen');
+  const account = await connectAndSettle(anna, ids.nord, box);
+  deliver(box.address, rawMail({
+    from: '=?UTF-8?Q?Kai_K=C3=B6nig=0D=0ABcc=3A_x=40evil.example?= <kai.koenig@example.org>', to: box.address,
+    subject: 'Rückrufbitte', messageId: `name-${account}@example.org`,
+    body: 'Guten Tag,\r\n\r\nbitte rufen Sie mich zurück.\r\n\r\nViele Grüße',
+  }));
+  deliver(box.address, ['From: Tief <tief@example.org>', `To: ${box.address}`, 'Subject: Verschachtelt',
+    `Message-ID: <deep-${account}@example.org>`, 'MIME-Version: 1.0', 'Content-Type: text/html; charset=utf-8', '',
+    `${'<div>'.repeat(5000)}Bitte um Rückruf`].join('\r\n'));
+  assert.equal(fetchReport(await tick(), account).stored, 2);
+
+  const [named] = await rows('email_messages', 'message_id_header', `name-${account}@example.org`);
+  assert.equal(named.sender_name, 'Kai König Bcc: x@evil.example');
+  const [suggestion] = await rows('email_suggestions', 'thread_id', named.thread_id);
+  assert.equal(suggestion.sender_name, 'Kai König Bcc: x@evil.example');
+  assert.doesNotMatch(`${suggestion.title}${suggestion.summary}`, /[\r\n]/);
+
+  const [deep] = await rows('email_messages', 'message_id_header', `deep-${account}@example.org`);
+  assert.equal(deep.body_text, 'Diese Nachricht konnte nicht vollständig gelesen werden: sie ist zu tief verschachtelt.');
+});
+
 test('replies join their conversation by In-Reply-To and References, in any order of arrival', async () => {
   const box = newMailbox('thread');
   const account = await connect(anna, ids.nord, box);

@@ -1,10 +1,13 @@
 // libFuzzer target: an upload (first line the Content-Type header, the rest the body) must be read
-// or refused cleanly, and the bytes read must lie inside the body.
+// or refused cleanly, and the bytes read must lie inside the body. The part's type, when it parses
+// as a media type, must write out in a form that parses back to itself and holds no comma.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
+#include "media_type.h"
 #include "storage_upload_body.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -20,5 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       (bytes.data() < body.data() || bytes.data() + bytes.size() > body.data() + body.size())) {
     std::abort();
   }
+  const auto type = rivo::backend::parseMediaType(upload.value().contentType);
+  if (!type) return 0;
+  const std::string written = type.value().text();
+  const auto again = rivo::backend::parseMediaType(written);
+  if (!again || again.value().text() != written || written.find(',') != std::string::npos)
+    std::abort();
   return 0;
 }

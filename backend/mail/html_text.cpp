@@ -118,17 +118,30 @@ struct DocFree {
   void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
 };
 
+struct ContextFree {
+  void operator()(htmlParserCtxt* c) const { htmlFreeParserCtxt(c); }
+};
+
 }  // namespace
 
 std::string htmlToText(std::string_view html) {
+  return readHtmlText(html).text;
+}
+
+HtmlText readHtmlText(std::string_view html) {
   if (html.empty() || html.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
     return {};
   }
-  std::unique_ptr<xmlDoc, DocFree> doc(
-      htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, "UTF-8",
-                     HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
-                         HTML_PARSE_NONET | HTML_PARSE_COMPACT));
-  if (!doc) return {};
+  std::unique_ptr<htmlParserCtxt, ContextFree> context(htmlNewParserCtxt());
+  if (!context) return {};
+  std::unique_ptr<xmlDoc, DocFree> doc(htmlCtxtReadMemory(
+      context.get(), html.data(), static_cast<int>(html.size()), nullptr, "UTF-8",
+      HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET |
+          HTML_PARSE_COMPACT));
+  // Past its depth limit the parser halts with an internal error and keeps what it had.
+  const bool halted = context->instate == XML_PARSER_EOF && context->disableSAX != 0;
+  const bool complete = !(halted && context->errNo == XML_ERR_INTERNAL_ERROR);
+  if (!doc) return {{}, complete};
   TextBuilder b;
   // Walks the tree without recursion, so deep nesting cannot exhaust the stack.
   const xmlNode* root = xmlDocGetRootElement(doc.get());
@@ -147,7 +160,7 @@ std::string htmlToText(std::string_view html) {
     }
     n = n == root ? nullptr : n->next;
   }
-  return b.finish();
+  return {b.finish(), complete};
 }
 
 }  // namespace rivo::mail

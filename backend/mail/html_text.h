@@ -8,4 +8,11 @@ namespace rivo::mail {
 
 std::string htmlToText(std::string_view html);
 
+struct HtmlText {
+  std::string text;
+  // False when the parser stopped at its nesting limit and the rest of the markup was dropped.
+  bool complete = true;
+};
+HtmlText readHtmlText(std::string_view html);
+
 }  // namespace rivo::mail

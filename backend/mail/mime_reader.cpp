@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
+#include <vector>
 
+#include "german_text.h"
 #include "glib_ptr.h"
 #include "html_text.h"
 
@@ -32,7 +35,8 @@ void appendAddresses(InternetAddressList* list, std::vector<MailAddress>& out, i
     if (INTERNET_ADDRESS_IS_MAILBOX(ia)) {
       const char* addr = internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(ia));
       if (addr != nullptr && *addr != '\0') {
-        out.push_back({text(internet_address_get_name(ia)), text(addr)});
+        // A display name is one line, as a subject is: it goes into titles and headers.
+        out.push_back({oneLine(text(internet_address_get_name(ia))), text(addr)});
       }
     } else if (INTERNET_ADDRESS_IS_GROUP(ia)) {
       appendAddresses(internet_address_group_get_members(INTERNET_ADDRESS_GROUP(ia)), out,
@@ -55,21 +59,48 @@ std::vector<std::string> messageIds(const std::string& value) {
   return out;
 }
 
+// Deeper than any mail program nests; GMime itself gives up (silently) at 1024.
+constexpr int kMaxPartDepth = 100;
+
 struct BodyParts {
   std::string plain;
   std::string html;
+  bool tooDeep = false;  // parts below kMaxPartDepth were not read
 };
 
-void collectBody(GMimeObject* /*parent*/, GMimeObject* part, gpointer data) {
-  auto* body = static_cast<BodyParts*>(data);
+void readTextPart(GMimeObject* part, BodyParts& body) {
   if (!GMIME_IS_TEXT_PART(part) || g_mime_part_is_attachment(GMIME_PART(part))) return;
   GMimeContentType* type = g_mime_object_get_content_type(part);
   const bool plain = g_mime_content_type_is_type(type, "text", "plain");
   const bool html = g_mime_content_type_is_type(type, "text", "html");
-  if ((plain && !body->plain.empty()) || (html && !body->html.empty()) || (!plain && !html)) return;
+  if ((plain && !body.plain.empty()) || (html && !body.html.empty()) || (!plain && !html)) return;
   GCharPtr decoded(g_mime_text_part_get_text(GMIME_TEXT_PART(part)));
   if (!decoded) return;
-  (plain ? body->plain : body->html) = cleanUtf8(decoded.get());
+  (plain ? body.plain : body.html) = cleanUtf8(decoded.get());
+}
+
+// The first text/plain and text/html parts in reading order, without recursion.
+BodyParts collectBody(GMimeObject* root) {
+  BodyParts body;
+  std::vector<std::pair<GMimeObject*, int>> pending;
+  if (root != nullptr) pending.emplace_back(root, 0);
+  while (!pending.empty()) {
+    const auto [part, depth] = pending.back();
+    pending.pop_back();
+    if (!GMIME_IS_MULTIPART(part)) {
+      readTextPart(part, body);
+      continue;
+    }
+    auto* multipart = GMIME_MULTIPART(part);
+    const int n = g_mime_multipart_get_count(multipart);
+    if (n > 0 && depth >= kMaxPartDepth) {
+      body.tooDeep = true;
+      continue;
+    }
+    for (int i = n - 1; i >= 0; --i)
+      pending.emplace_back(g_mime_multipart_get_part(multipart, i), depth + 1);
+  }
+  return body;
 }
 
 std::string contentHashId(std::string_view raw) {
@@ -134,9 +165,20 @@ ParsedMail readMime(std::string_view raw) {
     mail.sentAt = g_date_time_to_unix(date);
   }
 
-  BodyParts body;
-  g_mime_message_foreach(message.get(), collectBody, &body);
-  mail.bodyText = normalisedLines(!body.plain.empty() ? body.plain : htmlToText(body.html));
+  const BodyParts body = collectBody(g_mime_message_get_mime_part(message.get()));
+  bool complete = !body.tooDeep;
+  std::string readable = body.plain;
+  if (readable.empty()) {
+    HtmlText html = readHtmlText(body.html);
+    readable = std::move(html.text);
+    complete = complete && html.complete;
+  }
+  mail.bodyText = normalisedLines(readable);
+  // Otherwise the conversation would show an empty mail with no hint why.
+  if (!complete) {
+    mail.bodyText += mail.bodyText.empty() ? "" : "\n\n";
+    mail.bodyText += kUnreadableNestingNote;
+  }
 
   mail.bulk.listUnsubscribe = header(object, "List-Unsubscribe");
   mail.bulk.listId = header(object, "List-Id");

@@ -8,6 +8,11 @@
 
 namespace rivo::mail {
 
+// What a body says, alone or after the text that could be read, when its parts or its HTML nest
+// deeper than they are read.
+inline constexpr std::string_view kUnreadableNestingNote =
+    "Diese Nachricht konnte nicht vollständig gelesen werden: sie ist zu tief verschachtelt.";
+
 // Never fails: what cannot be read stays empty. A message without Message-ID gets one made from
 // its content, so a second fetch of it is still recognised.
 ParsedMail readMime(std::string_view raw);

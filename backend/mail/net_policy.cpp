@@ -1,10 +1,13 @@
 #include "net_policy.h"
 
+#include <arpa/inet.h>
 #include <netinet/in.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "rivo/ascii.h"
 
@@ -18,7 +21,80 @@ bool validLabel(const std::string& label) {
                      [](unsigned char c) { return std::isalnum(c) != 0 || c == '-'; });
 }
 
+// Four decimal octets without leading zeros (which some parsers read as octal).
+bool dottedQuad(const std::string& host) {
+  in_addr parsed{};
+  if (inet_pton(AF_INET, host.c_str(), &parsed) != 1) return false;
+  char written[INET_ADDRSTRLEN] = {};
+  return inet_ntop(AF_INET, &parsed, written, sizeof written) != nullptr && host == written;
+}
+
+std::optional<in6_addr> bracketedIpv6(const std::string& host) {
+  if (host.size() < 4 || host.front() != '[' || host.back() != ']') return std::nullopt;
+  in6_addr parsed{};
+  if (inet_pton(AF_INET6, host.substr(1, host.size() - 2).c_str(), &parsed) != 1)
+    return std::nullopt;
+  return parsed;
+}
+
+bool privateIpv4(std::uint32_t a) {
+  return (a >> 24) == 10 || (a >> 20) == 0xAC1 || (a >> 16) == 0xC0A8 ||
+         (a >> 22) == (100u << 2 | 1u);  // 10/8, 172.16/12, 192.168/16, 100.64/10
+}
+
+bool localIpv4(std::uint32_t a) {
+  return (a >> 24) == 127 || (a >> 24) == 0 || (a >> 16) == 0xA9FE;  // 127/8, 0/8, 169.254/16
+}
+
 }  // namespace
+
+bool validMailServerHost(const std::string& host) {
+  if (dottedQuad(host) || bracketedIpv6(host)) return true;
+  if (!validHost(host) || host.front() == '[') return false;
+  std::string name = ascii::toLower(host);
+  if (name.back() == '.') name.pop_back();
+  if (name == "localhost") return true;
+  const auto lastDot = name.rfind('.');
+  if (lastDot == std::string::npos) return false;
+  const std::string last = name.substr(lastDot + 1);
+  return !std::all_of(last.begin(), last.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+bool isPrivateAddress(const sockaddr* address) {
+  if (address->sa_family == AF_INET) {
+    const auto* in = reinterpret_cast<const sockaddr_in*>(address);
+    return privateIpv4(ntohl(in->sin_addr.s_addr));
+  }
+  if (address->sa_family == AF_INET6) {
+    const auto* in6 = reinterpret_cast<const sockaddr_in6*>(address);
+    const auto& b = in6->sin6_addr.s6_addr;
+    if ((b[0] & 0xFE) == 0xFC) return true;  // fc00::/7, unique local
+    if (IN6_IS_ADDR_V4MAPPED(&in6->sin6_addr)) {
+      return privateIpv4(static_cast<std::uint32_t>(b[12]) << 24 |
+                         static_cast<std::uint32_t>(b[13]) << 16 |
+                         static_cast<std::uint32_t>(b[14]) << 8 | b[15]);
+    }
+  }
+  return false;
+}
+
+bool isLocalOrPrivateLiteral(const std::string& host) {
+  if (dottedQuad(host)) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    inet_pton(AF_INET, host.c_str(), &a.sin_addr);
+    const auto* address = reinterpret_cast<const sockaddr*>(&a);
+    return isLocalAddress(address) || isPrivateAddress(address);
+  }
+  if (const auto v6 = bracketedIpv6(host)) {
+    sockaddr_in6 a{};
+    a.sin6_family = AF_INET6;
+    a.sin6_addr = *v6;
+    const auto* address = reinterpret_cast<const sockaddr*>(&a);
+    return isLocalAddress(address) || isPrivateAddress(address);
+  }
+  return false;
+}
 
 bool validHost(const std::string& host) {
   if (host.empty() || host.size() > 253) return false;
@@ -53,8 +129,7 @@ bool isLoopbackName(const std::string& host) {
 bool isLocalAddress(const sockaddr* address) {
   if (address->sa_family == AF_INET) {
     const auto* in = reinterpret_cast<const sockaddr_in*>(address);
-    const std::uint32_t a = ntohl(in->sin_addr.s_addr);
-    return (a >> 24) == 127 || (a >> 24) == 0 || (a >> 16) == 0xA9FE;  // 127/8, 0/8, 169.254/16
+    return localIpv4(ntohl(in->sin_addr.s_addr));
   }
   if (address->sa_family == AF_INET6) {
     const auto* in6 = reinterpret_cast<const sockaddr_in6*>(address);
@@ -72,10 +147,13 @@ bool isLocalAddress(const sockaddr* address) {
 }
 
 Outcome<ImapEndpoint> imapEndpoint(const std::string& host, int port, const NetPolicy& policy) {
-  if (!validHost(host)) return MailFailure{"invalid_host", "not a host name: " + host};
+  if (!validMailServerHost(host)) return MailFailure{"invalid_host", "not a host name: " + host};
   const bool loopback = isLoopbackName(host);
   if (loopback && !policy.allowLoopback) {
     return MailFailure{"host_not_allowed", host + " is this machine"};
+  }
+  if (!policy.allowLoopback && isLocalOrPrivateLiteral(host)) {
+    return MailFailure{"host_not_allowed", host + " is in a local or private network"};
   }
   if (port == 993 || (loopback && port != 143 && port > 0 && port < 65536)) {
     return ImapEndpoint{"imaps://" + host + ":" + std::to_string(port) + "/", false};

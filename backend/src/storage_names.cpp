@@ -1,6 +1,5 @@
 #include "storage_names.h"
 
-#include "rivo/ascii.h"
 #include "rivo/percent_decoding.h"
 #include "rivo/utf8.h"
 
@@ -36,14 +35,6 @@ std::optional<std::string> objectNameProblem(std::string_view name) {
   return std::nullopt;
 }
 
-bool isAcceptableMimeType(std::string_view type) {
-  if (type.empty() || type.size() > 255 || type.find('/') == std::string_view::npos) return false;
-  for (char c : type) {
-    if (c < 0x20 || c > 0x7E) return false;
-  }
-  return true;
-}
-
 namespace {
 std::string disposition(std::string_view kind, std::string_view name) {
   const auto slash = name.rfind('/');
@@ -76,18 +67,31 @@ std::string attachmentDisposition(std::string_view name) {
   return disposition("attachment", name);
 }
 
-bool isInlineSafeType(std::string_view mimeType) {
-  std::string type;
-  for (char c : mimeType.substr(0, mimeType.find(';'))) {
-    if (c != ' ' && c != '\t') type += ascii::toLower(c);
-  }
+bool isInlineSafeType(const MediaType& type) {
   static constexpr std::string_view kExact[] = {"image/png",       "image/jpeg", "image/gif",
                                                 "image/webp",      "image/avif", "image/bmp",
                                                 "application/pdf", "text/plain"};
+  const std::string essence = type.essence();
   for (auto t : kExact) {
-    if (type == t) return true;
+    if (essence == t) return true;
   }
-  return type.rfind("audio/", 0) == 0 || type.rfind("video/", 0) == 0;
+  return type.type == "audio" || type.type == "video";
+}
+
+bool isInlineSafeType(std::string_view storedType) {
+  const auto parsed = parseMediaType(storedType);
+  return parsed && isInlineSafeType(parsed.value());
+}
+
+bool isAcceptableMimeType(std::string_view type) {
+  return parseMediaType(type).ok();
+}
+
+ServedType servedType(std::string_view storedType) {
+  const auto parsed = parseMediaType(storedType);
+  if (!parsed) return {"application/octet-stream", false, true};
+  const MediaType& type = parsed.value();
+  return {type.text(), isInlineSafeType(type), type.essence() != "application/pdf"};
 }
 
 }  // namespace rivo::backend

@@ -136,8 +136,13 @@ HttpResponse StorageService::upload(const HttpRequest& request, const Identity& 
   auto body = readUploadBody(request.header("content-type"), request.body);
   if (!body) return storageError(400, "InvalidRequest", "Invalid upload body: " + body.error());
   const UploadBody& upload = body.value();
-  if (!isAcceptableMimeType(upload.contentType))
-    return storageError(400, "InvalidMimeType", "Invalid content type of the upload");
+  // Stored in its one written form, so that what is served is exactly what was checked.
+  const auto mediaType = parseMediaType(upload.contentType);
+  if (!mediaType) {
+    return storageError(400, "InvalidMimeType",
+                        "Invalid content type of the upload: " + mediaType.error());
+  }
+  const std::string contentType = mediaType.value().text();
 
   const Params where{target.bucket, target.name};
   auto checked = rest_.runAs(
@@ -164,8 +169,7 @@ HttpResponse StorageService::upload(const HttpRequest& request, const Identity& 
       {{"INSERT INTO storage.objects (id, bucket_id, name, owner, workspace_id, size_bytes, "
         "mime_type) VALUES ($1::uuid, $2, $3, auth.uid(), split_part($3, '/', 1)::uuid, "
         "$4::bigint, $5)",
-        {id, target.bucket, target.name, std::to_string(upload.bytes.size()),
-         upload.contentType}}});
+        {id, target.bucket, target.name, std::to_string(upload.bytes.size()), contentType}}});
   if (auto* e = std::get_if<PgError>(&inserted)) {
     if (auto removed = files_.remove(id); !removed)
       std::cerr << "storage: " << removed.error() << "\n";
@@ -271,15 +275,16 @@ HttpResponse StorageService::serveSigned(const HttpRequest& request,
   }
   // Only types that cannot run script are shown on the gateway's origin; the rest is a download,
   // and nothing it contains may run or load anything (a PDF viewer needs to run, so it is exempt).
-  const std::string type = row.text(0, 1);
-  const bool showable = isInlineSafeType(type);
-  HttpResponse out{200,
-                   {{"Content-Type", type},
-                    {"Content-Disposition", showable ? inlineDisposition(target.name)
-                                                     : attachmentDisposition(target.name)},
-                    {"X-Content-Type-Options", "nosniff"}},
-                   std::move(bytes.value())};
-  if (type.rfind("application/pdf", 0) != 0)
+  // Decided again from the stored text: rows older than the upload check may hold anything.
+  const ServedType served = servedType(row.text(0, 1));
+  HttpResponse out{
+      200,
+      {{"Content-Type", served.contentType},
+       {"Content-Disposition",
+        served.shownInline ? inlineDisposition(target.name) : attachmentDisposition(target.name)},
+       {"X-Content-Type-Options", "nosniff"}},
+      std::move(bytes.value())};
+  if (served.sandboxed)
     out.headers.push_back({"Content-Security-Policy", "default-src 'none'; sandbox"});
   return out;
 }

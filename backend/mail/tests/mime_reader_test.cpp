@@ -125,5 +125,76 @@ TEST(MimeReader, ReadsTheHeadersOfBulkMail) {
   EXPECT_EQ(m.bulk.returnPath, "<>");
 }
 
+TEST(MimeReader, DisplayNamesAreOneLineAsSubjectsAre) {
+  const struct {
+    const char* from;
+    const char* name;
+  } cases[] = {
+      {"=?UTF-8?Q?Eve=0D=0ABcc=3A_x=40evil.example?= <eve@kunde.example>",
+       "Eve Bcc: x@evil.example"},
+      {"=?UTF-8?B?SsO8cmdlbgoKTcO8bGxlcg==?= <j@kunde.example>", "Jürgen Müller"},
+      {"\"Anna\tvom  Vertrieb \" <anna@kunde.example>", "Anna vom Vertrieb"},
+      {"=?UTF-8?Q?=0D=0A?= <leer@kunde.example>", ""},
+  };
+  for (const auto& c : cases) {
+    const auto m = readMime(std::string("From: ") + c.from + "\r\nTo: " + c.from +
+                            "\r\nSubject: x\r\n\r\nText");
+    EXPECT_EQ(m.from.name, c.name) << c.from;
+    ASSERT_EQ(m.to.size(), 1u) << c.from;
+    EXPECT_EQ(m.to[0].name, c.name) << c.from;
+  }
+}
+
+std::string message(const std::string& part) {
+  return kHead + "MIME-Version: 1.0\r\n" + part;
+}
+
+// A part of `depth` multiparts one inside the other, `inner` at the bottom.
+std::string nestedParts(int depth, const std::string& inner) {
+  std::string raw;
+  for (int i = 0; i < depth; ++i) {
+    raw += "Content-Type: multipart/mixed; boundary=\"b" + std::to_string(i) + "\"\r\n\r\n--b" +
+           std::to_string(i) + "\r\n";
+  }
+  raw += inner;
+  for (int i = depth - 1; i >= 0; --i) raw += "\r\n--b" + std::to_string(i) + "--\r\n";
+  return raw;
+}
+
+std::string nestedDivs(int depth) {
+  std::string html;
+  for (int i = 0; i < depth; ++i) html += "<div>";
+  return html + "tief";
+}
+
+TEST(MimeReader, TooDeepANestingIsToldInTheBody) {
+  const std::string note(kUnreadableNestingNote);
+  const std::string plain = "Content-Type: text/plain\r\n\r\nHallo tief";
+  const std::string html = "Content-Type: text/html\r\n\r\n";
+  const struct {
+    const char* name;
+    std::string raw;
+    std::string body;
+  } cases[] = {
+      {"parts_50_deep", message(nestedParts(50, plain)), "Hallo tief"},
+      {"parts_150_deep", message(nestedParts(150, plain)), note},
+      {"parts_beyond_gmime", message(nestedParts(1500, plain)), note},
+      {"text_above_deep_parts",
+       message("Content-Type: multipart/mixed; boundary=top\r\n\r\n"
+               "--top\r\nContent-Type: text/plain\r\n\r\nOben\r\n--top\r\n" +
+               nestedParts(120, plain) + "\r\n--top--\r\n"),
+       "Oben\n\n" + note},
+      {"html_200_deep", message(html + nestedDivs(200)), "tief"},
+      {"html_300_deep", message(html + nestedDivs(300)), note},
+      {"html_100000_deep", message(html + nestedDivs(100000)), note},
+      {"html_text_before_deep", message(html + "<p>Vorher</p>" + nestedDivs(300)),
+       "Vorher\n\n" + note},
+      {"html_deep_in_parts", message(nestedParts(3, html + nestedDivs(400))), note},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(readMime(c.raw).bodyText, c.body) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace rivo::mail
