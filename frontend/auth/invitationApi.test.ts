@@ -35,6 +35,7 @@ describe("translateInvitationError", () => {
     ["invitation_not_found", "Diese Einladung wurde nicht gefunden."],
     ["invitation_accepted", "Diese Einladung wurde bereits eingelöst."],
     ["invitation_revoked", "Diese Einladung wurde zurückgezogen."],
+    ["over_request_rate_limit", "Zu viele Versuche. Bitte warte einen Moment und versuche es erneut."],
     ["etwas anderes", "Die Einladung konnte nicht eingelöst werden."],
   ])("%s", (code, text) => {
     expect(translateInvitationError(code)).toBe(text);

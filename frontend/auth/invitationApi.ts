@@ -14,6 +14,8 @@ export const translateInvitationError = createErrorTranslator(
     invitation_accepted: "Diese Einladung wurde bereits eingelöst.",
     invitation_revoked: "Diese Einladung wurde zurückgezogen.",
     email_mismatch: "Diese Einladung ist für eine andere E-Mail-Adresse bestimmt. Melde dich mit der eingeladenen Adresse an.",
+    // Guessing codes is throttled per user.
+    over_request_rate_limit: "Zu viele Versuche. Bitte warte einen Moment und versuche es erneut.",
   },
   "Die Einladung konnte nicht eingelöst werden.",
 );

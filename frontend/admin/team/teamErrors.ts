@@ -13,6 +13,8 @@ export const TEAM_ERROR_TEXTS = {
   cannot_modify_higher_role: "Diese Person hat eine höhere Rolle als du — das kannst du nicht ändern.",
   last_owner_protected: "Der letzte Inhaber kann nicht entfernt oder deaktiviert werden.",
   not_allowed_to_manage_workspace_members: "Du darfst die Mitglieder dieses Arbeitsbereichs nicht verwalten.",
+  // The backend refuses an invitation to something that is no e-mail address; the form sends any text.
+  invalid_email_address: "Bitte eine gültige E-Mail-Adresse eingeben.",
 } as const;
 
 export const translateTeamError = createErrorTranslator(TEAM_ERROR_TEXTS);

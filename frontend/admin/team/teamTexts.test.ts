@@ -18,13 +18,14 @@ describe("translateTeamError", () => {
     ["first table code wins", "self_role_change_denied, permission_denied", TEAM_ERROR_TEXTS.permission_denied],
     ["only_owner_* are told apart", "only_owner_invites_owner", TEAM_ERROR_TEXTS.only_owner_invites_owner],
     ["unknown code", "invitation_expired", DEFAULT_ERROR_FALLBACK],
+    ["an invitation to no address", "invalid_email_address", "Bitte eine gültige E-Mail-Adresse eingeben."],
     ["code in upper case is no code", "PERMISSION_DENIED", DEFAULT_ERROR_FALLBACK],
   ])("%s", (_name, message, expected) => {
     expect(translateTeamError(message)).toBe(expected);
   });
 
-  it("has a German text for each of the eleven codes", () => {
-    expect(Object.keys(TEAM_ERROR_TEXTS)).toHaveLength(11);
+  it("has a German text for each of the twelve codes", () => {
+    expect(Object.keys(TEAM_ERROR_TEXTS)).toHaveLength(12);
     for (const [code, text] of Object.entries(TEAM_ERROR_TEXTS)) expect(translateTeamError(code)).toBe(text);
   });
 });
