@@ -76,9 +76,10 @@ BEGIN
                  '2201-01-01 00:00:00+00', p_column, p_table || '.' || p_column);
 END $$;
 
--- Names and titles: a few hundred characters; descriptions and notes: 50,000 (a long dictated
--- note); a document's summary: 100,000 (the AI service's summaries of long files); addresses as
--- their standards allow (e-mail 320, web addresses 2,048); push-token fields: short.
+-- Names and titles: a few hundred characters; descriptions: 50,000 (a long dictated note); a
+-- document's summary: 100,000 (the AI service's summaries of long files), and so the timeline's
+-- texts, which repeat it; addresses as their standards allow (e-mail 320, web addresses 2,048);
+-- push-token fields: short.
 CALL value_checks.limit_text('tasks', 'title', 500);
 CALL value_checks.limit_text('tasks', 'description', 50000);
 CALL value_checks.limit_date('tasks', 'due_at');
@@ -98,9 +99,12 @@ CALL value_checks.limit_text('companies', 'website', 2048);
 CALL value_checks.limit_text('companies', 'league', 200);
 CALL value_checks.limit_text('companies', 'company_type', 200);
 
-CALL value_checks.limit_text('contacts', 'full_name', 500);
-CALL value_checks.limit_text('contacts', 'first_name', 200);
-CALL value_checks.limit_text('contacts', 'last_name', 200);
+-- A person's name stays well below a title's limit, since titles are made of it ("Anfrage von …
+-- beantworten" of a task the mail runner creates on its own). First and last name may each be as
+-- long as the full name they are split from.
+CALL value_checks.limit_text('contacts', 'full_name', 300);
+CALL value_checks.limit_text('contacts', 'first_name', 300);
+CALL value_checks.limit_text('contacts', 'last_name', 300);
 CALL value_checks.limit_text('contacts', 'job_title', 200);
 CALL value_checks.limit_text('contacts', 'business_email', 320);
 CALL value_checks.limit_text('contacts', 'business_phone', 100);
@@ -112,7 +116,7 @@ CALL value_checks.limit_text('leads', 'next_action', 500);
 CALL value_checks.limit_date('leads', 'next_action_at');
 
 CALL value_checks.limit_text('lead_activities', 'title', 500);
-CALL value_checks.limit_text('lead_activities', 'description', 50000);
+CALL value_checks.limit_text('lead_activities', 'description', 100000);
 
 CALL value_checks.limit_text('documents', 'storage_path', 1024);
 CALL value_checks.limit_text('documents', 'file_name', 500);
