@@ -61,6 +61,7 @@ const char* kindOf(const nlohmann::json& value) {
 
 // Whether a non-null value fits a scalar (non-array) type.
 bool fitsScalar(const nlohmann::json& value, std::string_view type) {
+  if (type == "json" || type == "jsonb") return true;
   if (isTextType(type)) return value.is_string();
   return !value.is_object() && !value.is_array();
 }
@@ -69,7 +70,7 @@ bool fitsScalar(const nlohmann::json& value, std::string_view type) {
 
 std::optional<std::string> argumentTypeMismatch(const nlohmann::json& value,
                                                 std::string_view pgType) {
-  if (value.is_null() || pgType == "json" || pgType == "jsonb") return std::nullopt;
+  if (value.is_null()) return std::nullopt;
   const bool isArrayType = pgType.size() > 2 && pgType.substr(pgType.size() - 2) == "[]";
   if (isArrayType) {
     const std::string_view element = pgType.substr(0, pgType.size() - 2);

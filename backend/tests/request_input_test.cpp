@@ -70,6 +70,7 @@ TEST(JsonBody, FunctionArgumentsOfTheWrongJsonTypeAreNamed) {
       {R"([1])", "text[]", "an array holding a number"},
       {R"([1,"2"])", "integer[]", std::nullopt},
       {R"([[1]])", "integer[]", "an array holding an array"},
+      {R"([{"a":1},2])", "jsonb[]", std::nullopt},
       {"{}", "text[]", "an object"},
   };
   for (const auto& c : cases) {
