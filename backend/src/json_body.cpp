@@ -1,5 +1,7 @@
 #include "json_body.h"
 
+#include <array>
+
 namespace rivo::backend {
 
 std::size_t jsonNestingDepth(std::string_view text, std::size_t limit) {
@@ -36,6 +38,52 @@ Result<nlohmann::json> parseJsonText(std::string_view text, std::size_t maxDepth
   auto value = nlohmann::json::parse(text, nullptr, false);
   if (value.is_discarded()) return Error{"malformed JSON"};
   return value;
+}
+
+namespace {
+
+bool isTextType(std::string_view type) {
+  constexpr std::array<std::string_view, 5> kTextTypes = {"text", "character varying", "character",
+                                                          "citext", "name"};
+  for (const auto t : kTextTypes) {
+    if (type == t) return true;
+  }
+  return false;
+}
+
+const char* kindOf(const nlohmann::json& value) {
+  if (value.is_object()) return "an object";
+  if (value.is_array()) return "an array";
+  if (value.is_boolean()) return "a boolean";
+  if (value.is_number()) return "a number";
+  return "a string";
+}
+
+// Whether a non-null value fits a scalar (non-array) type.
+bool fitsScalar(const nlohmann::json& value, std::string_view type) {
+  if (type == "json" || type == "jsonb") return true;
+  if (isTextType(type)) return value.is_string();
+  return !value.is_object() && !value.is_array();
+}
+
+}  // namespace
+
+std::optional<std::string> argumentTypeMismatch(const nlohmann::json& value,
+                                                std::string_view pgType) {
+  if (value.is_null()) return std::nullopt;
+  const bool isArrayType = pgType.size() > 2 && pgType.substr(pgType.size() - 2) == "[]";
+  if (isArrayType) {
+    const std::string_view element = pgType.substr(0, pgType.size() - 2);
+    if (value.is_string()) return std::nullopt;  // PostgreSQL's own array text, such as "{a,b}"
+    if (!value.is_array()) return std::string(kindOf(value));
+    for (const auto& item : value) {
+      if (!item.is_null() && !fitsScalar(item, element))
+        return std::string("an array holding ") + kindOf(item);
+    }
+    return std::nullopt;
+  }
+  if (fitsScalar(value, pgType)) return std::nullopt;
+  return std::string(kindOf(value));
 }
 
 }  // namespace rivo::backend

@@ -81,6 +81,14 @@ ApiError fromPgError(const PgError& e, bool signedIn) {
                     internal ? "Internal database error" : "The database is unavailable", "", ""};
   }
   const std::string& s = e.sqlstate;
+  // The limits of stored values (lengths, dates) answer with their bare code, as functions' own
+  // refusals do; a date PostgreSQL cannot read at all is answered alike.
+  if ((s == "22001" && e.message == "value_too_long") ||
+      (s == "22008" && e.message == "invalid_date")) {
+    return ApiError{400, e.message, e.message, e.detail, e.hint};
+  }
+  if (s == "22007" || s == "22008")
+    return ApiError{400, "invalid_date", "invalid_date", e.message, ""};
   if (s == "P0001" || s.rfind("22", 0) == 0 || s.rfind("42", 0) == 0 || s == "23502" ||
       s == "23514") {
     out.status = 400;
@@ -368,6 +376,14 @@ HttpResponse RestService::call(const HttpRequest& request, const Identity& ident
     }
   }
   if (chosen == nullptr) return errorResponse(notFound);
+  // A value of the wrong JSON type would otherwise reach the function as its text ({} as "{}").
+  for (const auto& a : chosen->args) {
+    if (!args.contains(a.name)) continue;
+    if (auto mismatch = argumentTypeMismatch(args[a.name], a.type)) {
+      return errorResponse({400, "invalid_parameter_type", "invalid_parameter_type",
+                            "Argument " + a.name + " takes " + a.type + ", not " + *mismatch, ""});
+    }
+  }
   if (auto refused = sealArguments(function, args, secrets_)) return errorResponse(*refused);
 
   Params params;

@@ -42,6 +42,43 @@ TEST(JsonBody, RefusesNestingPastTheLimitBeforeParsing) {
   }
 }
 
+TEST(JsonBody, FunctionArgumentsOfTheWrongJsonTypeAreNamed) {
+  struct Case {
+    const char* value;
+    const char* type;
+    std::optional<std::string> mismatch;
+  };
+  const Case cases[] = {
+      {R"("a")", "text", std::nullopt},
+      {"null", "text", std::nullopt},
+      {"{}", "text", "an object"},
+      {"[]", "character varying", "an array"},
+      {"12", "text", "a number"},
+      {"true", "citext", "a boolean"},
+      // Other types read numbers, booleans and strings themselves, never objects or arrays.
+      {"12", "integer", std::nullopt},
+      {R"("12")", "numeric", std::nullopt},
+      {"true", "boolean", std::nullopt},
+      {R"({"a":1})", "uuid", "an object"},
+      {"[1]", "timestamp with time zone", "an array"},
+      // json and jsonb take anything, a text included.
+      {R"({"a":[1]})", "jsonb", std::nullopt},
+      {R"("x")", "json", std::nullopt},
+      {R"(["a",null])", "text[]", std::nullopt},
+      {R"("{a,b}")", "text[]", std::nullopt},
+      {R"(["a",{}])", "text[]", "an array holding an object"},
+      {R"([1])", "text[]", "an array holding a number"},
+      {R"([1,"2"])", "integer[]", std::nullopt},
+      {R"([[1]])", "integer[]", "an array holding an array"},
+      {R"([{"a":1},2])", "jsonb[]", std::nullopt},
+      {"{}", "text[]", "an object"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(argumentTypeMismatch(nlohmann::json::parse(c.value), c.type), c.mismatch)
+        << c.value << " for " << c.type;
+  }
+}
+
 TEST(ChannelMessage, DropsFieldsOfTheWrongType) {
   const char* dropped[] = {
       R"({"event":"heartbeat","topic":1,"ref":"1"})",

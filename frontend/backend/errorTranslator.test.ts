@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { OFFLINE_ERROR_MESSAGE } from "./connectivity";
-import { createErrorTranslator, DEFAULT_ERROR_FALLBACK } from "./errorTranslator";
+import { createErrorTranslator, DEFAULT_ERROR_FALLBACK, SHARED_ERROR_TEXTS } from "./errorTranslator";
 
 const translate = createErrorTranslator({
   not_authenticated: "Nicht angemeldet.",
@@ -38,5 +38,16 @@ describe("createErrorTranslator", () => {
 
   it("uses its own fallback when given one", () => {
     expect(createErrorTranslator({}, "Eigener Text.")("boom")).toBe("Eigener Text.");
+  });
+
+  it.each(Object.keys(SHARED_ERROR_TEXTS))("gives every translator the shared text for %s", (code) => {
+    for (const translator of [translate, createErrorTranslator({}), createErrorTranslator({}, "Eigener Text.")]) {
+      expect(translator(code)).toBe(SHARED_ERROR_TEXTS[code]);
+      expect(translator(`${code}: tasks.title takes at most 500 characters`)).toBe(SHARED_ERROR_TEXTS[code]);
+    }
+  });
+
+  it("lets a domain's own text for a shared code win", () => {
+    expect(createErrorTranslator({ value_too_long: "Titel zu lang." })("value_too_long")).toBe("Titel zu lang.");
   });
 });

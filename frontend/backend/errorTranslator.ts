@@ -7,6 +7,14 @@ export const DEFAULT_ERROR_FALLBACK = "Etwas ist schiefgelaufen. Bitte versuche 
 export type ErrorCodeTable = Readonly<Record<string, string>>;
 export type ErrorTranslator = (message: string | null | undefined) => string;
 
+// Refusals that any write can meet, whatever its domain: the backend's limits on stored values and
+// its check of argument types. Every translator consults them after its own table.
+export const SHARED_ERROR_TEXTS: ErrorCodeTable = {
+  value_too_long: "Ein Text ist zu lang. Bitte kürze ihn und versuche es erneut.",
+  invalid_date: "Das Datum ist ungültig. Bitte wähle ein Datum zwischen 1900 und 2200.",
+  invalid_parameter_type: "Eine Angabe hat ein ungültiges Format und wurde nicht gespeichert.",
+};
+
 // A code is a whole word when no lower-case letter or underscore touches it on either side.
 const isWordChar = (ch: string | undefined) => ch !== undefined && (ch === "_" || (ch >= "a" && ch <= "z"));
 
@@ -18,7 +26,7 @@ function containsAsWord(message: string, code: string): boolean {
 }
 
 export function createErrorTranslator(table: ErrorCodeTable, fallback: string = DEFAULT_ERROR_FALLBACK): ErrorTranslator {
-  const entries = Object.entries(table);
+  const entries = [...Object.entries(table), ...Object.entries(SHARED_ERROR_TEXTS).filter(([code]) => !(code in table))];
   return (message) => {
     if (message === OFFLINE_ERROR_MESSAGE) return message;
     if (!message) return fallback;

@@ -22,6 +22,7 @@ export { QueryCacheProvider } from "./QueryCacheProvider";
 export {
   createErrorTranslator,
   DEFAULT_ERROR_FALLBACK,
+  SHARED_ERROR_TEXTS,
   type ErrorCodeTable,
   type ErrorTranslator,
 } from "./errorTranslator";
