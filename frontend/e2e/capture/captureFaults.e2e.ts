@@ -14,7 +14,8 @@ const ben = demoUser(env, "oneWorkspace");
 const greta = demoUser(env, "readOnly");
 const stamp = Date.now().toString(36);
 
-let browser: BrowserSession;
+let benBrowser: BrowserSession;
+let gretaBrowser: BrowserSession;
 let benPage: Page;
 let gretaPage: Page;
 let backend: SupabaseClient;
@@ -43,14 +44,17 @@ beforeAll(async () => {
   );
   leadCompany = leads.find((l) => /^[\p{L}\d ]{4,}$/u.test(l.companies.name) && leads.filter((o) => o.companies.name === l.companies.name).length === 1)!
     .companies.name;
-  browser = await openBrowser();
-  benPage = await openSignedIn(browser, env.pageOrigin, ben);
-  gretaPage = await openSignedIn(browser, env.pageOrigin, greta);
+  // A browser each: pages of one profile share the signed-in session.
+  benBrowser = await openBrowser();
+  gretaBrowser = await openBrowser();
+  benPage = await openSignedIn(benBrowser, env.pageOrigin, ben);
+  gretaPage = await openSignedIn(gretaBrowser, env.pageOrigin, greta);
 });
 
 afterAll(async () => {
   await script([]);
-  await browser?.close();
+  await benBrowser?.close();
+  await gretaBrowser?.close();
 });
 
 async function openCapture(page: Page, text: string, file?: string): Promise<Locator> {

@@ -50,11 +50,10 @@ describe("the first lead of a workspace without a pipeline", () => {
     expect(stored).toBe(`${crm.suedWorkspaceId}|none|${crm.suedOwner.id}|${name}`);
     await page.getByText(name).first().waitFor();
 
-    // "Alle" lists it with "–" for its stage.
+    // "Alle" lists it, "–" standing for its stage.
     await page.goto(`${env.pageOrigin}/crm`);
     await page.getByRole("button", { name: "Alle" }).click();
     const row = page.locator("[data-table-row]").filter({ hasText: name });
-    await row.waitFor();
-    expect(await row.getByText("–", { exact: true }).count()).toBe(1);
+    await row.getByText("–", { exact: true }).first().waitFor();
   });
 });

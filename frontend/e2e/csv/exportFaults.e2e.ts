@@ -2,20 +2,22 @@
 // so instead of getting empty files, and offline every export fails at once with the offline text and
 // writes no file later, when the network is back.
 import type { Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { afterAll, describe, expect, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../support/browser";
 import { demoUser, e2eEnv } from "../support/env";
 import { openSignedIn } from "../support/signIn";
 
 const env = e2eEnv();
 const OFFLINE = "Keine Internetverbindung. Bearbeiten ist offline nicht möglich.";
-let browser: BrowserSession;
-
-beforeAll(async () => {
-  browser = await openBrowser();
-});
+// One browser per test: a page of the same profile would find the other member signed in.
+const sessions: BrowserSession[] = [];
+async function freshBrowser(): Promise<BrowserSession> {
+  const session = await openBrowser();
+  sessions.push(session);
+  return session;
+}
 afterAll(async () => {
-  await browser?.close();
+  for (const session of sessions) await session.close();
 });
 
 async function openImport(page: Page) {
@@ -27,15 +29,14 @@ const exportSection = (page: Page) => page.getByRole("region", { name: "Export" 
 
 describe("exports that cannot be made", () => {
   it("tells a member without the right to read the CRM, and offers no export", async () => {
-    const page = await openSignedIn(browser, env.pageOrigin, demoUser(env, "withoutCrmRead"));
+    const page = await openSignedIn(await freshBrowser(), env.pageOrigin, demoUser(env, "withoutCrmRead"));
     await openImport(page);
     await exportSection(page).getByText("Du hast dafür keine Berechtigung.").waitFor();
     expect(await exportSection(page).getByRole("button").count()).toBe(0);
-    await page.close();
   });
 
   it("fails offline at once with the offline text for every kind, and writes nothing once online again", async () => {
-    const page = await openSignedIn(browser, env.pageOrigin, demoUser(env, "oneWorkspace"));
+    const page = await openSignedIn(await freshBrowser(), env.pageOrigin, demoUser(env, "oneWorkspace"));
     const downloads: string[] = [];
     page.on("download", (download) => downloads.push(download.suggestedFilename()));
     const error = exportSection(page).getByRole("alert");
@@ -54,6 +55,5 @@ describe("exports that cannot be made", () => {
     }
     await page.waitForTimeout(2_000);
     expect(downloads).toEqual([]);
-    await page.close();
   });
 });
