@@ -171,7 +171,7 @@ export function QuickCapturePreviewSheet(props: QuickCapturePreviewSheetProps) {
               {saveError}
             </div>
           ) : null}
-          {!saveError && entries.length > 0 && !saveable ? <div style={{ ...textStyle(type.caption), color: colors.fgMuted }}>{NOTHING_SAVEABLE_TEXT}</div> : null}
+          {entries.length > 0 && !saveable ? <div style={{ ...textStyle(type.caption), color: colors.fgMuted }}>{NOTHING_SAVEABLE_TEXT}</div> : null}
           <div style={{ display: "flex", flexWrap: "wrap", justifyContent: "flex-end", gap: space.sm }}>
             <Button label="Verwerfen" variant="dangerGhost" disabled={saving} onPress={inactiveWhileSaving(onDiscard)} />
             <Button label="Zurück" variant="ghost" disabled={saving} onPress={inactiveWhileSaving(onBack)} />

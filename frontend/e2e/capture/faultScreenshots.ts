@@ -60,7 +60,8 @@ await fetch(`${backend.url}/admin/v1/capture-script`, {
 
 async function capture(page: Page, text: string): Promise<void> {
   await page.goto(`${origin}/aufgaben`);
-  await page.getByRole("button", { name: /Schnellerfassung/ }).first().waitFor();
+  // The shortcut listens once the signed-in screen is drawn (narrow windows have no sidebar entry).
+  await page.getByRole("heading", { name: "Aufgaben" }).first().waitFor();
   await page.keyboard.press("Control+j");
   const dialog = page.getByRole("dialog", { name: "Was steht an?" });
   await dialog.getByLabel("Was steht an?").fill(text);
