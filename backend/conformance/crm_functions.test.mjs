@@ -150,7 +150,7 @@ test('update_company and soft_delete_company; the company\'s leads note the chan
   assert.ok((await readOne(owner, 'companies', companyId)).deleted_at);
 });
 
-test('create_lead: the first stage of the default pipeline, MEDIUM and "manual" unless given, and its refusals', async () => {
+test('create_lead: the first stage of the default pipeline (none without one), MEDIUM and "manual" unless given, and its refusals', async () => {
   const { leadId, companyId } = await freshLead();
   const lead = await readOne(owner, 'leads', leadId);
   assert.deepEqual([lead.pipeline_id, lead.pipeline_stage_id, lead.status, lead.priority, lead.source_type, lead.assigned_to, lead.score],
@@ -164,7 +164,6 @@ test('create_lead: the first stage of the default pipeline, MEDIUM and "manual" 
   const mixed = adminSql(`INSERT INTO contacts (workspace_id, company_id, full_name) VALUES
     ('${T.nord}', '${T.suedCompany}', 'Gemischter Kontakt') RETURNING id`).trim();
   const errors = [
-    [owner, { p_workspace_id: T.sued, p_company_id: T.suedCompany }, 'stage_not_found'],
     [owner, { p_workspace_id: T.nord, p_company_id: T.suedCompany }, 'company_workspace_mismatch'],
     [owner, { p_workspace_id: T.nord, p_company_id: MISSING }, 'company_not_found'],
     [owner, { p_workspace_id: T.nord, p_company_id: companyId, p_primary_contact_id: T.suedContact }, 'contact_workspace_mismatch'],
@@ -176,6 +175,10 @@ test('create_lead: the first stage of the default pipeline, MEDIUM and "manual" 
     [frieda, { p_workspace_id: T.nord, p_company_id: companyId }, 'organization_workspace_mismatch'],
   ];
   for (const [client, params, code] of errors) assert.equal(await failure(client, 'create_lead', params), code, JSON.stringify(params));
+  // Süd has no active default pipeline (an inactive one at most): its leads start without a stage.
+  const sued = await readOne(owner, 'leads', await call(owner, 'create_lead', { p_workspace_id: T.sued, p_company_id: T.suedCompany }));
+  assert.deepEqual([sued.workspace_id, sued.pipeline_id, sued.pipeline_stage_id, sued.status, sued.priority],
+    [T.sued, null, null, 'ACTIVE', 'MEDIUM']);
 });
 
 test('assign_lead: oneself with crm.write, others with crm.assign, only active members', async () => {

@@ -47,6 +47,8 @@ export interface ProcessCaptureInput {
   attachments: readonly CaptureAttachment[];
   context: CaptureContext | null;
   onProgress?: (stage: CaptureStage) => void;
+  /** Told each stored file as soon as its upload has ended, before the analysis answers. */
+  onUploaded?: (storagePath: string) => void;
   referenceDate?: Date;
 }
 
@@ -191,7 +193,9 @@ export async function processCapture(deps: CaptureDependencies, input: ProcessCa
     if (hasAttachments) {
       input.onProgress?.("upload");
       for (const attachment of input.attachments) {
-        uploads.push(await uploadCaptureFile(deps, input.workspaceId, input.userId, attachment));
+        const uploaded = await uploadCaptureFile(deps, input.workspaceId, input.userId, attachment);
+        uploads.push(uploaded);
+        input.onUploaded?.(uploaded.storagePath);
       }
     }
     input.onProgress?.("analyze");

@@ -45,6 +45,11 @@ export interface QuickCaptureEntry {
   resolvedStartAt?: string;
   isDateAmbiguous?: boolean;
   reasonUnclear?: string;
+  /**
+   * The type the analysis proposed but the user may not save in this workspace. Such an entry is
+   * shown as unclear and is not saved until the user has chosen its type in the editor.
+   */
+  deniedType?: QuickCaptureType;
   attachment?: UploadedCaptureFile;
   documentSummary?: string;
   matchedLeadId?: string;

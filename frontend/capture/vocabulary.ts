@@ -32,3 +32,8 @@ export const quickCaptureTypeIcons: Readonly<Record<QuickCaptureType, IconGlyph>
   unclear: CircleQuestionMark,
   document: FileText,
 };
+
+/** Why an entry of a type the user may not save is unclear. */
+export function deniedTypeText(type: QuickCaptureType): string {
+  return `Keine Berechtigung für "${type}" in diesem Arbeitsbereich.`;
+}

@@ -10,27 +10,37 @@ export interface ExportCardProps {
   cappedKind: ExportKind | null;
   error: string | null;
   hasWorkspace: boolean;
+  /** Without crm.read every read is empty, so there is nothing to export. */
+  canRead: boolean;
   onExport: (kind: ExportKind) => void;
 }
 
-export function ExportCard({ running, cappedKind, error, hasWorkspace, onExport }: ExportCardProps) {
+export const EXPORT_NOT_ALLOWED = "Du hast dafür keine Berechtigung.";
+
+export function ExportCard({ running, cappedKind, error, hasWorkspace, canRead, onExport }: ExportCardProps) {
   const { space } = useTheme();
+  // With no workspace chosen the buttons stand inactive above "Bitte Workspace wählen".
+  const allowed = canRead || !hasWorkspace;
   return (
     <Card style={{ display: "flex", flexDirection: "column", gap: space.md }}>
       <Muted>Alle Daten dieses Arbeitsbereichs als CSV-Datei sichern – z. B. für Excel, eine Datensicherung oder einen Umzug.</Muted>
-      <div style={{ display: "flex", flexWrap: "wrap", gap: space.sm }}>
-        {EXPORT_KINDS.map((kind) => (
-          <Button
-            key={kind}
-            label={kind}
-            variant="secondary"
-            size="sm"
-            loading={running === kind}
-            disabled={running !== null || !hasWorkspace}
-            onPress={() => onExport(kind)}
-          />
-        ))}
-      </div>
+      {allowed ? (
+        <div style={{ display: "flex", flexWrap: "wrap", gap: space.sm }}>
+          {EXPORT_KINDS.map((kind) => (
+            <Button
+              key={kind}
+              label={kind}
+              variant="secondary"
+              size="sm"
+              loading={running === kind}
+              disabled={running !== null || !hasWorkspace}
+              onPress={() => onExport(kind)}
+            />
+          ))}
+        </div>
+      ) : (
+        <Muted caption>{EXPORT_NOT_ALLOWED}</Muted>
+      )}
       {!hasWorkspace && <Muted caption>Bitte Workspace wählen</Muted>}
       {cappedKind && (
         <Muted caption>

@@ -26,6 +26,8 @@ if (!Blob.prototype.arrayBuffer) {
 
 const state = vi.hoisted(() => ({
   canWrite: true,
+  // Every member of these tests may read the CRM (the read-only member too).
+  canRead: true,
   workspace: { id: "w1", name: "Vertrieb Nord" } as { id: string; name: string } | null,
   api: null as ImportApi | null,
   createImportApi: vi.fn(),
@@ -38,7 +40,7 @@ const state = vi.hoisted(() => ({
 vi.mock("../../backend", async (importOriginal) => ({
   ...(await importOriginal<typeof import("../../backend")>()),
   useActiveWorkspace: () => ({ activeWorkspace: state.workspace }),
-  usePermission: (key: string) => key === "crm.write" && state.canWrite,
+  usePermission: (key: string) => (key === "crm.write" && state.canWrite) || (key === "crm.read" && state.canRead),
   fetchWorkspaceMembers: state.members,
 }));
 vi.mock("../../backend/session", () => ({ useAuthSession: () => ({ session: { user: { id: "u1" } }, isLoading: false }) }));
@@ -74,7 +76,7 @@ function fakeApi(): ImportApi {
 let restoreHeight: () => void;
 beforeEach(() => {
   restoreHeight = emulateScrollAreaHeight();
-  Object.assign(state, { canWrite: true, workspace: { id: "w1", name: "Vertrieb Nord" }, downloads: [] });
+  Object.assign(state, { canWrite: true, canRead: true, workspace: { id: "w1", name: "Vertrieb Nord" }, downloads: [] });
   state.api = fakeApi();
   state.createImportApi.mockReset().mockImplementation(() => state.api);
   state.members.mockReset().mockResolvedValue([{ userId: "u1", fullName: "Anna Admin", email: null, roleKey: "admin" }]);
@@ -254,4 +256,11 @@ it("shows a member who may not write no import, but the export", () => {
   screen.getByText("Importieren dürfen nur Mitglieder, die im CRM schreiben dürfen.");
   expect(screen.queryByRole("button", { name: "CSV-Datei auswählen" })).toBeNull();
   screen.getByRole("button", { name: "Kontakte" });
+});
+
+it("offers a member who may not read the CRM no export, and says why", () => {
+  Object.assign(state, { canWrite: false, canRead: false });
+  renderScreen();
+  screen.getByText("Du hast dafür keine Berechtigung.");
+  for (const kind of ["Unternehmen", "Kontakte", "Leads"]) expect(screen.queryByRole("button", { name: kind })).toBeNull();
 });

@@ -41,6 +41,7 @@ export function ImportExportScreen() {
   const { session } = useAuthSession();
   const { activeWorkspace } = useActiveWorkspace(session?.user.id);
   const canWrite = usePermission("crm.write");
+  const canRead = usePermission("crm.read");
   const input = useRef<HTMLInputElement>(null);
   const cancel = useRef<AbortController | null>(null);
 
@@ -103,7 +104,7 @@ export function ImportExportScreen() {
   };
 
   const startExport = async (kind: ExportKind) => {
-    if (!activeWorkspace || exporting) return;
+    if (!activeWorkspace || !canRead || exporting) return;
     setExportError(null);
     setExporting(kind);
     try {
@@ -227,6 +228,7 @@ export function ImportExportScreen() {
                 cappedKind={cappedKind}
                 error={exportError}
                 hasWorkspace={Boolean(activeWorkspace)}
+                canRead={canRead}
                 onExport={(kind) => void startExport(kind)}
               />
             </Section>

@@ -1,6 +1,6 @@
 // One export from the button to the saved file.
 import type { QueryClient } from "@tanstack/react-query";
-import { displayNameFor, fetchWorkspaceMembers, workspaceMembersKey } from "../../backend";
+import { OFFLINE_ERROR_MESSAGE, displayNameFor, fetchWorkspaceMembers, getIsOnline, workspaceMembersKey } from "../../backend";
 import { downloadCsv } from "./downloadCsv";
 import { EXPORT_MAX_ROWS, exportCompanies, exportContacts, exportFileName, exportLeads, ownerTextFrom, type CsvExport, type ExportKind } from "./exports";
 import type { ImportRowError } from "./runImport";
@@ -27,6 +27,8 @@ async function ownerNames(queryClient: QueryClient, workspaceId: string): Promis
       queryKey: workspaceMembersKey(workspaceId),
       queryFn: () => fetchWorkspaceMembers(workspaceId),
       staleTime: 60_000,
+      // An export is asked for now: a read that waited for the network would write the file later.
+      networkMode: "always",
     });
     return new Map(members.map((member) => [member.userId, displayNameFor(member)]));
   } catch (error) {
@@ -50,6 +52,8 @@ export async function runExport(
   workspace: { id: string; name: string },
   queryClient: QueryClient,
 ): Promise<SavedExport> {
+  // Like every write, an export offline fails at once instead of waiting for the network.
+  if (!getIsOnline()) throw new ExportError(OFFLINE_ERROR_MESSAGE);
   const file = await buildExport(kind, workspace.id, queryClient);
   const location = await downloadCsv(exportFileName(kind, workspace.name), file.text);
   return { kind, location, capped: file.capped };

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { CaptureSaveResult } from "../save/saveEntries";
 import type { QuickCaptureEntry } from "../types";
-import { CaptureUploads } from "./uploadBookkeeping";
+import { CaptureUploads, RunningAnalysis } from "./uploadBookkeeping";
 
 const VOICE = "w1/u1/Sprachnotiz 10:15.webm";
 const OFFER = "w1/u1/Angebot.pdf";
@@ -49,5 +49,20 @@ describe("a capture's uploads after a save", () => {
     const uploads = new CaptureUploads();
     uploads.analysed([VOICE, OFFER]);
     expect(uploads.release()).toEqual([VOICE, OFFER]);
+  });
+});
+
+describe("an analysis left while it runs", () => {
+  it("removes what it uploaded at once, and each later upload as it ends", () => {
+    const removed: string[][] = [];
+    const run = new RunningAnalysis((paths) => removed.push([...paths]));
+    run.uploaded(OFFER);
+    run.uploaded(PHOTO);
+    expect(removed).toEqual([]);
+    run.abandon();
+    run.uploaded(PLAN);
+    run.abandon();
+    expect(removed).toEqual([[OFFER, PHOTO], [PLAN]]);
+    expect(run.live).toBe(false);
   });
 });

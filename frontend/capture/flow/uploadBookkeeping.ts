@@ -54,3 +54,31 @@ export class CaptureUploads {
     return paths;
   }
 }
+
+/**
+ * The files one running analysis has uploaded so far. Once the capture is left while it runs, they
+ * are removed at once, a file whose upload ends later is removed as it arrives, and the analysis's
+ * result is ignored.
+ */
+export class RunningAnalysis {
+  private paths: string[] = [];
+  private left = false;
+
+  constructor(private readonly remove: (paths: readonly string[]) => void) {}
+
+  get live(): boolean {
+    return !this.left;
+  }
+
+  uploaded(path: string): void {
+    if (this.left) this.remove([path]);
+    else this.paths.push(path);
+  }
+
+  abandon(): void {
+    if (this.left) return;
+    this.left = true;
+    this.remove(this.paths);
+    this.paths = [];
+  }
+}

@@ -2,6 +2,7 @@
 import { useMemo } from "react";
 import { usePermission } from "../../backend";
 import type { QuickCaptureType } from "../types";
+import { deniedTypeText } from "../vocabulary";
 
 export function allowedCaptureTypes(rights: { tasksWrite: boolean; calendarWrite: boolean; crmWrite: boolean }): QuickCaptureType[] {
   const types: QuickCaptureType[] = ["idea", "unclear"];
@@ -18,11 +19,12 @@ export function useQuickCaptureAllowedTypes(): QuickCaptureType[] {
   return useMemo(() => allowedCaptureTypes({ tasksWrite, calendarWrite, crmWrite }), [tasksWrite, calendarWrite, crmWrite]);
 }
 
-/** Entries of a type the user may not save become unclear, with the reason. */
-export function restrictToAllowedTypes<T extends { type: QuickCaptureType; reasonUnclear?: string }>(entries: readonly T[], allowed: readonly QuickCaptureType[]): T[] {
+/** Entries of a type the user may not save become unclear, with the reason and the refused type. */
+export function restrictToAllowedTypes<T extends { type: QuickCaptureType; reasonUnclear?: string; deniedType?: QuickCaptureType }>(
+  entries: readonly T[],
+  allowed: readonly QuickCaptureType[],
+): T[] {
   return entries.map((entry) =>
-    allowed.includes(entry.type)
-      ? entry
-      : { ...entry, type: "unclear", reasonUnclear: `Keine Berechtigung für "${entry.type}" in diesem Arbeitsbereich.` },
+    allowed.includes(entry.type) ? entry : { ...entry, type: "unclear", reasonUnclear: deniedTypeText(entry.type), deniedType: entry.type },
   );
 }

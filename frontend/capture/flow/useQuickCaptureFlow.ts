@@ -1,5 +1,5 @@
 // The state of one capture from the first keystroke until it is saved or discarded.
-import { useCallback, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useAuthSession } from "../../backend";
 import { SmartCaptureUnavailableError } from "../captureErrors";
 import { pageCaptureDependencies } from "../captureDependencies";
@@ -8,7 +8,7 @@ import type { CaptureSaveResult } from "../save/saveEntries";
 import type { CaptureAttachment, CaptureContext, QuickCaptureEntry, QuickCaptureType } from "../types";
 import { restrictToAllowedTypes } from "./useQuickCaptureAllowedTypes";
 import { useSuggestedCaptureContext } from "./useSuggestedCaptureContext";
-import { CaptureUploads } from "./uploadBookkeeping";
+import { CaptureUploads, RunningAnalysis } from "./uploadBookkeeping";
 
 export const MAX_ATTACHMENTS = 5;
 
@@ -70,6 +70,8 @@ export function useQuickCaptureFlow(
   const [parseNotice, setParseNotice] = useState<string | null>(null);
   // Paths, not state: removal reads them at once and nothing is drawn from them.
   const uploads = useRef(new CaptureUploads());
+  // The analysis running now; left (discarded, or the form gone) it removes what it uploads.
+  const running = useRef<RunningAnalysis | null>(null);
 
   const context = manualContext ?? (suggested && suggested.eventId !== dismissedEventId ? suggested : null);
   const canSubmit = text.trim() !== "" || attachments.length > 0;
@@ -85,8 +87,19 @@ export function useQuickCaptureFlow(
     setParseError(null);
     setParseNotice(null);
     const started = context;
-    processCapture(deps, { workspaceId, userId, text, attachments, context: started, onProgress: setProgressStep })
+    const run = new RunningAnalysis((paths) => removeUploads(paths));
+    running.current = run;
+    processCapture(deps, {
+      workspaceId,
+      userId,
+      text,
+      attachments,
+      context: started,
+      onProgress: (step) => run.live && setProgressStep(step),
+      onUploaded: (path) => run.uploaded(path),
+    })
       .then((result) => {
+        if (!run.live) return;
         const next: Analysis = { entries: restrictToAllowedTypes(result.entries, allowedTypes) };
         if (result.summary !== undefined) next.summary = result.summary;
         if (result.transcript !== undefined) next.transcript = result.transcript;
@@ -96,14 +109,20 @@ export function useQuickCaptureFlow(
         setStage("preview");
       })
       .catch((error: unknown) => {
+        if (!run.live) return;
         if (error instanceof SmartCaptureUnavailableError) setParseNotice(error.message);
         else setParseError(error instanceof Error && error.message ? error.message : "Unbekannter Fehler.");
       })
       .finally(() => {
+        if (running.current === run) running.current = null;
+        if (!run.live) return;
         setIsParsing(false);
         setProgressStep(null);
       });
-  }, [workspaceId, userId, canSubmit, isParsing, context, deps, text, attachments, allowedTypes]);
+  }, [workspaceId, userId, canSubmit, isParsing, context, deps, text, attachments, allowedTypes, removeUploads]);
+
+  // Closing the dialog while an analysis runs leaves no files behind.
+  useEffect(() => () => running.current?.abandon(), []);
 
   const reset = useCallback(() => {
     setStage("input");
@@ -122,6 +141,10 @@ export function useQuickCaptureFlow(
   }, [removeUploads]);
 
   const discard = useCallback(() => {
+    running.current?.abandon();
+    running.current = null;
+    setIsParsing(false);
+    setProgressStep(null);
     removeUploads(uploads.current.release());
     reset();
   }, [removeUploads, reset]);
@@ -156,8 +179,12 @@ export function useQuickCaptureFlow(
       parseNotice,
       canSubmit,
       submit,
+      // An entry the user has looked at in the editor is saved as the type chosen there.
       updateEntry: (id, changes) =>
-        setAnalysis((current) => ({ ...current, entries: current.entries.map((e) => (e.id === id ? mergeChanges(e, changes) : e)) })),
+        setAnalysis((current) => ({
+          ...current,
+          entries: current.entries.map((e) => (e.id === id ? mergeChanges(e, { ...changes, deniedType: undefined }) : e)),
+        })),
       removeEntry: (id) => setAnalysis((current) => ({ ...current, entries: current.entries.filter((e) => e.id !== id) })),
       recordSaveResults: (results) => removeUploads(uploads.current.afterSave(results)),
       backToInput,

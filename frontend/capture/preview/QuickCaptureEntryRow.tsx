@@ -7,7 +7,15 @@ import { entryDetailLine, entryMetaLine, entryWarning } from "./previewRules";
 
 const twoLines = { display: "-webkit-box", WebkitLineClamp: 2, WebkitBoxOrient: "vertical", overflow: "hidden" } as const;
 
-export function QuickCaptureEntryRow({ entry, onPress, onRemove }: { entry: QuickCaptureEntry; onPress: () => void; onRemove: () => void }) {
+export interface QuickCaptureEntryRowProps {
+  entry: QuickCaptureEntry;
+  onPress: () => void;
+  onRemove: () => void;
+  /** While the capture saves, rows can be neither edited nor removed. */
+  disabled?: boolean;
+}
+
+export function QuickCaptureEntryRow({ entry, onPress, onRemove, disabled = false }: QuickCaptureEntryRowProps) {
   const { colors, space, radius, type } = useTheme();
   const { warningText } = useTextShades();
   const warning = entryWarning(entry);
@@ -20,6 +28,7 @@ export function QuickCaptureEntryRow({ entry, onPress, onRemove }: { entry: Quic
       <button
         type="button"
         aria-label={`${label}: ${entry.title}`}
+        disabled={disabled}
         onClick={onPress}
         className="rivo-pressable"
         style={{ ...bareButton, flex: 1, minWidth: 0, display: "flex", gap: space.md, padding: `${space.md}px 0 ${space.md}px ${space.lg}px`, textAlign: "left" }}
@@ -37,8 +46,9 @@ export function QuickCaptureEntryRow({ entry, onPress, onRemove }: { entry: Quic
       <button
         type="button"
         aria-label="Eintrag entfernen"
+        disabled={disabled}
         onClick={onRemove}
-        style={{ ...bareButton, width: 40, height: 40, margin: `${space.sm}px ${space.sm}px 0 0`, display: "flex", alignItems: "center", justifyContent: "center", color: colors.fgMuted, borderRadius: radius.sm }}
+        style={{ ...bareButton, opacity: disabled ? 0.5 : 1, width: 40, height: 40, margin: `${space.sm}px ${space.sm}px 0 0`, display: "flex", alignItems: "center", justifyContent: "center", color: colors.fgMuted, borderRadius: radius.sm }}
       >
         <X size={16} aria-hidden="true" />
       </button>

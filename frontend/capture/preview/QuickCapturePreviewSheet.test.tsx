@@ -66,8 +66,10 @@ describe("QuickCapturePreviewSheet", { timeout: 20_000 }, () => {
     fireEvent.click(screen.getByRole("button", { name: "Alle speichern" }));
     await screen.findByRole("heading", { name: "1 Eintrag erkannt" });
     expect(screen.getAllByTestId("capture-entry").map((row) => row.textContent)).toEqual([expect.stringContaining("Titel b")]);
-    const toasts = screen.getAllByText(/gespeichert/).map((t) => t.textContent);
+    // The toasts stand outside the sheet; inside it the foot says how much was stored.
+    const toasts = screen.getAllByText(/gespeichert/).filter((t) => !t.closest('[role="dialog"]')).map((t) => t.textContent);
     expect(toasts).toEqual(["„Titel a“ gespeichert.", "„Titel b“ konnte nicht gespeichert werden: Kein Datum.", "„Titel c“ gespeichert."]);
+    expect(within(screen.getByRole("dialog")).getByRole("alert").textContent).toBe("2 von 3 Einträgen gespeichert. Die übrigen stehen noch hier.");
     expect(onSaved).not.toHaveBeenCalled();
     fireEvent.click(screen.getAllByRole("button", { name: "Rückgängig" })[0] as HTMLElement);
     expect(undo).toHaveBeenCalledOnce();

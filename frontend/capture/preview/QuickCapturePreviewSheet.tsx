@@ -6,7 +6,7 @@ import { useTextOnTint, useTextShades, useTheme } from "../../ui/theme";
 import { useSaveQuickCaptureEntries } from "../save/saveQueries";
 import type { CaptureSaveResult } from "../save/saveEntries";
 import type { CaptureContext, QuickCaptureEntry, QuickCaptureType } from "../types";
-import { previewHeading, type QuickCaptureEntryChanges } from "./previewRules";
+import { NOTHING_SAVEABLE_TEXT, isSaveable, previewHeading, saveOutcomeText, type QuickCaptureEntryChanges } from "./previewRules";
 import { QuickCaptureEntryEditSheet } from "./QuickCaptureEntryEditSheet";
 import { QuickCaptureEntryRow } from "./QuickCaptureEntryRow";
 
@@ -56,35 +56,55 @@ export function QuickCapturePreviewSheet(props: QuickCapturePreviewSheetProps) {
   const { entries, summary, transcript, source, context } = snapshot.current;
   const editing = editingId ? entries.find((e) => e.id === editingId) : undefined;
 
-  const saveAll = () => {
+  // While a save runs the capture may not be left or changed: its entries and files are being
+  // written, and its results (toasts, undo, what stays in the sheet) belong to this sheet.
+  const savingRef = useRef(false);
+  const saving = save.isPending;
+  const saveable = entries.some(isSaveable);
+
+  const saveAll = async () => {
+    if (savingRef.current) return;
+    savingRef.current = true;
     setSaveError(null);
-    save.mutate(entries, {
-      onSuccess: (results) => {
-        for (const result of results) {
-          const title = result.entry.title;
-          if (result.status === "saved") {
-            const actions = [];
-            const link = result.linkPath;
-            if (link) actions.push({ label: "Ansehen", onPress: () => pushRoute(link) });
-            const undo = result.undo;
-            if (undo) actions.push({ label: "Rückgängig", onPress: () => void undo().catch(() => toast.show(UNDO_FAILED_TEXT, "danger")) });
-            toast.show(`„${title}“ gespeichert.`, "success", actions.length > 0 ? actions : undefined);
-          } else {
-            toast.show(`„${title}“ konnte nicht gespeichert werden: ${result.errorMessage ?? "Unbekannter Fehler."}`, "danger");
-          }
-        }
-        onSaveResults?.(results);
-        if (results.every((r) => r.status === "saved")) onSaved();
-        else for (const r of results) if (r.status === "saved") onRemoveEntry(r.entry.id);
-      },
-      onError: (error) => setSaveError(error.message || "Unbekannter Fehler."),
-    });
+    let results: CaptureSaveResult[];
+    try {
+      results = await save.mutateAsync(entries);
+    } catch (error) {
+      setSaveError((error instanceof Error && error.message) || "Unbekannter Fehler.");
+      return;
+    } finally {
+      savingRef.current = false;
+    }
+    for (const result of results) {
+      const title = result.entry.title;
+      if (result.status === "saved") {
+        const actions = [];
+        const link = result.linkPath;
+        if (link) actions.push({ label: "Ansehen", onPress: () => pushRoute(link) });
+        const undo = result.undo;
+        if (undo) actions.push({ label: "Rückgängig", onPress: () => void undo().catch(() => toast.show(UNDO_FAILED_TEXT, "danger")) });
+        toast.show(`„${title}“ gespeichert.`, "success", actions.length > 0 ? actions : undefined);
+      } else {
+        toast.show(`„${title}“ konnte nicht gespeichert werden: ${result.errorMessage ?? "Unbekannter Fehler."}`, "danger");
+      }
+    }
+    onSaveResults?.(results);
+    const outcome = saveOutcomeText(results);
+    if (outcome === null) {
+      onSaved();
+      return;
+    }
+    setSaveError(outcome);
+    for (const r of results) if (r.status === "saved") onRemoveEntry(r.entry.id);
+  };
+  const inactiveWhileSaving = (action: () => void) => () => {
+    if (!savingRef.current && !saving) action();
   };
 
   const companyLine = context?.companyName && context.companyName !== context.title ? ` · ${context.companyName}` : "";
   return (
     <>
-      <Sheet visible={visible} onClose={onBack} maxHeightPercent={90} accessibilityLabel="Erkannte Einträge">
+      <Sheet visible={visible} onClose={inactiveWhileSaving(onBack)} maxHeightPercent={90} accessibilityLabel="Erkannte Einträge">
         <div style={{ display: "flex", flexDirection: "column", gap: space.xs, padding: space.lg, borderBottom: `1px solid ${colors.border}` }}>
           <div style={{ display: "flex", alignItems: "center", gap: space.sm }}>
             <h2 style={{ margin: 0, ...textStyle(type.title), color: colors.fg }}>{previewHeading(entries.length)}</h2>
@@ -135,7 +155,13 @@ export function QuickCapturePreviewSheet(props: QuickCapturePreviewSheetProps) {
             <EmptyState compact title="Nichts erkannt" description="Die Eingabe enthielt keine speicherbaren Einträge." />
           ) : (
             entries.map((entry) => (
-              <QuickCaptureEntryRow key={entry.id} entry={entry} onPress={() => setEditingId(entry.id)} onRemove={() => onRemoveEntry(entry.id)} />
+              <QuickCaptureEntryRow
+                key={entry.id}
+                entry={entry}
+                disabled={saving}
+                onPress={inactiveWhileSaving(() => setEditingId(entry.id))}
+                onRemove={inactiveWhileSaving(() => onRemoveEntry(entry.id))}
+              />
             ))
           )}
         </div>
@@ -145,10 +171,11 @@ export function QuickCapturePreviewSheet(props: QuickCapturePreviewSheetProps) {
               {saveError}
             </div>
           ) : null}
+          {entries.length > 0 && !saveable ? <div style={{ ...textStyle(type.caption), color: colors.fgMuted }}>{NOTHING_SAVEABLE_TEXT}</div> : null}
           <div style={{ display: "flex", flexWrap: "wrap", justifyContent: "flex-end", gap: space.sm }}>
-            <Button label="Verwerfen" variant="dangerGhost" onPress={onDiscard} />
-            <Button label="Zurück" variant="ghost" onPress={onBack} />
-            <Button label="Alle speichern" loading={save.isPending} disabled={entries.length === 0} onPress={saveAll} />
+            <Button label="Verwerfen" variant="dangerGhost" disabled={saving} onPress={inactiveWhileSaving(onDiscard)} />
+            <Button label="Zurück" variant="ghost" disabled={saving} onPress={inactiveWhileSaving(onBack)} />
+            <Button label="Alle speichern" loading={saving} disabled={!saveable} onPress={() => void saveAll()} />
           </div>
         </div>
       </Sheet>

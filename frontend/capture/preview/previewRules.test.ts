@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { QuickCaptureEntry } from "../types";
-import { canApplyEdit, editChanges, entryDetailLine, entryMetaLine, entryWarning, previewHeading, withCompany, type PendingEdit } from "./previewRules";
+import { canApplyEdit, editChanges, entryDetailLine, entryMetaLine, entryWarning, previewHeading, saveOutcomeText, withCompany, type PendingEdit } from "./previewRules";
 
 const entry = (fields: Partial<QuickCaptureEntry> & Pick<QuickCaptureEntry, "type">): QuickCaptureEntry => ({ id: "e", rawText: "roh", title: "Titel", ...fields });
 const NOW = new Date(2026, 2, 2, 10, 0);
@@ -81,4 +81,15 @@ describe("entry editor", () => {
     expect(withCompany(linked, { id: "c1", name: "A" })).toBe(linked);
     expect(withCompany(linked, { id: "c2", name: "B" })).toEqual({ title: "Titel", type: "task", dateText: "", companyId: "c2", companyName: "B" });
   });
+});
+
+describe("what a save that left entries behind says", () => {
+  const saved = { status: "saved" } as const;
+  const failed = { status: "failed" } as const;
+  it.each([
+    [[saved, saved], null],
+    [[saved, failed, saved], "2 von 3 Einträgen gespeichert. Die übrigen stehen noch hier."],
+    [[failed, failed], "Keiner der 2 Einträge wurde gespeichert."],
+    [[failed], "Der Eintrag wurde nicht gespeichert."],
+  ])("%j", (results, text) => expect(saveOutcomeText(results)).toBe(text));
 });

@@ -31,6 +31,26 @@ export function entryDetailLine(entry: QuickCaptureEntry): string | undefined {
   return detail && detail !== entry.title ? detail : undefined;
 }
 
+/** An entry "Alle speichern" may store: not one of a type the user may not save. */
+export function isSaveable(entry: QuickCaptureEntry): boolean {
+  return entry.deniedType === undefined;
+}
+
+export const NOTHING_SAVEABLE_TEXT =
+  "Du darfst diese Einträge in diesem Arbeitsbereich nicht speichern. Tippe einen an, um ihn als Idee auf diesem Gerät abzulegen.";
+
+/**
+ * What a save that left entries behind stored, for the sheet's foot; nothing when every entry was
+ * saved (the sheet then closes and the toasts tell the rest).
+ */
+export function saveOutcomeText(results: readonly { status: "saved" | "failed" }[]): string | null {
+  const saved = results.filter((r) => r.status === "saved").length;
+  const total = results.length;
+  if (saved === total) return null;
+  if (saved > 0) return `${saved} von ${total} Einträgen gespeichert. Die übrigen stehen noch hier.`;
+  return total === 1 ? "Der Eintrag wurde nicht gespeichert." : `Keiner der ${total} Einträge wurde gespeichert.`;
+}
+
 export function entryWarning(entry: QuickCaptureEntry): string | undefined {
   if (entry.type === "unclear") return entry.reasonUnclear || "Bitte Typ wählen.";
   if ((entry.type === "note" || entry.type === "document") && !entry.matchedLeadId) return "Bitte einen Lead zuordnen.";

@@ -233,3 +233,13 @@ describe("saveQuickCaptureEntries failures", () => {
     ]);
   });
 });
+
+describe("an entry of a type the user may not save", () => {
+  it("fails with the reason and is not put into the device's inbox", async () => {
+    const { services, calls } = recordingServices();
+    const denied = entry({ type: "unclear", deniedType: "event", reasonUnclear: 'Keine Berechtigung für "event" in diesem Arbeitsbereich.' });
+    const [result] = await saveQuickCaptureEntries(services, [denied], ctx);
+    expect(result).toEqual({ entry: denied, status: "failed", errorMessage: 'Keine Berechtigung für "event" in diesem Arbeitsbereich.' });
+    expect(calls).toEqual([]);
+  });
+});

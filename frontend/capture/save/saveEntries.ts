@@ -2,6 +2,7 @@
 // lead notes, documents, and ideas and unclear items into the device's inbox. Each entry's outcome
 // stands on its own; a failure never stops the entries after it.
 import type { QuickCaptureEntry, QuickCaptureType, UploadedCaptureFile } from "../types";
+import { deniedTypeText } from "../vocabulary";
 import type { LocalInboxItem } from "./localInbox";
 
 /** The writes saving uses; the page passes the planning and CRM data functions, tests a fake. */
@@ -86,6 +87,8 @@ export interface SaveContext {
 
 async function saveOne(services: SaveServices, entry: QuickCaptureEntry, ctx: SaveContext): Promise<CaptureSaveResult> {
   const ws = ctx.workspaceId;
+  // What the user may not save is not filed away on the device as if it had been saved.
+  if (entry.deniedType) return failed(entry, deniedTypeText(entry.deniedType));
   switch (entry.type as QuickCaptureType) {
     case "task": {
       const id = await services.createTask(
