@@ -1,6 +1,6 @@
 // Prospecting runs on the job runner's tick: the schedule across daylight-saving changes, each mode's
-// leads and reviews, known and duplicate candidates, budgets that stop a run, a candidate another
-// mission takes while a run searches, a run made to fail.
+// leads and reviews, known and duplicate candidates, budgets that stop a run (and what it leaves for
+// review), a candidate another mission takes while a run searches, a run made to fail.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
@@ -8,13 +8,15 @@ import { promisify } from 'node:util';
 import { adminSql, backendScript } from './admin.mjs';
 import { T, adminRows, as, call, candidatesOf, dropWorkspaces, enable, mission, runToEnd, startAndFinish, testWorkspace } from './kesto_support.mjs';
 
-let withPipeline, withoutPipeline;
+let withPipeline, withoutPipeline, stopping;
 before(async () => {
   withPipeline = testWorkspace(`KESTO-Läufe ${process.pid}`);
   withoutPipeline = testWorkspace(`KESTO-Budget ${process.pid}`, { pipeline: false });
+  stopping = testWorkspace(`KESTO-Stopp ${process.pid}`);
   await enable(withPipeline);
+  await enable(stopping);
 });
-after(() => dropWorkspaces([withPipeline, withoutPipeline]));
+after(() => dropWorkspaces([withPipeline, withoutPipeline, stopping]));
 
 test('the next run follows Berlin time across both daylight-saving changes', () => {
   const cases = [
@@ -121,6 +123,50 @@ test('budgets stop a run before a booking would pass them', async () => {
   }
   const [[spent]] = adminRows(`SELECT sum(amount) FROM public.kesto_cost_ledger WHERE workspace_id = '${withoutPipeline}'`);
   assert.equal(Number(spent), 0.8);
+});
+
+test('a stopped run discards what it had not sorted below the minimum score, and only the rest waits for review', async () => {
+  const cases = [
+    // where the budget stops it, mission (its budget lets exactly the listed bookings through)
+    ['while searching', { region_filters: ['Brandenburg'], minimum_score: 75, auto_create_leads: false, auto_create_companies: false,
+      monthly_budget: 0.55 }],                                                     // five hits, then the sixth
+    ['while sorting', { region_filters: ['Thüringen'], minimum_score: 70, review_before_create: false, high_quality_threshold: 70,
+      max_candidates_per_run: 8, monthly_budget: 1.29 }],                          // eight hits, then the first lead
+  ];
+  for (const [when, patch] of cases) {
+    const id = await mission(stopping, { name: `Gestoppt ${when}`, ...patch });
+    const run = await startAndFinish(id);
+    const found = candidatesOf(run.id);
+    assert.equal(run.status, 'budget_exceeded', when);
+    assert.ok(found.some((c) => c.score < patch.minimum_score) && found.some((c) => c.score >= patch.minimum_score),
+      `${when}: hits on both sides of the minimum`);
+    assert.deepEqual(found.map((c) => [c.score, c.status]),
+      found.map((c) => [c.score, c.score < patch.minimum_score ? 'discarded' : 'pending']), when);
+    const waiting = found.filter((c) => c.status === 'pending').length;
+    const [[title, body]] = adminRows(`SELECT title, body FROM public.notifications WHERE entity_id = '${run.id}'`);
+    assert.deepEqual([title, body],
+      ['KESTO-Suche gestoppt: Budget erreicht', `„Gestoppt ${when}“: ${waiting} neue Treffer zu prüfen.`], when);
+  }
+});
+
+test('a candidate taken over by hand costs its lead as a run’s lead does, in the mission’s month, even past its budget', async () => {
+  const owner = await as('owner');
+  // The budget is spent: the run stopped with hits waiting for review.
+  const id = await mission(stopping, { name: 'Von Hand', region_filters: ['Hamburg'], auto_create_leads: false,
+    auto_create_companies: false, monthly_budget: 0.3 });
+  const run = await startAndFinish(id);
+  const spend = async () => Number((await owner.from('kesto_active_missions').select('spend_month').eq('id', id).single()).data.spend_month);
+  assert.deepEqual([run.status, await spend()], ['budget_exceeded', 0.3]);
+  const { data: [take] } = await owner.from('kesto_pending_reviews').select('id').eq('run_id', run.id).limit(1);
+  const accepted = await call(owner, 'accept_kesto_candidate', { p_candidate_id: take.id });
+  assert.ok(accepted.lead_id);
+  assert.equal(await spend(), 0.8);
+  const [[kind, amount, ofRun]] = adminRows(`SELECT kind, amount, run_id IS NOT NULL FROM public.kesto_cost_ledger
+                                              WHERE mission_id = '${id}' ORDER BY booked_at DESC, kind DESC LIMIT 1`);
+  assert.deepEqual([kind, Number(amount), ofRun], ['lead', 0.5, 'f']);
+  // The run's own figures stay what the run booked and made.
+  const { data: after } = await owner.from('kesto_recent_runs').select('total_estimated_cost, leads_created').eq('id', run.id).single();
+  assert.deepEqual([Number(after.total_estimated_cost), after.leads_created], [0.3, 0]);
 });
 
 // Holds an uncommitted candidate of `sourceKey` in a session of its own (as a second mission's run

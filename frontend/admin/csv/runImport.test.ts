@@ -3,7 +3,7 @@ import { describe, expect, it } from "vitest";
 import type { DuplicateCandidate } from "../../crm";
 import { pickExistingCompany } from "./importApi";
 import type { ImportContact, ImportRecord } from "./records";
-import { comparableName, runImport, UNKNOWN_ERROR, type ImportApi } from "./runImport";
+import { comparableName, comparablePlace, runImport, UNKNOWN_ERROR, type ImportApi } from "./runImport";
 
 interface Company {
   id: string;
@@ -12,7 +12,8 @@ interface Company {
 }
 
 // A workspace as the backend keeps it, with the same equal-name rule as the real duplicate check
-// (name and place for NAME_CITY_EXACT, the name alone as NAME_SIMILAR).
+// (name and place for NAME_CITY_EXACT, the name alone as NAME_SIMILAR; places with their umlaut
+// spellings folded).
 function fakeWorkspace(seed: { companies?: Company[]; emails?: string[] } = {}) {
   const companies = [...(seed.companies ?? [])];
   const emails = new Set(seed.emails ?? []);
@@ -23,7 +24,6 @@ function fakeWorkspace(seed: { companies?: Company[]; emails?: string[] } = {}) 
   const fail = (name: keyof ImportApi, arg: string) => {
     if (failures[name]?.(arg)) throw new Error(`${name} abgelehnt`);
   };
-  const key = (text?: string) => (text ?? "").toLowerCase();
   const api: ImportApi = {
     async findCompany(record) {
       calls.push(`find ${record.company}`);
@@ -33,7 +33,7 @@ function fakeWorkspace(seed: { companies?: Company[]; emails?: string[] } = {}) 
         .map((company) => ({
           candidate_company_id: company.id,
           candidate_name: company.name,
-          match_type: key(company.city) === key(record.city) ? "NAME_CITY_EXACT" : "NAME_SIMILAR",
+          match_type: comparablePlace(company.city) === comparablePlace(record.city) ? "NAME_CITY_EXACT" : "NAME_SIMILAR",
           confidence: 0.9,
         }));
       return pickExistingCompany(record, candidates, async (id) => companies.find((company) => company.id === id)?.city ?? null);
@@ -73,6 +73,7 @@ const person = (fullName: string, email?: string): ImportContact => ({ fullName,
 describe("runImport", () => {
   it.each<[string, ImportRecord[], Company[], { created: number; existing: number }]>([
     ["one company for two rows of the same name and place", [rec("TSV Kiel", { city: "Kiel" }), rec("tsv  kiel", { city: "KIEL" })], [], { created: 1, existing: 0 }],
+    ["one company for rows whose place differs only in its umlaut spelling", [rec("TSV 1860", { city: "München" }), rec("TSV 1860", { city: "Muenchen" }), rec("tsv 1860", { city: "MÜNCHEN" })], [], { created: 1, existing: 0 }],
     ["two companies for the same name in two places", [rec("FC Nord", { city: "Kiel" }), rec("FC Nord", { city: "Lübeck" })], [], { created: 2, existing: 0 }],
     ["a row without a place joins the earlier one", [rec("FC Nord", { city: "Kiel" }), rec("FC Nord")], [], { created: 1, existing: 0 }],
     ["a row with a place joins an earlier one without", [rec("FC Nord"), rec("FC Nord", { city: "Kiel" })], [], { created: 1, existing: 0 }],

@@ -48,10 +48,22 @@ export function comparableName(text: string | undefined): string {
   return (text ?? "").trim().toLowerCase().replace(/\s+/g, " ");
 }
 
+/**
+ * A place as the backend's duplicate check compares it: a comparable name of its composed form with
+ * the umlaut spellings folded, so "München" and "Muenchen" are one place.
+ */
+export function comparablePlace(text: string | null | undefined): string {
+  return comparableName(text?.normalize("NFC"))
+    .replace(/ä/g, "ae")
+    .replace(/ö/g, "oe")
+    .replace(/ü/g, "ue")
+    .replace(/ß/g, "ss");
+}
+
 /** Two places agree when they are equal or one of them is not known. */
 export function citiesAgree(a: string | null | undefined, b: string | null | undefined): boolean {
-  const left = comparableName(a ?? undefined);
-  const right = comparableName(b ?? undefined);
+  const left = comparablePlace(a);
+  const right = comparablePlace(b);
   return left === "" || right === "" || left === right;
 }
 
@@ -70,7 +82,7 @@ class CompaniesSeen {
 
   find(record: ImportRecord): string | null {
     const known = this.byName.get(comparableName(record.company)) ?? [];
-    const city = comparableName(record.city);
+    const city = comparablePlace(record.city);
     const same = known.find((entry) => entry.city === city) ?? known.find((entry) => citiesAgree(entry.city, city));
     if (same && same.city === "") same.city = city;
     return same?.id ?? null;
@@ -79,13 +91,13 @@ class CompaniesSeen {
   /** Whether the company stands in this import for the record's name in a place the record does not share. */
   heldElsewhere(record: ImportRecord, id: string): boolean {
     const known = this.byName.get(comparableName(record.company)) ?? [];
-    return known.some((entry) => entry.id === id && !citiesAgree(entry.city, comparableName(record.city)));
+    return known.some((entry) => entry.id === id && !citiesAgree(entry.city, comparablePlace(record.city)));
   }
 
   remember(record: ImportRecord, id: string): void {
     const name = comparableName(record.company);
     const list = this.byName.get(name) ?? [];
-    list.push({ name, city: comparableName(record.city), id });
+    list.push({ name, city: comparablePlace(record.city), id });
     this.byName.set(name, list);
   }
 }
