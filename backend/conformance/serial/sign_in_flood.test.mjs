@@ -4,7 +4,7 @@
 // Runs alone: the one-second bound needs the machine's cores.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { authHeaders, demoPassword, rawFrom } from '../helpers.mjs';
+import { authHeaders, demoPassword, rawFrom, waitFor } from '../helpers.mjs';
 import { privateGateway } from '../gateways.mjs';
 import { warmedUp } from '../hostile.mjs';
 
@@ -20,9 +20,13 @@ async function timed(work) {
 
 test('300 concurrent wrong sign-ins of one client: another client signs in and reads within a second', async (t) => {
   const gateway = await warmedUp(await privateGateway(t));
-  const flood = Array.from({ length: 300 }, (_, i) => signIn(gateway.base, '127.0.0.5', `geraten-${i}@flut.test`, 'falsch-123'));
-  // The first answer: the flood has reached the gateway.
-  await Promise.race(flood);
+  let answered = 0;
+  const flood = Array.from({ length: 300 }, (_, i) =>
+    signIn(gateway.base, '127.0.0.5', `geraten-${i}@flut.test`, 'falsch-123').finally(() => { answered += 1; }));
+  // What is refused at once has been answered (or ten seconds have passed, as they do when every
+  // guess waits for its password check); the checks of the rest are still running.
+  await waitFor(() => answered >= 250, 10000);
+  assert.ok(answered < 300, 'the flood still runs');
   const own = await timed(() => signIn(gateway.base, '127.0.0.6', 'greta@demo.rivo', demoPassword));
   assert.equal(own.status, 200, own.body);
   const read = await timed(() => rawFrom('127.0.0.6', 'GET', '/rest/v1/roles?select=key',
