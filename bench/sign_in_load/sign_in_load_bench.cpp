@@ -177,6 +177,7 @@ FloodFigures signInsDuringFloods(const Args& a) {
     std::atomic<long> refused{0};
     std::atomic<long> other{0};
     std::vector<std::thread> flood;
+    flood.reserve(kFlood);
     for (int i = 0; i < kFlood; ++i) {
       flood.emplace_back([&, i] {
         const std::string email =
@@ -232,7 +233,8 @@ int main(int argc, char** argv) {
   const std::string loadBefore = loadAverage();
   const auto flood = signInsDuringFloods(a);
   const auto at = [&](double q) {
-    return flood.ms[std::min(flood.ms.size() - 1, static_cast<std::size_t>(q * flood.ms.size()))];
+    return flood.ms[std::min(flood.ms.size() - 1,
+                             static_cast<std::size_t>(q * static_cast<double>(flood.ms.size())))];
   };
   std::printf(
       "second client's sign-in while one client floods %d wrong ones (%d rounds): p50 %.0f ms, "
