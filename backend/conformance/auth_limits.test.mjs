@@ -1,7 +1,7 @@
-// Account limits: failed sign-ins per address and client, password changes per user.
+// Account limits: failed sign-ins per address and client and per client, password changes per user.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { newClient, uniqueEmail, rawFrom, authHeaders, createClient, memoryStorage, key } from './helpers.mjs';
+import { newClient, uniqueEmail, rawFrom, authHeaders, createClient, memoryStorage, key, demoPassword } from './helpers.mjs';
 import { privateGateway } from './gateways.mjs';
 
 async function newAccount(password = 'anfang-123') {
@@ -34,6 +34,24 @@ test('failed sign-ins are throttled per address and client, parallel guesses inc
   assert.equal(owner.status, 200, owner.body);
   // Successful sign-ins do not use up the limit.
   for (let i = 0; i < 12; i += 1) assert.equal((await signInFrom('127.0.0.4', email, password)).status, 200);
+});
+
+test('failed sign-ins are limited per client across addresses before any password is checked', async (t) => {
+  const gateway = await privateGateway(t, { sign_in_attempts_per_client_per_minute: 5 });
+  const from = (address, email, password) =>
+    rawFrom(address, 'POST', '/auth/v1/token?grant_type=password', { ...authHeaders(), 'content-type': 'application/json' },
+      signInBody(email, password), gateway.base);
+  // Each guess for another address: the limit per address never applies.
+  const answers = [];
+  for (let i = 0; i < 7; i += 1) answers.push((await from('127.0.0.7', uniqueEmail(`streu-${i}`), 'falsch-123')).status);
+  assert.deepEqual(answers, [400, 400, 400, 400, 400, 429, 429]);
+  // That client now reads the limit's text even with a right password; another client signs in.
+  const blocked = await from('127.0.0.7', 'ben@demo.rivo', demoPassword);
+  assert.deepEqual([blocked.status, JSON.parse(blocked.body).msg], [429, 'Too many requests']);
+  assert.equal((await from('127.0.0.8', 'ben@demo.rivo', demoPassword)).status, 200);
+  // Right passwords give their places back.
+  for (let i = 0; i < 6; i += 1) assert.equal((await from('127.0.0.9', 'ben@demo.rivo', demoPassword)).status, 200);
+  assert.equal((await from('127.0.0.9', uniqueEmail('streu'), 'falsch-123')).status, 400);
 });
 
 test('password changes are limited per user, so the current password cannot be guessed through them', async (t) => {

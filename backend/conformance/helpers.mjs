@@ -143,6 +143,12 @@ export async function rawJoin(base, token, topic, filter) {
     ws.close();
     throw new Error(`join refused: ${JSON.stringify(reply.payload)}`);
   }
+  // As the client library does, or the gateway closes the socket as dead.
+  const heartbeat = setInterval(() => {
+    if (ws.readyState === WebSocket.OPEN) ws.send(JSON.stringify({ topic: 'phoenix', event: 'heartbeat', payload: {}, ref: null }));
+  }, 25000);
+  heartbeat.unref();
+  ws.addEventListener('close', () => clearInterval(heartbeat));
   let pings = 0;
   return {
     ws,

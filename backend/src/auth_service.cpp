@@ -238,6 +238,10 @@ HttpResponse AuthService::handle(const HttpRequest& request, const std::string& 
   }
 }
 
+HttpResponse AuthService::tooManyRequests() {
+  return authError(429, "over_request_rate_limit", "Too many requests");
+}
+
 HttpResponse AuthService::token(const HttpRequest& request, const json& body) {
   const std::string grant = queryValue(request, "grant_type");
   if (grant == "password") return signInWithPassword(request, body);
@@ -251,11 +255,18 @@ HttpResponse AuthService::signInWithPassword(const HttpRequest& request, const j
   const std::string password = text(body, "password");
   if (email.empty() || password.empty())
     return authError(400, "validation_failed", "Missing email or password");
-  // Per address and client: guesses from one place cannot lock the owner out elsewhere. The place
-  // is taken before the check, so parallel guesses count too; a sign-in that works gives it back.
+  // Per client, whatever the addresses, so that one client's guesses cost a bounded number of
+  // hashes; and per address and client, so that guesses from one place cannot lock the owner out
+  // elsewhere. The places are taken before the check, so parallel guesses count too; a sign-in
+  // that works gives them back, and one refused by the second limit gives back the first.
+  const std::string clientKey = "sign-in-client:" + request.peer;
+  if (!limiter_.take(clientKey, config_.signInAttemptsPerClientPerMinute, std::chrono::minutes(1)))
+    return tooManyRequests();
   const std::string key = "sign-in:" + email + "|" + request.peer;
-  if (!limiter_.take(key, config_.signInAttemptsPerMinute, std::chrono::minutes(1)))
-    return authError(429, "over_request_rate_limit", "Too many requests");
+  if (!limiter_.take(key, config_.signInAttemptsPerMinute, std::chrono::minutes(1))) {
+    limiter_.giveBack(clientKey);
+    return tooManyRequests();
+  }
   std::optional<std::string> userId;
   std::string hash = dummyHash_;
   bool confirmed = false;
@@ -281,6 +292,7 @@ HttpResponse AuthService::signInWithPassword(const HttpRequest& request, const j
   // it answers as a wrong password does.
   if (banned) return authError(400, "user_banned", "User is disabled");
   limiter_.giveBack(key);
+  limiter_.giveBack(clientKey);
   if (!confirmed) return authError(400, "email_not_confirmed", "Email not confirmed");
   Tx tx(pool_);
   tx.run("UPDATE auth.users SET last_sign_in_at = now() WHERE id = $1", {*userId});

@@ -20,6 +20,8 @@ class AuthService {
 
   // `path` is the part after "auth/v1/".
   HttpResponse handle(const HttpRequest& request, const std::string& path);
+  // The answer of a sign-in limit.
+  static HttpResponse tooManyRequests();
 
  private:
   HttpResponse token(const HttpRequest& request, const nlohmann::json& body);

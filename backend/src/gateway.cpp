@@ -93,8 +93,16 @@ ServerOptions Gateway::serverOptions() const {
   o.host = config_.listenHost;
   o.port = config_.listenPort;
   o.ioThreads = config_.ioThreads;
-  o.laneThreads = {config_.workerThreads, config_.passwordThreads, config_.captureThreads};
+  LaneOptions password{config_.passwordThreads, {}};
+  password.limits.queued = config_.passwordQueueLimit;
+  password.limits.queuedPerClient = config_.passwordQueuePerClient;
+  // One client's sign-ins take at most half the password workers: another client finds one free.
+  password.limits.runningPerClient = std::max<std::size_t>(1, config_.passwordThreads / 2);
+  o.lanes = {LaneOptions{config_.workerThreads, {}}, password,
+             LaneOptions{config_.captureThreads, {}}};
   o.maxConnections = config_.maxConnections;
+  o.reservedConnections = config_.reservedConnections;
+  o.maxUpgradesPerPeer = config_.realtimeMaxSocketsPerClient;
   o.requestDeadline = std::chrono::milliseconds(config_.requestDeadlineMs);
   o.idleTimeout = std::chrono::milliseconds(config_.idleTimeoutMs);
   return o;
@@ -147,6 +155,8 @@ Admission Gateway::admit(const HttpRequest& head) {
     return a;
   };
   if (head.method == "OPTIONS") {
+    // The page's signed-in requests are preceded by one.
+    a.priority = Priority::oneRequest;
     const std::string origin = head.header("origin");
     if (origin.empty() || !originAllowed(origin))
       return answer(HttpResponse::json(403, {{"message", "Origin not allowed"}}));
@@ -175,13 +185,22 @@ Admission Gateway::admit(const HttpRequest& head) {
   if (path == kCapturePath) {
     if (auto refused = capture_.refuseFromHead(head)) return answer(std::move(*refused));
     a.lane = kCaptureLane;
+    a.priority = Priority::signedIn;
     return a;
   }
   // Opened by a browser or the mail client, without the key.
   if (path == "/auth/v1/verify") return a;
   if ((head.method == "GET" || head.method == "HEAD") && startsWith(path, kSignedPrefix)) return a;
   if (!hasValidApiKey(head, config_)) return answer(invalidKey());
-  if (startsWith(path, "/auth/v1/")) return a;
+  if (startsWith(path, "/auth/v1/")) {
+    // Signing in and refreshing is how a user gets to the reserved connections.
+    if (path == "/auth/v1/token") {
+      a.priority = Priority::oneRequest;
+    } else if (auto id = identify(head, config_, clock_.now()); id && id.value().signedIn()) {
+      a.priority = Priority::signedIn;
+    }
+    return a;
+  }
   if (path == "/admin/v1/clock" && config_.testClock) return a;
   if (path == kCaptureScriptPath && config_.captureScript) return a;
   if (!startsWith(path, "/rest/v1/") && !startsWith(path, "/storage/v1/")) return answer(noRoute());
@@ -189,6 +208,7 @@ Admission Gateway::admit(const HttpRequest& head) {
   auto identity = identify(head, config_, clock_.now());
   if (!identity)
     return answer(HttpResponse::json(identity.error().status, identity.error().toJson()));
+  if (identity.value().signedIn()) a.priority = Priority::signedIn;
   if (isUploadRoute(head.method, head.path) && !identity.value().signedIn()) {
     return answer(HttpResponse::json(401, {{"statusCode", "401"},
                                            {"error", "Unauthorized"},
@@ -208,6 +228,14 @@ HttpResponse Gateway::handle(const HttpRequest& request) {
   }
   addCors(request, response);
   return response;
+}
+
+HttpResponse Gateway::laneFull(const HttpRequest& request, std::size_t lane) {
+  // The password workers are busy: the same answer as the sign-in limit's.
+  HttpResponse r = lane == kPasswordLane ? AuthService::tooManyRequests()
+                                         : HttpResponse::json(503, {{"message", "Server busy"}});
+  addCors(request, r);
+  return r;
 }
 
 void Gateway::upgrade(Upgrade upgrade) {

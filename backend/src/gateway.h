@@ -34,6 +34,7 @@ class Gateway : public HttpHandler {
 
   Admission admit(const HttpRequest& head) override;
   HttpResponse handle(const HttpRequest& request) override;
+  HttpResponse laneFull(const HttpRequest& request, std::size_t lane) override;
   void upgrade(Upgrade upgrade) override;
   void stopping() override;
 

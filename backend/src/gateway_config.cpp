@@ -32,16 +32,26 @@ Result<GatewayConfig> parseGatewayConfig(const std::string& jsonText) {
     c.recoveryLifetimeSeconds = j.value("recovery_lifetime_seconds", c.recoveryLifetimeSeconds);
     c.codeLifetimeSeconds = j.value("code_lifetime_seconds", c.codeLifetimeSeconds);
     c.signInAttemptsPerMinute = j.value("sign_in_attempts_per_minute", c.signInAttemptsPerMinute);
+    c.signInAttemptsPerClientPerMinute =
+        j.value("sign_in_attempts_per_client_per_minute", c.signInAttemptsPerClientPerMinute);
     c.mailsPerHour = j.value("mails_per_hour", c.mailsPerHour);
     c.passwordChangesPerHour = j.value("password_changes_per_hour", c.passwordChangesPerHour);
     c.ioThreads = j.value("io_threads", c.ioThreads);
     c.workerThreads = j.value("worker_threads", c.poolSize);
     c.passwordThreads = j.value("password_threads", c.passwordThreads);
+    c.passwordQueueLimit = j.value("password_queue_limit", c.passwordQueueLimit);
+    c.passwordQueuePerClient = j.value("password_queue_per_client", c.passwordQueuePerClient);
     c.maxConnections = j.value("max_connections", c.maxConnections);
+    c.reservedConnections = j.value("reserved_connections", c.maxConnections / 16);
     c.requestDeadlineMs = j.value("request_deadline_ms", c.requestDeadlineMs);
     c.idleTimeoutMs = j.value("idle_timeout_ms", c.idleTimeoutMs);
     c.realtimeMaxChannels = j.value("realtime_max_channels", c.realtimeMaxChannels);
     c.realtimeMaxQueuedBytes = j.value("realtime_max_queued_bytes", c.realtimeMaxQueuedBytes);
+    c.realtimeMaxSocketsPerClient =
+        j.value("realtime_max_sockets_per_client", c.realtimeMaxSocketsPerClient);
+    c.realtimeJoinDeadlineMs = j.value("realtime_join_deadline_ms", c.realtimeJoinDeadlineMs);
+    c.realtimeHeartbeatTimeoutMs =
+        j.value("realtime_heartbeat_timeout_ms", c.realtimeHeartbeatTimeoutMs);
     c.captureThreads = j.value("capture_threads", c.captureThreads);
     c.captureRequestsPerMinute = j.value("capture_requests_per_minute", c.captureRequestsPerMinute);
     if (auto budget = j.find("capture_credit_budget"); budget != j.end() && !budget->is_null())
@@ -59,8 +69,13 @@ Result<GatewayConfig> parseGatewayConfig(const std::string& jsonText) {
   if (c.ioThreads == 0 || c.workerThreads == 0 || c.passwordThreads == 0 || c.maxConnections == 0 ||
       c.requestDeadlineMs <= 0 || c.idleTimeoutMs <= 0 || c.realtimeMaxChannels == 0 ||
       c.captureThreads == 0 || c.captureRequestsPerMinute <= 0 ||
-      (c.captureCreditBudget && *c.captureCreditBudget < 0))
+      (c.captureCreditBudget && *c.captureCreditBudget < 0) ||
+      c.signInAttemptsPerClientPerMinute <= 0 || c.passwordQueueLimit == 0 ||
+      c.passwordQueuePerClient == 0 || c.realtimeMaxSocketsPerClient == 0 ||
+      c.realtimeJoinDeadlineMs <= 0 || c.realtimeHeartbeatTimeoutMs <= 0)
     return Error{"config: thread counts, limits and timeouts must be positive"};
+  if (c.reservedConnections >= c.maxConnections)
+    return Error{"config: reserved_connections must be fewer than max_connections"};
   if (!c.storageDir.empty() && c.storageSigningSecret.size() < 32)
     return Error{"config: storage_signing_secret must be at least 32 characters"};
   if (c.redirectAllowList.empty())

@@ -31,7 +31,9 @@ struct GatewayConfig {
   std::int64_t reauthenticationSeconds = 300;
   std::int64_t recoveryLifetimeSeconds = 3600;
   std::int64_t codeLifetimeSeconds = 300;
-  int signInAttemptsPerMinute = 10;
+  int signInAttemptsPerMinute = 10;  // failed ones per address and client
+  // Failed sign-ins per client, whatever the addresses, before any password is checked.
+  int signInAttemptsPerClientPerMinute = 30;
   int mailsPerHour = 30;
   int passwordChangesPerHour = 10;
   // The HTTP server: I/O threads, workers for requests and for password checks, the connection
@@ -39,12 +41,23 @@ struct GatewayConfig {
   std::size_t ioThreads = 2;
   std::size_t workerThreads = 16;
   std::size_t passwordThreads = 2;
+  // Sign-ins, sign-ups and password changes waiting for the password workers, in all and per
+  // client; one more is answered 429 at once.
+  std::size_t passwordQueueLimit = 256;
+  std::size_t passwordQueuePerClient = 16;
   std::size_t maxConnections = 1024;
+  // Of max_connections, the last ones serve signed-in requests only (default a sixteenth).
+  std::size_t reservedConnections = 64;
   std::int64_t requestDeadlineMs = 30000;
   std::int64_t idleTimeoutMs = 60000;
   // Change feeds: channels per connection and the bytes queued for one slow reader.
   std::size_t realtimeMaxChannels = 100;
   std::size_t realtimeMaxQueuedBytes = 4 << 20;
+  // Open change-feed sockets per client address; how long a socket may stay without a joined
+  // channel, and without a message (the client library sends a heartbeat every 25 s).
+  std::size_t realtimeMaxSocketsPerClient = 256;
+  std::int64_t realtimeJoinDeadlineMs = 10000;
+  std::int64_t realtimeHeartbeatTimeoutMs = 75000;
   // The analysis service: its worker threads, analyses per user and minute, and the analyses each
   // organization may run while the gateway runs (none: no limit).
   std::size_t captureThreads = 4;

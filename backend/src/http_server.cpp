@@ -10,6 +10,7 @@
 #include <atomic>
 #include <csignal>
 #include <iostream>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -18,7 +19,6 @@
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
-#include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
@@ -35,6 +35,10 @@ using tcp = asio::ip::tcp;
 void HttpHandler::upgrade(Upgrade upgrade) {
   beast::error_code ignored;
   upgrade.stream.socket().close(ignored);
+}
+
+HttpResponse HttpHandler::laneFull(const HttpRequest&, std::size_t) {
+  return HttpResponse::json(503, {{"message", "Server busy"}});
 }
 
 namespace {
@@ -83,7 +87,8 @@ class Connection;
 struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
   State(ServerOptions o, HttpHandler& h)
       : options(std::move(o)), handler(h), io(static_cast<int>(options.ioThreads)) {
-    for (auto n : options.laneThreads) lanes.push_back(std::make_unique<asio::thread_pool>(n));
+    for (const auto& lane : options.lanes)
+      lanes.push_back(std::make_unique<FairLane>(lane.threads, lane.limits));
   }
 
   void accept();
@@ -91,6 +96,23 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
   void beginStop();
   void released();
   std::shared_ptr<void> newSlot();
+  // Connections whose last head was admitted; past maxConnections - reservedConnections only
+  // priority requests are. (Connections that wait for their first head or are being refused do
+  // not count, so that a burst of refused ones leaves the reserve alone.)
+  std::size_t generalPlaces() const { return options.maxConnections - options.reservedConnections; }
+  bool takeGeneralPlace() {
+    auto n = admitted.load();
+    do {
+      if (n >= generalPlaces()) return false;
+    } while (!admitted.compare_exchange_weak(n, n + 1));
+    return true;
+  }
+  // Room for one more refusal that drains what the client still sends, or nothing.
+  std::shared_ptr<void> refusalPlace();
+  // The connection's slot, now also counted as one of `peer`'s WebSockets; nothing when the peer
+  // has as many as it may.
+  std::shared_ptr<void> upgradeSlot(const std::string& peer, std::shared_ptr<void> slot);
+  void upgradeEnded(const std::string& peer);
 
   ServerOptions options;
   HttpHandler& handler;
@@ -99,12 +121,14 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
   asio::signal_set signals{io, SIGTERM, SIGINT};
   asio::steady_timer retryTimer{io};
   asio::steady_timer graceTimer{io};
-  std::vector<std::unique_ptr<asio::thread_pool>> lanes;
+  std::vector<std::unique_ptr<FairLane>> lanes;
   std::atomic<std::size_t> open{0};
   std::atomic<std::size_t> refusing{0};
+  std::atomic<std::size_t> admitted{0};
   std::atomic<bool> stopping{false};
   std::mutex mutex;
   std::vector<std::weak_ptr<Connection>> connections;
+  std::map<std::string, std::size_t> upgradesByPeer;  // under `mutex`
 };
 
 namespace {
@@ -116,9 +140,38 @@ struct Slot {
   Slot(const Slot&) = delete;
   Slot& operator=(const Slot&) = delete;
   ~Slot() {
-    if (auto s = state.lock()) s->released();
+    if (auto s = state.lock()) {
+      if (admitted) --s->admitted;
+      s->released();
+    }
   }
   std::weak_ptr<HttpServer::State> state;
+  bool admitted = false;  // counted in State::admitted
+};
+
+// One of the refusals that drain what their client still sends.
+struct RefusalPlace {
+  explicit RefusalPlace(std::weak_ptr<HttpServer::State> s) : state(std::move(s)) {}
+  RefusalPlace(const RefusalPlace&) = delete;
+  RefusalPlace& operator=(const RefusalPlace&) = delete;
+  ~RefusalPlace() {
+    if (auto s = state.lock()) --s->refusing;
+  }
+  std::weak_ptr<HttpServer::State> state;
+};
+
+// One of a client's WebSockets; holds the connection's slot too.
+struct UpgradeSlot {
+  UpgradeSlot(std::weak_ptr<HttpServer::State> s, std::string p, std::shared_ptr<void> c)
+      : state(std::move(s)), peer(std::move(p)), connection(std::move(c)) {}
+  UpgradeSlot(const UpgradeSlot&) = delete;
+  UpgradeSlot& operator=(const UpgradeSlot&) = delete;
+  ~UpgradeSlot() {
+    if (auto s = state.lock()) s->upgradeEnded(peer);
+  }
+  std::weak_ptr<HttpServer::State> state;
+  std::string peer;
+  std::shared_ptr<void> connection;
 };
 
 // Reads and drops input for a short while after the answer went out, then closes.
@@ -157,7 +210,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   Connection(tcp::socket socket, HttpServer::State& state, std::shared_ptr<void> slot)
       : state_(state),
         stream_(std::make_shared<beast::tcp_stream>(std::move(socket))),
-        slot_(std::move(slot)) {
+        slot_(std::move(slot)),
+        place_(static_cast<Slot*>(slot_.get())) {
     // Without room up front Beast reads a large body in ~1 KiB pieces, one recv each.
     buffer_.reserve(64 * 1024);
   }
@@ -229,6 +283,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
       admission.answer = simpleError(500, "Internal error");
     }
     lane_ = admission.lane < state_.lanes.size() ? admission.lane : 0;
+    if (!takePlace(admission.priority)) return shed(simpleError(503, "Too many connections"));
     if (admission.answer) {
       // A small body that the client is sending anyway is read and dropped.
       const auto length = parser_->content_length();
@@ -283,7 +338,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     stream_->expires_never();
     request_.body = std::move(parser_->get().body());
     parser_.reset();
-    asio::post(*state_.lanes[lane_], [self = shared_from_this()] {
+    const bool queued = state_.lanes[lane_]->post(peer_, [self = shared_from_this()] {
       HttpResponse response;
       try {
         response = self->state_.handler.handle(self->request_);
@@ -296,15 +351,27 @@ class Connection : public std::enable_shared_from_this<Connection> {
         self->respond(std::move(r), self->keepAlive_);
       });
     });
+    if (queued) return;
+    HttpResponse busy;
+    try {
+      busy = state_.handler.laneFull(request_, lane_);
+    } catch (const std::exception& e) {
+      std::cerr << "http: lane refusal failed: " << e.what() << "\n";
+      busy = simpleError(503, "Server busy");
+    }
+    respond(std::move(busy), keepAlive_);
   }
 
   void handOver() {
+    auto slot = state_.upgradeSlot(peer_, slot_);
+    if (!slot) return shed(simpleError(429, "Too many connections from this address"));
     stream_->expires_never();
     auto request = parser_->release();
     parser_.reset();
     auto* lane = state_.lanes[0].get();
-    Upgrade up{std::move(*stream_), UpgradeRequest(std::move(request)), slot_,
-               [lane](std::function<void()> work) { asio::post(*lane, std::move(work)); }};
+    Upgrade up{
+        std::move(*stream_), UpgradeRequest(std::move(request)), peer_, std::move(slot),
+        [lane, peer = peer_](std::function<void()> work) { lane->post(peer, std::move(work)); }};
     slot_.reset();
     state_.handler.upgrade(std::move(up));
   }
@@ -312,6 +379,30 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void refuse(HttpResponse response, bool keepAlive) {
     closeAfter_ = !keepAlive;
     respond(std::move(response), keepAlive);
+  }
+
+  // Refused for want of room: the connection gives its slot back as soon as the answer is out.
+  void shed(HttpResponse response) {
+    shedding_ = true;
+    refuse(std::move(response), false);
+  }
+
+  // The last slots are kept for signed-in users; a sign-in or a preflight gets one request of
+  // them.
+  bool takePlace(Priority priority) {
+    if (place_->admitted) {
+      const bool crowded = state_.admitted.load() > state_.generalPlaces();
+      if (crowded && priority == Priority::normal) return false;
+      if (crowded && priority == Priority::oneRequest) closeAfter_ = true;
+      return true;
+    }
+    if (!state_.takeGeneralPlace()) {
+      if (priority == Priority::normal) return false;
+      ++state_.admitted;
+      if (priority == Priority::oneRequest) closeAfter_ = true;
+    }
+    place_->admitted = true;
+    return true;
   }
 
   void respond(HttpResponse response, bool keepAlive) {
@@ -325,8 +416,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
       if (ec) return self->close();
       if (!stayOpen) {
         // The client may still be sending what it wanted to send with this request.
-        drainThenClose(self->stream_, self->slot_);
+        auto hold = self->shedding_ ? self->state_.refusalPlace() : self->slot_;
         self->slot_.reset();
+        if (!hold) return self->close();
+        drainThenClose(self->stream_, std::move(hold));
         return;
       }
       self->request_ = HttpRequest{};
@@ -349,6 +442,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   HttpServer::State& state_;
   std::shared_ptr<beast::tcp_stream> stream_;
   std::shared_ptr<void> slot_;
+  Slot* place_;  // slot_ as what it is
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   HttpRequest request_;
@@ -359,6 +453,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   unsigned version_ = 11;
   bool keepAlive_ = true;
   bool closeAfter_ = false;
+  bool shedding_ = false;
   bool idle_ = false;
   std::size_t lane_ = 0;
 };
@@ -370,6 +465,23 @@ std::shared_ptr<void> HttpServer::State::newSlot() {
 
 void HttpServer::State::released() {
   if (--open == 0 && stopping) asio::post(io, [this] { io.stop(); });
+}
+
+std::shared_ptr<void> HttpServer::State::upgradeSlot(const std::string& peer,
+                                                     std::shared_ptr<void> slot) {
+  {
+    std::lock_guard lock(mutex);
+    auto& count = upgradesByPeer[peer];
+    if (options.maxUpgradesPerPeer != 0 && count >= options.maxUpgradesPerPeer) return nullptr;
+    ++count;
+  }
+  return std::make_shared<UpgradeSlot>(weak_from_this(), peer, std::move(slot));
+}
+
+void HttpServer::State::upgradeEnded(const std::string& peer) {
+  std::lock_guard lock(mutex);
+  auto it = upgradesByPeer.find(peer);
+  if (it != upgradesByPeer.end() && --it->second == 0) upgradesByPeer.erase(it);
 }
 
 void HttpServer::State::accept() {
@@ -398,19 +510,24 @@ void HttpServer::State::accept() {
   });
 }
 
+std::shared_ptr<void> HttpServer::State::refusalPlace() {
+  if (++refusing > 64) {
+    --refusing;
+    return nullptr;
+  }
+  return std::make_shared<RefusalPlace>(weak_from_this());
+}
+
 // Over the cap: a short 503 instead of a silent close, unless even those pile up.
 void HttpServer::State::refuseBusy(tcp::socket socket) {
   static const std::string kBusy =
       "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json; charset=utf-8\r\n"
       "Retry-After: 1\r\nConnection: close\r\nContent-Length: 34\r\n\r\n"
       "{\"message\":\"Too many connections\"}";
-  if (refusing.load() >= 64) return;  // the socket closes as it goes out of scope
-  ++refusing;
+  auto guard = refusalPlace();
+  if (!guard) return;  // the socket closes as it goes out of scope
   auto stream = std::make_shared<beast::tcp_stream>(std::move(socket));
   stream->expires_after(std::chrono::seconds(2));
-  auto guard = std::shared_ptr<void>(nullptr, [weak = weak_from_this()](void*) {
-    if (auto s = weak.lock()) --s->refusing;
-  });
   asio::async_write(*stream, asio::buffer(kBusy),
                     [stream, guard](beast::error_code ec, std::size_t) mutable {
                       if (ec) return;

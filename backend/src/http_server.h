@@ -1,9 +1,11 @@
 #pragma once
 // An HTTP/1.1 server on Boost.Beast's asynchronous model, for any service of the stand-in: a fixed
 // set of I/O threads, handlers on fixed worker lanes (so one kind of slow work cannot take every
-// worker), one deadline for the head and body of each request, a cap on open connections (above
-// it a 503), refusals decided from the head before any body is read, WebSocket hand-over, and a
-// clean stop on SIGTERM or SIGINT: no new connections, requests in progress are answered.
+// worker) that serve clients in turn, one deadline for the head and body of each request, a cap on
+// open connections (above it a 503) with a reserve that only signed-in requests may use, a cap on
+// WebSockets per client address, refusals decided from the head before any body is read,
+// WebSocket hand-over, and a clean stop on SIGTERM or SIGINT: no new connections, requests in
+// progress are answered.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -18,18 +20,28 @@
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>
 
+#include "fair_lane.h"
 #include "http_types.h"
 #include "rivo/result.h"
 
 namespace rivo::backend {
 
+struct LaneOptions {
+  std::size_t threads = 8;
+  FairLane::Limits limits;  // a request that does not fit is answered by HttpHandler::laneFull()
+};
+
 struct ServerOptions {
   std::string host = "127.0.0.1";
   std::uint16_t port = 0;
   std::size_t ioThreads = 2;
-  // Worker threads per lane; lane 0 is the default one.
-  std::vector<std::size_t> laneThreads{8};
+  // Lane 0 is the default one.
+  std::vector<LaneOptions> lanes{LaneOptions{}};
   std::size_t maxConnections = 1024;
+  // Of maxConnections, the last ones serve only requests that admit() marks as priority ones.
+  std::size_t reservedConnections = 0;
+  // Open WebSockets per client address; 0: no cap.
+  std::size_t maxUpgradesPerPeer = 0;
   std::size_t headerLimit = 32 * 1024;
   std::chrono::milliseconds requestDeadline{30000};  // the whole head and body of one request
   std::chrono::milliseconds idleTimeout{60000};      // waiting for the next request
@@ -37,20 +49,28 @@ struct ServerOptions {
   std::chrono::milliseconds shutdownGrace{10000};
 };
 
+// Who may use the reserved connections: signed-in requests, and sign-ins and preflights one
+// request at a time (the connection closes after the answer), so that nobody holds a reserved slot
+// without a token.
+enum class Priority { normal, oneRequest, signedIn };
+
 // What the head of a request decides before its body is read.
 struct Admission {
   std::optional<HttpResponse> answer;  // given at once from the head; the body is not read
   std::size_t bodyLimit = 0;
   std::size_t lane = 0;
+  Priority priority = Priority::normal;
 };
 
 using UpgradeRequest = boost::beast::http::request<boost::beast::http::string_body>;
 
-// A connection handed over for a WebSocket: `slot` counts against the connection cap while held;
-// `runBlocking` runs work that may block (database, hashing) on lane 0.
+// A connection handed over for a WebSocket: `slot` counts against the connection cap and the
+// client's WebSockets while held; `runBlocking` runs work that may block (database, hashing) on
+// lane 0.
 struct Upgrade {
   boost::beast::tcp_stream stream;
   UpgradeRequest request;
+  std::string peer;
   std::shared_ptr<void> slot;
   std::function<void(std::function<void()>)> runBlocking;
 };
@@ -62,6 +82,8 @@ class HttpHandler {
   virtual Admission admit(const HttpRequest& head) = 0;
   // The whole request, on a worker of the lane that admit() chose.
   virtual HttpResponse handle(const HttpRequest& request) = 0;
+  // The answer when the lane's queue has no room for the request, on an I/O thread.
+  virtual HttpResponse laneFull(const HttpRequest& request, std::size_t lane);
   // A WebSocket upgrade that admit() let through, on an I/O thread. Without an override the
   // connection closes.
   virtual void upgrade(Upgrade upgrade);

@@ -8,6 +8,7 @@
 #include <deque>
 #include <iostream>
 #include <map>
+#include <optional>
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -64,13 +65,17 @@ class RealtimeSession : public std::enable_shared_from_this<RealtimeSession> {
         request_(std::move(up.request)),
         slot_(std::move(up.slot)),
         runBlocking_(std::move(up.runBlocking)),
-        expiry_(ws_.get_executor()) {}
+        expiry_(ws_.get_executor()),
+        watchdog_(ws_.get_executor()) {}
 
   void start() {
     ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
     ws_.read_message_max(kMaxMessageBytes);
     ws_.async_accept(request_, [self = shared_from_this()](beast::error_code ec) {
       if (ec) return self->abort();
+      self->lastHeard_ = Steady::now();
+      self->channelLessSince_ = self->lastHeard_;
+      self->watch();
       self->read();
     });
   }
@@ -138,10 +143,13 @@ class RealtimeSession : public std::enable_shared_from_this<RealtimeSession> {
     json joinRef;              // the client ignores a close that names another join
   };
 
+  using Steady = std::chrono::steady_clock;
+
   // Ends the connection at once.
   void abort() {
     closed_ = true;
     expiry_.cancel();
+    watchdog_.cancel();
     beast::error_code ignored;
     beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
     beast::get_lowest_layer(ws_).close();
@@ -151,6 +159,7 @@ class RealtimeSession : public std::enable_shared_from_this<RealtimeSession> {
     if (closed_) return;
     ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
       if (ec) return self->abort();
+      self->lastHeard_ = Steady::now();
       const std::string text = beast::buffers_to_string(self->buffer_.data());
       self->buffer_.consume(self->buffer_.size());
       bool waiting = false;
@@ -162,6 +171,7 @@ class RealtimeSession : public std::enable_shared_from_this<RealtimeSession> {
         return self->abort();
       }
       // A join that checks its filters in the database resumes reading when it is done.
+      self->joining_ = waiting;
       if (!waiting) self->read();
     });
   }
@@ -208,6 +218,7 @@ class RealtimeSession : public std::enable_shared_from_this<RealtimeSession> {
         auth_.erase(msg.topic);
       }
       reply(msg, "ok", json::object());
+      channelsChanged();
       return false;
     }
     // Broadcast and presence are not offered; acknowledge so the client does not wait.
@@ -279,6 +290,9 @@ class RealtimeSession : public std::enable_shared_from_this<RealtimeSession> {
         refusal = "Filters could not be checked";
       }
       asio::post(self->ws_.get_executor(), [self, joining = std::move(joining), refusal]() mutable {
+        // Nothing could be read meanwhile, heartbeats included.
+        self->joining_ = false;
+        self->lastHeard_ = Steady::now();
         self->finishJoin(std::move(joining), refusal);
         self->read();
       });
@@ -328,6 +342,7 @@ class RealtimeSession : public std::enable_shared_from_this<RealtimeSession> {
       auth_[topic] = {joining.token, joining.expires, joining.msg.ref};
     }
     reply(joining.msg, "ok", {{"postgres_changes", joining.echoed}});
+    channelsChanged();
     scheduleExpiry();
   }
 
@@ -414,6 +429,67 @@ class RealtimeSession : public std::enable_shared_from_this<RealtimeSession> {
               {"ref", joinRef},
               {"join_ref", joinRef}}
              .dump(-1, ' ', false, json::error_handler_t::replace));
+    channelsChanged();
+  }
+
+  // A socket without a joined channel gets a short while to join one: the client library joins
+  // right after it connects and closes the socket when it leaves its last channel.
+  void channelsChanged() {
+    bool none = false;
+    {
+      std::lock_guard lock(mutex_);
+      none = auth_.empty();
+    }
+    if (none == channelLessSince_.has_value()) return;
+    if (none) {
+      channelLessSince_ = Steady::now();
+    } else {
+      channelLessSince_.reset();
+    }
+    watch();
+  }
+
+  // Wakes up at the next deadline: no message within the heartbeat timeout, or no channel within
+  // the join deadline.
+  void watch() {
+    if (closed_) return;
+    const auto& config = hub_.config();
+    auto due = lastHeard_ + std::chrono::milliseconds(config.realtimeHeartbeatTimeoutMs);
+    if (channelLessSince_)
+      due = std::min(due,
+                     *channelLessSince_ + std::chrono::milliseconds(config.realtimeJoinDeadlineMs));
+    // While a join is checked nothing is read; its end sets the times anew.
+    if (joining_) due = Steady::now() + std::chrono::seconds(1);
+    watchdog_.expires_at(due);
+    watchdog_.async_wait([self = shared_from_this()](beast::error_code ec) {
+      if (!ec && !self->closed_) self->checkAlive();
+    });
+  }
+
+  void checkAlive() {
+    const auto& config = hub_.config();
+    const auto now = Steady::now();
+    if (!joining_) {
+      if (now - lastHeard_ >= std::chrono::milliseconds(config.realtimeHeartbeatTimeoutMs))
+        return closeIdle("Heartbeat missed");
+      if (channelLessSince_ &&
+          now - *channelLessSince_ >= std::chrono::milliseconds(config.realtimeJoinDeadlineMs))
+        return closeIdle("No channel joined");
+    }
+    watch();
+  }
+
+  // Frees the slot of a socket that serves nobody: a close frame, and the connection ends when
+  // the client answers it or shortly after.
+  void closeIdle(const char* reason) {
+    closed_ = true;
+    expiry_.cancel();
+    ws_.async_close(websocket::close_reason(websocket::close_code::policy_error, reason),
+                    [self = shared_from_this()](beast::error_code) { self->abort(); });
+    watchdog_.expires_after(std::chrono::seconds(2));
+    watchdog_.async_wait([self = shared_from_this()](beast::error_code ec) {
+      if (!ec) self->abort();
+    });
   }
 
   RealtimeHub& hub_;
@@ -422,6 +498,10 @@ class RealtimeSession : public std::enable_shared_from_this<RealtimeSession> {
   std::shared_ptr<void> slot_;
   std::function<void(std::function<void()>)> runBlocking_;
   asio::steady_timer expiry_;
+  asio::steady_timer watchdog_;
+  Steady::time_point lastHeard_;
+  std::optional<Steady::time_point> channelLessSince_;
+  bool joining_ = false;  // a join's filters are being checked; reading waits
   beast::flat_buffer buffer_;
   std::deque<std::string> outbox_;
   std::size_t queuedBytes_ = 0;

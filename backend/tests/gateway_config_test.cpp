@@ -1,5 +1,9 @@
 #include "gateway_config.h"
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace rivo::backend {
@@ -43,6 +47,26 @@ TEST(GatewayConfig, StorageNeedsASigningSecret) {
       kKey, kSecret, R"(,"storage_dir":"/tmp/s","storage_signing_secret":")" + kSecret + "\""));
   ASSERT_TRUE(on) << on.error();
   EXPECT_EQ(on.value().storageSigningSecret, kSecret);
+}
+
+TEST(GatewayConfig, ReservedConnectionsAreASixteenthUnlessSetAndAlwaysFewerThanAll) {
+  struct Case {
+    std::string extra;
+    std::optional<std::size_t> reserved;  // nothing: refused
+  };
+  const std::vector<Case> cases = {
+      {"", 64},
+      {R"(,"max_connections":8)", 0},
+      {R"(,"max_connections":4096)", 256},
+      {R"(,"max_connections":100,"reserved_connections":99)", 99},
+      {R"(,"max_connections":100,"reserved_connections":100)", std::nullopt},
+      {R"(,"reserved_connections":2000)", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    auto config = parseGatewayConfig(configJson(kKey, kSecret, c.extra));
+    EXPECT_EQ(config ? std::optional(config.value().reservedConnections) : std::nullopt, c.reserved)
+        << c.extra;
+  }
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
-// REST point reads on 64 kept-alive connections for a few seconds, alone and while 64 clients sign
-// in without pause, and the ratio of the two read rates: password checks run on workers of their
-// own and hold no database connection, so reads keep their pace. Also the time of a sign-in with an
-// unknown address against one with a known address (the same work, so near 1).
+// REST point reads on 64 kept-alive connections for a few seconds, alone and while 64 clients (each
+// from its own loopback address) sign in without pause, and the ratio of the two read rates:
+// password checks run on workers of their own and hold no database connection, so reads keep their
+// pace. Also the time of a sign-in with an unknown address against one with a known address (the
+// same work, so near 1), and the time of a correct sign-in of a second client while one client
+// floods 300 concurrent wrong ones: the password workers take clients in turn and a client's
+// guesses are limited, so it waits for no flood.
 //   rivo_sign_in_load_bench <host> <port> <apikey> <token> <read-path> <email> <password>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -26,11 +30,56 @@ using Clock = std::chrono::steady_clock;
 constexpr int kReaders = 64;
 constexpr int kSigners = 64;
 constexpr auto kPhase = std::chrono::seconds(4);
+constexpr int kFlood = 300;
+constexpr int kFloodRounds = 20;
 
 struct Args {
   feeds_bench::Target target;
   std::string token, path, email, password;
 };
+
+// One POST of a JSON body on a fresh connection from the loopback address `from`; the status.
+unsigned postFrom(const feeds_bench::Target& target, const std::string& from,
+                  const std::string& path, const std::string& body) {
+  boost::asio::io_context io;
+  tcp::resolver resolver(io);
+  tcp::socket socket(io);
+  const auto endpoints = resolver.resolve(target.host, target.port);
+  socket.open(endpoints.begin()->endpoint().protocol());
+  socket.bind(tcp::endpoint(boost::asio::ip::make_address(from), 0));
+  socket.connect(*endpoints.begin());
+  http::request<http::string_body> req{http::verb::post, path, 11};
+  req.set(http::field::host, target.host);
+  req.set("apikey", target.apiKey);
+  req.set(http::field::authorization, "Bearer " + target.apiKey);
+  req.set(http::field::content_type, "application/json");
+  req.body() = body;
+  req.prepare_payload();
+  http::write(socket, req);
+  beast::flat_buffer buffer;
+  http::response<http::string_body> res;
+  http::read(socket, buffer, res);
+  beast::error_code ignored;
+  socket.shutdown(tcp::socket::shutdown_both, ignored);
+  return res.result_int();
+}
+
+unsigned signInFrom(const Args& a, const std::string& from, const std::string& email,
+                    const std::string& password) {
+  return postFrom(a.target, from, "/auth/v1/token?grant_type=password",
+                  nlohmann::json{{"email", email}, {"password", password}}.dump());
+}
+
+std::string loadAverage() {
+  std::ifstream in("/proc/loadavg");
+  double one = 0;
+  double five = 0;
+  double fifteen = 0;
+  in >> one >> five >> fifteen;
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f %.2f %.2f", one, five, fifteen);
+  return text;
+}
 
 // Reads until `stop`; returns the number of successful reads.
 long readLoop(const Args& a, const std::atomic<bool>& stop, std::atomic<long>& failures) {
@@ -69,11 +118,14 @@ double readsPerSecond(const Args& a, bool withSignIns, long& signIns, long& fail
     threads.emplace_back([&] { reads += readLoop(a, stop, failed); });
   if (withSignIns) {
     for (int i = 0; i < kSigners; ++i) {
-      threads.emplace_back([&] {
+      threads.emplace_back([&, from = "127.0.1." + std::to_string(i + 1)] {
         while (!stop) {
           try {
-            feeds_bench::signIn(a.target, a.email, a.password);
-            ++signed_;
+            if (signInFrom(a, from, a.email, a.password) == 200) {
+              ++signed_;
+            } else {
+              ++failed;
+            }
           } catch (const std::exception&) {
             ++failed;
           }
@@ -106,6 +158,53 @@ double medianSignInMs(const Args& a, int n, Email email) {
   return ms[ms.size() / 2];
 }
 
+struct FloodFigures {
+  std::vector<double> ms;  // the second client's sign-ins, one per round
+  long checked = 0;        // wrong guesses whose password was checked (400)
+  long refused = 0;        // refused at once (429)
+  long failures = 0;       // anything else, the second client's included
+};
+
+// Rounds of 300 concurrent wrong sign-ins from one client (a new one each round, whose limit is
+// still whole), each for another address; once the first answer is back a second client signs in
+// correctly and is timed.
+FloodFigures signInsDuringFloods(const Args& a) {
+  FloodFigures out;
+  for (int round = 0; round < kFloodRounds; ++round) {
+    const std::string flooder = "127.0.2." + std::to_string(round + 1);
+    std::atomic<long> answered{0};
+    std::atomic<long> checked{0};
+    std::atomic<long> refused{0};
+    std::atomic<long> other{0};
+    std::vector<std::thread> flood;
+    flood.reserve(kFlood);
+    for (int i = 0; i < kFlood; ++i) {
+      flood.emplace_back([&, i] {
+        const std::string email =
+            "flood-" + std::to_string(round) + "-" + std::to_string(i) + "@bench.rivo";
+        try {
+          const unsigned status = signInFrom(a, flooder, email, "wrong-guess");
+          ++(status == 400 ? checked : status == 429 ? refused : other);
+        } catch (const std::exception&) {
+          ++other;
+        }
+        ++answered;
+      });
+    }
+    while (answered == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto t0 = Clock::now();
+    const unsigned status = signInFrom(a, "127.0.3.1", a.email, a.password);
+    out.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    if (status != 200) ++out.failures;
+    for (auto& t : flood) t.join();
+    out.checked += checked;
+    out.refused += refused;
+    out.failures += other;
+  }
+  std::sort(out.ms.begin(), out.ms.end());
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,5 +230,18 @@ int main(int argc, char** argv) {
   std::printf(
       "sign-in median: known address %.1f ms, unknown address %.1f ms, ratio %.2f (goal ~1)\n",
       known, unknown, unknown / known);
-  return failuresAlone + failuresLoaded == 0 ? 0 : 1;
+  const std::string loadBefore = loadAverage();
+  const auto flood = signInsDuringFloods(a);
+  const auto at = [&](double q) {
+    return flood.ms[std::min(flood.ms.size() - 1,
+                             static_cast<std::size_t>(q * static_cast<double>(flood.ms.size())))];
+  };
+  std::printf(
+      "second client's sign-in while one client floods %d wrong ones (%d rounds): p50 %.0f ms, "
+      "p99 %.0f ms (goal <= 1000 ms)\n",
+      kFlood, kFloodRounds, at(0.5), at(0.99));
+  std::printf(
+      "  flood answers: %ld checked (400), %ld refused at once (429); load average %s -> %s\n",
+      flood.checked, flood.refused, loadBefore.c_str(), loadAverage().c_str());
+  return failuresAlone + failuresLoaded + flood.failures == 0 ? 0 : 1;
 }

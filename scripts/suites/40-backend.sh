@@ -15,6 +15,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The tests of idle sockets hold over a thousand connections on each side (the tests and the
+# gateways they start inherit this limit).
+if [ "$(ulimit -n)" != unlimited ] && [ "$(ulimit -n)" -lt 8192 ]; then
+  ulimit -n 8192 2>/dev/null || ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
+fi
+
 # Expiry, refresh and the re-authentication window are seen through private gateways whose
 # clock the tests move (test_clock), not by waiting.
 if ! "$root/scripts/backend" start; then

@@ -1,0 +1,50 @@
+// One client floods the sign-in with 300 concurrent wrong passwords, each for another address:
+// its guesses cost at most its limit of password checks, the rest are refused at once, and a
+// correct sign-in and a read of another client answer within a second meanwhile.
+// Runs alone: the one-second bound needs the machine's cores.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { authHeaders, demoPassword, rawFrom, waitFor } from '../helpers.mjs';
+import { privateGateway } from '../gateways.mjs';
+import { warmedUp } from '../hostile.mjs';
+
+const json = { ...authHeaders(), 'content-type': 'application/json' };
+const signIn = (base, from, email, password) =>
+  rawFrom(from, 'POST', '/auth/v1/token?grant_type=password', json, JSON.stringify({ email, password }), base);
+
+async function timed(work) {
+  const started = performance.now();
+  const res = await work();
+  return { ...res, ms: performance.now() - started };
+}
+
+test('300 concurrent wrong sign-ins of one client: another client signs in and reads within a second', async (t) => {
+  const gateway = await warmedUp(await privateGateway(t));
+  let answered = 0;
+  const flood = Array.from({ length: 300 }, (_, i) =>
+    signIn(gateway.base, '127.0.0.5', `geraten-${i}@flut.test`, 'falsch-123').finally(() => { answered += 1; }));
+  // What is refused at once has been answered (or ten seconds have passed, as they do when every
+  // guess waits for its password check); the checks of the rest are still running.
+  await waitFor(() => answered >= 250, 10000);
+  assert.ok(answered < 300, 'the flood still runs');
+  const own = await timed(() => signIn(gateway.base, '127.0.0.6', 'greta@demo.rivo', demoPassword));
+  assert.equal(own.status, 200, own.body);
+  const read = await timed(() => rawFrom('127.0.0.6', 'GET', '/rest/v1/roles?select=key',
+    authHeaders(JSON.parse(own.body).access_token), undefined, gateway.base));
+  assert.equal(read.status, 200, read.body);
+  assert.ok(own.ms < 1000, `the sign-in took ${Math.round(own.ms)} ms`);
+  assert.ok(read.ms < 1000, `the read took ${Math.round(read.ms)} ms`);
+
+  const answers = await Promise.all(flood);
+  const kinds = {};
+  for (const a of answers) {
+    const body = JSON.parse(a.body);
+    const kind = `${a.status} ${body.error_code}: ${body.msg}`;
+    kinds[kind] = (kinds[kind] ?? 0) + 1;
+  }
+  const checked = kinds['400 invalid_credentials: Invalid login credentials'] ?? 0;
+  const refused = kinds['429 over_request_rate_limit: Too many requests'] ?? 0;
+  assert.equal(checked + refused, 300, JSON.stringify(kinds));
+  // At most the client's limit of passwords was checked (30 a minute).
+  assert.ok(checked <= 30, JSON.stringify(kinds));
+});

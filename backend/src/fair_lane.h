@@ -1,0 +1,53 @@
+#pragma once
+// A fixed set of worker threads that take queued work from each client in turn, so that a client
+// who queues a lot waits behind itself and not in front of everyone else. The queue may be
+// bounded in all and per client (work that does not fit is refused at once), and the workers one
+// client may hold at a time, so that others find one free.
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace rivo::backend {
+
+class FairLane {
+ public:
+  // Waiting work (not counting what runs) and work of one client running at a time; 0: no bound.
+  struct Limits {
+    std::size_t queued = 0;
+    std::size_t queuedPerClient = 0;
+    std::size_t runningPerClient = 0;
+  };
+
+  FairLane(std::size_t threads, Limits limits);
+  ~FairLane();
+  FairLane(const FairLane&) = delete;
+  FairLane& operator=(const FairLane&) = delete;
+
+  // False when the work does not fit (it is not kept).
+  bool post(const std::string& client, std::function<void()> work);
+  // Runs what is queued to the end, then ends the threads.
+  void join();
+
+ private:
+  void work();
+  // The next client in turn that may run more, or turns_.end(); under mutex_.
+  std::deque<std::string>::iterator nextTurn();
+
+  Limits limits_;
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::map<std::string, std::deque<std::function<void()>>> waiting_;  // clients with work only
+  std::deque<std::string> turns_;               // each client with work once, next first
+  std::map<std::string, std::size_t> running_;  // clients with work running only
+  std::size_t queued_ = 0;
+  bool closing_ = false;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace rivo::backend
