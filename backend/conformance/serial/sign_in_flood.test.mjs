@@ -1,7 +1,9 @@
 // One client floods the sign-in with 300 concurrent wrong passwords, each for another address:
 // its guesses cost at most its limit of password checks, the rest are refused at once, and a
 // correct sign-in and a read of another client answer within a second meanwhile.
-// Runs alone: the one-second bound needs the machine's cores.
+// Runs alone: the one-second bound needs the machine's cores. A machine on which a sign-in takes
+// most of a second even when nothing else runs (a sanitizer build under load) gets three times its
+// own quiet sign-in instead; without the limits the sign-in waited minutes behind the guesses.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { authHeaders, demoPassword, rawFrom, waitFor } from '../helpers.mjs';
@@ -20,6 +22,13 @@ async function timed(work) {
 
 test('300 concurrent wrong sign-ins of one client: another client signs in and reads within a second', async (t) => {
   const gateway = await warmedUp(await privateGateway(t));
+  const quiet = [];
+  for (let i = 0; i < 3; i++) {
+    const alone = await timed(() => signIn(gateway.base, '127.0.0.6', 'greta@demo.rivo', demoPassword));
+    assert.equal(alone.status, 200, alone.body);
+    quiet.push(alone.ms);
+  }
+  const bound = Math.max(1000, 3 * quiet.sort((a, b) => a - b)[1]);
   let answered = 0;
   const flood = Array.from({ length: 300 }, (_, i) =>
     signIn(gateway.base, '127.0.0.5', `geraten-${i}@flut.test`, 'falsch-123').finally(() => { answered += 1; }));
@@ -32,8 +41,8 @@ test('300 concurrent wrong sign-ins of one client: another client signs in and r
   const read = await timed(() => rawFrom('127.0.0.6', 'GET', '/rest/v1/roles?select=key',
     authHeaders(JSON.parse(own.body).access_token), undefined, gateway.base));
   assert.equal(read.status, 200, read.body);
-  assert.ok(own.ms < 1000, `the sign-in took ${Math.round(own.ms)} ms`);
-  assert.ok(read.ms < 1000, `the read took ${Math.round(read.ms)} ms`);
+  assert.ok(own.ms < bound, `the sign-in took ${Math.round(own.ms)} ms (bound ${Math.round(bound)} ms)`);
+  assert.ok(read.ms < bound, `the read took ${Math.round(read.ms)} ms (bound ${Math.round(bound)} ms)`);
 
   const answers = await Promise.all(flood);
   const kinds = {};
