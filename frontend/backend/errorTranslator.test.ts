@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { OFFLINE_ERROR_MESSAGE } from "./connectivity";
-import { createErrorTranslator, DEFAULT_ERROR_FALLBACK } from "./errorTranslator";
+import { createErrorTranslator, DEFAULT_ERROR_FALLBACK, SHARED_ERROR_TEXTS } from "./errorTranslator";
 
 const translate = createErrorTranslator({
   not_authenticated: "Nicht angemeldet.",
@@ -38,5 +38,21 @@ describe("createErrorTranslator", () => {
 
   it("uses its own fallback when given one", () => {
     expect(createErrorTranslator({}, "Eigener Text.")("boom")).toBe("Eigener Text.");
+  });
+
+  // The gateway's refusals of reads that pass its limits, as their messages read.
+  it.each([
+    { message: "response_too_large: the answer would pass the limits of one read", code: "response_too_large" },
+    { message: "query_timeout: canceling statement due to statement timeout", code: "query_timeout" },
+  ])("gives the backend's limit $code its text in every domain", ({ message, code }) => {
+    expect(createErrorTranslator({})(message)).toBe(SHARED_ERROR_TEXTS[code]);
+    expect(translate(message)).toBe(SHARED_ERROR_TEXTS[code]);
+    expect(createErrorTranslator({}, "Eigener Text.")(message)).toBe(SHARED_ERROR_TEXTS[code]);
+  });
+
+  it("lets a domain's own text for a code come before the shared one", () => {
+    const own = createErrorTranslator({ query_timeout: "Eigene Zeitüberschreitung." });
+    expect(own("query_timeout: canceling statement due to statement timeout")).toBe("Eigene Zeitüberschreitung.");
+    expect(own("not_authenticated, response_too_large")).toBe(SHARED_ERROR_TEXTS.response_too_large);
   });
 });

@@ -7,6 +7,13 @@ export const DEFAULT_ERROR_FALLBACK = "Etwas ist schiefgelaufen. Bitte versuche 
 export type ErrorCodeTable = Readonly<Record<string, string>>;
 export type ErrorTranslator = (message: string | null | undefined) => string;
 
+// The backend's limits, which any read or call may meet whatever its domain; consulted after the
+// domain's own table.
+export const SHARED_ERROR_TEXTS: ErrorCodeTable = {
+  response_too_large: "Die Anfrage ist zu groß. Bitte schränke sie ein und versuche es erneut.",
+  query_timeout: "Die Anfrage hat zu lange gedauert. Bitte versuche es später erneut.",
+};
+
 // A code is a whole word when no lower-case letter or underscore touches it on either side.
 const isWordChar = (ch: string | undefined) => ch !== undefined && (ch === "_" || (ch >= "a" && ch <= "z"));
 
@@ -18,7 +25,7 @@ function containsAsWord(message: string, code: string): boolean {
 }
 
 export function createErrorTranslator(table: ErrorCodeTable, fallback: string = DEFAULT_ERROR_FALLBACK): ErrorTranslator {
-  const entries = Object.entries(table);
+  const entries = [...Object.entries(table), ...Object.entries(SHARED_ERROR_TEXTS)];
   return (message) => {
     if (message === OFFLINE_ERROR_MESSAGE) return message;
     if (!message) return fallback;
