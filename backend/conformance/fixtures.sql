@@ -67,3 +67,11 @@ INSERT INTO public.contacts (id, workspace_id, company_id, full_name, deleted_at
   ('49100000-0000-4000-8000-000000000001', '20000000-0000-4000-8000-00000000000a', '49000000-0000-4000-8000-000000000001',
    'Sepp Süd', NULL),
   ('49100000-0000-4000-8000-000000000002', '20000000-0000-4000-8000-000000000009', NULL, 'Weggezogen', now());
+
+-- A call that takes as long as it is told to (statement timeouts).
+CREATE OR REPLACE FUNCTION public.conformance_sleep(p_seconds double precision) RETURNS void
+LANGUAGE sql AS $$
+  SELECT pg_sleep(p_seconds)
+$$;
+
+CALL rivo_meta.finalize();

@@ -63,6 +63,11 @@ std::optional<SecretBox> loadSecrets(const GatewayConfig& config) {
   return std::optional<SecretBox>(std::move(box).value());
 }
 
+RestLimits restLimits(const GatewayConfig& c) {
+  return RestLimits{ReadLimits{c.maxEmbedRows, c.maxResponseBytes}, c.readTimeoutMs,
+                    c.statementTimeoutMs};
+}
+
 }  // namespace
 
 Gateway::Gateway(GatewayConfig config)
@@ -71,7 +76,7 @@ Gateway::Gateway(GatewayConfig config)
       outbox_(config_.outboxPath),
       catalogue_(pool_),
       secrets_(loadSecrets(config_)),
-      rest_(pool_, catalogue_, outbox_, secrets_ ? &*secrets_ : nullptr),
+      rest_(pool_, catalogue_, outbox_, secrets_ ? &*secrets_ : nullptr, restLimits(config_)),
       auth_(config_, pool_, outbox_, clock_),
       storage_(config_, pool_, rest_, clock_),
       realtime_(config_, rest_, clock_),

@@ -25,6 +25,10 @@ Result<GatewayConfig> parseGatewayConfig(const std::string& jsonText) {
     c.emailConfirmation = j.value("email_confirmation", false);
     c.outboxPath = j.value("outbox_path", std::string());
     c.maxBodyBytes = j.value("max_body_bytes", c.maxBodyBytes);
+    c.readTimeoutMs = j.value("read_timeout_ms", c.readTimeoutMs);
+    c.statementTimeoutMs = j.value("statement_timeout_ms", c.statementTimeoutMs);
+    c.maxResponseBytes = j.value("max_response_bytes", c.maxResponseBytes);
+    c.maxEmbedRows = j.value("max_embed_rows", c.maxEmbedRows);
     c.storageDir = j.value("storage_dir", std::string());
     c.storageSigningSecret = j.value("storage_signing_secret", std::string());
     c.maxObjectBytes = j.value("max_object_bytes", c.maxObjectBytes);
@@ -68,7 +72,8 @@ Result<GatewayConfig> parseGatewayConfig(const std::string& jsonText) {
     return Error{"config: pool_size and lifetimes must be positive"};
   if (c.ioThreads == 0 || c.workerThreads == 0 || c.passwordThreads == 0 || c.maxConnections == 0 ||
       c.requestDeadlineMs <= 0 || c.idleTimeoutMs <= 0 || c.realtimeMaxChannels == 0 ||
-      c.captureThreads == 0 || c.captureRequestsPerMinute <= 0 ||
+      c.readTimeoutMs <= 0 || c.statementTimeoutMs <= 0 || c.maxResponseBytes <= 0 ||
+      c.maxEmbedRows <= 0 || c.captureThreads == 0 || c.captureRequestsPerMinute <= 0 ||
       (c.captureCreditBudget && *c.captureCreditBudget < 0) ||
       c.signInAttemptsPerClientPerMinute <= 0 || c.passwordQueueLimit == 0 ||
       c.passwordQueuePerClient == 0 || c.realtimeMaxSocketsPerClient == 0 ||

@@ -23,6 +23,13 @@ struct GatewayConfig {
   bool emailConfirmation = false;
   std::string outboxPath;
   std::size_t maxBodyBytes = 1 << 20;
+  // Bounds of every request's work in the database: a statement timeout for reads (read-only
+  // transactions) and for function calls and writes, and the largest answer of a table read and
+  // rows of one embedded relation per parent row. The page's reads stay far below them (README).
+  std::int64_t readTimeoutMs = 5000;
+  std::int64_t statementTimeoutMs = 30000;
+  std::int64_t maxResponseBytes = 4 * 1024 * 1024;
+  std::int64_t maxEmbedRows = 1000;
   // Object storage: the folder of the objects' bytes (empty: storage is off), the key of signed
   // download addresses, and the largest object the upload route accepts.
   std::string storageDir;

@@ -20,6 +20,8 @@ namespace rivo::backend {
 namespace {
 
 constexpr const char* kTakeQueuedMailSql = "SELECT outbox.take_for_delivery()";
+// Raised by rivo_meta.refuse_large_answer when a read passes its limits (answered 413).
+constexpr const char* kTooLargeSqlstate = "PT413";
 
 HttpResponse errorResponse(const ApiError& e) {
   return HttpResponse::json(e.status, e.toJson());
@@ -98,7 +100,11 @@ ApiError fromPgError(const PgError& e, bool signedIn) {
   if (s == "23505" || s == "23503") out.status = 409;
   if (s == "28000") out.status = 401;
   if (s.rfind("08", 0) == 0 || s.rfind("53", 0) == 0 || s.rfind("57P", 0) == 0) out.status = 503;
-  if (s == "57014") out.status = 504;
+  // Only the request's statement timeout cancels its statements.
+  if (s == "57014") {
+    return ApiError{504, "query_timeout", "query_timeout: " + e.message, "",
+                    "Ask for less: narrower filters, a limit or fewer embeds."};
+  }
   if (s.rfind("XX", 0) == 0) out.status = 500;
   // Functions may raise "PTnnn" to pick the HTTP status themselves.
   if (s.size() == 5 && s[0] == 'P' && s[1] == 'T' &&
@@ -145,7 +151,9 @@ PgOutcome<std::vector<PgResult>> RestService::runAs(const Identity& identity, bo
                identity.role, identity.claims.dump()};
   // An ended session makes the setup fail (28000, answered 401) and the caller's statements do not
   // run. A setup without its row would leave the login role in place: it is refused all the same.
-  all.push_back({requestRoleSetupSql(readOnly), std::move(setup)});
+  all.push_back(
+      {requestRoleSetupSql(readOnly, readOnly ? limits_.readTimeoutMs : limits_.statementTimeoutMs),
+       std::move(setup)});
   all.insert(all.end(), statements.begin(), statements.end());
   auto out = runPipeline(conn.get(), all, &conn.statements());
   if (!out.results.empty() && out.results.front().rows() != 1) {
@@ -194,7 +202,7 @@ HttpResponse RestService::read(const HttpRequest& request, const Identity& ident
     return errorResponse({400, "PGRST103", "Requested range not satisfiable", "", ""});
   auto catalogue = catalogue_.get();
   if (catalogue->relation(relation) == nullptr) catalogue = catalogue_.refresh();
-  auto plan = buildRead(query.value(), *catalogue, options);
+  auto plan = buildRead(query.value(), *catalogue, options, limits_.read);
   if (!plan) return errorResponse(plan.error());
 
   const bool head = request.method == "HEAD";
@@ -203,8 +211,11 @@ HttpResponse RestService::read(const HttpRequest& request, const Identity& ident
   if (!head) statements.push_back({plan.value().data.text, plan.value().data.params});
   if (count || head) statements.push_back({plan.value().count.text, plan.value().count.params});
   auto out = runAs(identity, true, statements);
-  if (auto* e = std::get_if<PgError>(&out))
-    return errorResponse(fromPgError(*e, identity.signedIn()));
+  if (auto* e = std::get_if<PgError>(&out)) {
+    ApiError error = fromPgError(*e, identity.signedIn());
+    if (e->sqlstate == kTooLargeSqlstate) error.code = "response_too_large";
+    return errorResponse(error);
+  }
   auto& results = std::get<std::vector<PgResult>>(out);
 
   std::string total = "*";

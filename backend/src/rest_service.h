@@ -14,6 +14,7 @@
 #include "mail_outbox.h"
 #include "pg.h"
 #include "secret_box.h"
+#include "sql_builder.h"
 
 namespace rivo::backend {
 
@@ -34,11 +35,18 @@ class CatalogueCache {
   std::chrono::steady_clock::time_point lastLoad_{};
 };
 
+// What one request may cost the database (see GatewayConfig).
+struct RestLimits {
+  ReadLimits read;
+  std::int64_t readTimeoutMs = 5000;
+  std::int64_t statementTimeoutMs = 30000;
+};
+
 class RestService {
  public:
   RestService(PgPool& pool, CatalogueCache& catalogue, MailOutbox& outbox,
-              const SecretBox* secrets = nullptr)
-      : pool_(pool), catalogue_(catalogue), outbox_(outbox), secrets_(secrets) {}
+              const SecretBox* secrets = nullptr, RestLimits limits = {})
+      : pool_(pool), catalogue_(catalogue), outbox_(outbox), secrets_(secrets), limits_(limits) {}
 
   // `name` is the path part after "rest/v1/".
   HttpResponse handle(const HttpRequest& request, const Identity& identity,
@@ -62,6 +70,7 @@ class RestService {
   CatalogueCache& catalogue_;
   MailOutbox& outbox_;
   const SecretBox* secrets_;
+  RestLimits limits_;
 };
 
 }  // namespace rivo::backend

@@ -27,10 +27,24 @@ struct Relationship {
   std::string target;
 };
 
+// The rows of the query `rows` as one JSON column `_e`, in their order. A running sum of their
+// bytes makes the statement fail once it passes the limit, so the database stops there instead of
+// building the whole answer first. Two bytes a row for json_agg's brackets and separators make the
+// sum the length of the array so far.
+std::string byteCappedRows(const std::string& rows, const ReadLimits& limits) {
+  const std::string cap = std::to_string(limits.maxResponseBytes);
+  return "SELECT _e FROM (SELECT _e, sum(octet_length(_e::text) + 2) OVER (ROWS UNBOUNDED "
+         "PRECEDING) AS _bytes FROM (SELECT row_to_json(_p.*) AS _e FROM (" +
+         rows + ") _p) _j) _c WHERE CASE WHEN _bytes <= " + cap +
+         " THEN true ELSE rivo_meta.refuse_large_answer('The answer is larger than " + cap +
+         " bytes.', 'Ask for fewer rows (limit, Range), fewer columns or fewer embedded rows.') "
+         "END";
+}
+
 class Builder {
  public:
-  Builder(const ReadQuery& query, const Catalogue& catalogue)
-      : query_(query), catalogue_(catalogue) {}
+  Builder(const ReadQuery& query, const Catalogue& catalogue, ReadLimits limits = {})
+      : query_(query), catalogue_(catalogue), limits_(limits) {}
 
   std::vector<std::optional<std::string>> takeParams() { return std::move(params_); }
   const std::set<Path>& visited() const { return visited_; }
@@ -207,8 +221,18 @@ class Builder {
     if (!order) return order.error();
     const auto* level = query_.findLevel(childPath);
     inner += order.value();
-    if (level != nullptr) inner += pagingClause(level->limit, level->offset);
-    return "(SELECT coalesce(json_agg(_e), '[]'::json) FROM (" + inner + ") _e)";
+    // One row more than the limit tells that there are too many; a smaller limit of the request
+    // can never pass it.
+    const std::int64_t most = limits_.maxEmbedRows;
+    std::optional<std::int64_t> limit = level != nullptr ? level->limit : std::nullopt;
+    if (!limit || *limit > most) limit = most + 1;
+    inner += pagingClause(limit, level != nullptr ? level->offset : std::nullopt);
+    return "(SELECT CASE WHEN count(*) <= " + std::to_string(most) +
+           " THEN coalesce(json_agg(_e), '[]'::json) WHEN rivo_meta.refuse_large_answer('" +
+           quoteText(target.name) + " has more than " + std::to_string(most) +
+           " rows for one row.', 'Give the embed a limit or filters, or read it by itself.') "
+           "THEN NULL END FROM (" +
+           byteCappedRows(inner, limits_) + ") _a)";
   }
 
   ApiResult<std::string> filterSql(const RelationInfo& rel, const std::string& alias,
@@ -274,8 +298,19 @@ class Builder {
     return c.negated ? "NOT (" + sql + ")" : sql;
   }
 
+  // The text of a literal between single quotes: quotes doubled, backslashes kept as they are.
+  static std::string quoteText(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+      if (c == '\'') out += '\'';
+      out += c;
+    }
+    return out;
+  }
+
   const ReadQuery& query_;
   const Catalogue& catalogue_;
+  ReadLimits limits_;
   std::vector<std::optional<std::string>> params_;
   std::set<Path> visited_;
   int aliasCounter_ = 0;
@@ -366,7 +401,7 @@ ApiResult<SqlQuery> buildFilter(const ReadQuery& query, const Catalogue& catalog
 }
 
 ApiResult<ReadPlan> buildRead(const ReadQuery& query, const Catalogue& catalogue,
-                              const ReadOptions& options) {
+                              const ReadOptions& options, const ReadLimits& limits) {
   const RelationInfo* rel = catalogue.relation(query.relation);
   if (rel == nullptr) return unknownRelation(query.relation);
 
@@ -399,7 +434,7 @@ ApiResult<ReadPlan> buildRead(const ReadQuery& query, const Catalogue& catalogue
     plan.count.params = b.takeParams();
   }
 
-  Builder b(query, catalogue);
+  Builder b(query, catalogue, limits);
   const std::string alias = b.newAlias();
   auto cols = b.selectList(*rel, alias, query.select, {});
   if (!cols) return cols.error();
@@ -413,14 +448,17 @@ ApiResult<ReadPlan> buildRead(const ReadQuery& query, const Catalogue& catalogue
           "PGRST108", "'" + joinPath(level.path) + "' is not an embedded resource in this request");
     }
   }
-  std::string inner =
-      "SELECT " + cols.value() + " FROM public." + quoteIdent(rel->name) + " " + alias;
-  if (!where.value().empty()) inner += " WHERE " + where.value();
-  inner += order.value();
-  inner += b.pagingClause(limit, offset);
-  plan.data.text = std::string("SELECT count(*), coalesce(json_agg(_r), '[]'::json)::text, ") +
-                   (options.single ? "(json_agg(_r) -> 0)::text" : "NULL::text") + " FROM (" +
-                   inner + ") _r";
+  // The rows are found, ordered and paged first and their select list (embeds included) is built
+  // row by row afterwards, so that the byte limit stops the work at once; a select list below a
+  // sort would be built for every row before the first one comes out.
+  std::string rows = "SELECT " + alias + ".* FROM public." + quoteIdent(rel->name) + " " + alias;
+  if (!where.value().empty()) rows += " WHERE " + where.value();
+  rows += order.value();
+  rows += b.pagingClause(limit, offset);
+  const std::string inner = "SELECT " + cols.value() + " FROM (" + rows + ") " + alias;
+  plan.data.text = std::string("SELECT count(*), coalesce(json_agg(_e), '[]'::json)::text, ") +
+                   (options.single ? "(json_agg(_e) -> 0)::text" : "NULL::text") + " FROM (" +
+                   byteCappedRows(inner, limits) + ") _r";
   plan.data.params = b.takeParams();
   return plan;
 }

@@ -23,6 +23,14 @@ struct ReadOptions {
   std::optional<std::int64_t> rangeTo;
 };
 
+// Bounds of one read's answer, checked by the database while it builds the answer: past one, the
+// read is refused (SQLSTATE PT413 from rivo_meta.refuse_large_answer), never answered in part.
+struct ReadLimits {
+  std::int64_t maxEmbedRows = 1000;  // rows of one embedded relation per parent row
+  std::int64_t maxResponseBytes =
+      4 * 1024 * 1024;  // JSON of the answer, and so of each embed in it
+};
+
 struct ReadPlan {
   // One row: row count, JSON array of the rows, JSON text of the first row (or NULL).
   SqlQuery data;
@@ -32,7 +40,7 @@ struct ReadPlan {
 };
 
 ApiResult<ReadPlan> buildRead(const ReadQuery& query, const Catalogue& catalogue,
-                              const ReadOptions& options);
+                              const ReadOptions& options, const ReadLimits& limits = {});
 
 // The filters of a write as a condition on alias t0 (empty text: no filter). Embeds are refused.
 ApiResult<SqlQuery> buildFilter(const ReadQuery& query, const Catalogue& catalogue);

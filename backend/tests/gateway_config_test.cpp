@@ -35,6 +35,16 @@ TEST(GatewayConfig, RejectsWeakOrMissingSecrets) {
   EXPECT_FALSE(parseGatewayConfig(configJson(kKey, kSecret, R"(,"pool_size":0)")));
 }
 
+// A zero limit would refuse every read (or, for a timeout, bound nothing): refused at start.
+TEST(GatewayConfig, RequestLimitsMustBePositive) {
+  for (const std::string key :
+       {"read_timeout_ms", "statement_timeout_ms", "max_response_bytes", "max_embed_rows"}) {
+    EXPECT_FALSE(parseGatewayConfig(configJson(kKey, kSecret, ",\"" + key + "\":0"))) << key;
+    EXPECT_FALSE(parseGatewayConfig(configJson(kKey, kSecret, ",\"" + key + "\":-1"))) << key;
+    EXPECT_TRUE(parseGatewayConfig(configJson(kKey, kSecret, ",\"" + key + "\":1"))) << key;
+  }
+}
+
 TEST(GatewayConfig, StorageNeedsASigningSecret) {
   auto off = parseGatewayConfig(configJson(kKey, kSecret));
   ASSERT_TRUE(off) << off.error();

@@ -9,9 +9,33 @@ user=30000000-0000-4000-8000-000000000001
 token=$(curl -fsS -X POST "$RIVO_BACKEND_URL/auth/v1/token?grant_type=password" -H "apikey: $RIVO_BACKEND_KEY" \
   -H 'content-type: application/json' -d '{"email":"anna@demo.rivo","password":"rivo-demo-2026"}' |
   python3 -c 'import json,sys; print(json.load(sys.stdin)["access_token"])')
-# The statement the gateway builds for the same read.
+# A plain client's statement for the same read (the gateway's adds the checks of the answer's size).
 sql="SELECT count(*), coalesce(json_agg(_r), '[]'::json)::text, NULL::text FROM (SELECT t0.\"id\" AS \"id\", t0.\"full_name\" AS \"full_name\", t0.\"email\" AS \"email\" FROM public.\"profiles\" t0 WHERE t0.\"id\" = \$1) _r"
+status=0
 "$build/bench/gateway/rivo_gateway_bench" 127.0.0.1 "$GATEWAY_PORT" \
   "/rest/v1/profiles?select=id,full_name,email&id=eq.$user" "$RIVO_BACKEND_KEY" "$token" \
   "host=127.0.0.1 port=$PG_PORT dbname=rivo user=authenticator password=$AUTHENTICATOR_PASSWORD" \
-  "{\"sub\":\"$user\",\"role\":\"authenticated\"}" "$sql" "$user"
+  "{\"sub\":\"$user\",\"role\":\"authenticated\"}" "$sql" "$user" || status=$?
+
+# Reads of hundreds of megabytes (embeds of embeds, a huge limit), RIVO_BENCH_HUGE_READS (default
+# 8) of them at once, with the gateway's resident memory before and after and their answers.
+rss() { awk '/^VmRSS/ {print $2 " kB"}' "/proc/$(cat "$RIVO_BACKEND_DIR/gateway.pid")/status"; }
+huge=(
+  'lead_activities?select=*,leads(*,lead_activities(*))'
+  'leads?select=*,companies(*,leads(*,companies(*,leads(*,lead_activities(*)))))'
+  'companies?select=*,leads(*,lead_activities(*)),contacts(*)&limit=1000000000'
+)
+echo "gateway resident memory before huge reads: $(rss)"
+pids=()
+out=$(mktemp)
+for i in $(seq 1 "${RIVO_BENCH_HUGE_READS:-8}"); do
+  curl -sS -o /dev/null -w '%{http_code} %{size_download} B %{time_total} s\n' -g \
+    "$RIVO_BACKEND_URL/rest/v1/${huge[$((i % ${#huge[@]}))]}" \
+    -H "apikey: $RIVO_BACKEND_KEY" -H "Authorization: Bearer $token" >>"$out" &
+  pids+=($!)
+done
+wait "${pids[@]}" || true
+sort "$out" | sed 's/^/huge read: /'
+rm -f "$out"
+echo "gateway resident memory after huge reads:  $(rss)"
+exit "$status"

@@ -50,4 +50,20 @@ describe("createErrorTranslator", () => {
   it("lets a domain's own text for a shared code win", () => {
     expect(createErrorTranslator({ value_too_long: "Titel zu lang." })("value_too_long")).toBe("Titel zu lang.");
   });
+
+  // The gateway's refusals of reads that pass its limits, as their messages read.
+  it.each([
+    { message: "response_too_large: the answer would pass the limits of one read", code: "response_too_large" },
+    { message: "query_timeout: canceling statement due to statement timeout", code: "query_timeout" },
+  ])("gives the backend's limit $code its text in every domain", ({ message, code }) => {
+    expect(createErrorTranslator({})(message)).toBe(SHARED_ERROR_TEXTS[code]);
+    expect(translate(message)).toBe(SHARED_ERROR_TEXTS[code]);
+    expect(createErrorTranslator({}, "Eigener Text.")(message)).toBe(SHARED_ERROR_TEXTS[code]);
+  });
+
+  it("lets a domain's own text for a code come before the shared one", () => {
+    const own = createErrorTranslator({ query_timeout: "Eigene Zeitüberschreitung." });
+    expect(own("query_timeout: canceling statement due to statement timeout")).toBe("Eigene Zeitüberschreitung.");
+    expect(own("not_authenticated, response_too_large")).toBe(SHARED_ERROR_TEXTS.response_too_large);
+  });
 });

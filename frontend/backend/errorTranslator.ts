@@ -7,12 +7,15 @@ export const DEFAULT_ERROR_FALLBACK = "Etwas ist schiefgelaufen. Bitte versuche 
 export type ErrorCodeTable = Readonly<Record<string, string>>;
 export type ErrorTranslator = (message: string | null | undefined) => string;
 
-// Refusals that any write can meet, whatever its domain: the backend's limits on stored values and
-// its check of argument types. Every translator consults them after its own table.
+// Refusals that any read or write can meet, whatever its domain: the backend's limits on stored
+// values, answers and time, and its check of argument types. Every translator consults them after
+// its own table.
 export const SHARED_ERROR_TEXTS: ErrorCodeTable = {
   value_too_long: "Ein Text ist zu lang. Bitte kürze ihn und versuche es erneut.",
   invalid_date: "Das Datum ist ungültig. Bitte wähle ein Datum zwischen 1900 und 2200.",
   invalid_parameter_type: "Eine Angabe hat ein ungültiges Format und wurde nicht gespeichert.",
+  response_too_large: "Die Anfrage ist zu groß. Bitte schränke sie ein und versuche es erneut.",
+  query_timeout: "Die Anfrage hat zu lange gedauert. Bitte versuche es später erneut.",
 };
 
 // A code is a whole word when no lower-case letter or underscore touches it on either side.
