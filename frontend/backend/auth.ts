@@ -3,7 +3,8 @@
 import { isAuthRetryableFetchError } from "@supabase/supabase-js";
 import { isDesktopShell } from "../ui/shell";
 import { registerForPushNotificationsAsync, unregisterPushToken } from "../communication/push";
-import { backendClient, endSessionLocally } from "./client";
+import { backendClient, endSessionLocally, sessionNeedsRefresh } from "./client";
+import { getIsOnline } from "./connectivity";
 
 export const DESKTOP_RESET_REDIRECT = "belura://reset-password";
 
@@ -62,6 +63,12 @@ async function releasePushToken(): Promise<void> {
 
 export async function signOut(): Promise<void> {
   await releasePushToken();
+  // Offline, or with a token the client would first refresh (retrying for half a minute per try
+  // without an answer), the account service is not asked: the session ends on this device at once.
+  if (!getIsOnline() || sessionNeedsRefresh()) {
+    await endSessionLocally();
+    return;
+  }
   const { error } = await backendClient.auth.signOut();
   if (!error) return;
   // The server could not be reached: revocation there is best effort, the local session ends anyway.
