@@ -4,7 +4,7 @@
 import type { SupabaseClient } from "@supabase/supabase-js";
 import type { Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { openBrowser, type BrowserSession } from "../support/browser";
+import { browserPerTest } from "../support/browserPerTest";
 import { demoUser, e2eEnv } from "../support/env";
 import { laneGateway } from "../support/laneGateway";
 import { openSignedIn, signedInBackend, signInAt } from "../support/signIn";
@@ -19,28 +19,26 @@ const NOWHERE = "00000000-0000-4000-8000-000000000000";
 // "At once": without an answer the client's refresh alone retries for half a minute, twice.
 const SIGN_OUT_BOUND_MS = 10_000;
 
-let browser: BrowserSession;
+// Each test starts signed out.
+const browser = browserPerTest();
 let page: Page;
 let benDb: SupabaseClient;
 
 beforeAll(async () => {
   benDb = await signedInBackend(env, ben);
-  browser = await openBrowser();
 });
 
 afterEach(async () => {
   await gateway.start();
-  await page?.close();
 });
 
 afterAll(async () => {
   await gateway.start();
-  await browser?.close();
 });
 
 /** A page signed in as ben whose clock the test may move on (its timers run in real time). */
 async function openWithClock(): Promise<Page> {
-  const fresh = await browser.context.newPage();
+  const fresh = await browser.current().context.newPage();
   await fresh.setViewportSize({ width: 1280, height: 800 });
   await fresh.clock.install();
   await signInAt(fresh, env.pageOrigin, ben);
@@ -54,7 +52,8 @@ const sidebar = (target: Page, item: string) => target.getByLabel("Seitenleiste"
 async function firstRowCompany(target: Page): Promise<string | null> {
   const row = target.locator("[data-table-row]").first();
   await row.waitFor();
-  return row.locator("td, [role=cell]").first().textContent();
+  // The first cell holds the company's name above its city.
+  return row.evaluate((el) => el.querySelector("span > span")?.textContent ?? null);
 }
 
 /** Resolves once `count` requests whose address contains `part` have failed without an answer. */
@@ -93,9 +92,10 @@ describe("with the server stopped", () => {
   });
 
   it("answers a write with the connection text in every domain, on screen and in the data functions", async () => {
-    page = await openSignedIn(browser, env.pageOrigin, ben);
+    page = await openSignedIn(browser.current(), env.pageOrigin, ben);
+    await page.getByLabel("Seitenleiste").getByText("Neu anlegen").waitFor();
     await gateway.stop();
-    await sidebar(page, "Neu anlegen").click();
+    await page.keyboard.press("n");
     await page.getByText("To-do mit Fälligkeit und Zuständigkeit").click();
     await page.getByLabel("Titel", { exact: true }).fill("Angebot nachfassen");
     await page.getByRole("button", { name: "Aufgabe anlegen" }).last().click();
@@ -147,7 +147,7 @@ describe("with the server stopped", () => {
 
 describe("after the server restarts", () => {
   it("a change made then reaches the open lead list by itself", async () => {
-    page = await openSignedIn(browser, env.pageOrigin, ben);
+    page = await openSignedIn(browser.current(), env.pageOrigin, ben);
     await page.goto(`${env.pageOrigin}/crm`);
     const company = (await firstRowCompany(page))!;
     const { data: leads, error } = await benDb
@@ -171,7 +171,7 @@ describe("after the server restarts", () => {
         .filter({ hasText: company })
         .getByRole("group", { name: new RegExp(`^Score ${newScore} von 100`) })
         .first()
-        .waitFor({ timeout: 15_000 });
+        .waitFor({ timeout: 10_000 });
     } finally {
       await benDb.rpc("set_lead_score", { p_lead_id: lead.id, p_score: lead.score, p_reason: "Neustart-Test zurück" });
     }
