@@ -33,14 +33,17 @@ export async function requestPasswordReset(email: string): Promise<void> {
 
 // Exchanges the code of a recovery link for a session. Only works on the device that asked for the
 // link: the code verifier lies next to the session in the credential store. A code is good for one
-// exchange, so a screen that asks again for the same code (mounted twice) gets the first answer.
+// exchange, so a screen that asks again for the same code (mounted twice) gets the first answer;
+// an exchange that got no answer is forgotten, so the link works once the server is reachable.
 const exchanges = new Map<string, Promise<void>>();
 
 export function exchangeRecoveryCode(code: string): Promise<void> {
   let exchange = exchanges.get(code);
   if (!exchange) {
     exchange = backendClient.auth.exchangeCodeForSession(code).then(({ error }) => {
-      if (error) throw error;
+      if (!error) return;
+      if (isAuthRetryableFetchError(error)) exchanges.delete(code);
+      throw error;
     });
     exchanges.set(code, exchange);
   }
