@@ -46,7 +46,7 @@ async function openWithClock(): Promise<Page> {
   return fresh;
 }
 
-const sidebar = (target: Page, item: string) => target.getByLabel("Seitenleiste").getByText(item, { exact: true });
+const sidebar = (target: Page, item: string) => target.getByRole("navigation", { name: "Seitenleiste" }).getByText(item, { exact: true });
 
 /** The company of the lead list's first row, once it shows. */
 async function firstRowCompany(target: Page): Promise<string | null> {
@@ -93,7 +93,7 @@ describe("with the server stopped", () => {
 
   it("answers a write with the connection text in every domain, on screen and in the data functions", async () => {
     page = await openSignedIn(browser.current(), env.pageOrigin, ben);
-    await page.getByLabel("Seitenleiste").getByText("Neu anlegen").waitFor();
+    await page.getByRole("navigation", { name: "Seitenleiste" }).getByText("Neu anlegen").waitFor();
     await gateway.stop();
     await page.keyboard.press("n");
     await page.getByText("To-do mit Fälligkeit und Zuständigkeit").click();
