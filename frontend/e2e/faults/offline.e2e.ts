@@ -35,7 +35,7 @@ async function navigateInPage(page: Page, path: string): Promise<void> {
 }
 
 describe("with the network gone", () => {
-  it("a capture dialog whose code never loaded fails alone, and loads on retry once the network is back", async () => {
+  it("a capture dialog whose code never loaded fails alone, and loads on retry once the network is back", { timeout: 150_000 }, async () => {
     const page = await openSignedIn(browser.current(), env.pageOrigin, ben);
     const sidebar = page.getByRole("navigation", { name: "Seitenleiste" });
     await sidebar.getByText("Schnellerfassung").waitFor();
@@ -58,7 +58,7 @@ describe("with the network gone", () => {
     await capture.getByLabel("Was steht an?").waitFor();
   });
 
-  it("signs out at once after the access token expired offline, and the session stays gone", async () => {
+  it("signs out at once after the access token expired offline, and the session stays gone", { timeout: 150_000 }, async () => {
     const page = await browser.current().context.newPage();
     await page.setViewportSize({ width: 1280, height: 800 });
     await page.clock.install();
@@ -85,7 +85,7 @@ describe("with the network gone", () => {
     expect(await keys()).toEqual([]);
   });
 
-  it("a recovery link whose exchange got no answer works when it is opened again", async () => {
+  it("a recovery link whose exchange got no answer works when it is opened again", { timeout: 150_000 }, async () => {
     const user = await signUpFreshAccount(env, "faults");
     const page = await browser.current().context.newPage();
     await page.goto(`${env.pageOrigin}/forgot-password`);

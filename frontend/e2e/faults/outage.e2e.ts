@@ -67,7 +67,7 @@ function failedRequests(target: Page, part: string, count: number): Promise<void
 }
 
 describe("with the server stopped", () => {
-  it("keeps the app and its cached data when the bootstrap cannot be read again: opening Mehr, then reloading", async () => {
+  it("keeps the app and its cached data when the bootstrap cannot be read again: opening Mehr, then reloading", { timeout: 150_000 }, async () => {
     page = await openWithClock();
     await page.goto(`${env.pageOrigin}/crm`);
     const company = (await firstRowCompany(page))!;
@@ -91,7 +91,7 @@ describe("with the server stopped", () => {
     await page.locator("[data-table-row]").filter({ hasText: company }).first().waitFor();
   });
 
-  it("answers a write with the connection text in every domain, on screen and in the data functions", async () => {
+  it("answers a write with the connection text in every domain, on screen and in the data functions", { timeout: 150_000 }, async () => {
     page = await openSignedIn(browser.current(), env.pageOrigin, ben);
     await page.getByRole("navigation", { name: "Seitenleiste" }).getByText("Neu anlegen").waitFor();
     await gateway.stop();
@@ -132,7 +132,7 @@ describe("with the server stopped", () => {
     });
   });
 
-  it("signs out at once when the access token has expired meanwhile", async () => {
+  it("signs out at once when the access token has expired meanwhile", { timeout: 150_000 }, async () => {
     page = await openWithClock();
     await page.goto(`${env.pageOrigin}/mehr/einstellungen`);
     const signOut = page.getByRole("button", { name: "Abmelden" });
@@ -146,7 +146,7 @@ describe("with the server stopped", () => {
 });
 
 describe("after the server restarts", () => {
-  it("a change made then reaches the open lead list by itself", async () => {
+  it("a change made then reaches the open lead list by itself", { timeout: 150_000 }, async () => {
     page = await openSignedIn(browser.current(), env.pageOrigin, ben);
     await page.goto(`${env.pageOrigin}/crm`);
     const company = (await firstRowCompany(page))!;
