@@ -1,12 +1,9 @@
-// Desktop driver: the window while its server cannot be reached. Requests to the backend are sent
-// to a loopback port where nothing listens, so WebKit's own fetch fails without an answer while
-// the other tests keep the shared stand-in. Drives the sign-in screen and a task created from the
-// create menu, calls the write functions of the other domains, and reports the texts shown to
-// unreachable.desktop.sh.
+// Desktop driver: the window while its server cannot be reached (unreachableServer.ts). Drives the
+// sign-in screen and a task created from the create menu, calls the write functions of the other
+// domains, and reports the texts shown to unreachable.desktop.sh.
 import { createRoot } from "react-dom/client";
 import { App } from "../../../ui/App";
 import "../../../ui/fonts";
-import { env } from "../../../backend/env";
 import { translateAuthError, updatePassword } from "../../../backend";
 import { createTask } from "../../../planning/tasks/taskApi";
 import { createEvent } from "../../../planning/calendar/calendarApi";
@@ -14,22 +11,12 @@ import { createCompany } from "../../../crm/data/companies";
 import { acceptInvitation } from "../../../auth/invitationApi";
 import { button, click, dialog, exact, fill, signIn, starts, until } from "../../desktop/interact";
 import { reportToTest, testParam } from "../../desktop/params";
+import { engineNoAnswerText, redirectBackendRequests, setServerUnreachable } from "./unreachableServer";
 
-const NOWHERE = "http://127.0.0.1:9";
 const CONNECTION = "Keine Verbindung zum Server. Bitte prüfe deine Internetverbindung.";
 const NORD = "20000000-0000-4000-8000-000000000001";
 
-let unreachable = false;
 const steps: string[] = [];
-
-function redirectBackendRequests() {
-  const platformFetch = globalThis.fetch.bind(globalThis);
-  globalThis.fetch = (input, init) => {
-    const address = typeof input === "string" ? input : input instanceof URL ? input.href : input.url;
-    if (!unreachable || !address.startsWith(env.backendUrl)) return platformFetch(input, init);
-    return platformFetch(NOWHERE + address.slice(env.backendUrl.length), init);
-  };
-}
 
 const FALLBACK = "Etwas ist schiefgelaufen. Bitte versuche es erneut.";
 
@@ -51,10 +38,9 @@ async function failureOf(write: () => Promise<unknown>): Promise<string> {
 }
 
 async function drive(): Promise<Record<string, unknown>> {
-  // What the engine itself says when nothing answers.
-  const engine = await failureOf(() => fetch(`${NOWHERE}/health`));
+  const engine = await engineNoAnswerText();
 
-  unreachable = true;
+  setServerUnreachable(true);
   await until("sign-in form", () => document.querySelector("label"));
   await fill("E-Mail", testParam("email"));
   await fill("Passwort", "falsch");
@@ -62,7 +48,7 @@ async function drive(): Promise<Record<string, unknown>> {
   const signInText = (await until("sign-in error", errorShown(() => document.body))) === "connection";
   steps.push(`sign-in tried: ${String(signInText)}`);
 
-  unreachable = false;
+  setServerUnreachable(false);
   // The form still holds the first try, so the sign-in helper's "fill until enabled" would not refill it.
   await fill("Passwort", testParam("password"));
   await new Promise((r) => setTimeout(r, 250));
@@ -71,7 +57,7 @@ async function drive(): Promise<Record<string, unknown>> {
   await button("Neu anlegen", starts("Neu anlegen"));
   steps.push("signed in");
 
-  unreachable = true;
+  setServerUnreachable(true);
   await click("Neu anlegen", starts("Neu anlegen"));
   await click("Aufgabe entry", starts("Aufgabe"), dialog("Neu anlegen"));
   await fill("Titel", "Ohne Server");
@@ -86,7 +72,7 @@ async function drive(): Promise<Record<string, unknown>> {
     invitation: await failureOf(() => acceptInvitation("DEMO")),
     account: await failureOf(() => updatePassword("ein-neues-Passwort-1").catch((error: unknown) => Promise.reject(new Error(translateAuthError(error))))),
   };
-  unreachable = false;
+  setServerUnreachable(false);
   const ok = signInText && taskText && Object.values(domains).every((text) => text === CONNECTION);
   return { ok, engine, signIn: signInText, task: taskText, domains, steps };
 }
