@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import * as push from "../communication/push";
 import { resetRedirectAddress, signOut } from "./auth";
 import { backendClient } from "./client";
+import { connectivity } from "./connectivity";
 import { installFakeFetch, jsonResponse, type FakeRoute } from "./testing/fakeFetch";
 
 const SESSION_KEY = "sb-backend-auth-token";
@@ -33,6 +34,7 @@ beforeEach(async () => {
 });
 
 afterEach(() => {
+  connectivity.report(true);
   restore();
   vi.restoreAllMocks();
   localStorage.clear();
@@ -56,6 +58,29 @@ describe("signOut", () => {
     const { data } = backendClient.auth.onAuthStateChange((event) => events.push(event));
     await expect(signOut()).resolves.toBeUndefined();
     data.subscription.unsubscribe();
+    expect(localStorage.getItem(SESSION_KEY)).toBeNull();
+    expect(events).toContain("SIGNED_OUT");
+  });
+
+  it.each([
+    { case: "offline", expiresIn: 3600, online: false },
+    { case: "with an expired access token", expiresIn: -60, online: true },
+    { case: "with a token about to expire", expiresIn: 30, online: true },
+  ])("$case ends the session on this device without asking the account service", async ({ expiresIn, online }) => {
+    // Signed in through the account service, whose token has this much left by the time of the sign-out.
+    const { user, access_token } = storedSession();
+    const refresh_token = `r-${expiresIn}-${String(online)}`;
+    fake(() => jsonResponse({ access_token, refresh_token, token_type: "bearer", expires_in: expiresIn, user }));
+    await backendClient.auth.signInWithPassword({ email: "u@x.test", password: "p" });
+    restore();
+    expect(localStorage.getItem(SESSION_KEY)).not.toBeNull();
+    const requests = fake(() => new Response(null, { status: 204 }));
+    const events: string[] = [];
+    const { data } = backendClient.auth.onAuthStateChange((event) => events.push(event));
+    connectivity.report(online);
+    await signOut();
+    data.subscription.unsubscribe();
+    expect(requests).toEqual([]);
     expect(localStorage.getItem(SESSION_KEY)).toBeNull();
     expect(events).toContain("SIGNED_OUT");
   });

@@ -3,7 +3,8 @@
 import { isAuthRetryableFetchError } from "@supabase/supabase-js";
 import { isDesktopShell } from "../ui/shell";
 import { registerForPushNotificationsAsync, unregisterPushToken } from "../communication/push";
-import { backendClient, endSessionLocally } from "./client";
+import { backendClient, endSessionLocally, sessionNeedsRefresh } from "./client";
+import { getIsOnline } from "./connectivity";
 
 export const DESKTOP_RESET_REDIRECT = "belura://reset-password";
 
@@ -32,14 +33,17 @@ export async function requestPasswordReset(email: string): Promise<void> {
 
 // Exchanges the code of a recovery link for a session. Only works on the device that asked for the
 // link: the code verifier lies next to the session in the credential store. A code is good for one
-// exchange, so a screen that asks again for the same code (mounted twice) gets the first answer.
+// exchange, so a screen that asks again for the same code (mounted twice) gets the first answer;
+// an exchange that got no answer is forgotten, so the link works once the server is reachable.
 const exchanges = new Map<string, Promise<void>>();
 
 export function exchangeRecoveryCode(code: string): Promise<void> {
   let exchange = exchanges.get(code);
   if (!exchange) {
     exchange = backendClient.auth.exchangeCodeForSession(code).then(({ error }) => {
-      if (error) throw error;
+      if (!error) return;
+      if (isAuthRetryableFetchError(error)) exchanges.delete(code);
+      throw error;
     });
     exchanges.set(code, exchange);
   }
@@ -62,6 +66,12 @@ async function releasePushToken(): Promise<void> {
 
 export async function signOut(): Promise<void> {
   await releasePushToken();
+  // Offline, or with a token the client would first refresh (retrying for half a minute per try
+  // without an answer), the account service is not asked: the session ends on this device at once.
+  if (!getIsOnline() || sessionNeedsRefresh()) {
+    await endSessionLocally();
+    return;
+  }
   const { error } = await backendClient.auth.signOut();
   if (!error) return;
   // The server could not be reached: revocation there is best effort, the local session ends anyway.

@@ -18,6 +18,7 @@ describe("translateAuthError", () => {
     },
     { error: { message: "Too many requests" }, expected: "Zu viele Versuche. Bitte warte einen Moment und versuche es erneut." },
     { error: new TypeError("Failed to fetch"), expected: NETWORK },
+    { error: { message: "Load failed" }, expected: NETWORK },
     { error: { message: "Link expired, network unreachable" }, expected: NETWORK },
     { error: { message: "Password should be at least 6 characters" }, expected: WEAK },
     { error: { message: "New password should be different from the old password" }, expected: SAME },

@@ -1,4 +1,6 @@
 // German texts for failed account operations. The first matching rule wins.
+import { CONNECTION_ERROR_MESSAGE, isNoAnswerMessage } from "./noAnswer";
+
 const RULES: ReadonlyArray<{ test: (text: string) => boolean; message: string }> = [
   { test: (t) => t.includes("invalid login credentials"), message: "E-Mail-Adresse oder Passwort ist falsch." },
   { test: (t) => t.includes("email not confirmed"), message: "Diese E-Mail-Adresse ist noch nicht bestätigt." },
@@ -15,10 +17,8 @@ const RULES: ReadonlyArray<{ test: (text: string) => boolean; message: string }>
     test: (t) => t.includes("rate limit") || t.includes("too many requests"),
     message: "Zu viele Versuche. Bitte warte einen Moment und versuche es erneut.",
   },
-  {
-    test: (t) => t.includes("network") || t.includes("fetch"),
-    message: "Keine Verbindung zum Server. Bitte prüfe deine Internetverbindung.",
-  },
+  // WebKit's failed fetch says only "Load failed".
+  { test: (t) => t.includes("network") || t.includes("fetch") || isNoAnswerMessage(t), message: CONNECTION_ERROR_MESSAGE },
   {
     test: (t) => t.includes("password") && (t.includes("weak") || t.includes("short") || t.includes("at least")),
     message: "Das Passwort ist zu schwach. Bitte wähle ein längeres, sichereres Passwort.",

@@ -1,5 +1,5 @@
 // The page's one client of the hosted backend.
-import { createClient } from "@supabase/supabase-js";
+import { createClient, type Session } from "@supabase/supabase-js";
 import { subscribeAppState } from "./appState";
 import { getIsOnline } from "./connectivity";
 import { env } from "./env";
@@ -17,13 +17,26 @@ function required(name: string, value: string, placeholder: string): string {
 // Looked up per call so tests and the platform may swap fetch after load.
 const offlineFetch = createOfflineFetch(getIsOnline, () => globalThis.fetch.bind(globalThis));
 
-// While the session is ended locally only, the account service's sign-out is answered here: it
-// could not be reached, and the client removes its stored session only after a successful answer.
-let endingSessionLocally = false;
+// Refresh tokens of sessions ended on this device. A refresh of one that was already on its way (the
+// client retries for half a minute without an answer) must not bring the session back once an
+// answer comes: it is refused here as the account service refuses an unknown token.
+const endedRefreshTokens = new Set<string>();
+
+function refreshesEndedSession(address: string, init: RequestInit | undefined): boolean {
+  if (!address.includes("/auth/v1/token?grant_type=refresh_token") || typeof init?.body !== "string") return false;
+  try {
+    const token = (JSON.parse(init.body) as { refresh_token?: unknown }).refresh_token;
+    return typeof token === "string" && endedRefreshTokens.has(token);
+  } catch {
+    return false;
+  }
+}
+
 const clientFetch: typeof fetch = (input, init) => {
   const address = typeof input === "string" ? input : input instanceof URL ? input.toString() : input.url;
-  if (endingSessionLocally && address.includes("/auth/v1/logout")) {
-    return Promise.resolve(new Response(null, { status: 204 }));
+  if (refreshesEndedSession(address, init)) {
+    const body = JSON.stringify({ code: 400, error_code: "refresh_token_not_found", msg: "Invalid Refresh Token: Refresh Token Not Found" });
+    return Promise.resolve(new Response(body, { status: 400, headers: { "Content-Type": "application/json" } }));
   }
   return offlineFetch(input, init);
 };
@@ -51,12 +64,30 @@ subscribeAppState(typeof document === "undefined" ? undefined : document, (state
   else void backendClient.auth.stopAutoRefresh();
 });
 
+// The session as the client last announced it, read without the client's lock: a sign-out must not
+// wait behind a refresh that retries without an answer.
+let announcedSession: Session | null = null;
+backendClient.auth.onAuthStateChange((_event, session) => {
+  announcedSession = session;
+});
+
+// The client refreshes a token this close to its expiry before it uses it.
+const REFRESH_MARGIN_MS = 90_000;
+
+export function sessionNeedsRefresh(now = Date.now()): boolean {
+  const expiresAt = announcedSession?.expires_at;
+  return expiresAt !== undefined && expiresAt * 1000 - now < REFRESH_MARGIN_MS;
+}
+
+// The client's own removal of the stored session (also behind its local sign-out), which announces
+// the sign-out; reached directly, since every public way first loads and so refreshes the session.
+interface StoredSessionRemoval {
+  _removeSession(): Promise<void>;
+}
+
+/** Ends the session on this device at once, without asking the account service. */
 export async function endSessionLocally(): Promise<void> {
-  endingSessionLocally = true;
-  try {
-    const { error } = await backendClient.auth.signOut({ scope: "local" });
-    if (error) throw error;
-  } finally {
-    endingSessionLocally = false;
-  }
+  const refreshToken = announcedSession?.refresh_token;
+  if (refreshToken) endedRefreshTokens.add(refreshToken);
+  await (backendClient.auth as unknown as StoredSessionRemoval)._removeSession();
 }

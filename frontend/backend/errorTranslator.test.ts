@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { OFFLINE_ERROR_MESSAGE } from "./connectivity";
 import { createErrorTranslator, DEFAULT_ERROR_FALLBACK, SHARED_ERROR_TEXTS } from "./errorTranslator";
+import { CONNECTION_ERROR_MESSAGE } from "./noAnswer";
 
 const translate = createErrorTranslator({
   not_authenticated: "Nicht angemeldet.",
@@ -34,6 +35,25 @@ describe("createErrorTranslator", () => {
     expect(translate(OFFLINE_ERROR_MESSAGE)).toBe(OFFLINE_ERROR_MESSAGE);
     expect(createErrorTranslator({})(OFFLINE_ERROR_MESSAGE)).toBe(OFFLINE_ERROR_MESSAGE);
     expect(createErrorTranslator({}, "Eigener Text.")(OFFLINE_ERROR_MESSAGE)).toBe(OFFLINE_ERROR_MESSAGE);
+  });
+
+  // What the backend client makes of a request without an answer, engine by engine.
+  it.each([
+    "TypeError: Failed to fetch",
+    "TypeError: Failed to fetch (127.0.0.1)",
+    "Failed to fetch",
+    "TypeError: Load failed",
+    "Load failed",
+    "TypeError: NetworkError when attempting to fetch resource.",
+    "TypeError: fetch failed",
+    CONNECTION_ERROR_MESSAGE,
+  ])("gives the connection text for %s, also instead of a fallback of its own", (message) => {
+    expect(translate(message)).toBe(CONNECTION_ERROR_MESSAGE);
+    expect(createErrorTranslator({}, "Eigener Text.")(message)).toBe(CONNECTION_ERROR_MESSAGE);
+  });
+
+  it.each(["The load failed here", "Failed to fetch_more", "upload failed"])("keeps the fallback for %s", (message) => {
+    expect(translate(message)).toBe(DEFAULT_ERROR_FALLBACK);
   });
 
   it("uses its own fallback when given one", () => {

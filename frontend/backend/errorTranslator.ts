@@ -1,6 +1,7 @@
 // Builds a domain's translator from backend error messages (which carry lower-case codes such as
 // `not_authenticated`) to German texts.
 import { OFFLINE_ERROR_MESSAGE } from "./connectivity";
+import { CONNECTION_ERROR_MESSAGE, isNoAnswerMessage } from "./noAnswer";
 
 export const DEFAULT_ERROR_FALLBACK = "Etwas ist schiefgelaufen. Bitte versuche es erneut.";
 
@@ -31,11 +32,13 @@ function containsAsWord(message: string, code: string): boolean {
 export function createErrorTranslator(table: ErrorCodeTable, fallback: string = DEFAULT_ERROR_FALLBACK): ErrorTranslator {
   const entries = [...Object.entries(table), ...Object.entries(SHARED_ERROR_TEXTS).filter(([code]) => !(code in table))];
   return (message) => {
-    if (message === OFFLINE_ERROR_MESSAGE) return message;
+    if (message === OFFLINE_ERROR_MESSAGE || message === CONNECTION_ERROR_MESSAGE) return message;
     if (!message) return fallback;
     const exact = entries.find(([code]) => code === message);
     if (exact) return exact[1];
     const found = entries.find(([code]) => code !== "" && containsAsWord(message, code));
-    return found ? found[1] : fallback;
+    if (found) return found[1];
+    // A request that got no answer says so rather than that something went wrong.
+    return isNoAnswerMessage(message) ? CONNECTION_ERROR_MESSAGE : fallback;
   };
 }

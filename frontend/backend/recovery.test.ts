@@ -55,6 +55,23 @@ describe("password recovery with a code verifier", () => {
     expect(JSON.parse(localStorage.getItem("sb-backend-auth-token")!)).toMatchObject({ refresh_token: "r1" });
   });
 
+  it("exchanges again after an exchange that got no answer, with the verifier still there", async () => {
+    localStorage.setItem(VERIFIER_KEY, JSON.stringify("w".repeat(56) + "/PASSWORD_RECOVERY"));
+    const user = { id: "u1", email: "u@x.test", aud: "authenticated", app_metadata: {}, user_metadata: {}, created_at: "" };
+    let reachable = false;
+    const sent = recordBodies(() => {
+      if (!reachable) throw new TypeError("Load failed");
+      return jsonResponse({ access_token: "a.b.c", refresh_token: "r2", expires_in: 3600, token_type: "bearer", user });
+    });
+    await expect(exchangeRecoveryCode("c3")).rejects.toBeTruthy();
+    reachable = true;
+    await exchangeRecoveryCode("c3");
+    expect(sent.map((s) => s.body)).toEqual([
+      { auth_code: "c3", code_verifier: "w".repeat(56) },
+      { auth_code: "c3", code_verifier: "w".repeat(56) },
+    ]);
+  });
+
   it("sends no verifier for a code this device did not request", async () => {
     const sent = recordBodies(() => jsonResponse({ code: 400, msg: "code verifier missing" }, 400));
     await expect(exchangeRecoveryCode("c2")).rejects.toBeTruthy();

@@ -1,7 +1,7 @@
 // The live feed of the user's notifications: every change refetches list and count together.
 import { useQueryClient } from "@tanstack/react-query";
 import { useEffect } from "react";
-import { backendClient } from "../../backend/client";
+import { watchTableChanges } from "../../backend/changeFeed";
 import { notificationKeys } from "./keys";
 
 // Channel names stay unique for the life of the page, so a resubscription never meets the old one.
@@ -16,14 +16,8 @@ export function useNotificationsRealtime(userId: string | null | undefined): voi
   const client = useQueryClient();
   useEffect(() => {
     if (!userId) return;
-    const channel = backendClient
-      .channel(notificationChannelName(userId))
-      .on("postgres_changes", { event: "*", schema: "public", table: "notifications", filter: `user_id=eq.${userId}` }, () => {
-        void client.invalidateQueries({ queryKey: notificationKeys.user(userId) });
-      })
-      .subscribe();
-    return () => {
-      void backendClient.removeChannel(channel);
-    };
+    return watchTableChanges(notificationChannelName(userId), { table: "notifications", filter: `user_id=eq.${userId}` }, () => {
+      void client.invalidateQueries({ queryKey: notificationKeys.user(userId) });
+    });
   }, [client, userId]);
 }

@@ -3,7 +3,7 @@
 // is on screen.
 import { useQueryClient, type QueryClient } from "@tanstack/react-query";
 import { useEffect } from "react";
-import { backendClient } from "../../backend/client";
+import { watchTableChanges } from "../../backend/changeFeed";
 import { crmKeys } from "../keys";
 
 // One counter for the whole page, so no two channels ever share a name, also for the same id.
@@ -21,15 +21,9 @@ function useChangeFeed(feed: Feed, id: string | null | undefined) {
   useEffect(() => {
     if (!id) return undefined;
     subscriptions += 1;
-    const channel = backendClient
-      .channel(`${feed.prefix}${id}-${subscriptions}`)
-      .on("postgres_changes", { event: "*", schema: "public", table: feed.table, filter: `${feed.column}=eq.${id}` }, () =>
-        feed.onChange(client, id),
-      )
-      .subscribe();
-    return () => {
-      void backendClient.removeChannel(channel);
-    };
+    return watchTableChanges(`${feed.prefix}${id}-${subscriptions}`, { table: feed.table, filter: `${feed.column}=eq.${id}` }, () =>
+      feed.onChange(client, id),
+    );
   }, [client, feed, id]);
 }
 

@@ -5,6 +5,7 @@
 import type { ComponentType } from "react";
 import type { PermissionKey } from "../../../backend";
 import { Briefcase, Building2, Calendar, SquareCheckBig, StickyNote, User, type IconGlyph } from "../../kit";
+import { sheetChunkFailure } from "../chunkFailures";
 import { lazyByFileName } from "../lazyByFileName";
 
 export interface CreateFlowProps {
@@ -35,6 +36,7 @@ export const CREATE_ENTRIES: readonly CreateEntry[] = [
 export const createFlows = lazyByFileName<CreateFlowProps>(
   import.meta.glob<{ default: ComponentType<CreateFlowProps> }>(["../../../**/*.createFlow.tsx", "!../../../node_modules/**"]),
   ".createFlow",
+  sheetChunkFailure<CreateFlowProps>((props) => props.onCancel, "Neu anlegen"),
 ) as Partial<Record<CreateKey, ComponentType<CreateFlowProps>>>;
 
 /** The entries the user may use and whose flow exists, in menu order. */

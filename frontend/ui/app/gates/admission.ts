@@ -26,9 +26,9 @@ export function hasOrganizationMembership(bootstrap: Bootstrap | undefined): boo
 export function admissionDecision(input: AdmissionInput): AdmissionDecision {
   if (input.sessionLoading) return { kind: "loading" };
   if (!input.hasSession) return { kind: "redirect", to: LOGIN_ROUTE };
-  // A failed refetch of a loaded bootstrap counts as the error state as well.
-  if (input.bootstrapFailed) return { kind: "error" };
-  if (!input.bootstrap) return { kind: "loading" };
+  // A failed refetch of a bootstrap the page already holds (server unreachable, also right after a
+  // reload from the persisted copy) keeps the app on that bootstrap; only without one is it an error.
+  if (!input.bootstrap) return input.bootstrapFailed ? { kind: "error" } : { kind: "loading" };
   const member = hasOrganizationMembership(input.bootstrap);
   const onNoOrganization = input.segments.includes("no-organization");
   if (member && onNoOrganization) return { kind: "redirect", to: HOME_ROUTE };

@@ -2,6 +2,7 @@
 // kind, `<kind>.detailPanel.tsx` (the CRM's lead.detailPanel.tsx), whose default export takes
 // `DetailPanelScreenProps`; the panel loads its code when it first shows that kind.
 import type { ComponentType } from "react";
+import { InlineChunkFailure } from "../chunkFailures";
 import { lazyByFileName } from "../lazyByFileName";
 
 export interface DetailPanelScreenProps {
@@ -15,4 +16,5 @@ export const detailPanelScreens = lazyByFileName<DetailPanelScreenProps>(
     "!../../../node_modules/**",
   ]),
   ".detailPanel",
+  InlineChunkFailure,
 );

@@ -2,6 +2,7 @@
 // quickCapture.shellDialog.tsx) whose default export takes `ShellDialogProps`; the shell loads its
 // code when it first opens the dialog.
 import type { ComponentType } from "react";
+import { sheetChunkFailure } from "../chunkFailures";
 import { lazyByFileName } from "../lazyByFileName";
 
 export interface ShellDialogProps {
@@ -13,4 +14,5 @@ export interface ShellDialogProps {
 export const shellDialogs = lazyByFileName<ShellDialogProps>(
   import.meta.glob<{ default: ComponentType<ShellDialogProps> }>(["../../../**/*.shellDialog.tsx", "!../../../node_modules/**"]),
   ".shellDialog",
+  sheetChunkFailure<ShellDialogProps>((props) => props.onClose, "Dialog"),
 );

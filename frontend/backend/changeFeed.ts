@@ -1,0 +1,37 @@
+// Change feeds of table rows. A feed that was away (the server restarted, the connection dropped)
+// is not sent the changes made meanwhile, so its return counts as a change too; and it returns as
+// soon as the connection does, not on its own slower schedule.
+import type { RealtimeChannel } from "@supabase/supabase-js";
+import { backendClient } from "./client";
+
+export interface TableFeed {
+  table: string;
+  /** The row filter, for example "workspace_id=eq.<id>". */
+  filter: string;
+}
+
+// Channels that lost their join wait up to ten seconds to try again, also once the connection is
+// back: they try a moment after it.
+backendClient.realtime.stateChangeCallbacks.open.push(() => {
+  for (const channel of backendClient.getChannels()) {
+    if (channel.state !== "errored") continue;
+    channel.rejoinTimer.reset();
+    channel.rejoinTimer.scheduleTimeout();
+  }
+});
+
+/** Calls `onChange` for every change of the feed's rows and whenever the feed is back after a gap; returns the end of it. */
+export function watchTableChanges(name: string, feed: TableFeed, onChange: () => void): () => void {
+  let joinedBefore = false;
+  const channel: RealtimeChannel = backendClient
+    .channel(name)
+    .on("postgres_changes", { event: "*", schema: "public", table: feed.table, filter: feed.filter }, () => onChange())
+    .subscribe((status) => {
+      if (status !== "SUBSCRIBED") return;
+      if (joinedBefore) onChange();
+      joinedBefore = true;
+    });
+  return () => {
+    void backendClient.removeChannel(channel);
+  };
+}
