@@ -113,10 +113,10 @@ export interface LeadTableProps {
 // Room for the longest label of the stage and priority pills ("Angebot versendet", "Dringend") and for
 // "Nicht zugewiesen" and "Kein nächster Schritt", so those are never cut; the free texts (company,
 // name, next step) give way instead and show their whole text as a tooltip.
-const STAGE_MIN_WIDTH = 140;
-const PRIORITY_MIN_WIDTH = 84;
-const ASSIGNEE_MIN_WIDTH = 140;
-const NEXT_STEP_MIN_WIDTH = 136;
+const STAGE_MIN_WIDTH = 134;
+const PRIORITY_MIN_WIDTH = 80;
+const ASSIGNEE_MIN_WIDTH = 134;
+const NEXT_STEP_MIN_WIDTH = 124;
 
 // A member who may only read the CRM is not told to create a lead.
 const emptyTableText = (canCreate: boolean) =>

@@ -44,7 +44,7 @@ function NoWorkspaceScreen() {
 function DialogLoading({ onClose }: { onClose: () => void }) {
   const { colors, space } = useTheme();
   return (
-    <Sheet visible onClose={onClose} accessibilityLabel="Schnellerfassung">
+    <Sheet visible onClose={onClose} accessibilityLabel="Was steht an?">
       <div style={{ display: "flex", justifyContent: "center", padding: space.xl }}>
         <Spinner color={colors.accent} label="Wird geladen" />
       </div>
