@@ -95,6 +95,7 @@ try {
         await shoot(page, `crm-list-end-${tag}`);
         await page.getByRole("button", { name: "Auswertung" }).click();
         await page.getByText("Leads nach Quelle").waitFor();
+        await page.waitForFunction(() => !document.querySelector("[data-testid=skeleton]"));
         await scrollToEnd(page);
         await shoot(page, `crm-dashboard-end-${tag}`);
         await page.goto(`${origin}/aufgaben`);
