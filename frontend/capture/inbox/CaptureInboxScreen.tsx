@@ -63,7 +63,7 @@ function InboxList({ workspaceId, items }: { workspaceId: string; items: LocalIn
   const remove = useRemoveLocalInboxItem(workspaceId);
   return (
     <div style={{ flex: 1, minHeight: 0, overflowY: "auto" }}>
-      <div style={{ maxWidth: 860, margin: "0 auto", padding, display: "flex", flexDirection: "column", gap: space.sm, boxSizing: "border-box" }}>
+      <div style={{ maxWidth: 860, padding, display: "flex", flexDirection: "column", gap: space.sm, boxSizing: "border-box" }}>
         <EmailSuggestionsSection workspaceId={workspaceId} />
         {items.length > 0 ? (
           <>

@@ -48,7 +48,7 @@ const PROFILES = [
   { id: "u2", full_name: "Ben Bauer", email: "ben@demo.rivo" },
 ];
 
-function show(pipelines: () => Response = () => jsonResponse([])) {
+function show(pipelines: () => Response | Promise<Response> = () => jsonResponse([])) {
   const backend = fakeBackend((url) => {
     if (url.pathname === "/rest/v1/pipelines") return pipelines();
     if (url.pathname === "/rest/v1/workspace_members") return jsonResponse(MEMBERSHIPS);
@@ -87,6 +87,14 @@ describe("CrmScreen", { timeout: 30_000 }, () => {
     fireEvent.click(screen.getByRole("button", { name: "Meine" }));
     expect(chips()).toEqual(["Stufe", "Priorität", "Status"]);
     expect(requests.some((r) => new URL(r.url).pathname === "/rest/v1/my_leads")).toBe(true);
+  });
+
+  it.each(["Pipeline", "Auswertung"])("shows the wait for the pipeline in the '%s' view at once", async (view) => {
+    state.selection = "w1";
+    // The pipeline read never answers.
+    show(() => new Promise<Response>(() => {}));
+    fireEvent.click(await screen.findByRole("button", { name: view }));
+    expect(screen.getByRole("progressbar", { name: "Pipeline wird geladen" })).toBeInTheDocument();
   });
 
   it("shows a failed pipeline read as an error with a retry, not as a workspace without a pipeline", async () => {

@@ -5,7 +5,7 @@ import { useWorkspaceMembers } from "../../backend/members";
 import { PageHeader } from "../../ui/app/header/PageHeader";
 import { useOpenLeadDetail } from "../../ui/app/navigation/useOpenLeadDetail";
 import { useDebouncedValue } from "../../ui/hooks/useDebouncedValue";
-import { Briefcase, Button, ChartColumn, EmptyState, ErrorState, Kanban, List, Plus, SearchField, Segmented, useToast } from "../../ui/kit";
+import { Briefcase, Button, ChartColumn, EmptyState, ErrorState, Kanban, List, Plus, SearchField, Segmented, Spinner, useToast } from "../../ui/kit";
 import { useBreakpoint } from "../../ui/theme/breakpoint";
 import { useTheme } from "../../ui/theme";
 import { useCreateDefaultSalesPipeline, useDefaultPipeline, usePipelineOverview } from "../hooks/pipelineQueries";
@@ -38,7 +38,7 @@ export function CrmScreen() {
 }
 
 function Crm({ workspaceId }: { workspaceId: string }) {
-  const { space } = useTheme();
+  const { colors, space } = useTheme();
   const { isDesktop } = useBreakpoint();
   const canWrite = usePermission("crm.write");
   const canManage = usePermission("settings.manage");
@@ -108,7 +108,12 @@ function Crm({ workspaceId }: { workspaceId: string }) {
   if (view === "list") {
     body = <LeadList query={scope === "mine" ? mine : all} members={members.data} canCreate={canWrite} onLeadPress={openLead} />;
   } else if (pipeline.isPending) {
-    body = null;
+    // The board and the figures need the stages; until they come, the wait shows.
+    body = (
+      <div style={{ flex: 1, display: "flex", alignItems: "center", justifyContent: "center" }}>
+        <Spinner color={colors.accent} label="Pipeline wird geladen" />
+      </div>
+    );
   } else if (pipeline.isError) {
     body = <ErrorState description="Die Pipeline konnte nicht geladen werden." onRetry={() => void pipeline.refetch()} />;
   } else if (!pipeline.data) {

@@ -17,6 +17,7 @@ import {
   type TableColumn,
 } from "../../ui/kit";
 import { VirtualRows } from "../../ui/kit/VirtualRows";
+import { useFabClearance } from "../../ui/app/navigation/fabClearance";
 import { useBreakpoint, usePagePadding } from "../../ui/theme/breakpoint";
 import { useTheme } from "../../ui/theme";
 import { END_THRESHOLD } from "../screens/RecordListScreen";
@@ -58,6 +59,7 @@ export function LeadList({ query, members, canCreate, onLeadPress }: LeadListPro
   const { colors, space } = useTheme();
   const { isDesktop } = useBreakpoint();
   const pagePadding = usePagePadding();
+  const fabClearance = useFabClearance();
   const assigneeNameFor = assigneeNamesFor(members);
   const [scroller, setScroller] = useState<HTMLDivElement | null>(null);
   if (query.isError) return <ErrorState description="Die Leads konnten nicht geladen werden." onRetry={() => void query.refetch()} />;
@@ -80,7 +82,7 @@ export function LeadList({ query, members, canCreate, onLeadPress }: LeadListPro
   const rows = query.data.pages.flat();
   if (rows.length === 0) return <EmptyState icon={Briefcase} title="Keine Leads" description="Für diese Auswahl gibt es aktuell keine Leads." />;
   return (
-    <div ref={setScroller} data-testid="lead-cards" style={{ flex: 1, minHeight: 0, overflowY: "auto", padding: `0 ${pagePadding}px` }} onScroll={(e) => nearEnd(e) && loadNextPage(query)}>
+    <div ref={setScroller} data-testid="lead-cards" style={{ flex: 1, minHeight: 0, overflowY: "auto", padding: `0 ${pagePadding}px ${fabClearance}px` }} onScroll={(e) => nearEnd(e) && loadNextPage(query)}>
       <VirtualRows
         items={rows}
         keyFor={(lead) => lead.id}
@@ -108,6 +110,14 @@ export interface LeadTableProps {
   onLeadPress: (leadId: string) => void;
 }
 
+// Room for the longest label of the stage and priority pills ("Angebot versendet", "Dringend") and for
+// "Nicht zugewiesen" and "Kein nächster Schritt", so those are never cut; the free texts (company,
+// name, next step) give way instead and show their whole text as a tooltip.
+const STAGE_MIN_WIDTH = 134;
+const PRIORITY_MIN_WIDTH = 80;
+const ASSIGNEE_MIN_WIDTH = 134;
+const NEXT_STEP_MIN_WIDTH = 124;
+
 // A member who may only read the CRM is not told to create a lead.
 const emptyTableText = (canCreate: boolean) =>
   canCreate ? "Für diese Auswahl gibt es aktuell keine Leads. Filter zurücksetzen oder einen neuen Lead anlegen." : "Für diese Auswahl gibt es aktuell keine Leads. Filter zurücksetzen.";
@@ -122,8 +132,14 @@ export function LeadTable({ query, assigneeNameFor, canCreate, onLeadPress }: Le
       flex: 2.4,
       render: (l) => (
         <span style={{ display: "flex", flexDirection: "column", paddingRight: space.md }}>
-          <span style={{ ...singleLine, ...textStyle(type.label) }}>{l.companies?.name ?? UNKNOWN_COMPANY}</span>
-          {l.companies?.city && <span style={{ ...singleLine, ...textStyle(type.caption), ...muted }}>{l.companies.city}</span>}
+          <span title={l.companies?.name ?? undefined} style={{ ...singleLine, ...textStyle(type.label) }}>
+            {l.companies?.name ?? UNKNOWN_COMPANY}
+          </span>
+          {l.companies?.city && (
+            <span title={l.companies.city} style={{ ...singleLine, ...textStyle(type.caption), ...muted }}>
+              {l.companies.city}
+            </span>
+          )}
         </span>
       ),
     },
@@ -131,6 +147,7 @@ export function LeadTable({ query, assigneeNameFor, canCreate, onLeadPress }: Le
       key: "stage",
       header: "Stufe",
       flex: 1.2,
+      minWidth: STAGE_MIN_WIDTH,
       render: (l) =>
         l.pipeline_stages ? (
           <span style={{ display: "flex", paddingRight: space.sm }}>
@@ -144,6 +161,7 @@ export function LeadTable({ query, assigneeNameFor, canCreate, onLeadPress }: Le
       key: "priority",
       header: "Priorität",
       flex: 1,
+      minWidth: PRIORITY_MIN_WIDTH,
       render: (l) => <StatusPill label={leadPriorityLabels[l.priority] ?? l.priority} tone={leadPriorityTones[l.priority] ?? "neutral"} />,
     },
     { key: "score", header: "Score", width: 80, render: (l) => <ScoreIndicator score={l.score} compact /> },
@@ -151,12 +169,15 @@ export function LeadTable({ query, assigneeNameFor, canCreate, onLeadPress }: Le
       key: "assignee",
       header: "Zuständig",
       flex: 1.4,
+      minWidth: ASSIGNEE_MIN_WIDTH,
       render: (l) => {
         const name = assigneeNameFor(l.assigned_to);
         return (
           <span style={{ display: "inline-flex", alignItems: "center", gap: 6, minWidth: 0, maxWidth: "100%" }}>
             <Avatar name={name} size={22} />
-            <span style={{ ...singleLine, ...(name ? {} : muted) }}>{name ?? "Nicht zugewiesen"}</span>
+            <span title={name ?? undefined} style={{ ...singleLine, ...(name ? {} : muted) }}>
+              {name ?? "Nicht zugewiesen"}
+            </span>
           </span>
         );
       },
@@ -165,10 +186,13 @@ export function LeadTable({ query, assigneeNameFor, canCreate, onLeadPress }: Le
       key: "next",
       header: "Nächster Schritt",
       flex: 2,
+      minWidth: NEXT_STEP_MIN_WIDTH,
       render: (l) =>
         l.next_action ? (
           <span style={{ display: "flex", flexDirection: "column" }}>
-            <span style={singleLine}>{l.next_action}</span>
+            <span title={l.next_action} style={singleLine}>
+              {l.next_action}
+            </span>
             {l.next_action_at && <NextStep lead={l} />}
           </span>
         ) : (

@@ -4,6 +4,7 @@ import { useState } from "react";
 import type { WorkspaceMember } from "../../backend/members";
 import { Spinner, singleLine, textStyle } from "../../ui/kit";
 import { VirtualRows } from "../../ui/kit/VirtualRows";
+import { useFabClearance } from "../../ui/app/navigation/fabClearance";
 import { usePagePadding } from "../../ui/theme/breakpoint";
 import { useTheme } from "../../ui/theme";
 import { useLeadsByStage } from "../hooks/queries";
@@ -61,6 +62,7 @@ export interface PipelineColumnProps {
 
 export function PipelineColumn({ workspaceId, stage, count, members, onLeadPress }: PipelineColumnProps) {
   const { colors, radius, space, type } = useTheme();
+  const fabClearance = useFabClearance();
   const leads = useLeadsByStage(workspaceId, stage.id) as LeadQuery;
   const assigneeNameFor = assigneeNamesFor(members);
   const [scroller, setScroller] = useState<HTMLDivElement | null>(null);
@@ -92,7 +94,7 @@ export function PipelineColumn({ workspaceId, stage, count, members, onLeadPress
           {count}
         </span>
       </header>
-      <div ref={setScroller} style={{ flex: 1, minHeight: 0, overflowY: "auto", padding: `0 ${space.sm}px ${space.sm}px` }} onScroll={(e) => nearEnd(e) && loadNextPage(leads)}>
+      <div ref={setScroller} style={{ flex: 1, minHeight: 0, overflowY: "auto", padding: `0 ${space.sm}px ${fabClearance || space.sm}px` }} onScroll={(e) => nearEnd(e) && loadNextPage(leads)}>
         {leads.isPending ? (
           <div style={{ display: "flex", justifyContent: "center", padding: space.md }}>
             <Spinner color={colors.accent} />

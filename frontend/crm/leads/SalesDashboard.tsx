@@ -1,7 +1,9 @@
 // "Auswertung": four key figures, the pipeline value per stage and the leads by source.
 import { Card, Skeleton, textStyle } from "../../ui/kit";
 import { useTextShades } from "../../ui/theme/textShades";
+import { useFabClearance } from "../../ui/app/navigation/fabClearance";
 import { useTheme } from "../../ui/theme";
+import { usePagePadding } from "../../ui/theme/breakpoint";
 import { useFollowUpCount, useLeadSourceBreakdown, useNewLeadsThisWeek } from "../hooks/queries";
 import { barPercent, computePipelineMetrics, formatWinRate } from "../metrics";
 import type { PipelineOverviewRow, PipelineStage } from "../types";
@@ -19,6 +21,8 @@ const DASH = "\u2014";
 
 export function SalesDashboard({ workspaceId, stages, overview }: SalesDashboardProps) {
   const { colors, space, type } = useTheme();
+  const pagePadding = usePagePadding();
+  const fabClearance = useFabClearance();
   const metrics = computePipelineMetrics(stages, overview);
   const newLeads = useNewLeadsThisWeek(workspaceId);
   const followUps = useFollowUpCount(workspaceId);
@@ -26,7 +30,15 @@ export function SalesDashboard({ workspaceId, stages, overview }: SalesDashboard
   const heading = { margin: 0, ...textStyle(type.emphasis), color: colors.fg };
   return (
     <div style={{ flex: 1, minHeight: 0, overflowY: "auto" }}>
-      <div style={{ display: "flex", flexDirection: "column", gap: space.lg, padding: space.lg }}>
+      {/* At the header's edge, as the list and the board are. */}
+      <div
+        style={{
+          display: "flex",
+          flexDirection: "column",
+          gap: space.lg,
+          padding: `${space.lg}px ${pagePadding}px ${fabClearance || space.lg}px`,
+        }}
+      >
         <div style={{ display: "flex", flexWrap: "wrap", gap: space.md }}>
           <Metric label="Offener Pipeline-Wert" value={`${formatAmount(metrics.openValue)} €`} />
           <Metric label="Abschlussquote" value={formatWinRate(metrics.winRate)} />

@@ -3,6 +3,7 @@
 import type { ReactNode } from "react";
 import { Button, ErrorState, SectionHeader, Spinner, textStyle } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
+import { usePagePadding } from "../../ui/theme/breakpoint";
 
 export function DetailLoading({ label }: { label: string }) {
   const { colors } = useTheme();
@@ -48,12 +49,13 @@ export function SectionSpinner() {
   );
 }
 
-/** The page frame of a detail screen: scrolling, padded, not wider than reads well. */
+/** The page frame of a detail screen: scrolling, not wider than reads well, at the page's edge as every other screen. */
 export function DetailPage({ children }: { children: ReactNode }) {
   const { space } = useTheme();
+  const padding = usePagePadding();
   return (
     <div style={{ flex: 1, minHeight: 0, overflowY: "auto" }}>
-      <div style={{ maxWidth: 880, margin: "0 auto", padding: space.lg, display: "flex", flexDirection: "column", gap: space.lg }}>{children}</div>
+      <div style={{ maxWidth: 880, boxSizing: "border-box", padding, display: "flex", flexDirection: "column", gap: space.lg }}>{children}</div>
     </div>
   );
 }

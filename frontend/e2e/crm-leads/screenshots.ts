@@ -1,5 +1,5 @@
 // Screenshots of the CRM screen's three views and the create-lead form in Chromium, against a
-// stand-in of their own: light and dark, desktop (1280) and narrow (390). PNGs go to
+// stand-in of their own: light and dark, desktop (1280), the window's minimum (1024 x 700) and narrow (390). PNGs go to
 // build/crm-leads-screenshots/ (or the folder given as argument). Not a test: it is run and its
 // pictures are looked at.
 // Usage (from frontend/): npx vite-node e2e/crm-leads/screenshots.ts [outDir]
@@ -13,7 +13,11 @@ import { signInAt } from "../support/signIn";
 
 const outDir = resolve(process.argv[2] ?? resolve(__dirname, "../../../build/crm-leads-screenshots"));
 mkdirSync(outDir, { recursive: true });
-const sizes = { desktop: { width: 1280, height: 800 }, narrow: { width: 390, height: 844 } } as const;
+const sizes = {
+  desktop: { width: 1280, height: 800 },
+  min: { width: 1024, height: 700 },
+  narrow: { width: 390, height: 844 },
+} as const;
 
 const pagePort = await freePort();
 const origin = `http://127.0.0.1:${pagePort}`;
@@ -58,7 +62,7 @@ try {
       await page.waitForFunction(() => !document.querySelector("[data-testid=skeleton]"));
       await shoot(page, `dashboard-${tag}`);
       // Narrow windows create through the floating button and the create menu.
-      if (size === "desktop") {
+      if (viewport.width >= 1024) {
         await page.getByRole("button", { name: "Neuer Lead" }).click();
       } else {
         await page.getByRole("button", { name: "Neu anlegen" }).click();

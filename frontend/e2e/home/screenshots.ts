@@ -14,7 +14,11 @@ import { signInAt } from "../support/signIn";
 
 const outDir = resolve(process.argv[2] ?? resolve(__dirname, "../../../build/home-screenshots"));
 mkdirSync(outDir, { recursive: true });
-const sizes = { desktop: { width: 1280, height: 800 }, narrow: { width: 390, height: 844 } } as const;
+const sizes = {
+  desktop: { width: 1280, height: 800 },
+  min: { width: 1024, height: 700 },
+  narrow: { width: 390, height: 844 },
+} as const;
 
 const pagePort = await freePort();
 const origin = `http://127.0.0.1:${pagePort}`;

@@ -28,6 +28,7 @@ import { CreateTaskFlow, TASK_ROUTE } from "./CreateTaskFlow";
 import { TaskCheckbox } from "./TaskCheckbox";
 import { useTasks } from "./taskQueries";
 import { isDone, linkedNameOf } from "./taskRows";
+import { useFabClearance } from "../../ui/app/navigation/fabClearance";
 import { useTaskToggle } from "./useTaskToggle";
 import { priorityLabelOf, priorityToneOf, statusLabelOf, statusToneOf } from "./vocabulary";
 import type { Task, TaskScope } from "./types";
@@ -64,6 +65,7 @@ export function TaskListScreen() {
 
 function TaskList({ workspaceId, userId }: { workspaceId: string; userId: string | undefined }) {
   const { colors, space, type } = useTheme();
+  const fabClearance = useFabClearance();
   const { isDesktop } = useBreakpoint();
   const pagePadding = usePagePadding();
   const canWrite = usePermission("tasks.write");
@@ -196,7 +198,7 @@ function TaskList({ workspaceId, userId }: { workspaceId: string; userId: string
     ) : tasks.length === 0 ? (
       <EmptyState title={empty.title} description={empty.description} />
     ) : (
-      <div style={{ flex: 1, overflowY: "auto" }} onScroll={(e) => nearEnd(e) && loadMore()} data-testid="task-rows">
+      <div style={{ flex: 1, overflowY: "auto", paddingBottom: fabClearance }} onScroll={(e) => nearEnd(e) && loadMore()} data-testid="task-rows">
         {tasks.map((t) => (
           <NarrowRow key={t.id} task={t} canWrite={canWrite} onToggle={() => toggle(t)} onOpen={() => openTask(t)} />
         ))}

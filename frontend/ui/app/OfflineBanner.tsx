@@ -1,17 +1,42 @@
+import { useLayoutEffect, useState } from "react";
 import { useOnlineStatus } from "../../backend";
 import { useTextShades, useTheme } from "../theme";
 import { font, textStyle } from "../kit/style";
+import { TOP_INSET_VARIABLE } from "../kit/ToastProvider";
 
 export const OFFLINE_TEXT = "Offline — zeigt zwischengespeicherte Daten, Bearbeiten ist gerade nicht möglich.";
+
+/** Keeps the page's top inset at the banner's height while it shows, so toasts stand below it. */
+function useTopInset(element: HTMLElement | null) {
+  useLayoutEffect(() => {
+    if (!element) return;
+    const root = document.documentElement;
+    const measure = () => root.style.setProperty(TOP_INSET_VARIABLE, `${element.offsetHeight}px`);
+    measure();
+    const observer = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(measure);
+    observer?.observe(element);
+    return () => {
+      observer?.disconnect();
+      root.style.removeProperty(TOP_INSET_VARIABLE);
+    };
+  }, [element]);
+}
 
 /** One line above the page while the network is gone; it pushes the page down. */
 export function OfflineBanner() {
   const online = useOnlineStatus();
+  if (online) return null;
+  return <Banner />;
+}
+
+function Banner() {
   const { colors, type, space } = useTheme();
   const { onWarning } = useTextShades();
-  if (online) return null;
+  const [element, setElement] = useState<HTMLDivElement | null>(null);
+  useTopInset(element);
   return (
     <div
+      ref={setElement}
       role="alert"
       style={{
         background: colors.warning,

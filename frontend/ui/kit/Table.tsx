@@ -11,6 +11,8 @@ export interface TableColumn<T> {
   /** A fixed width; without it the column takes its `flex` share of the remaining width. */
   width?: number;
   flex?: number;
+  /** A flexible column never gets less than this, so short fixed labels (a pill) stay whole. */
+  minWidth?: number;
   sortable?: boolean;
   render: (row: T) => ReactNode;
 }
@@ -34,16 +36,16 @@ export interface TableProps<T> {
 }
 
 /** The width rule of a column, the same for its header cell and its body cells so they line up. */
-export function columnSizing(column: { width?: number; flex?: number }): CSSProperties {
+export function columnSizing(column: { width?: number; flex?: number; minWidth?: number }): CSSProperties {
   if (column.width !== undefined) return { flex: `0 0 ${column.width}px`, width: column.width, minWidth: 0 };
-  return { flex: `${column.flex ?? 1} 1 0px`, minWidth: 0 };
+  return { flex: `${column.flex ?? 1} 1 0px`, minWidth: column.minWidth ?? 0 };
 }
 
 /** Flexible columns keep at least this width; below it the table scrolls sideways instead. */
 const MIN_FLEX_COLUMN_WIDTH = 96;
 
-export function tableMinWidth(columns: readonly { width?: number }[]): number {
-  return columns.reduce((sum, column) => sum + (column.width ?? MIN_FLEX_COLUMN_WIDTH), 24);
+export function tableMinWidth(columns: readonly { width?: number; minWidth?: number }[]): number {
+  return columns.reduce((sum, column) => sum + (column.width ?? Math.max(column.minWidth ?? 0, MIN_FLEX_COLUMN_WIDTH)), 24);
 }
 
 /**

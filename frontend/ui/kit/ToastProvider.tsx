@@ -23,6 +23,8 @@ interface ToastItem {
 }
 
 export const TOAST_DURATION_MS = 4000;
+/** What lies at the window's top edge above the page (the offline banner) sets this to its height. */
+export const TOP_INSET_VARIABLE = "--rivo-top-inset";
 const TOAST_Z_INDEX = 2000;
 
 const ToastContext = createContext<ToastApi | null>(null);
@@ -77,7 +79,8 @@ function ToastStack({ toasts, onRemove }: { toasts: ToastItem[]; onRemove: (id: 
       data-rivo-toasts=""
       style={{
         position: "fixed",
-        top: 0,
+        // Below a banner at the top edge, so no toast covers it.
+        top: `var(${TOP_INSET_VARIABLE}, 0px)`,
         left: 0,
         right: 0,
         paddingTop: "env(safe-area-inset-top, 0px)",

@@ -33,20 +33,24 @@ export function PageHeader({ title, subtitle, actions, toolbar, onBack, hideWork
         borderBottom: isDesktop ? `1px solid ${colors.border}` : "none",
       }}
     >
-      <div style={{ display: "flex", alignItems: "center", justifyContent: "space-between", gap: space.md, minHeight: 32 }}>
-        <div style={{ display: "flex", alignItems: "center", gap: space.sm, minWidth: 0, flexShrink: 1 }}>
+      {/* The subtitle runs below the title across the whole row, under the actions too, so a long
+          one ("KW 51 · 14.–20. Dezember 2026 · 19 Termine") is not cut where the actions stand. */}
+      <div style={{ display: "grid", gridTemplateColumns: "minmax(0, 1fr) auto", columnGap: space.md, rowGap: 2, alignItems: "center" }}>
+        <div style={{ display: "flex", alignItems: "center", gap: space.sm, minWidth: 0, minHeight: 32 }}>
           {onBack && <IconButton icon={ArrowLeft} variant="ghost" size={32} accessibilityLabel="Zurück" onPress={onBack} />}
-          <div style={{ display: "flex", flexDirection: "column", gap: 2, minWidth: 0 }}>
-            <h1 role="heading" style={{ ...textStyle(type.title), ...singleLine, color: colors.fg, margin: 0 }}>
-              {title}
-            </h1>
-            {subtitle && <span style={{ ...textStyle(type.body), ...singleLine, color: colors.fgMuted }}>{subtitle}</span>}
-          </div>
+          <h1 role="heading" style={{ ...textStyle(type.title), ...singleLine, color: colors.fg, margin: 0, minWidth: 0 }}>
+            {title}
+          </h1>
         </div>
         <div style={{ display: "flex", alignItems: "center", gap: space.sm, flexShrink: 0 }}>
           {actions}
           {showSwitcher && <WorkspaceSwitcher />}
         </div>
+        {subtitle && (
+          <span style={{ ...textStyle(type.body), ...singleLine, color: colors.fgMuted, gridColumn: "1 / -1", paddingLeft: onBack ? 32 + space.sm : 0 }}>
+            {subtitle}
+          </span>
+        )}
       </div>
       {toolbar}
     </header>

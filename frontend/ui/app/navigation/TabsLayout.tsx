@@ -5,7 +5,7 @@ import { Outlet } from "react-router";
 import { useActiveWorkspace, useAuthSession, usePermission, useSignOut } from "../../../backend";
 import { hasPermission } from "../../../backend/workspaceRules";
 import { useNotificationsRealtime, useUnreadNotificationCount } from "../../../communication/notifications";
-import { Button, EmptyState, Fab, Screen } from "../../kit";
+import { Button, EmptyState, Fab, Screen, Sheet, Spinner } from "../../kit";
 import { useTheme } from "../../theme";
 import { useBreakpoint } from "../../theme/breakpoint";
 import { CreateMenu } from "../create/CreateMenu";
@@ -15,6 +15,7 @@ import { useAppRouter, useSegments } from "../routing";
 import { useGlobalSearchShortcut, useKeyboardShortcut, useQuickCaptureShortcut } from "../shortcuts/useShortcuts";
 import { BottomTabs } from "./BottomTabs";
 import { DetailPanel } from "./DetailPanel";
+import { FAB_BOTTOM_OFFSET, FabClearanceProvider } from "./fabClearance";
 import { shellDialogs } from "./shellDialogs";
 import { Sidebar } from "./Sidebar";
 import { tabsModel } from "./tabsModel";
@@ -36,6 +37,18 @@ function NoWorkspaceScreen() {
         <Button label="Abmelden" variant="ghost" loading={signOut.isPending} onPress={() => signOut.mutate()} />
       </div>
     </Screen>
+  );
+}
+
+/** The quick capture's sheet while its code loads, so Strg J answers at once. */
+function DialogLoading({ onClose }: { onClose: () => void }) {
+  const { colors, space } = useTheme();
+  return (
+    <Sheet visible onClose={onClose} accessibilityLabel="Was steht an?">
+      <div style={{ display: "flex", justifyContent: "center", padding: space.xl }}>
+        <Spinner color={colors.accent} label="Wird geladen" />
+      </div>
+    </Sheet>
   );
 }
 
@@ -90,7 +103,7 @@ export function TabsLayout() {
       />
       {/* Mounted only while open, so every opening starts with an empty capture. */}
       {captureOpen && QuickCaptureDialog ? (
-        <Suspense fallback={null}>
+        <Suspense fallback={<DialogLoading onClose={() => setCaptureOpen(false)} />}>
           <QuickCaptureDialog visible workspaceId={activeWorkspace.id} onClose={() => setCaptureOpen(false)} />
         </Suspense>
       ) : null}
@@ -118,9 +131,11 @@ export function TabsLayout() {
   return (
     <div style={{ display: "flex", flexDirection: "column", flex: 1, minWidth: 0, height: "100%", background: colors.bg, position: "relative" }}>
       <main style={{ flex: 1, minHeight: 0, display: "flex", flexDirection: "column" }}>
-        <Outlet />
+        <FabClearanceProvider shown={model.showFab}>
+          <Outlet />
+        </FabClearanceProvider>
       </main>
-      {model.showFab && <Fab bottomOffset={80} onPress={() => setCreateOpen(true)} />}
+      {model.showFab && <Fab bottomOffset={FAB_BOTTOM_OFFSET} onPress={() => setCreateOpen(true)} />}
       <BottomTabs items={model.items} segments={segments} onSelect={(href) => router.push(href)} />
       {dialogs}
     </div>
