@@ -11,7 +11,7 @@ if [ -n "${RIVO_BENCH_BUILD_DIR:-}" ] && [ -z "${RIVO_GATEWAY_BIN:-}" ]; then
 fi
 cd "$root/frontend" || exit 1
 log=$(mktemp)
-npx vitest run -c "$config" 2>&1 | tee "$log" | grep -E "ratio"
+npx vitest run -c "$config" 2>&1 | tee "$log" | grep -E "ratio|FIGURE|load average"
 rc=${PIPESTATUS[0]}
 [ "$rc" -eq 0 ] || tail -30 "$log"
 rm -f "$log"

@@ -1,0 +1,24 @@
+// The lines every benchmark prints for scripts/bench's closing table: one FIGURE line per measured
+// figure (name, value, goal, whether it is met, the one-minute load when it was taken) and the
+// machine's load average beside the human-readable ratios.
+import { readFileSync } from 'node:fs';
+
+/** The load averages over 1, 5 and 15 minutes, as /proc/loadavg gives them. */
+export function loadAverage() {
+  try {
+    return readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3);
+  } catch {
+    return ['?', '?', '?'];
+  }
+}
+
+export function printLoad() {
+  console.log(`load average: ${loadAverage().join(' ')}`);
+}
+
+/** Prints `FIGURE <name> <value> <=<most> <met|missed> <load>`; a figure with no number is missed. */
+export function figure(name, value, most) {
+  const met = Number.isFinite(value) && value <= most;
+  const shown = Number.isFinite(value) ? value.toFixed(2) : 'none';
+  console.log(`FIGURE ${name} ${shown} <=${most.toFixed(2)} ${met ? 'met' : 'missed'} ${loadAverage()[0]}`);
+}
