@@ -16,9 +16,16 @@ export function printLoad() {
   console.log(`load average: ${loadAverage().join(' ')}`);
 }
 
-/** Prints `FIGURE <name> <value> <=<most> <met|missed> <load>`; a figure with no number is missed. */
+/**
+ * Prints `FIGURE <name> <value> <=<most> <met|missed> <load>`; a figure with no number is missed,
+ * one without a goal (shown for comparison) has "-" for goal and verdict.
+ */
 export function figure(name, value, most) {
-  const met = Number.isFinite(value) && value <= most;
   const shown = Number.isFinite(value) ? value.toFixed(2) : 'none';
+  if (most === undefined) {
+    console.log(`FIGURE ${name} ${shown} - - ${loadAverage()[0]}`);
+    return;
+  }
+  const met = Number.isFinite(value) && value <= most;
   console.log(`FIGURE ${name} ${shown} <=${most.toFixed(2)} ${met ? 'met' : 'missed'} ${loadAverage()[0]}`);
 }
