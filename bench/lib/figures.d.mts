@@ -1,3 +1,3 @@
 export function loadAverage(): string[];
 export function printLoad(): void;
-export function figure(name: string, value: number, most?: number): void;
+export function figure(name: string, value: number, goal?: number | `>=${number}`): void;

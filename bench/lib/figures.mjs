@@ -17,15 +17,19 @@ export function printLoad() {
 }
 
 /**
- * Prints `FIGURE <name> <value> <=<most> <met|missed> <load>`; a figure with no number is missed,
- * one without a goal (shown for comparison) has "-" for goal and verdict.
+ * Prints `FIGURE <name> <value> <goal> <met|missed> <load>`. The goal is a number the value must
+ * not exceed, or ">=x" for a floor; a figure with no number is missed, one without a goal (shown
+ * for comparison) has "-" for goal and verdict.
  */
-export function figure(name, value, most) {
+export function figure(name, value, goal) {
   const shown = Number.isFinite(value) ? value.toFixed(2) : 'none';
-  if (most === undefined) {
-    console.log(`FIGURE ${name} ${shown} - - ${loadAverage()[0]}`);
+  const load = loadAverage()[0];
+  if (goal === undefined) {
+    console.log(`FIGURE ${name} ${shown} - - ${load}`);
     return;
   }
-  const met = Number.isFinite(value) && value <= most;
-  console.log(`FIGURE ${name} ${shown} <=${most.toFixed(2)} ${met ? 'met' : 'missed'} ${loadAverage()[0]}`);
+  const atLeast = typeof goal === 'string' && goal.startsWith('>=');
+  const bound = Number(atLeast ? goal.slice(2) : goal);
+  const met = Number.isFinite(value) && (atLeast ? value >= bound : value <= bound);
+  console.log(`FIGURE ${name} ${shown} ${atLeast ? '>=' : '<='}${bound.toFixed(2)} ${met ? 'met' : 'missed'} ${load}`);
 }
