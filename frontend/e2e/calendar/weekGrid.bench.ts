@@ -130,10 +130,12 @@ beforeAll(async () => {
   await fillWeek(weekEvents(WEEKS.small.offset, WEEKS.small.events));
   browser = await openBrowser({ timezoneId: "Europe/Berlin" });
   page = await browser.context.newPage();
+  // A loaded machine answers late; a bench reports times, it never fails on them.
+  page.setDefaultTimeout(120_000);
   await page.setViewportSize({ width: 1280, height: 800 });
   await page.goto(`${env.pageOrigin}/`);
   await submitSignIn(page, anna);
-  await page.waitForURL(/\/home$/, { timeout: 30_000 });
+  await page.waitForURL(/\/home$/, { timeout: 120_000 });
   await page.getByRole("button", { name: /^Workspace wechseln/ }).first().click();
   await page.getByRole("dialog", { name: "Workspace wählen" }).getByText("Vertrieb Nord", { exact: true }).click();
 });
