@@ -4,4 +4,11 @@
 set -uo pipefail
 root=${RIVO_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
 build=${RIVO_BENCH_BUILD_DIR:-$root/build/bench}
-exec "$build/bench/asset_serving/rivo_bench_asset_serving"
+# shellcheck source=bench/lib/figures.sh
+source "$root/bench/lib/figures.sh"
+out=$("$build/bench/asset_serving/rivo_bench_asset_serving")
+rc=$?
+echo "$out"
+[ $rc -eq 0 ] || exit 1
+figure asset_serving_get/plain_decode "$(sed -nE 's/^asset serving: get of all.* ratio ([0-9.]+)x.*/\1/p' <<<"$out")" 1.1
+print_load

@@ -4,6 +4,8 @@
 set -euo pipefail
 root=${RIVO_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
 build=${RIVO_BENCH_BUILD_DIR:-$root/build/bench}
+# shellcheck source=bench/lib/figures.sh
+source "$root/bench/lib/figures.sh"
 # shellcheck source=bench/lib/private_stand_in.sh
 source "$root/bench/lib/private_stand_in.sh" feeds
 password=${RIVO_DEMO_PASSWORD:-rivo-demo-2026}
@@ -12,9 +14,14 @@ ben=30000000-0000-4000-8000-000000000002
 nord=20000000-0000-4000-8000-000000000001
 # Commits go straight to the database as its superuser, over the instance's private socket.
 admin="host=$RIVO_BACKEND_DIR/run port=$PG_PORT dbname=rivo user=postgres"
-"$build/bench/backend_feeds/rivo_feeds_fanout_bench" 127.0.0.1 "$GATEWAY_PORT" "$RIVO_BACKEND_KEY" \
-  ben@demo.rivo "$password" "$ben" "$admin" 100 200
+fanout=$("$build/bench/backend_feeds/rivo_feeds_fanout_bench" 127.0.0.1 "$GATEWAY_PORT" "$RIVO_BACKEND_KEY" \
+  ben@demo.rivo "$password" "$ben" "$admin" 100 200) || { echo "$fanout"; exit 1; }
+echo "$fanout"
 # The plain write goes to the same file system as the stored objects.
 mkdir -p "$RIVO_BACKEND_DIR/bench-scratch"
-"$build/bench/backend_feeds/rivo_feeds_upload_bench" 127.0.0.1 "$GATEWAY_PORT" "$RIVO_BACKEND_KEY" \
-  anna@demo.rivo "$password" "$nord" "$anna" "$RIVO_BACKEND_DIR/bench-scratch" 7
+upload=$("$build/bench/backend_feeds/rivo_feeds_upload_bench" 127.0.0.1 "$GATEWAY_PORT" "$RIVO_BACKEND_KEY" \
+  anna@demo.rivo "$password" "$nord" "$anna" "$RIVO_BACKEND_DIR/bench-scratch" 7) || { echo "$upload"; exit 1; }
+echo "$upload"
+figure feeds_fanout_p99_ms "$(sed -nE 's/^fan-out p99 \(all subscribers\): ([0-9.]+) ms.*/\1/p' <<<"$fanout")" 50
+figure upload/disk_write_speed "$(sed -nE 's/^upload speed \/ disk write speed: ([0-9.]+).*/\1/p' <<<"$upload")" ">=0.5"
+print_load

@@ -9,6 +9,7 @@ import { tmpdir } from "node:os";
 import { dirname, join, relative, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { brotliCompressSync, constants } from "node:zlib";
+import { figure, printLoad } from "../lib/figures.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const frontend = resolve(here, "../../frontend");
@@ -93,6 +94,8 @@ try {
   console.log(`\nindex.html loads: ${loaded.join(", ")}; the entry imports up front: ${entry.imports.length ? entry.imports.join(", ") : "nothing"}`);
   console.log(`entry ratio raw: ${(entry.raw / REFERENCE_ENTRY).toFixed(3)} (${entry.raw.toLocaleString("en-US")} / 665,654; goal at most 0.5)`);
   console.log(`entry ratio brotli: ${(entry.compressed / REFERENCE_ENTRY).toFixed(3)} (${entry.compressed.toLocaleString("en-US")} / 665,654)`);
+  figure("bundle_entry_raw/reference", entry.raw / REFERENCE_ENTRY, 0.5);
+  printLoad();
 } finally {
   rmSync(outDir, { recursive: true, force: true });
 }

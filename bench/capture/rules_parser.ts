@@ -2,6 +2,7 @@
 // regex passes, and its cost per sentence as one text grows from 1 to 50 sentences (it must stay
 // linear: the per-sentence cost of 50 sentences near that of 1). Prints medians and ratios.
 import { parseQuickCaptureText } from "../../frontend/capture/rulesParser";
+import { figure, printLoad } from "../lib/figures.mjs";
 
 const SENTENCES = [
   "Termin mit Hansa Sportpark morgen um 14 Uhr",
@@ -43,6 +44,7 @@ const plain = time(() => {
   }
 });
 console.log(`10000 sentences: rules parser ${parser.toFixed(1)} ms, split+regex ${plain.toFixed(1)} ms, ratio ${(parser / plain).toFixed(1)}`);
+figure("capture_parser/split_regex", parser / plain);
 
 const perSentence = (count: number) => {
   const input = text(count);
@@ -54,5 +56,7 @@ const one = perSentence(1);
 for (const count of [1, 10, 25, 50]) {
   const cost = perSentence(count);
   console.log(`${count} sentences: ${(cost * 1000).toFixed(1)} µs per sentence, ratio to 1 sentence ${(cost / one).toFixed(2)}`);
+  if (count === 50) figure("capture_per_sentence_50/1", cost / one);
 }
+printLoad();
 if (sink < 0) console.log(sink);

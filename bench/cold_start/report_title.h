@@ -1,10 +1,12 @@
 #pragma once
 // Shared by both benchmark programs: prints the wall-clock time (ns since the epoch) at which the
-// page first reported that its script ran, then closes the program's window.
+// page first reported that its script ran, then closes the program's window (unless RIVO_BENCH_STAY
+// is set: the memory pass measures the running program and ends it itself).
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -28,6 +30,7 @@ inline void onTitle(WebKitWebView* view, GParamSpec*, gpointer) {
   std::printf("first-script %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL +
                                          static_cast<long long>(now.tv_nsec));
   std::fflush(stdout);
+  if (std::getenv("RIVO_BENCH_STAY") != nullptr) return;
   GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(view));
   if (GTK_IS_WINDOW(window)) gtk_window_close(GTK_WINDOW(window));
 }

@@ -4,6 +4,8 @@
 set -uo pipefail
 root=${RIVO_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
 build=${RIVO_BENCH_BUILD_DIR:-$root/build/bench}
+# shellcheck source=bench/lib/figures.sh
+source "$root/bench/lib/figures.sh"
 if [ "${1:-}" != "--inside" ]; then
   exec "$root/scripts/with-desktop" "$0" --inside
 fi
@@ -13,3 +15,5 @@ echo "$line"
 [ $rc -eq 0 ] || exit 1
 ratio=$(sed -E 's/.* ratio ([0-9.]+).*/\1/' <<<"$line")
 echo "invoke/fetch p50 ratio: ${ratio}x (goal <= 1.5x)"
+figure invoke_p50/fetch_p50 "$ratio" 1.5
+print_load

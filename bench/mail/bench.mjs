@@ -1,8 +1,12 @@
 // Fetches a mailbox of 10 and one of 1,000 generated German mails in one round of the job runner
 // and compares the cost per message. Connecting and logging in happen once per mailbox and are
 // shown apart; the ratio is that of the per-message costs without them.
+import { execFileSync } from 'node:child_process';
+import { randomBytes } from 'node:crypto';
+import path from 'node:path';
 import { signedIn, ids } from '../../backend/conformance/helpers.mjs';
-import { newMailbox, deliver, rawMail, tick, connect, fetchReport } from '../../backend/conformance/mail_servers.mjs';
+import { deliver, rawMail, tick, connect, fetchReport } from '../../backend/conformance/mail_servers.mjs';
+import { figure, printLoad } from '../lib/figures.mjs';
 
 const rounds = Number(process.env.RIVO_BENCH_ROUNDS ?? 3);
 const sizes = [10, 1000];
@@ -17,6 +21,30 @@ const bodies = [
   ['Rechnung 2026-0417', 'Sehr geehrte Damen und Herren,\r\n\r\nanbei die Rechnung, zahlbar per Überweisung bis zum Monatsende.\r\n\r\nIhre Buchhaltung'],
   ['Kurze Frage', 'Hallo, gilt die Preisliste vom Herbst noch?\r\n\r\nGruß'],
 ];
+
+const mailServers = new URL('../../scripts/mail-servers', import.meta.url).pathname;
+const pause = (ms) => Atomics.wait(new Int32Array(new SharedArrayBuffer(4)), 0, 0, ms);
+let boxes = 0;
+// A new mailbox that may log in. Dovecot looks at its user list at most once a second and answers a
+// failed login only after seconds, so the first try waits a second; a loaded machine starts its auth
+// process late, so the login is then tried for up to a minute.
+function newMailbox(prefix) {
+  boxes += 1;
+  const box = { address: `${prefix}-${process.pid}-${boxes}@test.rivo`, password: randomBytes(9).toString('base64url') };
+  execFileSync(mailServers, ['add-user', process.env.RIVO_MAIL_DIR, box.address, box.password]);
+  pause(1100);
+  const end = Date.now() + 60000;
+  for (;;) {
+    try {
+      execFileSync('doveadm', ['-c', path.join(process.env.RIVO_MAIL_DIR, 'dovecot.conf'), 'auth', 'test', box.address, box.password],
+        { stdio: 'ignore' });
+      return box;
+    } catch {
+      if (Date.now() > end) throw new Error(`${box.address} cannot log in after a minute`);
+      pause(200);
+    }
+  }
+}
 
 function mailbox(n, to) {
   let seed = 42;
@@ -70,3 +98,5 @@ for (const n of sizes) {
 }
 const ratio = perMessage[1000] / perMessage[10];
 console.log(`mail fetch: per-message cost 1,000 vs 10 messages: ratio ${ratio.toFixed(2)} (target <= 1.2)`);
+figure('mail_per_message_1000/10', ratio, 1.2);
+printLoad();

@@ -9,6 +9,7 @@
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../support/browser";
+import { figure, printLoad } from "../../../bench/lib/figures.mjs";
 import { e2eEnv } from "../support/env";
 import { submitSignIn } from "../support/signIn";
 import { createLeadWorkspaces, type BenchWorkspace } from "./benchWorkspaces";
@@ -142,7 +143,9 @@ it("pipeline board: 2,000 vs 50 leads, every column's first paint", async () => 
     const large = median(results.large[what]);
     const small = median(results.small[what]);
     console.log(`${title}: 2,000 leads ${large.toFixed(1)} ms, 50 leads ${small.toFixed(1)} ms, ratio ${ratio(large, small)} (goal ≤ 1.30)`);
+    figure(`crm_board_${what}_2000/50`, Number(ratio(large, small)), 1.3);
   }
+  printLoad();
 });
 
 it("lead list: 10,000 vs 25 leads, the first page, and page 10 against page 2", async () => {
@@ -174,4 +177,7 @@ it("lead list: 10,000 vs 25 leads, the first page, and page 10 against page 2", 
   console.log(
     `lead list of 10,000, page 10 (${PAGES * 25} rows loaded, ${rendered} in the page) ${median(tenth).toFixed(1)} ms, page 2 ${median(second).toFixed(1)} ms, ratio ${ratio(median(tenth), median(second))} (goal ≤ 1.20)`,
   );
+  figure("crm_list_first_page_10000/25", Number(ratio(large, small)), 1.2);
+  figure("crm_list_page_10/2", Number(ratio(median(tenth), median(second))), 1.2);
+  printLoad();
 });

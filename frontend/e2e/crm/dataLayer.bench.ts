@@ -7,6 +7,7 @@ import type { Page } from "playwright-core";
 import { afterAll, beforeAll, it } from "vitest";
 import type {} from "./harness";
 import { openBrowser, type BrowserSession } from "../support/browser";
+import { figure, printLoad } from "../../../bench/lib/figures.mjs";
 import { demoUser, e2eEnv } from "../support/env";
 
 const env = e2eEnv();
@@ -109,5 +110,7 @@ it("CRM data layer against plain fetch", async () => {
     console.log(
       `${title} (${rows} rows): data layer ${layer.toFixed(1)} ms, plain fetch ${plain.toFixed(1)} ms, ratio ${(layer / Math.max(plain, 0.1)).toFixed(2)} (goal ≤ 1.20)`,
     );
+    figure(`crm_data_layer_${read}/plain_fetch`, layer / Math.max(plain, 0.1), 1.2);
   }
+  printLoad();
 });

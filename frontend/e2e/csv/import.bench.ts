@@ -5,6 +5,7 @@ import type { Page } from "playwright-core";
 import { afterAll, beforeAll, expect, it } from "vitest";
 import type {} from "./importHarness";
 import { openBrowser, type BrowserSession } from "../support/browser";
+import { figure, printLoad } from "../../../bench/lib/figures.mjs";
 import { e2eEnv } from "../support/env";
 import { customerFile } from "./customerFile";
 import { createCsvWorkspace } from "./workspaceFixture";
@@ -47,4 +48,6 @@ it("imports growing files at a steady cost per row", async () => {
     console.log(`ratio requests per record at ${rows} rows: ${(run.requests / run.records).toFixed(2)}`);
   }
   console.log(`ratio ms per record ${SIZES.at(-1)}/${SIZES[0]} rows: ${(perRow.at(-1)! / perRow[0]!).toFixed(2)}`);
+  figure(`csv_import_ms_per_record_${SIZES.at(-1)}/${SIZES[0]}`, perRow.at(-1)! / perRow[0]!);
+  printLoad();
 }, 1_800_000);

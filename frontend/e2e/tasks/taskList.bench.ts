@@ -4,6 +4,7 @@ import { createClient, type SupabaseClient } from "@supabase/supabase-js";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../support/browser";
+import { figure, printLoad } from "../../../bench/lib/figures.mjs";
 import { demoUser, e2eEnv } from "../support/env";
 import { submitSignIn } from "../support/signIn";
 
@@ -101,7 +102,9 @@ it("task list: first page and status change, 10,000 vs 25 tasks", async () => {
     const large = median(results.large[what]);
     const small = median(results.small[what]);
     console.log(`${title}: 10,000 tasks ${large} ms, 25 tasks ${small} ms, ratio ${(large / Math.max(small, 1)).toFixed(2)} (goal ≤ 1.20)`);
+    figure(`tasks_${what}_10000/25`, large / Math.max(small, 1), 1.2);
   };
   report("nav", "navigation to the first page");
   report("change", "status change to updated row");
+  printLoad();
 });
