@@ -1,15 +1,15 @@
 // Desktop driver of darkStart.desktop.sh: the real interface. With the parameter "theme" it first
-// keeps that pick as the settings screen does; every start reports the page's background once the
+// picks that theme as the settings screen does (the pick is kept in local storage); every start reports the page's background once the
 // theme has set it.
 import { createRoot } from "react-dom/client";
 import { App } from "../../../ui/App";
 import "../../../ui/fonts";
-import { THEME_STORAGE_KEY } from "../../../ui/theme";
+import { useThemeStore, type ThemeMode } from "../../../ui/theme";
 import { reportToTest, testParam } from "../../desktop/params";
 
 export default function run() {
   const theme = testParam("theme");
-  if (theme) localStorage.setItem(THEME_STORAGE_KEY, JSON.stringify({ state: { mode: theme }, version: 0 }));
+  if (theme) useThemeStore.getState().setMode(theme as ThemeMode);
   const container = document.getElementById("root");
   if (container) createRoot(container).render(<App />);
   const timer = setInterval(() => {
