@@ -9,8 +9,10 @@
 #include <utility>
 
 #include "main_window.h"
+#include "rivo/shell/ipc_scripts.h"
 #include "rivo/shell/modules/built_in_modules.h"
 #include "web_view.h"
+#include "window_background.h"
 
 namespace rivo::shell {
 
@@ -80,6 +82,8 @@ Status ShellApplication::createMainWindow() {
   // The bridge first: the plugins' scripts (the opener's link clicks) call through it.
   options.initScripts = std::move(bridgeScripts).value();
   for (std::string& script : collectInitScripts()) options.initScripts.push_back(std::move(script));
+  const std::optional<WebsiteDataFolders> dataFolders = options.dataFolders;
+  if (dataFolders) options.initScripts.emplace_back(ipc::pageBackgroundScript());
   options.prepareEngine = [this](WebKitWebContext* engine, WebKitUserContentManager* content) {
     bridge_->prepareEngine(engine, content);
   };
@@ -90,6 +94,8 @@ Status ShellApplication::createMainWindow() {
   mainWindow_ = rivo::shell::createMainWindow(*settings, context_.defaultWindowIcon);
   webView_ = createWebView(std::move(options));
   bridge_->attach(webView_);
+  if (dataFolders)
+    followPageBackground(mainWindow_, webView_, dataFolders->data / kPageBackgroundFile);
   gtk_box_pack_end(contentBoxOf(mainWindow_), GTK_WIDGET(webView_), TRUE, TRUE, 0);
   ++openWindows_;
   g_signal_connect(mainWindow_, "destroy", G_CALLBACK(onWindowDestroyed), this);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "gobject_ptr.h"
+#include "page_context_menu.h"
 #include "page_scheme.h"
 #include "rivo/platform/xdg_dirs.h"
 
@@ -152,6 +153,7 @@ WebKitWebView* createWebView(WebViewOptions options) {
   g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), state.get());
   g_signal_connect(view, "create", G_CALLBACK(onCreate), nullptr);
   g_signal_connect(view, "permission-request", G_CALLBACK(onPermissionRequest), state.get());
+  trimContextMenusOf(view);
   g_object_set_data_full(G_OBJECT(view), kPolicyStateKey, state.release(), [](gpointer data) {
     std::unique_ptr<PolicyState>(static_cast<PolicyState*>(data)).reset();
   });

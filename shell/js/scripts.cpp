@@ -38,4 +38,8 @@ std::string_view openerLinkClickScript() {
   return embedded::k_opener_link_click;
 }
 
+std::string_view pageBackgroundScript() {
+  return embedded::k_page_background;
+}
+
 }  // namespace rivo::shell::ipc

@@ -1,6 +1,7 @@
 // Notifications end to end against the stand-in: a task handed to anna in another session shows in
 // her list and the sidebar badge without a reload; marking one and all read; ben never sees anna's;
-// the push preference survives a reload and stays one row however often it is switched.
+// the push preference survives a reload and stays one row however often it is switched; the demo's
+// lead assignment opens its lead.
 import type { SupabaseClient } from "@supabase/supabase-js";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
@@ -148,5 +149,13 @@ describe("notifications", () => {
     await openNotifications(page);
     await page.getByText(HANDED_OVER).waitFor();
     expect(await page.getByRole("switch", { name: "Push-Benachrichtigungen" }).count()).toBe(0);
+  });
+
+  it("opens the lead of the demo's lead assignment, as of an assignment made in the app", async () => {
+    await openNotifications(page);
+    const seeded = page.getByRole("button", { name: "Neuer Lead zugewiesen" }).filter({ hasText: "Hansa Sportpark GmbH" });
+    await seeded.click();
+    await page.waitForURL(/\/crm\/lead\/42000000-0000-4000-8000-000000000001$/);
+    await page.getByRole("heading", { name: "Hansa Sportpark GmbH" }).waitFor();
   });
 });

@@ -4,7 +4,7 @@ import { Outlet } from "react-router";
 import { QueryCacheProvider, SessionProvider } from "../../backend";
 import { applyGlobalFontFamily, loadInterFonts } from "../fonts";
 import { ToastProvider } from "../kit";
-import { ThemeProvider } from "../theme";
+import { ThemeProvider, useTheme } from "../theme";
 import { AppErrorBoundary } from "./AppErrorBoundary";
 import { DesktopUpdateChecker } from "./desktop/DesktopUpdateChecker";
 import { useDesktopDeepLinks } from "./desktop/deepLinks";
@@ -32,7 +32,9 @@ function useFontsReady(): boolean {
 export function RootLayout() {
   useDesktopDeepLinks();
   const fontsReady = useFontsReady();
-  if (!fontsReady) return <div data-testid="font-gate" style={{ flex: 1, background: "#FFFFFF" }} />;
+  // On the theme's background: a white gate would flash before a dark page.
+  const { colors } = useTheme();
+  if (!fontsReady) return <div data-testid="font-gate" style={{ flex: 1, background: colors.bg }} />;
   return (
     <AppErrorBoundary>
       <QueryCacheProvider>

@@ -253,17 +253,15 @@ class MenuModule final : public Plugin {
     if (!node->holdsItems()) return Error{"a " + node->kind + " holds no items"};
     auto items = read.requireValue("items");
     if (!items) return Error{items.error()};
-    // One item or a list of them.
-    const Json list =
-        items.value().is_array() && !items.value().empty() && !items.value()[0].is_number()
-            ? items.value()
-            : Json::array({items.value()});
+    // One item ([rid, kind] or options) or a list of them; an empty list adds nothing.
+    const Json& given = items.value();
+    const bool oneItem = !given.is_array() || (!given.empty() && given[0].is_number());
+    const Json list = oneItem ? Json::array({given}) : given;
     std::vector<Node> added;
     for (const Json& value : list) {
       auto child = nodeOf(app, value);
       if (!child) return Error{child.error()};
-      if (child.value() == node || child.value()->find(node->id) == node)
-        return Error{"a menu cannot hold itself"};
+      if (child.value()->holds(node.get())) return Error{"a menu cannot hold itself"};
       added.push_back(child.value());
     }
     std::size_t at = command == "prepend" ? 0 : node->children.size();

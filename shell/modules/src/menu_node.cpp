@@ -117,6 +117,14 @@ std::shared_ptr<MenuNode> MenuNode::find(const std::string& wanted) {
   return nullptr;
 }
 
+bool MenuNode::holds(const MenuNode* node) const {
+  if (node == this) return true;
+  for (const auto& child : children) {
+    if (child->holds(node)) return true;
+  }
+  return false;
+}
+
 GtkWidget* buildGtkMenu(const std::shared_ptr<MenuNode>& menu, const MenuActions& actions,
                         bool asBar) {
   GtkWidget* shell = asBar ? gtk_menu_bar_new() : gtk_menu_new();

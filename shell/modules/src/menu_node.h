@@ -36,6 +36,8 @@ class MenuNode final : public Resource, public std::enable_shared_from_this<Menu
   Json reference() const { return Json::array({rid, id, kind}); }
   // This node or the first one below it with `wanted` as its id.
   std::shared_ptr<MenuNode> find(const std::string& wanted);
+  // Whether `node` is this node or lies below it (ids may repeat, so this compares identity).
+  bool holds(const MenuNode* node) const;
 };
 
 // What a click on an item does, handed to the builder.

@@ -42,7 +42,7 @@ class TrayIcon final : public Resource {
   const std::string& id() const { return id_; }
 
   Status setIcon(const ImageResource& image) {
-    const std::string name = "tray-" + std::to_string(serial_) + "-" + std::to_string(++iconCount_);
+    const std::string name = nextIconName();
     const fs::path file = folder_ / (name + ".png");
     GdkPixbuf* pixbuf = image.toPixbuf();
     GError* error = nullptr;
@@ -59,13 +59,30 @@ class TrayIcon final : public Resource {
     return okStatus();
   }
 
-  // Moves the icon's files to `folder` (the page's temp-folder choice).
+  // Moves the icon's file to `folder` (the page's temp-folder choice). The shown icon stays: its
+  // file moves under a new name, which the host then reads from the new folder.
   Status setFolder(const fs::path& folder) {
     std::error_code error;
     fs::create_directories(folder, error);
     if (error) return Error{"the tray's folder cannot be made: " + error.message()};
+    if (iconFile_.empty()) {
+      folder_ = folder;
+      app_indicator_set_icon_theme_path(indicator_, folder_.c_str());
+      return okStatus();
+    }
+    const std::string name = nextIconName();
+    const fs::path moved = folder / (name + ".png");
+    fs::rename(iconFile_, moved, error);
+    if (error) {  // another file system: copy, then drop the old file
+      error.clear();
+      fs::copy_file(iconFile_, moved, fs::copy_options::overwrite_existing, error);
+      if (error) return Error{"the tray icon cannot be moved: " + error.message()};
+      removeIconFile();
+    }
+    iconFile_ = moved;
     folder_ = folder;
     app_indicator_set_icon_theme_path(indicator_, folder_.c_str());
+    app_indicator_set_icon_full(indicator_, name.c_str(), tooltip_.c_str());
     return okStatus();
   }
 
@@ -94,6 +111,10 @@ class TrayIcon final : public Resource {
   }
 
  private:
+  std::string nextIconName() {
+    return "tray-" + std::to_string(serial_) + "-" + std::to_string(++iconCount_);
+  }
+
   void removeIconFile() {
     if (iconFile_.empty()) return;
     std::error_code ignored;

@@ -174,6 +174,61 @@ else
   fail "clicked outside link" "$after / $(grep opened: "$work/nav.out" | tr '\n' ' ')"; cat "$work/nav.err"
 fi
 
+# --- the page's context menu: editing in German, no navigation or reload; F5 and Ctrl+R inert ---
+"$probe" "$here/context_menu_probe.js" menu --report-context-menu >"$work/menu.out" 2>"$work/menu.err" &
+app_pid=$!
+menu_ready() { grep -q '^title: probe|ready|1' "$work/menu.out"; }
+for _ in $(seq 1 300); do
+  menu_ready && break
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.1
+done
+bare_menu=""
+field_menu=""
+if id=$(wait_for_window) && menu_ready; then
+  read -r x y w h <<<"$(window_geometry "$id")"
+  # The bare page has nothing to edit or copy.
+  xdotool mousemove --sync $((x + w / 2)) $((y + h / 2)) click 3
+  sleep 1
+  bare_menu=$(grep '^context menu:' "$work/menu.out" | head -1)
+  xdotool key Escape
+  # The text field with its text selected.
+  xdotool mousemove --sync $((x + 100)) $((y + 60)) click 3
+  for _ in $(seq 1 50); do
+    field_menu=$(grep '^context menu:' "$work/menu.out" | grep -v -x -F "$bare_menu" | head -1)
+    [ -n "$field_menu" ] && break
+    sleep 0.1
+  done
+  sleep 0.5
+  import -window root "$work/context-menu.png" 2>/dev/null &&
+    cp "$work/context-menu.png" "${RIVO_CONTEXT_MENU_SCREENSHOT:-/dev/null}" 2>/dev/null
+  xdotool key Escape
+  xdotool windowactivate --sync "$id" key --clearmodifiers F5 ctrl+r ctrl+shift+r
+  sleep 2
+  wmctrl -i -c "$id"
+fi
+wait_for_exit "$app_pid" 20
+app_pid=""
+# Debug builds add the developer tools' entry, "Element _untersuchen", to every menu.
+bare_menu=${bare_menu%Element _untersuchen}
+field_menu=${field_menu%|--|Element _untersuchen}
+if [ "$bare_menu" = "" ] || [ "$bare_menu" = "context menu: " ]; then
+  pass "the bare page offers no context menu (no back, forward, stop or reload)"
+else
+  fail "bare page's context menu" "'$bare_menu'"
+fi
+expected_field="context menu: Aus_schneiden|_Kopieren|E_infügen|_Löschen|--|_Alles auswählen|_Emoji einfügen"
+if [ "$field_menu" = "$expected_field" ]; then
+  pass "a text field's context menu offers the editing entries in German"
+else
+  fail "text field's context menu" "'$field_menu'"; cat "$work/menu.err"
+fi
+if ! grep -q '^title: probe|ready|2' "$work/menu.out" && menu_ready; then
+  pass "F5, Ctrl+R and Ctrl+Shift+R do not reload the page"
+else
+  fail "reload keys" "$(grep '^title: probe' "$work/menu.out" | tr '\n' ' ')"
+fi
+
 echo "desktop: $passed passed, $failed failed"
 [ -n "${RIVO_SUITE_RESULT:-}" ] && echo "$passed $failed" >"$RIVO_SUITE_RESULT"
 [ "$failed" -eq 0 ]

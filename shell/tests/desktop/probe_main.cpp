@@ -3,8 +3,9 @@
 // every title the page sets printed to stdout ("title: …"), so desktop tests can see what
 // happened inside the page. "__RUN_TOKEN__" in the script is replaced by the run token.
 // With --record-opener the opener hands URLs to a recorder printing "opened: <url>" instead of
-// the desktop.
-//   rivo_desktop_probe <probe.js> <run token> [--record-opener]
+// the desktop. With --report-context-menu every context menu the web view is about to show is
+// printed as "context menu: <label>|<label>…" (a separator as "--"), after the host's own trimming.
+//   rivo_desktop_probe <probe.js> <run token> [--record-opener] [--report-context-menu]
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
@@ -36,12 +37,46 @@ class RecordingOpener final : public rivo::platform::UrlOpener {
   rivo::Status revealItems(const std::vector<std::string>&) override { return rivo::okStatus(); }
 };
 
+// Runs after the host's own handler, which stops the signal for a menu it left empty.
+gboolean printContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*,
+                          gpointer) {
+  std::string labels;
+  for (GList* link = webkit_context_menu_get_items(menu); link != nullptr; link = link->next) {
+    auto* item = WEBKIT_CONTEXT_MENU_ITEM(link->data);
+    if (!labels.empty()) labels += "|";
+    if (webkit_context_menu_item_is_separator(item) != FALSE) {
+      labels += "--";
+      continue;
+    }
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    const gchar* label = gtk_action_get_label(webkit_context_menu_item_get_action(item));
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    labels += label != nullptr ? label : "";
+  }
+  std::printf("context menu: %s\n", labels.c_str());
+  std::fflush(stdout);
+  return FALSE;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool recordOpener = argc == 4 && std::string_view(argv[3]) == "--record-opener";
-  if (argc != 3 && !recordOpener) {
-    std::cerr << "usage: rivo_desktop_probe <probe.js> <run token> [--record-opener]\n";
+  bool recordOpener = false;
+  bool reportContextMenu = false;
+  bool known = argc >= 3;
+  for (int i = 3; i < argc; ++i) {
+    const std::string_view flag = argv[i];
+    if (flag == "--record-opener") {
+      recordOpener = true;
+    } else if (flag == "--report-context-menu") {
+      reportContextMenu = true;
+    } else {
+      known = false;
+    }
+  }
+  if (!known) {
+    std::cerr << "usage: rivo_desktop_probe <probe.js> <run token> [--record-opener] "
+                 "[--report-context-menu]\n";
     return 2;
   }
   std::ifstream file(argv[1]);
@@ -62,5 +97,11 @@ int main(int argc, char** argv) {
     builder.plugin(rivo::plugins::makeOpenerPlugin(std::make_shared<RecordingOpener>()));
   }
   builder.plugin(std::make_unique<rivo::testing::ScriptPlugin>("desktop-probe", std::move(script)));
-  return rivo::testing::runProbeHost(std::move(builder), {argv[0]});
+  return rivo::testing::runProbeHost(
+      std::move(builder), {argv[0]}, {}, rivo::config::generatedAssetTable(),
+      [reportContextMenu](WebKitWebView* view) {
+        if (reportContextMenu) {
+          g_signal_connect(view, "context-menu", G_CALLBACK(printContextMenu), nullptr);
+        }
+      });
 }

@@ -58,6 +58,32 @@ window_brightness() {
 
 run_output() { tail -n 15 "$run_log"; }
 
+# While a run is open, another scripts/run on the same data (a virtual display of its own) reaches
+# the running copy: it hands over and ends with 0, and the minimised window comes back.
+hand_over_to_the_running_copy() {
+  local display id log="$logs/again.log" pid state=""
+  display=$(run_display)
+  id=$(DISPLAY=$display rivo_windows | head -1)
+  DISPLAY=$display xdotool windowminimize --sync "$id"
+  # A group of its own: a copy that did not hand over is stopped with all it started.
+  env -u DISPLAY RIVO_RUN_DIR="$run_dir" RIVO_RUN_APP="$RIVO_PAGE_HOST" setsid "$RIVO_ROOT/scripts/run" \
+    >"$log" 2>&1 &
+  pid=$!
+  wait_for_exit "$pid" 60
+  [ "$exit_code" = timeout ] && kill -- -"$pid" 2>/dev/null
+  for _ in $(seq 1 50); do
+    state=$(DISPLAY=$display xprop -id "$id" _NET_WM_STATE 2>&1)
+    [[ "$state" != *_NET_WM_STATE_HIDDEN* ]] && break
+    sleep 0.1
+  done
+  if [ "$exit_code" = 0 ] && grep -q 'already runs on these data' "$log" &&
+     [[ "$state" != *_NET_WM_STATE_HIDDEN* ]] && [ "$(DISPLAY=$display rivo_windows | wc -l)" = 1 ]; then
+    pass "another scripts/run hands over to the running copy, whose window comes back, and ends with 0"
+  else
+    fail "another scripts/run" "exit code $exit_code; window state '$state'; its output: $(tail -n 8 "$log")"
+  fi
+}
+
 # --- first run: sign in, pick the dark theme -----------------------------------------------------
 start_run first 1
 if report=$(wait_for_download 'keptdata-state*.txt' 180 '"setUp":"done"' '"theme":"dark"'); then
@@ -94,6 +120,7 @@ if report=$(wait_for_download 'keptdata-state*.txt' 180 '"path":"/home' '"theme"
   else
     fail "second run's window" "signed in and dark in the page, but the window's brightness is $brightness"
   fi
+  hand_over_to_the_running_copy
 else
   fail "second run" "report: ${report:-none}; scripts/run: $(run_output)"
 fi

@@ -17,4 +17,7 @@ Result<std::vector<std::string>> bridgeScripts(std::string_view invokeKey);
 // The opener's link-click script; the opener plugin returns it from initScripts().
 std::string_view openerLinkClickScript();
 
+// Reports the page's background colour to the host's "rivoPageBackground" message handler.
+std::string_view pageBackgroundScript();
+
 }  // namespace rivo::shell::ipc

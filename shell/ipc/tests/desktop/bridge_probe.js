@@ -235,6 +235,8 @@
         ["set_temp_dir_path", { path: runtime + "/tray-probe" }],
         ["set_icon", { icon: await invoke("plugin:image|new", { rgba: pixels(90), width: 16, height: 16 }) }],
         ["set_icon_with_as_template", { icon, asTemplate: false }],
+        // A folder chosen after the icon: the icon moves along and stays in the tray.
+        ["set_temp_dir_path", { path: runtime + "/tray-probe-moved" }],
         ["set_icon_as_template", { asTemplate: false }],
         ["set_show_menu_on_left_click", { onLeft: true }],
         ["set_visible", { visible: false }],
@@ -267,6 +269,23 @@
         if (!outcome.ok && /^Command .* not (found|allowed by ACL)$/.test(String(outcome.reason))) missing.push(cmd + ": " + outcome.reason);
       }
       expectEqual(missing, [], "commands without a handler");
+    }],
+    // Adding items: an empty list adds nothing; a menu never comes to hold itself, also when ids
+    // repeat (the submenu's first item has the menu's id and hides the menu further down).
+    ["menu-module-items", async () => {
+      const m = (cmd, args) => invoke("plugin:menu|" + cmd, args);
+      const [itemRid] = await m("new", { kind: "MenuItem", options: { id: "reused", text: "Eins" } });
+      const [menuRid] = await m("new", { kind: "Menu", options: { id: "reused", items: [[itemRid, "MenuItem"]] } });
+      const only = [[itemRid, "reused", "MenuItem"]];
+      for (const [cmd, extra] of [["append", {}], ["prepend", {}], ["insert", { position: 0 }]]) {
+        expectEqual(await m(cmd, { rid: menuRid, kind: "Menu", items: [], ...extra }), null, cmd + " of no items");
+      }
+      expectEqual(await m("items", { rid: menuRid, kind: "Menu" }), only, "items after empty lists");
+      const [subRid] = await m("new", { kind: "Submenu", options: { text: "Mehr", items: [[itemRid, "MenuItem"], [menuRid, "Menu"]] } });
+      for (const items of [[[subRid, "Submenu"]], [[menuRid, "Menu"]], [[itemRid, "MenuItem"], [subRid, "Submenu"]]]) {
+        await rejectsWith(m("append", { rid: menuRid, kind: "Menu", items }), "a menu cannot hold itself");
+      }
+      expectEqual(await m("items", { rid: menuRid, kind: "Menu" }), only, "items after the refusals");
     }],
     // A popup menu in the window at a point of the page: the test script finds it under the X server
     // once it reads "popup-ready" (a window of the application that the window manager does not

@@ -119,8 +119,8 @@ expected=(acl-refusal unknown-app-command save-download-missing-contents keyring
   keyring-never-stored-is-null keyring-limit open-url-file-refused open-url-mailto-and-https
   foreign-invoke-key-unanswered answers-out-of-order events-reach-listeners channel-delivers-in-order
   keyring-secret-round-trip app-module window-module-matches-the-page webview-module path-module
-  image-and-resources-modules tray-module granted-commands-have-handlers menu-module-popup
-  menu-module-window-menu)
+  image-and-resources-modules tray-module granted-commands-have-handlers menu-module-items
+  menu-module-popup menu-module-window-menu)
 for name in "${expected[@]}"; do
   line=$(grep -m1 "^title: bridge-probe|$name|" "$work/out")
   if [[ "$line" == *"|PASS" ]]; then

@@ -15,6 +15,22 @@ std::optional<std::string> optionalText(const nlohmann::ordered_json& object, co
 
 }  // namespace
 
+std::string_view thisPlatform() {
+#if defined(__x86_64__)
+  return "linux-x86_64";
+#elif defined(__aarch64__)
+  return "linux-aarch64";
+#elif defined(__i386__)
+  return "linux-i686";
+#elif defined(__arm__)
+  return "linux-armv7";
+#elif defined(__riscv) && __riscv_xlen == 64
+  return "linux-riscv64";
+#else
+  return "linux-unknown";
+#endif
+}
+
 Result<Release> parseManifest(std::string_view body, std::string_view platform) {
   auto json = nlohmann::ordered_json::parse(body, nullptr, false);
   if (json.is_discarded()) return invalid("not JSON");
@@ -27,24 +43,21 @@ Result<Release> parseManifest(std::string_view body, std::string_view platform) 
   const auto platforms = json.find("platforms");
   if (platforms == json.end() || !platforms->is_object())
     return invalid("\"platforms\" is missing");
-  const auto entry = platforms->find(std::string(platform));
-  if (entry == platforms->end() || !entry->is_object()) {
-    return Error{"the update manifest offers no release for " + std::string(platform)};
-  }
-  const auto url = optionalText(*entry, "url");
-  const auto signature = optionalText(*entry, "signature");
-  if (!url || !signature) {
-    return invalid("the entry for " + std::string(platform) + " needs \"url\" and \"signature\"");
-  }
-  if (url->rfind("https://", 0) != 0) return invalid("the installer address is not HTTPS");
-
   Release release;
+  const auto entry = platforms->find(std::string(platform));
+  if (entry != platforms->end()) {
+    const auto url = entry->is_object() ? optionalText(*entry, "url") : std::nullopt;
+    const auto signature = entry->is_object() ? optionalText(*entry, "signature") : std::nullopt;
+    if (!url || !signature) {
+      return invalid("the entry for " + std::string(platform) + " needs \"url\" and \"signature\"");
+    }
+    if (url->rfind("https://", 0) != 0) return invalid("the installer address is not HTTPS");
+    release.installer = Installer{*url, *signature};
+  }
   release.version = std::move(parsed.value());
   release.versionText = *version;
   release.notes = optionalText(json, "notes");
   release.pubDate = optionalText(json, "pub_date");
-  release.url = *url;
-  release.signature = *signature;
   release.raw = std::move(json);
   return release;
 }

@@ -180,7 +180,9 @@ shell::CommandResult UpdaterPlugin::check(shell::AppHandle& app) {
     }
     auto release = parseManifest(body.value());
     if (!release) return Error{release.error()};
-    if (release.value().version.compare(currentVersion_) <= 0) return shell::Json(nullptr);
+    // Neither an older release nor one that offers nothing for this build is an update.
+    if (release.value().version.compare(currentVersion_) <= 0 || !release.value().installer)
+      return shell::Json(nullptr);
 
     auto update = std::make_shared<PendingUpdate>(std::move(release).value());
     const Release& offered = update->release;
@@ -197,7 +199,7 @@ shell::CommandResult UpdaterPlugin::check(shell::AppHandle& app) {
 }
 
 Status UpdaterPlugin::verify(const Release& release, const fs::path& installer) const {
-  auto signature = parseMinisignSignature(release.signature);
+  auto signature = parseMinisignSignature(release.installer->signature);
   if (!signature) return Error{"the update's signature is unreadable: " + signature.error()};
   auto verified = verifyMinisignFile(key_, signature.value(), installer);
   if (!verified) return Error{"the update's signature is not valid: " + verified.error()};
@@ -215,6 +217,12 @@ shell::CommandResult UpdaterPlugin::download(shell::AppHandle& app, std::string_
   if (!onEvent) return Error{onEvent.error()};
   auto channel = channelId(onEvent.value());
   if (!channel) return Error{reader.invalidArgs("onEvent", channel.error())};
+  // The page's channel ends with this command, however it ends.
+  struct CloseChannel {
+    shell::AppHandle& app;
+    std::uint32_t id;
+    ~CloseChannel() { app.closeChannel(id); }
+  } closeChannel{app, channel.value()};
   auto update = pendingUpdate(app, reader);
   if (!update) return Error{update.error()};
   auto busy = Busy::take(update.value());
@@ -241,7 +249,7 @@ shell::CommandResult UpdaterPlugin::download(shell::AppHandle& app, std::string_
 
   const std::uint32_t id = channel.value();
   HttpsRequest request;
-  request.url = release.url;
+  request.url = release.installer->url;
   request.caFile = options_.caFile;
   request.maxBytes = kMaxInstallerBytes;
   request.onStart = [&app, id](std::optional<std::uint64_t> length) {
@@ -262,7 +270,6 @@ shell::CommandResult UpdaterPlugin::download(shell::AppHandle& app, std::string_
   // An empty answer has no chunk, so "Started" has not gone out yet.
   if (!anyBytes) request.onStart(0);
   app.sendChannelMessage(id, {{"event", "Finished"}});
-  app.closeChannel(id);
   if (auto kept = file.value().keep(); !kept)
     return Error{"could not keep the update: " + kept.error()};
 

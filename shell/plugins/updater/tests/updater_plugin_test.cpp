@@ -71,6 +71,8 @@ struct ReleaseSpec {
   std::string key = "good";
   bool legacy = false;
   Tamper tamper = Tamper::None;
+  std::string platform = std::string(thisPlatform());
+  std::optional<std::string> installerUrl = std::nullopt;  // instead of the published installer
 };
 
 class UpdaterTest : public ::testing::Test {
@@ -145,8 +147,9 @@ class UpdaterTest : public ::testing::Test {
         {"notes", "Neue Funktionen"},
         {"pub_date", "2026-12-01T10:00:00Z"},
         {"platforms",
-         {{"linux-x86_64",
-           {{"url", base() + "/" + spec.name + "/installer"}, {"signature", signature}}}}}};
+         {{spec.platform,
+           {{"url", spec.installerUrl.value_or(base() + "/" + spec.name + "/installer")},
+            {"signature", signature}}}}}};
     writeFile(folder / "latest.json", manifest.dump());
     return base() + "/" + spec.name + "/latest.json";
   }
@@ -217,7 +220,7 @@ TEST_F(UpdaterTest, NewerSignedReleaseIsInstalledAndTheProcessExitsZero) {
     EXPECT_EQ(record["version"], "1.1.0");
     EXPECT_EQ(record["date"], "2026-12-01T10:00:00Z");
     EXPECT_EQ(record["body"], "Neue Funktionen");
-    EXPECT_EQ(record["rawJson"]["platforms"]["linux-x86_64"]["url"],
+    EXPECT_EQ(record["rawJson"]["platforms"][std::string(thisPlatform())]["url"],
               base() + "/" + name + "/installer");
 
     const shell::Json args = {{"onEvent", "__CHANNEL__:77"}, {"rid", record["rid"]}};
@@ -291,6 +294,27 @@ TEST_F(UpdaterTest, SameOrOlderVersionIsNoUpdate) {
     ASSERT_TRUE(result) << result.error();
     EXPECT_TRUE(result.value().is_null()) << version;
   }
+}
+
+TEST_F(UpdaterTest, ANewerReleaseForAnotherPlatformIsNoUpdate) {
+  auto updater = plugin(publish({.name = "other-platform", .platform = "linux-sparc64"}));
+  auto result = check(*updater);
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_TRUE(result.value().is_null());
+}
+
+TEST_F(UpdaterTest, AFailedDownloadEndsThePagesChannel) {
+  // Nobody listens on the installer's port.
+  const std::string nowhere = "https://127.0.0.1:" + std::to_string(freePort()) + "/installer";
+  auto updater = plugin(publish({.name = "unreachable", .installerUrl = nowhere}));
+  auto found = check(*updater);
+  ASSERT_TRUE(found && found.value().is_object());
+  const shell::Json args = {{"onEvent", "__CHANNEL__:31"}, {"rid", found.value()["rid"]}};
+  auto result = updater->invoke(app_, "download_and_install", args);
+  ASSERT_TRUE(result && !*result);
+  EXPECT_EQ(result->error().rfind("could not download the update: ", 0), 0u) << result->error();
+  EXPECT_EQ(app_.closedChannels(), (std::vector<std::uint32_t>{31u}));
+  EXPECT_EQ(installedCopies(), 0u);
 }
 
 TEST_F(UpdaterTest, BadReleasesAreRejectedAndNothingIsStarted) {

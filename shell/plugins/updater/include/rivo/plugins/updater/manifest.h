@@ -13,18 +13,26 @@
 
 namespace rivo::plugins::updater {
 
-inline constexpr std::string_view kPlatform = "linux-x86_64";
+// The manifest's key for this build: "linux-" and the processor architecture the executable was
+// built for ("x86_64", "aarch64", "i686", "armv7", "riscv64"); "linux-unknown" elsewhere, which
+// no manifest offers.
+std::string_view thisPlatform();
+
+struct Installer {
+  std::string url;        // HTTPS address of the installer
+  std::string signature;  // the .minisig text, or that text in Base64
+};
 
 struct Release {
   config::SemanticVersion version;
   std::string versionText;
   std::optional<std::string> notes;
   std::optional<std::string> pubDate;
-  std::string url;        // HTTPS address of the installer
-  std::string signature;  // the .minisig text, or that text in Base64
+  // Nothing when the manifest has no entry for the platform: no release for this build.
+  std::optional<Installer> installer;
   nlohmann::ordered_json raw;
 };
 
-Result<Release> parseManifest(std::string_view body, std::string_view platform = kPlatform);
+Result<Release> parseManifest(std::string_view body, std::string_view platform = thisPlatform());
 
 }  // namespace rivo::plugins::updater
