@@ -11,17 +11,24 @@ export interface TableFeed {
 }
 
 // Channels that lost their join wait up to ten seconds to try again, also once the connection is
-// back: they try a moment after it.
-backendClient.realtime.stateChangeCallbacks.open.push(() => {
-  for (const channel of backendClient.getChannels()) {
-    if (channel.state !== "errored") continue;
-    channel.rejoinTimer.reset();
-    channel.rejoinTimer.scheduleTimeout();
-  }
-});
+// back: they try a moment after it. Hooked in with the first feed, not when the module loads, so
+// a page (or a test) that never opens a feed never touches the connection.
+let rejoinOnOpenHooked = false;
+function rejoinOnOpen(): void {
+  if (rejoinOnOpenHooked) return;
+  rejoinOnOpenHooked = true;
+  backendClient.realtime.stateChangeCallbacks.open.push(() => {
+    for (const channel of backendClient.getChannels()) {
+      if (channel.state !== "errored") continue;
+      channel.rejoinTimer.reset();
+      channel.rejoinTimer.scheduleTimeout();
+    }
+  });
+}
 
 /** Calls `onChange` for every change of the feed's rows and whenever the feed is back after a gap; returns the end of it. */
 export function watchTableChanges(name: string, feed: TableFeed, onChange: () => void): () => void {
+  rejoinOnOpen();
   let joinedBefore = false;
   const channel: RealtimeChannel = backendClient
     .channel(name)
