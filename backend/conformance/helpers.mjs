@@ -52,11 +52,17 @@ export function newClient(options = {}) {
   });
 }
 
+// The suite's files sign in side by side from one address, and the gateway bounds one client's
+// queue of waiting password checks (429 at once when it is full): a refused sign-in of a test's own
+// setup waits a moment and tries again. Tests of the limits themselves send their own requests.
 export async function signedIn(email, password = demoPassword) {
   const client = newClient();
-  const { data, error } = await client.auth.signInWithPassword({ email, password });
-  if (error) throw error;
-  return { client, session: data.session };
+  for (let attempt = 0; ; attempt += 1) {
+    const { data, error } = await client.auth.signInWithPassword({ email, password });
+    if (!error) return { client, session: data.session };
+    if (error.code !== 'over_request_rate_limit' || attempt >= 8) throw error;
+    await new Promise((resolve) => setTimeout(resolve, 250 * (attempt + 1)));
+  }
 }
 
 let counter = 0;

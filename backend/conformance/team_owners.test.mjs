@@ -53,11 +53,14 @@ const sessionOf = (token) => JSON.parse(Buffer.from(token.split('.')[1], 'base64
 
 before(async () => {
   adminSql(reset());
-  sessions = await Promise.all(pairs.map(async (p) => {
+  // One pair after the other: the suite's files sign in from one address, whose queue of waiting
+  // password checks the gateway bounds.
+  sessions = [];
+  for (const p of pairs) {
     const [a, a2, b] = await Promise.all([p.a.email, p.a.email, p.b.email].map((e) => signedIn(e)));
     for (const [signed, user] of [[a, p.a], [a2, p.a], [b, p.b]]) sessionRows.push([sessionOf(signed.session.access_token), user.id]);
-    return { a: a.client, a2: a2.client, b: b.client };
-  }));
+    sessions.push({ a: a.client, a2: a2.client, b: b.client });
+  }
 });
 
 // Each race: two calls, [session, function, arguments for the pair], sent at once.
