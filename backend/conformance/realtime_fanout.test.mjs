@@ -47,8 +47,10 @@ test('one change among 72 subscribers: each is checked under its own session', a
 
   const writer = newClient();
   assert.equal((await writer.auth.signInWithPassword({ email: 'ben@demo.rivo', password: demoPassword })).error, null);
-  const list = await writer.from('notifications').select('id').eq('user_id', ids.ben);
-  const target = list.data[0].id;
+  // A row of this test's own, made after the sign-outs: other files change Ben's older
+  // notifications, and a subscriber may rightly hear those before it signs out.
+  const { data: target, error: made } = await writer.rpc('conformance_notify', { p_user_id: ids.ben, p_title: 'Fanout' });
+  assert.equal(made, null);
   assert.equal((await writer.rpc('mark_notification_read', { p_notification_id: target })).error, null);
 
   const hears = (i) => who[i] === 'ben@demo.rivo' && !signedOut.has(i);
