@@ -3,7 +3,7 @@
 // of blocks, so everything a block shows is worked out once per change of the week's events, a block
 // carries only its position inline (its look is one rule of calendar.css, coloured by the theme's
 // custom properties on the grid), and the minute clock re-renders only today's column.
-import { memo, useLayoutEffect, useMemo, useRef, useState, type CSSProperties } from "react";
+import { memo, useLayoutEffect, useMemo, useRef, type CSSProperties } from "react";
 import { bareButton, boxShadow, family, font, singleLine } from "../../ui/kit/style";
 import { fontFamily, readableOn, useTextShades, useTheme } from "../../ui/theme";
 import { clockText, SHORT_WEEKDAY_NAMES, shortDateText } from "./germanDates";
@@ -12,6 +12,7 @@ import { overlay } from "./gridColors";
 import { blockGeometry, GRID_HEIGHT, GUTTER_WIDTH, HOUR_HEIGHT, INITIAL_SCROLL_TOP, nowLineTop, type BlockGeometry } from "./gridGeometry";
 import { layoutDayEvents } from "./layoutDayEvents";
 import { useClock } from "./useClock";
+import { useMeasured } from "../../ui/hooks/useMeasured";
 import { dayKey, dayOfKey } from "./week";
 import type { CalendarEvent, DayEvents, EventLayout } from "./types";
 import "./calendar.css";
@@ -68,23 +69,7 @@ function blockModel(event: CalendarEvent, layout: EventLayout): BlockModel {
 }
 
 /** The width the vertical scroll bar takes, so header and columns line up. */
-function useScrollbarWidth(ref: React.RefObject<HTMLDivElement | null>): number {
-  const [width, setWidth] = useState(0);
-  useLayoutEffect(() => {
-    const el = ref.current;
-    if (!el) return;
-    const measure = () => setWidth(el.offsetWidth - el.clientWidth);
-    measure();
-    if (typeof ResizeObserver === "undefined") {
-      window.addEventListener("resize", measure);
-      return () => window.removeEventListener("resize", measure);
-    }
-    const observer = new ResizeObserver(measure);
-    observer.observe(el);
-    return () => observer.disconnect();
-  }, [ref]);
-  return width;
-}
+const scrollbarWidth = (el: HTMLElement) => el.offsetWidth - el.clientWidth;
 
 export function WeekGrid({ groupedByDay, onEventPress, onSlotPress }: WeekGridProps) {
   const { colors, shadow, space } = useTheme();
@@ -94,7 +79,7 @@ export function WeekGrid({ groupedByDay, onEventPress, onSlotPress }: WeekGridPr
   const now = useClock(60_000);
   const todayKey = dayKey(now);
   const scrollRef = useRef<HTMLDivElement>(null);
-  const scrollbar = useScrollbarWidth(scrollRef);
+  const scrollbar = useMeasured(scrollRef, scrollbarWidth);
   const hasAllDay = days.some((d) => d.allDay.length > 0);
 
   useLayoutEffect(() => {

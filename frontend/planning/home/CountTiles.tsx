@@ -1,8 +1,9 @@
 // The briefing's counters: one tile per count key, in the order of the reply.
-import { useLayoutEffect, useRef, useState } from "react";
+import { useRef } from "react";
 import { StatCard } from "../../ui/kit";
 import { useAppRouter } from "../../ui/app/routing";
 import { useTheme } from "../../ui/theme";
+import { useMeasured } from "../../ui/hooks/useMeasured";
 import { countTilesOf } from "./vocabulary";
 
 const TILE_MIN_WIDTH = 160;
@@ -17,30 +18,14 @@ export function tilesPerRow(count: number, width: number, gap: number, minWidth 
   return Math.ceil(count / Math.ceil(count / fit));
 }
 
-function useWidth<T extends HTMLElement>() {
-  const ref = useRef<T | null>(null);
-  const [width, setWidth] = useState(0);
-  useLayoutEffect(() => {
-    const el = ref.current;
-    if (!el) return;
-    const measure = () => setWidth(el.clientWidth);
-    measure();
-    if (typeof ResizeObserver === "undefined") {
-      window.addEventListener("resize", measure);
-      return () => window.removeEventListener("resize", measure);
-    }
-    const observer = new ResizeObserver(measure);
-    observer.observe(el);
-    return () => observer.disconnect();
-  }, []);
-  return [ref, width] as const;
-}
+const clientWidth = (el: HTMLElement) => el.clientWidth;
 
 export function CountTiles({ counts }: { counts: Readonly<Record<string, number>> }) {
   const { space } = useTheme();
   const router = useAppRouter();
   const tiles = countTilesOf(counts);
-  const [ref, width] = useWidth<HTMLDivElement>();
+  const ref = useRef<HTMLDivElement | null>(null);
+  const width = useMeasured(ref, clientWidth);
   // Unmeasured (the first layout), every tile may share one row.
   const perRow = width > 0 ? tilesPerRow(tiles.length, width, space.md) : tiles.length;
   if (tiles.length === 0) return null;
