@@ -1,12 +1,12 @@
 // The shell in Chromium: password recovery to a new password, the offline banner, persisted
 // theme and sidebar, and the narrow layout. Screenshots: e2e/screens/screenshots.ts.
-import { existsSync, readFileSync } from "node:fs";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../support/browser";
 import { demoUser, e2eEnv, type DemoUser } from "../support/env";
 import { signInAt } from "../support/signIn";
 import { signUpFreshAccount } from "../support/freshAccount";
+import { recoveryLinks } from "../support/outbox";
 
 const env = e2eEnv();
 let browser: BrowserSession;
@@ -32,16 +32,6 @@ async function signOutByStorage() {
   await page.getByRole("button", { name: "Anmelden" }).waitFor();
 }
 
-function recoveryLinks(to: string): string[] {
-  if (!existsSync(env.backendOutbox)) return [];
-  return readFileSync(env.backendOutbox, "utf8")
-    .split("\n")
-    .filter((line) => line.trim() !== "")
-    .map((line) => JSON.parse(line) as { to: string; kind: string; link: string })
-    .filter((mail) => mail.to === to && mail.kind === "recovery")
-    .map((mail) => mail.link);
-}
-
 describe("password recovery through the screens", () => {
   it("mails a link whose code leads to a new password", async () => {
     const user = await signUpFreshAccount(env, "shell");
@@ -50,8 +40,8 @@ describe("password recovery through the screens", () => {
     await page.getByLabel("E-Mail", { exact: true }).fill(`  ${user.email} `);
     await page.getByRole("button", { name: "Link senden" }).click();
     await page.getByText("E-Mail unterwegs").waitFor();
-    await expect.poll(() => recoveryLinks(user.email).length).toBe(1);
-    const answer = await fetch(recoveryLinks(user.email)[0]!, { redirect: "manual" });
+    await expect.poll(() => recoveryLinks(env, user.email).length).toBe(1);
+    const answer = await fetch(recoveryLinks(env, user.email)[0]!, { redirect: "manual" });
     const target = new URL(answer.headers.get("location") ?? "", env.pageOrigin);
     expect(target.pathname).toBe("/reset-password");
 

@@ -8,6 +8,7 @@ import { openBrowser, type BrowserSession } from "../support/browser";
 import { FAKE_MICROPHONE } from "./fakeMicrophone";
 import { demoUser, e2eEnv } from "../support/env";
 import { signedInBackend, submitSignIn } from "../support/signIn";
+import { scriptCapture } from "../support/captureScript";
 
 const env = e2eEnv();
 const ben = demoUser(env, "oneWorkspace");
@@ -16,15 +17,6 @@ const stamp = Date.now().toString(36);
 let browser: BrowserSession;
 let page: Page;
 let backend: SupabaseClient;
-
-async function script(rules: unknown[]): Promise<void> {
-  const res = await fetch(`${env.backendUrl}/admin/v1/capture-script`, {
-    method: "POST",
-    headers: { apikey: env.backendClientKey, "content-type": "application/json" },
-    body: JSON.stringify({ rules }),
-  });
-  expect(res.status).toBe(200);
-}
 
 beforeAll(async () => {
   backend = await signedInBackend(env, ben);
@@ -37,7 +29,7 @@ beforeAll(async () => {
 });
 
 afterAll(async () => {
-  await script([]);
+  await scriptCapture(env, []);
   await browser?.close();
 });
 
@@ -61,7 +53,7 @@ async function rows<T = Record<string, unknown>>(query: PromiseLike<{ data: unkn
 
 describe("quick capture", () => {
   it("saves a task, an appointment, a new lead and an idea where each belongs, and undoes each", async () => {
-    await script([
+    await scriptCapture(env, [
       {
         on: "text",
         contains: stamp,
@@ -115,7 +107,7 @@ describe("quick capture", () => {
   });
 
   it("keeps an idea in the inbox, per user, until it is discarded there", async () => {
-    await script([{ on: "text", contains: `inbox-${stamp}`, status: 200, json: { entries: [{ type: "idea", title: "Idee", rawText: `Idee inbox-${stamp}` }] } }]);
+    await scriptCapture(env, [{ on: "text", contains: `inbox-${stamp}`, status: 200, json: { entries: [{ type: "idea", title: "Idee", rawText: `Idee inbox-${stamp}` }] } }]);
     await page.goto(`${env.pageOrigin}/aufgaben`);
     const dialog = await openCapture(`Idee inbox-${stamp}`);
     await dialog.getByRole("button", { name: "Erkennen" }).click();
@@ -132,7 +124,7 @@ describe("quick capture", () => {
   });
 
   it("falls back to the page's rules when the service fails on a text", async () => {
-    await script([{ on: "text", contains: `regeln-${stamp}`, status: 503, json: { error: "AI_RATE_LIMITED" } }]);
+    await scriptCapture(env, [{ on: "text", contains: `regeln-${stamp}`, status: 503, json: { error: "AI_RATE_LIMITED" } }]);
     await page.goto(`${env.pageOrigin}/aufgaben`);
     const dialog = await openCapture(`Rechnung regeln-${stamp} bis Freitag schicken`);
     await dialog.getByRole("button", { name: "Erkennen" }).click();
@@ -143,7 +135,7 @@ describe("quick capture", () => {
   });
 
   it("registers an attached PDF as a document on the lead the text names", async () => {
-    await script([]);
+    await scriptCapture(env, []);
     // A company name of plain words, so that no sentence break falls inside it.
     const leads = await rows<{ id: string; companies: { name: string } }>(
       backend.from("leads").select("id, companies!inner(name)").is("deleted_at", null).order("id").limit(100),
@@ -167,7 +159,7 @@ describe("quick capture", () => {
 
   it("records a voice note with the fake microphone and uploads it in the type it was recorded in", async () => {
     // The upload stays in storage while the preview is open, so the service is told to accept it.
-    await script([{ on: "audio", status: 200, json: { summary: "Sprachnotiz", transcript: "Ton", entries: [] } }]);
+    await scriptCapture(env, [{ on: "audio", status: 200, json: { summary: "Sprachnotiz", transcript: "Ton", entries: [] } }]);
     const session = await openBrowser({ extraArgs: FAKE_MICROPHONE });
     try {
       const p = await session.context.newPage();

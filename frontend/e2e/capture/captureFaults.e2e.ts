@@ -8,6 +8,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../support/browser";
 import { demoUser, e2eEnv } from "../support/env";
 import { openSignedIn, signedInBackend } from "../support/signIn";
+import { scriptCapture } from "../support/captureScript";
 
 const env = e2eEnv();
 const ben = demoUser(env, "oneWorkspace");
@@ -21,15 +22,6 @@ let gretaPage: Page;
 let backend: SupabaseClient;
 /** A company of Nord's leads whose name a capture text can name. */
 let leadCompany: string;
-
-async function script(rules: unknown[]): Promise<void> {
-  const res = await fetch(`${env.backendUrl}/admin/v1/capture-script`, {
-    method: "POST",
-    headers: { apikey: env.backendClientKey, "content-type": "application/json" },
-    body: JSON.stringify({ rules }),
-  });
-  expect(res.status).toBe(200);
-}
 
 async function rows<T = Record<string, unknown>>(query: PromiseLike<{ data: unknown; error: unknown }>): Promise<T[]> {
   const { data, error } = await query;
@@ -52,7 +44,7 @@ beforeAll(async () => {
 });
 
 afterAll(async () => {
-  await script([]);
+  await scriptCapture(env, []);
   await benBrowser?.close();
   await gretaBrowser?.close();
 });
@@ -85,7 +77,7 @@ async function fileStored(path: string): Promise<boolean> {
 describe("quick capture for a member who may not save what was recognised", () => {
   it("offers nothing to save when every entry is of a type the member may not save, until one is made an idea", async () => {
     const id = `nur-termin-${stamp}`;
-    await script([{ on: "text", contains: id, status: 200, json: { entries: [{ type: "event", title: `Termin ${id}`, dateHint: "morgen 10 uhr" }] } }]);
+    await scriptCapture(env, [{ on: "text", contains: id, status: 200, json: { entries: [{ type: "event", title: `Termin ${id}`, dateHint: "morgen 10 uhr" }] } }]);
     await gretaPage.goto(`${env.pageOrigin}/aufgaben`);
     await (await openCapture(gretaPage, `Termin ${id}`)).getByRole("button", { name: "Erkennen" }).click();
     const sheet = preview(gretaPage);
@@ -109,7 +101,7 @@ describe("quick capture for a member who may not save what was recognised", () =
 
   it("saves what the member may save and says how many of how many entries were stored", async () => {
     const id = `teils-${stamp}`;
-    await script([
+    await scriptCapture(env, [
       {
         on: "text",
         contains: id,
@@ -135,7 +127,7 @@ describe("quick capture for a member who may not save what was recognised", () =
 describe("a save that stores nothing", () => {
   it("says so in the sheet when every entry failed, here because the network is gone", async () => {
     const id = `offline-${stamp}`;
-    await script([
+    await scriptCapture(env, [
       {
         on: "text",
         contains: id,
@@ -184,7 +176,7 @@ describe("leaving the preview while 'Alle speichern' runs", () => {
   it.each(cases)("$surface, $how mid-save: every entry stored once, the document's file kept, the form empty", async ({ surface, how }) => {
     const id = `mitten-${surface === "dialog" ? "d" : "h"}-${how.slice(0, 3)}-${stamp}`.replace(/[^\w-]/g, "");
     const file = `Angebot-${id}.pdf`;
-    await script([
+    await scriptCapture(env, [
       {
         on: "text",
         contains: id,
@@ -247,7 +239,7 @@ describe("leaving the preview while 'Alle speichern' runs", () => {
 describe("closing the dialog while an analysis with a file runs", () => {
   it("removes the file it uploaded", async () => {
     const file = `Spaet-${stamp}.pdf`;
-    await script([{ on: "file", contains: `Spaet-${stamp}`, status: 200, delay_ms: 8_000, json: { entries: [] } }]);
+    await scriptCapture(env, [{ on: "file", contains: `Spaet-${stamp}`, status: 200, delay_ms: 8_000, json: { entries: [] } }]);
     await benPage.goto(`${env.pageOrigin}/aufgaben`);
     const uploaded: string[] = [];
     const onRequest = (request: { method(): string; url(): string }) => {

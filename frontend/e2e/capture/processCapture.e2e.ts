@@ -11,21 +11,13 @@ import { CAPTURE_BUCKET } from "../../capture/uploadPath";
 import { demoUser, e2eEnv } from "../support/env";
 import { freePort } from "../support/pageServer";
 import { signedInBackend } from "../support/signIn";
+import { scriptCapture } from "../support/captureScript";
 
 const env = e2eEnv();
 const NOW = new Date(2026, 2, 2, 10, 0, 0, 0);
 let client: SupabaseClient;
 let workspaceId: string;
 let userId: string;
-
-async function script(rules: unknown[]): Promise<void> {
-  const res = await fetch(`${env.backendUrl}/admin/v1/capture-script`, {
-    method: "POST",
-    headers: { apikey: env.backendClientKey, "content-type": "application/json" },
-    body: JSON.stringify({ rules }),
-  });
-  expect(res.status).toBe(200);
-}
 
 function deps(captureUrl: string, sentPaths: string[] = []): CaptureDependencies {
   return {
@@ -61,7 +53,7 @@ beforeAll(async () => {
 });
 
 afterAll(async () => {
-  await script([]);
+  await scriptCapture(env, []);
 });
 
 describe("processCapture against the analysis service", () => {
@@ -85,7 +77,7 @@ describe("processCapture against the analysis service", () => {
   });
 
   it("removes the uploads of a capture the service refuses and shows the code's text", async () => {
-    await script([{ on: "file", contains: "angebot", status: 402, json: { error: "AI_CREDITS_EXHAUSTED" } }]);
+    await scriptCapture(env, [{ on: "file", contains: "angebot", status: 402, json: { error: "AI_CREDITS_EXHAUSTED" } }]);
     const sent: string[] = [];
     const attachment = { id: "a1", kind: "document" as const, uri: "memory:angebot", name: "Angebot.pdf", mimeType: "application/pdf" };
     await expect(processCapture(deps(env.captureUrl, sent), input("", [attachment]))).rejects.toThrow(

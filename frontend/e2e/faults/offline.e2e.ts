@@ -1,12 +1,12 @@
 // The app when the network goes: a dialog whose code was never loaded, a sign-out after the
 // access token expired offline, and a recovery link whose exchange got no answer.
-import { existsSync, readFileSync } from "node:fs";
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { browserPerTest } from "../support/browserPerTest";
 import { demoUser, e2eEnv } from "../support/env";
 import { signUpFreshAccount } from "../support/freshAccount";
 import { openSignedIn, signInAt } from "../support/signIn";
+import { recoveryLinks } from "../support/outbox";
 
 const env = e2eEnv();
 const ben = demoUser(env, "oneWorkspace");
@@ -15,16 +15,6 @@ const SIGN_OUT_BOUND_MS = 10_000;
 
 // Each test starts signed out, with the network up.
 const browser = browserPerTest();
-
-function recoveryLinks(to: string): string[] {
-  if (!existsSync(env.backendOutbox)) return [];
-  return readFileSync(env.backendOutbox, "utf8")
-    .split("\n")
-    .filter((line) => line.trim() !== "")
-    .map((line) => JSON.parse(line) as { to: string; kind: string; link: string })
-    .filter((mail) => mail.to === to && mail.kind === "recovery")
-    .map((mail) => mail.link);
-}
 
 /** Moves the single-page app to `path` as its own links do, without loading the page again. */
 async function navigateInPage(page: Page, path: string): Promise<void> {
@@ -92,8 +82,8 @@ describe("with the network gone", () => {
     await page.getByLabel("E-Mail", { exact: true }).fill(user.email);
     await page.getByRole("button", { name: "Link senden" }).click();
     await page.getByText("E-Mail unterwegs").waitFor();
-    await expect.poll(() => recoveryLinks(user.email).length).toBe(1);
-    const answer = await fetch(recoveryLinks(user.email)[0]!, { redirect: "manual" });
+    await expect.poll(() => recoveryLinks(env, user.email).length).toBe(1);
+    const answer = await fetch(recoveryLinks(env, user.email)[0]!, { redirect: "manual" });
     const target = new URL(answer.headers.get("location") ?? "", env.pageOrigin);
 
     await page.route("**/auth/v1/token?grant_type=pkce", (route) => route.abort("internetdisconnected"), { times: 1 });

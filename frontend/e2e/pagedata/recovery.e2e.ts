@@ -1,10 +1,10 @@
 // Password recovery with a code verifier: the device that asked for the mail can exchange the
 // link's code for a session; a code that this device did not request fails.
-import { existsSync, readFileSync } from "node:fs";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../support/browser";
 import { demoUser, e2eEnv } from "../support/env";
+import { recoveryLinks } from "../support/outbox";
 
 const env = e2eEnv();
 const user = demoUser(env, "withoutCrmRead");
@@ -30,24 +30,14 @@ async function openHarness(session: BrowserSession): Promise<Page> {
   return page;
 }
 
-function recoveryLinks(to: string): string[] {
-  if (!existsSync(env.backendOutbox)) return [];
-  return readFileSync(env.backendOutbox, "utf8")
-    .split("\n")
-    .filter((line) => line.trim() !== "")
-    .map((line) => JSON.parse(line) as { to: string; kind: string; link: string })
-    .filter((mail) => mail.to === to && mail.kind === "recovery")
-    .map((mail) => mail.link);
-}
-
 // Follows the mailed link the way the browser would and returns the code of the redirect.
 async function requestCode(page: Page): Promise<string> {
-  const before = recoveryLinks(user.email).length;
+  const before = recoveryLinks(env, user.email).length;
   await page.getByLabel("Wiederherstellung E-Mail").fill(user.email);
   await page.getByRole("button", { name: "Link senden" }).click();
   await page.getByTestId("recovery-answer").filter({ hasText: "sent" }).waitFor();
-  await expect.poll(() => recoveryLinks(user.email).length).toBeGreaterThan(before);
-  const link = recoveryLinks(user.email).at(-1)!;
+  await expect.poll(() => recoveryLinks(env, user.email).length).toBeGreaterThan(before);
+  const link = recoveryLinks(env, user.email).at(-1)!;
   const answer = await fetch(link, { redirect: "manual" });
   const location = new URL(answer.headers.get("location") ?? "", env.pageOrigin);
   expect(location.origin + location.pathname).toBe(`${env.pageOrigin}/reset-password`);
