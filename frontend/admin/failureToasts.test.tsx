@@ -5,7 +5,7 @@ import { cleanup, fireEvent, render, screen, within } from "@testing-library/rea
 import type { ReactNode } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { SUPPORT_EMAIL } from "../auth";
-import { installFakeFetch, jsonResponse } from "../backend/testing/fakeFetch";
+import { installFakeFetch, jsonResponse } from "../data/testing/fakeFetch";
 import { ToastProvider } from "../ui/kit";
 import { expectToast } from "../ui/kit/tests/toastTesting";
 import { IntegrationsScreen } from "./integrations";
@@ -17,8 +17,8 @@ const fails = vi.hoisted(() => ({
   openExternal: vi.fn((_url: string) => Promise.reject(new Error("Kein Programm für mailto:"))),
 }));
 
-vi.mock("../backend", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../backend")>()),
+vi.mock("../data", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../data")>()),
   useActiveWorkspace: () => ({
     isPending: false,
     data: { organization: { id: "o1", name: "BELURA Demo GmbH" } },
@@ -27,10 +27,10 @@ vi.mock("../backend", async (importOriginal) => ({
   }),
   usePermission: () => true,
 }));
-vi.mock("../backend/session", () => ({
+vi.mock("../data/session", () => ({
   useAuthSession: () => ({ session: { user: { id: "u1", email: "anna@demo.rivo" } }, isLoading: false }),
 }));
-vi.mock("../backend/auth", async (importOriginal) => ({ ...(await importOriginal<typeof import("../backend/auth")>()), signOut: fails.signOut }));
+vi.mock("../data/auth", async (importOriginal) => ({ ...(await importOriginal<typeof import("../data/auth")>()), signOut: fails.signOut }));
 vi.mock("../ui/app/desktop/openExternal", () => ({ openExternal: fails.openExternal }));
 vi.mock("../ui/app/header/PageHeader", () => ({ PageHeader: ({ title }: { title: string }) => <h1>{title}</h1> }));
 

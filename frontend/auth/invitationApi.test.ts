@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { backendClient, OFFLINE_ERROR_MESSAGE } from "../backend";
+import { backendClient, OFFLINE_ERROR_MESSAGE } from "../data";
 import { acceptInvitation, translateInvitationError } from "./invitationApi";
 
 afterEach(() => vi.restoreAllMocks());

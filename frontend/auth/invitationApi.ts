@@ -1,5 +1,5 @@
 // Redeeming an invitation code at the backend.
-import { backendClient, createErrorTranslator } from "../backend";
+import { backendClient, createErrorTranslator } from "../data";
 
 export interface AcceptInvitationResult {
   ok: boolean;

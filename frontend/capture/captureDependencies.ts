@@ -1,6 +1,6 @@
 // What the page's capture flow runs on: its backend client, the built-in service address, one
 // page-wide availability cache and the CRM's lead search and duplicate check.
-import { backendClient, env } from "../backend";
+import { backendClient, env } from "../data";
 import { checkCompanyDuplicates, searchLeadsForPicker } from "../crm";
 import { createAvailabilityCache } from "./availability";
 import type { CaptureDependencies } from "./processCapture";

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { backendClient } from "../backend/client";
-import { BackendError } from "../backend/backendError";
+import { backendClient } from "../data/client";
+import { BackendError } from "../data/backendError";
 import { registerPushToken, unregisterPushToken } from "./push";
 
 afterEach(() => vi.restoreAllMocks());

@@ -1,7 +1,7 @@
 // Push registration of the device. Neither the desktop shell nor a plain web view offers a push
 // service, so registration always answers "unsupported" and no tap ever arrives.
-import { backendClient } from "../backend/client";
-import { toBackendError } from "../backend/backendError";
+import { backendClient } from "../data/client";
+import { toBackendError } from "../data/backendError";
 
 export type PushRegistrationResult =
   | { status: "registered"; token: string }

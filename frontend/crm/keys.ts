@@ -1,6 +1,6 @@
 // The CRM's query keys. Queries and invalidations both take their keys from here; nothing else
 // writes a CRM key by hand. Invalidating a key marks every query whose key begins with it stale.
-import { workspaceMembersKey } from "../backend/members";
+import { workspaceMembersKey } from "../data/members";
 import type { LeadListFilters } from "./types";
 
 export const crmKeys = {

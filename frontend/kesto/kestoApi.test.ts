@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { connectivity, OFFLINE_ERROR_MESSAGE } from "../backend/connectivity";
-import { DEFAULT_ERROR_FALLBACK } from "../backend/errorTranslator";
+import { connectivity, OFFLINE_ERROR_MESSAGE } from "../data/connectivity";
+import { DEFAULT_ERROR_FALLBACK } from "../data/errorTranslator";
 import {
   createMission,
   fetchKestoSettings,

@@ -1,6 +1,6 @@
 // Prospecting reads and writes through the backend client. Reads throw the backend's error as it
 // came; a failed database function throws its message put into German.
-import { backendClient, toBackendError } from "../backend";
+import { backendClient, toBackendError } from "../data";
 import { translateKestoError } from "./kestoErrors";
 import { buildMissionConfig, buildMissionPatch } from "./missionConfig";
 import type { KestoCandidate, KestoMission, KestoSettings, KestoSettingsPatch, MissionForm, MissionRun, SearchMission } from "./types";

@@ -37,13 +37,13 @@ const state = vi.hoisted(() => ({
   goBackOr: vi.fn(),
 }));
 
-vi.mock("../../backend", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../../backend")>()),
+vi.mock("../../data", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../../data")>()),
   useActiveWorkspace: () => ({ activeWorkspace: state.workspace }),
   usePermission: (key: string) => (key === "crm.write" && state.canWrite) || (key === "crm.read" && state.canRead),
   fetchWorkspaceMembers: state.members,
 }));
-vi.mock("../../backend/session", () => ({ useAuthSession: () => ({ session: { user: { id: "u1" } }, isLoading: false }) }));
+vi.mock("../../data/session", () => ({ useAuthSession: () => ({ session: { user: { id: "u1" } }, isLoading: false }) }));
 vi.mock("../../ui/app/routing", () => ({ goBackOr: state.goBackOr, pushRoute: state.pushRoute }));
 vi.mock("../../ui/app/header/PageHeader", () => ({ PageHeader: ({ title }: { title: string }) => <h1>{title}</h1> }));
 vi.mock("./importApi", () => ({ createImportApi: state.createImportApi }));

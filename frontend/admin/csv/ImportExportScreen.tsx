@@ -2,8 +2,8 @@
 // companies, contacts and leads saved as CSV files.
 import { useQueryClient } from "@tanstack/react-query";
 import { useMemo, useRef, useState } from "react";
-import { useActiveWorkspace, usePermission } from "../../backend";
-import { useAuthSession } from "../../backend/session";
+import { useActiveWorkspace, usePermission } from "../../data";
+import { useAuthSession } from "../../data/session";
 import { PageHeader } from "../../ui/app/header/PageHeader";
 import { goBackOr, pushRoute } from "../../ui/app/routing";
 import { Button, Card, EmptyState, Info, Upload, useToast } from "../../ui/kit";

@@ -1,6 +1,6 @@
 // One export from the button to the saved file.
 import type { QueryClient } from "@tanstack/react-query";
-import { OFFLINE_ERROR_MESSAGE, displayNameFor, fetchWorkspaceMembers, getIsOnline, workspaceMembersKey } from "../../backend";
+import { OFFLINE_ERROR_MESSAGE, displayNameFor, fetchWorkspaceMembers, getIsOnline, workspaceMembersKey } from "../../data";
 import { downloadCsv } from "./downloadCsv";
 import { EXPORT_MAX_ROWS, exportCompanies, exportContacts, exportFileName, exportLeads, ownerTextFrom, type CsvExport, type ExportKind } from "./exports";
 import type { ImportRowError } from "./runImport";

@@ -13,7 +13,7 @@ interface Read {
 const reads: Read[] = [];
 let answer: (read: Read) => { data: unknown; error: unknown } = () => ({ data: [], error: null });
 
-vi.mock("../../backend/client", () => ({
+vi.mock("../../data/client", () => ({
   backendClient: {
     from(table: string) {
       const read: Read = { table, columns: "", filters: [], orders: [], range: [0, 0] };

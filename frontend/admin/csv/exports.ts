@@ -1,6 +1,6 @@
 // The workspace's companies, contacts and leads as CSV files, read in pages of 1,000 rows.
-import { toBackendError } from "../../backend/backendError";
-import { backendClient } from "../../backend/client";
+import { toBackendError } from "../../data/backendError";
+import { backendClient } from "../../data/client";
 import {
   companyTypeLabel,
   formatEuro,

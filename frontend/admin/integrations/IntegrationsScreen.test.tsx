@@ -9,13 +9,13 @@ const bootstrap = vi.hoisted(() => ({
 }));
 const DEMO_ORGANIZATION = { organization: { id: "o1", name: "BELURA Demo GmbH" } };
 
-vi.mock("../../backend", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../../backend")>()),
+vi.mock("../../data", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../../data")>()),
   // No active workspace: the mailbox card stays out of this screen's test.
   useActiveWorkspace: () => ({ isPending: false, data: bootstrap.data, refetch: bootstrap.refetch, activeWorkspace: null }),
   usePermission: () => true,
 }));
-vi.mock("../../backend/session", () => ({
+vi.mock("../../data/session", () => ({
   useAuthSession: () => ({ session: { user: { id: "u1", email: "anna@demo.rivo" } }, isLoading: false }),
 }));
 vi.mock("../../ui/app/routing", () => ({ goBackOr: vi.fn() }));

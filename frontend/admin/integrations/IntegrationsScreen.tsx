@@ -1,8 +1,8 @@
 // "Integrationen": the organization's connections to outside accounts and, for the active
 // workspace, its shared mailbox. Connections are set up outside the application, only listed here.
 import { useState } from "react";
-import { useActiveWorkspace, usePermission } from "../../backend";
-import { useAuthSession } from "../../backend/session";
+import { useActiveWorkspace, usePermission } from "../../data";
+import { useAuthSession } from "../../data/session";
 import { ImapMailboxCard } from "../../communication/email";
 import { PageHeader } from "../../ui/app/header/PageHeader";
 import { goBackOr } from "../../ui/app/routing";

@@ -1,5 +1,5 @@
 import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
-import { NOT_PERSISTED } from "../../backend";
+import { NOT_PERSISTED } from "../../data";
 import { disconnectIntegration, fetchConnections } from "./integrationsApi";
 
 export const integrationKeys = {

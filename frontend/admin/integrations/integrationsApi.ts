@@ -1,6 +1,6 @@
 // Reads and writes of the organization's connections. Reads pass the backend's error on; a failed
 // disconnect throws its message in German (the offline text, else the general fallback).
-import { backendClient, createErrorTranslator, toBackendError } from "../../backend";
+import { backendClient, createErrorTranslator, toBackendError } from "../../data";
 import type { IntegrationConnection } from "./types";
 
 export const translateIntegrationError = createErrorTranslator({});

@@ -1,7 +1,7 @@
 // "Mehr": the tools without a tab of their own, in three sections filtered by the user's rights.
 import { useMemo } from "react";
-import { useActiveWorkspace, usePermission } from "../../backend";
-import { useAuthSession } from "../../backend/session";
+import { useActiveWorkspace, usePermission } from "../../data";
+import { useAuthSession } from "../../data/session";
 import { SUPPORT_EMAIL } from "../../auth";
 import { openSuggestionCount, useEmailSuggestions } from "../../communication/email";
 import { useUnreadNotificationCount } from "../../communication/notifications";

@@ -1,6 +1,6 @@
 // The entries of the "Mehr" menu in their three sections, each behind its permission, with the
 // counters of open e-mail suggestions and unread notifications.
-import type { PermissionKey } from "../../backend";
+import type { PermissionKey } from "../../data";
 import { Bell, CircleQuestionMark, Inbox, Layers, Mail, Plug, Radar, Settings, Upload, Users, type IconGlyph } from "../../ui/kit";
 
 export const MORE_ROUTE = "/(app)/(tabs)/mehr";

@@ -9,8 +9,8 @@ const auth = vi.hoisted(() => ({
   updatePassword: vi.fn<(password: string) => Promise<void>>(),
   signInWithPassword: vi.fn<(email: string, password: string) => Promise<void>>(),
 }));
-vi.mock("../../backend/auth", () => auth);
-vi.mock("../../backend/session", () => ({ useAuthSession: () => ({ session: { user: { id: "u1", email: "anna@demo.rivo" } } }) }));
+vi.mock("../../data/auth", () => auth);
+vi.mock("../../data/session", () => ({ useAuthSession: () => ({ session: { user: { id: "u1", email: "anna@demo.rivo" } } }) }));
 
 const onClose = vi.fn();
 

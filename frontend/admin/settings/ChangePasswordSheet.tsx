@@ -1,9 +1,9 @@
 // Sets a new password for the signed-in user after the current one was confirmed.
 import { useMutation } from "@tanstack/react-query";
 import { useState } from "react";
-import { updatePassword } from "../../backend/auth";
-import { translateAuthError } from "../../backend/authErrors";
-import { useAuthSession } from "../../backend/session";
+import { updatePassword } from "../../data/auth";
+import { translateAuthError } from "../../data/authErrors";
+import { useAuthSession } from "../../data/session";
 import { FormSheet, Input, useToast } from "../../ui/kit";
 import { confirmCurrentPassword } from "./identity";
 import { checkNewPassword } from "./passwordRules";

@@ -2,8 +2,8 @@
 // account is deleted and the user signed out. On failure the sheet stays open with the reason.
 import { useMutation } from "@tanstack/react-query";
 import { useState } from "react";
-import { useSignOut } from "../../backend";
-import { useAuthSession } from "../../backend/session";
+import { useSignOut } from "../../data";
+import { useAuthSession } from "../../data/session";
 import { deleteMyAccount } from "../../crm";
 import { FormSheet, Input, textStyle } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";

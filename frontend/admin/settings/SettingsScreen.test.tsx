@@ -17,8 +17,8 @@ const state = vi.hoisted(() => ({
   openExternal: vi.fn<(url: string) => Promise<void>>(),
 }));
 
-vi.mock("../../backend", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../../backend")>()),
+vi.mock("../../data", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../../data")>()),
   useActiveWorkspace: () => ({
     data: { organization: state.organization === null ? null : { id: "o1", name: state.organization } },
     selectedWorkspaceId: state.selection,
@@ -26,7 +26,7 @@ vi.mock("../../backend", async (importOriginal) => ({
   }),
   useSignOut: () => ({ mutate: state.signOut, isPending: state.signOutPending }),
 }));
-vi.mock("../../backend/session", () => ({
+vi.mock("../../data/session", () => ({
   useAuthSession: () => ({ session: { user: { id: "u1", email: state.email } }, isLoading: false }),
 }));
 vi.mock("../../ui/app/routing", () => ({ goBackOr: state.goBackOr }));

@@ -1,9 +1,9 @@
 // "Einstellungen": the signed-in account, the password, the colour theme, the legal pages, sign-out
 // and deleting the account.
 import { useState, type ReactNode } from "react";
-import { useActiveWorkspace, useSignOut } from "../../backend";
+import { useActiveWorkspace, useSignOut } from "../../data";
 import { LEGAL_LINKS } from "../../auth";
-import { useAuthSession } from "../../backend/session";
+import { useAuthSession } from "../../data/session";
 import { openExternal } from "../../ui/app/desktop/openExternal";
 import { PageHeader } from "../../ui/app/header/PageHeader";
 import { goBackOr } from "../../ui/app/routing";

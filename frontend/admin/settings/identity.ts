@@ -1,7 +1,7 @@
 // Proof of identity before the account is changed: the current password is checked by signing in
 // with it again, which also gives the session the fresh sign-in the account service asks for.
-import { signInWithPassword } from "../../backend/auth";
-import { translateAuthError } from "../../backend/authErrors";
+import { signInWithPassword } from "../../data/auth";
+import { translateAuthError } from "../../data/authErrors";
 
 export const WRONG_CURRENT_PASSWORD = "Das aktuelle Passwort ist falsch.";
 

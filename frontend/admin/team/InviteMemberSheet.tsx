@@ -1,6 +1,6 @@
 // "Mitarbeiter einladen": the form, then, once the invitation exists, its result view with the code.
 import { useState } from "react";
-import type { Role } from "../../backend";
+import type { Role } from "../../data";
 import { Button, Input, SelectSheet, Sheet, StatusPill } from "../../ui/kit";
 import { bareButton, textStyle } from "../../ui/kit/style";
 import { useTextShades, useTheme } from "../../ui/theme";

@@ -1,6 +1,6 @@
 // A member's organization role, workspace roles, removal from a workspace and deactivation.
 import { useState } from "react";
-import { displayNameFor, type Role } from "../../backend";
+import { displayNameFor, type Role } from "../../data";
 import { Button, Dialog, SelectSheet, Sheet, StatusPill } from "../../ui/kit";
 import { singleLine, textStyle } from "../../ui/kit/style";
 import { useTextShades, useTheme } from "../../ui/theme";

@@ -1,6 +1,6 @@
 // The members of the organization: a table on desktop windows, a card of rows on narrow ones.
 import type { CSSProperties } from "react";
-import { displayNameFor, type Role } from "../../backend";
+import { displayNameFor, type Role } from "../../data";
 import { Avatar, StatusPill, Table, type TableColumn } from "../../ui/kit";
 import { bareButton, singleLine, textStyle } from "../../ui/kit/style";
 import { useTheme } from "../../ui/theme";

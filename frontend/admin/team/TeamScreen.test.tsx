@@ -10,8 +10,8 @@ const state = vi.hoisted(() => ({
   goBackOr: vi.fn(),
 }));
 
-vi.mock("../../backend", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../../backend")>()),
+vi.mock("../../data", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../../data")>()),
   useActiveWorkspace: () => ({
     isPending: state.bootstrapPending,
     data: state.bootstrapPending
@@ -20,7 +20,7 @@ vi.mock("../../backend", async (importOriginal) => ({
   }),
   usePermission: (key: string) => state.permissions.has(key),
 }));
-vi.mock("../../backend/session", () => ({
+vi.mock("../../data/session", () => ({
   useAuthSession: () => ({ session: { user: { id: "u1", email: "anna@demo.rivo" } }, isLoading: false }),
 }));
 vi.mock("../../ui/app/routing", () => ({ goBackOr: state.goBackOr }));

@@ -1,8 +1,8 @@
 // "Team": every member of the organization with role, workspaces and status, the pending
 // invitations, and the ways in for inviting and for changing a member.
 import { useMemo, useState, type ReactNode } from "react";
-import { useActiveWorkspace, usePermission } from "../../backend";
-import { useAuthSession } from "../../backend/session";
+import { useActiveWorkspace, usePermission } from "../../data";
+import { useAuthSession } from "../../data/session";
 import { PageHeader } from "../../ui/app/header/PageHeader";
 import { NoAccessState } from "../../ui/app/navigation/SectionStack";
 import { goBackOr } from "../../ui/app/routing";

@@ -1,5 +1,5 @@
 // The members of one workspace with their roles; changes happen on the team screen.
-import { displayNameFor, useWorkspaceMembers, type Role, type Workspace } from "../../backend";
+import { displayNameFor, useWorkspaceMembers, type Role, type Workspace } from "../../data";
 import { Avatar, EmptyState, ErrorState, Sheet, StatusPill } from "../../ui/kit";
 import { Spinner } from "../../ui/kit/Spinner";
 import { singleLine, textStyle } from "../../ui/kit/style";

@@ -1,5 +1,5 @@
 // One workspace of the organization: its initial in its colour, name, marks and member count.
-import { useWorkspaceMembers, type Workspace } from "../../backend";
+import { useWorkspaceMembers, type Workspace } from "../../data";
 import { ChevronRight, StatusPill } from "../../ui/kit";
 import { bareButton, font, singleLine, textStyle } from "../../ui/kit/style";
 import { usePressState } from "../../ui/kit/usePressState";

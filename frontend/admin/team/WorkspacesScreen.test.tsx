@@ -8,15 +8,15 @@ const state = vi.hoisted(() => ({
   active: null as string | null,
   pending: false,
 }));
-vi.mock("../../backend", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../../backend")>()),
+vi.mock("../../data", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../../data")>()),
   useActiveWorkspace: () => ({
     isPending: state.pending,
     data: state.pending ? undefined : { workspaces: state.workspaces, roles: ROLES },
     activeWorkspace: state.workspaces.find((w) => w.id === state.active) ?? null,
   }),
 }));
-vi.mock("../../backend/session", () => ({ useAuthSession: () => ({ session: { user: { id: "u1" } }, isLoading: false }) }));
+vi.mock("../../data/session", () => ({ useAuthSession: () => ({ session: { user: { id: "u1" } }, isLoading: false }) }));
 vi.mock("../../ui/app/routing", () => ({ goBackOr: vi.fn() }));
 
 const MEMBERS: Record<string, unknown[]> = {

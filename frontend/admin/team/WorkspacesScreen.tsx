@@ -1,7 +1,7 @@
 // "Workspaces": every workspace of the organization with its member count; changes nothing.
 import { useState } from "react";
-import { useActiveWorkspace, type Workspace } from "../../backend";
-import { useAuthSession } from "../../backend/session";
+import { useActiveWorkspace, type Workspace } from "../../data";
+import { useAuthSession } from "../../data/session";
 import { PageHeader } from "../../ui/app/header/PageHeader";
 import { goBackOr } from "../../ui/app/routing";
 import { EmptyState, Layers } from "../../ui/kit";

@@ -3,9 +3,9 @@
 import { cleanup, renderHook, waitFor } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { afterEach, expect, it, vi } from "vitest";
-import { QUERY_CACHE_KEY, queryClient } from "../../backend/queryClient";
-import { QueryCacheProvider } from "../../backend/QueryCacheProvider";
-import { installFakeFetch, jsonResponse } from "../../backend/testing/fakeFetch";
+import { QUERY_CACHE_KEY, queryClient } from "../../data/queryClient";
+import { QueryCacheProvider } from "../../data/QueryCacheProvider";
+import { installFakeFetch, jsonResponse } from "../../data/testing/fakeFetch";
 import { usePendingInvitations, useOrgMembers } from "./teamQueries";
 import { WORKSPACES } from "./testing";
 

@@ -1,5 +1,5 @@
 // Role names and pickers, display names and counts as the team screens show them.
-import type { Role, WorkspaceMember } from "../../backend";
+import type { Role, WorkspaceMember } from "../../data";
 import type { SelectOption } from "../../ui/kit";
 
 /** The label of the role with this key, or the key itself when no role matches. */

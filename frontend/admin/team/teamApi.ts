@@ -1,6 +1,6 @@
 // Data functions of the team screens. Reads pass the backend's error on unchanged; a failed team
 // function throws its message put into German by translateTeamError.
-import { backendClient, fetchProfilesByIds, toBackendError } from "../../backend";
+import { backendClient, fetchProfilesByIds, toBackendError } from "../../data";
 import { translateTeamError } from "./teamErrors";
 import type { CreateInvitationInput, CreateInvitationResult, Invitation, NamedWorkspace, OrgMember } from "./types";
 

@@ -1,5 +1,5 @@
 // German texts for the team functions' error codes.
-import { createErrorTranslator } from "../../backend";
+import { createErrorTranslator } from "../../data";
 
 export const TEAM_ERROR_TEXTS = {
   not_authenticated: "Du musst angemeldet sein.",

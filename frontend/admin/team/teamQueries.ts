@@ -2,7 +2,7 @@
 // none touches another query family. Team queries stay in memory only: they name people and
 // invitations, which the copy in local storage must not keep.
 import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
-import { NOT_PERSISTED } from "../../backend";
+import { NOT_PERSISTED } from "../../data";
 import {
   createInvitation,
   deactivateMember,

@@ -3,7 +3,7 @@
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { configure, render } from "@testing-library/react";
 import type { ReactNode } from "react";
-import type { Role } from "../../backend";
+import type { Role } from "../../data";
 import { ToastProvider } from "../../ui/kit";
 
 // The screens wait for real data functions over a stubbed fetch; give them time on a busy machine.

@@ -5,7 +5,7 @@ import { useTheme } from "../../ui/theme";
 import { authLayoutRedirect } from "../../ui/app/gates/admission";
 import { LoadingScreen } from "../../ui/app/LoadingScreen";
 import { goBackOr, Redirect, useSegments } from "../../ui/app/routing";
-import { useAuthSession } from "../../backend";
+import { useAuthSession } from "../../data";
 
 const TITLES: Readonly<Record<string, string>> = {
   "forgot-password": "Passwort vergessen",

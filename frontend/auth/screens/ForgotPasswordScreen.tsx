@@ -2,7 +2,7 @@ import { useState } from "react";
 import { Button, Input, textStyle } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import { CenteredColumn, ErrorLine, MutedText } from "./parts";
-import { requestPasswordReset, translateAuthError } from "../../backend";
+import { requestPasswordReset, translateAuthError } from "../../data";
 
 export function ForgotPasswordScreen() {
   const { colors, type } = useTheme();

@@ -5,7 +5,7 @@ import { Redirect, useAppRouter, useRouteParams } from "../../ui/app/routing";
 import { useAcceptInvitation } from "../useAcceptInvitation";
 import { CenteredColumn, ErrorLine, Fields, MutedText } from "./parts";
 import { PASSWORD_MISMATCH } from "../passwordTexts";
-import { DEFAULT_ERROR_FALLBACK, signInWithPassword, signUpWithPassword, translateAuthError, useAuthSession } from "../../backend";
+import { DEFAULT_ERROR_FALLBACK, signInWithPassword, signUpWithPassword, translateAuthError, useAuthSession } from "../../data";
 
 export const CONFIRM_EMAIL_FIRST =
   "Konto wurde erstellt. Bitte bestätige deine E-Mail-Adresse über den Link, den wir dir geschickt haben, und öffne diesen Einladungslink danach erneut.";

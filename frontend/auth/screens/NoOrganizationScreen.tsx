@@ -4,7 +4,7 @@ import { useTheme } from "../../ui/theme";
 import { useRouteParams } from "../../ui/app/routing";
 import { useAcceptInvitation } from "../useAcceptInvitation";
 import { CenteredColumn, ErrorLine, MutedText } from "./parts";
-import { useSignOut } from "../../backend";
+import { useSignOut } from "../../data";
 
 export function NoOrganizationScreen() {
   const { colors, space, type } = useTheme();

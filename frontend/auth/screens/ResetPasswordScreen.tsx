@@ -5,7 +5,7 @@ import { useAppRouter, useRouteParams } from "../../ui/app/routing";
 import { CenteredColumn, ErrorLine, Fields, MutedText } from "./parts";
 import { PASSWORD_MISMATCH } from "../passwordTexts";
 import { Screen } from "../../ui/kit";
-import { exchangeRecoveryCode, translateAuthError, updatePassword } from "../../backend";
+import { exchangeRecoveryCode, translateAuthError, updatePassword } from "../../data";
 
 type LinkState = "pending" | "ready" | "error";
 

@@ -6,7 +6,7 @@ import { openExternal } from "../../ui/app/desktop/openExternal";
 import { routeUrl, useAppRouter } from "../../ui/app/routing";
 import { LEGAL_LINKS } from "../legalLinks";
 import { CenteredColumn, ErrorLine, Fields, MutedText } from "./parts";
-import { signInWithPassword, translateAuthError } from "../../backend";
+import { signInWithPassword, translateAuthError } from "../../data";
 
 export function SignInScreen() {
   const { colors, space, type } = useTheme();

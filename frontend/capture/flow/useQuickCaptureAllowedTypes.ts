@@ -1,6 +1,6 @@
 // The entry types the user may save in the active workspace, in the editor's order.
 import { useMemo } from "react";
-import { usePermission } from "../../backend";
+import { usePermission } from "../../data";
 import type { QuickCaptureType } from "../types";
 import { deniedTypeText } from "../vocabulary";
 

@@ -1,6 +1,6 @@
 // The state of one capture from the first keystroke until it is saved or discarded.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
-import { useAuthSession } from "../../backend";
+import { useAuthSession } from "../../data";
 import { SmartCaptureUnavailableError } from "../captureErrors";
 import { pageCaptureDependencies } from "../captureDependencies";
 import { deleteCaptureUploads, processCapture, type CaptureDependencies, type CaptureStage } from "../processCapture";

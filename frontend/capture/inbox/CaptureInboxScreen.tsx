@@ -1,6 +1,6 @@
 // "Eingang": what waits for a decision in the workspace — the suggestions from its mail, and the
 // ideas and unclear items that quick capture kept on this device, each of which can be discarded.
-import { useActiveWorkspace, useAuthSession } from "../../backend";
+import { useActiveWorkspace, useAuthSession } from "../../data";
 import { EmailSuggestionsSection } from "../../communication/email";
 import { PageHeader } from "../../ui/app/header/PageHeader";
 import { goBackOr } from "../../ui/app/routing";

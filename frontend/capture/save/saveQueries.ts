@@ -1,6 +1,6 @@
 // The saving mutation and the local inbox's query and removal.
 import { useMutation, useQuery, useQueryClient, type QueryClient } from "@tanstack/react-query";
-import { NOT_PERSISTED, useAuthSession } from "../../backend";
+import { NOT_PERSISTED, useAuthSession } from "../../data";
 import { calendarKeys } from "../../planning/calendar";
 import { taskKeys } from "../../planning/tasks";
 import { crmKeys } from "../../crm";

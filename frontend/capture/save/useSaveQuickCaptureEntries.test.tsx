@@ -6,8 +6,8 @@ import type { QuickCaptureEntry } from "../types";
 import * as saving from "./saveEntries";
 import { captureSaveKeys, useSaveQuickCaptureEntries } from "./saveQueries";
 
-vi.mock("../../backend", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../../backend")>()),
+vi.mock("../../data", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../../data")>()),
   useAuthSession: () => ({ session: { user: { id: "u1" } }, isLoading: false }),
 }));
 

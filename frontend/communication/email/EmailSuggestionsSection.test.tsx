@@ -1,7 +1,7 @@
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { installFakeFetch, jsonResponse, type RecordedRequest } from "../../backend/testing/fakeFetch";
+import { installFakeFetch, jsonResponse, type RecordedRequest } from "../../data/testing/fakeFetch";
 import { ToastProvider } from "../../ui/kit";
 import { EmailSuggestionsSection } from "./EmailSuggestionsSection";
 import type { EmailSuggestion } from "./types";

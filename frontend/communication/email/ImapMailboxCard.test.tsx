@@ -1,7 +1,7 @@
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { installFakeFetch, jsonResponse } from "../../backend/testing/fakeFetch";
+import { installFakeFetch, jsonResponse } from "../../data/testing/fakeFetch";
 import { ToastProvider } from "../../ui/kit";
 import { ImapMailboxCard } from "./ImapMailboxCard";
 import type { EmailAccount } from "./types";

@@ -1,7 +1,7 @@
 // Cached reads of the suggestions and the mailbox card, and their mutations. None of them is kept in
 // local storage: senders, subjects, summaries and addresses of mail must not lie on disk.
 import { useMutation, useQuery, useQueryClient, type QueryClient } from "@tanstack/react-query";
-import { NOT_PERSISTED } from "../../backend";
+import { NOT_PERSISTED } from "../../data";
 import { emailKeys } from "./keys";
 import {
   acceptEmailSuggestion,

@@ -3,8 +3,8 @@ import { QueryClientProvider } from "@tanstack/react-query";
 import { cleanup, renderHook, waitFor } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { afterEach, expect, it } from "vitest";
-import { createQueryClient, shouldPersistQuery } from "../../backend/queryClient";
-import { installFakeFetch, jsonResponse } from "../../backend/testing/fakeFetch";
+import { createQueryClient, shouldPersistQuery } from "../../data/queryClient";
+import { installFakeFetch, jsonResponse } from "../../data/testing/fakeFetch";
 import { useEmailAccounts, useEmailDrafts, useMessages, useThread, useThreads } from "./conversations/conversationQueries";
 import { useEmailSuggestions, useImapMailboxes } from "./emailQueries";
 

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { installFakeFetch, jsonResponse } from "../../backend/testing/fakeFetch";
+import { installFakeFetch, jsonResponse } from "../../data/testing/fakeFetch";
 import {
   acceptEmailSuggestion,
   connectImapMailbox,

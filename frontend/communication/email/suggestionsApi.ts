@@ -1,6 +1,6 @@
 // Reads and writes of the e-mail suggestions. Database-function errors are put into German with the
 // CRM's table; a suggestions table the backend does not have yet means the feature is not set up.
-import { backendClient } from "../../backend";
+import { backendClient } from "../../data";
 import { translateCrmError } from "../../crm";
 import type { EmailAccount, EmailSuggestion } from "./types";
 

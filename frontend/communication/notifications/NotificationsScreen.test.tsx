@@ -3,15 +3,15 @@ import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-li
 import type { ReactNode } from "react";
 import { MemoryRouter, useLocation } from "react-router";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { installFakeFetch, jsonResponse } from "../../backend/testing/fakeFetch";
+import { installFakeFetch, jsonResponse } from "../../data/testing/fakeFetch";
 import { ToastProvider } from "../../ui/kit";
 import { NotificationsScreen } from "./NotificationsScreen";
 import type { AppNotification } from "./types";
 
 const state = vi.hoisted(() => ({ workspace: { id: "w1", name: "Vertrieb Nord" } as { id: string; name: string } | null }));
 
-vi.mock("../../backend", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../../backend")>()),
+vi.mock("../../data", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../../data")>()),
   useAuthSession: () => ({ session: { user: { id: "u1" } }, isLoading: false }),
   useActiveWorkspace: () => ({ selectedWorkspaceId: state.workspace?.id ?? "ALL", activeWorkspace: state.workspace }),
 }));

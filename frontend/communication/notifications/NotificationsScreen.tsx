@@ -1,7 +1,7 @@
 // "Benachrichtigungen": the user's notifications page by page, marking read, and the push preference
 // of the active workspace.
 import { useEffect, useRef, useState, type UIEvent } from "react";
-import { useActiveWorkspace, useAuthSession } from "../../backend";
+import { useActiveWorkspace, useAuthSession } from "../../data";
 import { PageHeader } from "../../ui/app/header/PageHeader";
 import { WorkspaceSwitcher } from "../../ui/app/header/WorkspaceSwitcher";
 import { goBackOr, useAppRouter } from "../../ui/app/routing";

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { connectivity } from "../../backend/connectivity";
+import { connectivity } from "../../data/connectivity";
 import {
   fetchNotifications,
   fetchUnreadNotificationCount,

@@ -1,7 +1,7 @@
 // Reads and writes of the user's notifications and push preference. Errors are passed on as the
 // backend gave them: this feature has no texts of its own for them.
-import { backendClient } from "../../backend/client";
-import { toBackendError } from "../../backend/backendError";
+import { backendClient } from "../../data/client";
+import { toBackendError } from "../../data/backendError";
 import type { AppNotification, NotificationPreferences, UpdateNotificationPreferencesInput } from "./types";
 
 export const PAGE_SIZE = 25;

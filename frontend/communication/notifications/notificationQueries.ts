@@ -1,6 +1,6 @@
 // Cached notifications, the unread count and push preferences, and the writes that change them.
 import { useInfiniteQuery, useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
-import type { ForDisk } from "../../backend";
+import type { ForDisk } from "../../data";
 import { notificationKeys } from "./keys";
 import {
   fetchNotificationPreferences,

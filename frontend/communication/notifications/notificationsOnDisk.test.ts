@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { persistQueryClientSave } from "@tanstack/react-query-persist-client";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { createQueryClient, createQueryPersister, QUERY_CACHE_KEY } from "../../backend/queryClient";
+import { createQueryClient, createQueryPersister, QUERY_CACHE_KEY } from "../../data/queryClient";
 import { notificationKeys } from "./keys";
 import { notificationsForDisk } from "./notificationQueries";
 import type { AppNotification } from "./types";

@@ -1,7 +1,7 @@
 // The live feed of the user's notifications: every change refetches list and count together.
 import { useQueryClient } from "@tanstack/react-query";
 import { useEffect } from "react";
-import { watchTableChanges } from "../../backend/changeFeed";
+import { watchTableChanges } from "../../data/changeFeed";
 import { notificationKeys } from "./keys";
 
 // Channel names stay unique for the life of the page, so a resubscription never meets the old one.

@@ -1,6 +1,6 @@
 // One company: its facts, its contacts and its leads; "Bearbeiten" for users who may write.
 import { useState } from "react";
-import { usePermission } from "../../backend";
+import { usePermission } from "../../data";
 import { pushRoute } from "../../ui/app/routing";
 import { bareButton, Card, EmptyState, ListItem, ScoreIndicator, StatusPill, textStyle } from "../../ui/kit";
 import { usePressState } from "../../ui/kit/usePressState";

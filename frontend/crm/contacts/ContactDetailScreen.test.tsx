@@ -6,8 +6,8 @@ import { ContactDetailScreen } from "./ContactDetailScreen";
 
 const state = vi.hoisted(() => ({ openExternal: vi.fn<(url: string) => Promise<void>>() }));
 vi.mock("../../ui/app/desktop/openExternal", () => ({ openExternal: state.openExternal }));
-vi.mock("../../backend", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../../backend")>()),
+vi.mock("../../data", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../../data")>()),
   usePermission: () => true,
 }));
 

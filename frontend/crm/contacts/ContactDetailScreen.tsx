@@ -1,6 +1,6 @@
 // One contact: name, position, marks and company; call and e-mail unless the person objected.
 import { useState } from "react";
-import { usePermission } from "../../backend";
+import { usePermission } from "../../data";
 import { pushRoute } from "../../ui/app/routing";
 import { Button, Card, Mail, Phone, StatusPill, textStyle } from "../../ui/kit";
 import { useTextShades } from "../../ui/theme/textShades";

@@ -1,6 +1,6 @@
 // Reads and writes of companies and contacts.
-import { backendClient } from "../../backend/client";
-import { containsPattern } from "../../backend/search";
+import { backendClient } from "../../data/client";
+import { containsPattern } from "../../data/search";
 import type {
   Company,
   CompanyDuplicateQuery,

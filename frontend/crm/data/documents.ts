@@ -1,6 +1,6 @@
 // A lead's documents: files that already lie in object storage, registered, listed, removed and
 // opened through a short-lived signed address.
-import { backendClient } from "../../backend/client";
+import { backendClient } from "../../data/client";
 import type { LeadDocument, RegisterDocumentInput } from "../types";
 import { ASCENDING, rowsOf } from "./request";
 

@@ -1,7 +1,7 @@
 // Reads of leads and their timelines: the lists, the board columns, the figures of the dashboard
 // and the home screen, the picker, one lead and its timeline.
-import { backendClient } from "../../backend/client";
-import { containsPattern } from "../../backend/search";
+import { backendClient } from "../../data/client";
+import { containsPattern } from "../../data/search";
 import type {
   Lead,
   LeadActivity,

@@ -1,6 +1,6 @@
 // The workspace's default pipeline with its stages, the overview figures per stage, and the
 // creation of a default sales pipeline.
-import { backendClient } from "../../backend/client";
+import { backendClient } from "../../data/client";
 import type { Pipeline, PipelineOverviewRow, PipelineStage } from "../types";
 import { ASCENDING, callCrmFunction, rowOf, rowsOf } from "./request";
 

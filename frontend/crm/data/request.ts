@@ -1,7 +1,7 @@
 // What every CRM data function shares: the page range, the read result check and the call of a
 // database function whose failure reads in German.
-import { toBackendError } from "../../backend/backendError";
-import { backendClient } from "../../backend/client";
+import { toBackendError } from "../../data/backendError";
+import { backendClient } from "../../data/client";
 import { translateCrmError } from "../vocabulary/errors";
 
 /** Rows of one page of every paged CRM list. */

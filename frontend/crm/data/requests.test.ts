@@ -1,7 +1,7 @@
 // What each CRM data function sends and how it reads the answer, against a recording fetch.
 import { afterEach, describe, expect, it } from "vitest";
-import { BackendError } from "../../backend/backendError";
-import { connectivity, OFFLINE_ERROR_MESSAGE } from "../../backend/connectivity";
+import { BackendError } from "../../data/backendError";
+import { connectivity, OFFLINE_ERROR_MESSAGE } from "../../data/connectivity";
 import {
   COMPANY_LEAD_COLUMNS,
   COMPANY_LIST_COLUMNS,

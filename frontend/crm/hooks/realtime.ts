@@ -3,7 +3,7 @@
 // is on screen.
 import { useQueryClient, type QueryClient } from "@tanstack/react-query";
 import { useEffect } from "react";
-import { watchTableChanges } from "../../backend/changeFeed";
+import { watchTableChanges } from "../../data/changeFeed";
 import { crmKeys } from "../keys";
 
 // One counter for the whole page, so no two channels ever share a name, also for the same id.

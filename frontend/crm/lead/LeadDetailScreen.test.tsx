@@ -1,6 +1,6 @@
 import { act, cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { ALL_WORKSPACES, useWorkspaceStore } from "../../backend";
+import { ALL_WORKSPACES, useWorkspaceStore } from "../../data";
 import { setActiveNavigator } from "../../ui/app/routing";
 import { expectToast } from "../../ui/kit/tests/toastTesting";
 import { emulateScrollAreaHeight } from "../../ui/kit/tests/testUtils";
@@ -9,8 +9,8 @@ import { LeadDetailScreen } from "./LeadDetailScreen";
 
 // Workspaces in which the user holds no CRM rights; every other grants them all.
 const rights = vi.hoisted(() => ({ readOnlyIn: new Set<string>() }));
-vi.mock("../../backend", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../../backend")>()),
+vi.mock("../../data", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../../data")>()),
   usePermission: () => true,
   usePermissionIn: (workspaceId: string | null | undefined) => workspaceId != null && !rights.readOnlyIn.has(workspaceId),
 }));

@@ -1,8 +1,8 @@
 // One lead, where it is worked: header, the sections "Übersicht", "Timeline" and "Kontakte", and the
 // sheets of its edits. Shown on its own route and in the desktop detail panel.
 import { useState } from "react";
-import { usePermissionIn } from "../../backend";
-import { displayNameFor, oneRowPerUser, useWorkspaceMembers } from "../../backend/members";
+import { usePermissionIn } from "../../data";
+import { displayNameFor, oneRowPerUser, useWorkspaceMembers } from "../../data/members";
 import { goBackOr } from "../../ui/app/routing";
 import { Dialog, ErrorState, Segmented, SelectSheet, Spinner, useToast } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";

@@ -1,6 +1,6 @@
 // "Übersicht": the next step, the lead's properties, closing, documents and the score's reason.
 import { cloneElement, type ComponentProps, type ReactElement } from "react";
-import { displayNameFor, type WorkspaceMember } from "../../backend/members";
+import { displayNameFor, type WorkspaceMember } from "../../data/members";
 import {
   Avatar,
   Button,

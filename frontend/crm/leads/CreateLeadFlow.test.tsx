@@ -5,8 +5,8 @@ import { emulateScrollAreaHeight } from "../../ui/kit/tests/testUtils";
 import { fakeBackend, jsonResponse, renderScreen, rpcName } from "../screens/testing";
 import { CreateLeadFlow } from "./CreateLeadFlow";
 
-vi.mock("../../backend", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../../backend")>()),
+vi.mock("../../data", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../../data")>()),
   useAuthSession: () => ({ session: { user: { id: "u1" } }, isLoading: false }),
 }));
 

@@ -1,7 +1,7 @@
 // "Lead anlegen": a lead for a chosen or a newly created company, with an optional primary contact,
 // priority and source. The new lead is assigned to its creator and opened.
 import { useCallback, useRef, useState } from "react";
-import { useAuthSession } from "../../backend";
+import { useAuthSession } from "../../data";
 import { useTextShades } from "../../ui/theme/textShades";
 import { Button, SearchPickerSheet, SelectSheet, Sheet, textStyle } from "../../ui/kit";
 import { pushRoute } from "../../ui/app/routing";

@@ -8,8 +8,8 @@ import { CrmScreen } from "./CrmScreen";
 
 const state = vi.hoisted(() => ({ selection: "w1" as string | null, denied: [] as string[], granted: null as Set<string> | null }));
 
-vi.mock("../../backend", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../../backend")>()),
+vi.mock("../../data", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../../data")>()),
   useActiveWorkspace: () => ({
     selectedWorkspaceId: state.selection,
     activeWorkspace: state.selection && state.selection !== "ALL" ? { id: state.selection, name: "Vertrieb Nord" } : null,

@@ -1,7 +1,7 @@
 // "CRM": the active workspace's leads as a list, as the pipeline board, or as the sales dashboard.
 import { useState } from "react";
-import { ALL_WORKSPACES, useActiveWorkspace, useAuthSession, usePermission } from "../../backend";
-import { useWorkspaceMembers } from "../../backend/members";
+import { ALL_WORKSPACES, useActiveWorkspace, useAuthSession, usePermission } from "../../data";
+import { useWorkspaceMembers } from "../../data/members";
 import { PageHeader } from "../../ui/app/header/PageHeader";
 import { useOpenLeadDetail } from "../../ui/app/navigation/useOpenLeadDetail";
 import { useDebouncedValue } from "../../ui/hooks/useDebouncedValue";

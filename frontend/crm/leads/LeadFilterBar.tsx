@@ -1,6 +1,6 @@
 // The lead list's four filter chips, each with its select sheet.
 import { useState } from "react";
-import { displayNameFor, oneRowPerUser, type WorkspaceMember } from "../../backend/members";
+import { displayNameFor, oneRowPerUser, type WorkspaceMember } from "../../data/members";
 import { FilterChip, SelectSheet, type SelectOption } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import type { LeadListFilters, LeadPriority, LeadStatus, PipelineStage } from "../types";

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { WorkspaceMember } from "../../backend/members";
+import type { WorkspaceMember } from "../../data/members";
 import { assigneeNamesFor } from "./LeadList";
 
 const ANNA: WorkspaceMember = { userId: "u1", fullName: "Anna Albrecht", email: "anna@demo.rivo", roleKey: "sales" };

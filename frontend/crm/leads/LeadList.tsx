@@ -1,7 +1,7 @@
 // The lead list of the CRM screen: a table on desktop, cards on narrow windows, 25 rows a page.
 import type { InfiniteData, UseInfiniteQueryResult } from "@tanstack/react-query";
 import { useState, type UIEvent } from "react";
-import { displayNameFor, type WorkspaceMember } from "../../backend/members";
+import { displayNameFor, type WorkspaceMember } from "../../data/members";
 import {
   Avatar,
   Briefcase,

@@ -1,7 +1,7 @@
 // The pipeline board: one column per stage of the default pipeline, each paging its own leads. The
 // board moves nothing; a lead changes its stage in its detail.
 import { useState } from "react";
-import type { WorkspaceMember } from "../../backend/members";
+import type { WorkspaceMember } from "../../data/members";
 import { Spinner, singleLine, textStyle } from "../../ui/kit";
 import { VirtualRows } from "../../ui/kit/VirtualRows";
 import { useFabClearance } from "../../ui/app/navigation/fabClearance";

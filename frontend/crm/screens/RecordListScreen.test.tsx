@@ -6,8 +6,8 @@ import { fakeBackend, renderScreen } from "./testing";
 
 const state = vi.hoisted(() => ({ selection: "ALL" as string | null }));
 
-vi.mock("../../backend", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../../backend")>()),
+vi.mock("../../data", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../../data")>()),
   useActiveWorkspace: () => ({
     selectedWorkspaceId: state.selection,
     activeWorkspace: state.selection && state.selection !== "ALL" ? { id: state.selection, name: "Vertrieb Nord" } : null,

@@ -4,7 +4,7 @@ import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { configure, render } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { vi } from "vitest";
-import { installFakeFetch, jsonResponse, type FakeRoute } from "../../backend/testing/fakeFetch";
+import { installFakeFetch, jsonResponse, type FakeRoute } from "../../data/testing/fakeFetch";
 import { setActiveNavigator } from "../../ui/app/routing";
 import { ToastProvider } from "../../ui/kit";
 

@@ -1,5 +1,5 @@
 // The one workspace the CRM's list screens read, or null under "ALL" or without a selection.
-import { ALL_WORKSPACES, useActiveWorkspace, useAuthSession } from "../../backend";
+import { ALL_WORKSPACES, useActiveWorkspace, useAuthSession } from "../../data";
 
 export function useSingleWorkspaceId(): string | null {
   const { session } = useAuthSession();

@@ -1,7 +1,7 @@
 // "Timeline": the lead's entries, newest first, page by page as the scroll nears the end, kept
 // live by the lead's change feed while shown.
 import { useCallback, useEffect, useRef } from "react";
-import { usePermissionIn } from "../../backend";
+import { usePermissionIn } from "../../data";
 import { EmptyState, ErrorState, Spinner } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import { useLeadActivities } from "../hooks/queries";

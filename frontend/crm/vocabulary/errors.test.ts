@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { OFFLINE_ERROR_MESSAGE } from "../../backend/connectivity";
-import { DEFAULT_ERROR_FALLBACK } from "../../backend/errorTranslator";
+import { OFFLINE_ERROR_MESSAGE } from "../../data/connectivity";
+import { DEFAULT_ERROR_FALLBACK } from "../../data/errorTranslator";
 import { crmErrorTable, translateCrmError } from "./errors";
 
 describe("translateCrmError", () => {

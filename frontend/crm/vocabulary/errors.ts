@@ -1,6 +1,6 @@
 // The CRM's error texts: backend error codes to German messages. The table's order decides which
 // code wins when a message holds several. The e-mail suggestions and mailboxes use it as well.
-import { createErrorTranslator, type ErrorCodeTable } from "../../backend/errorTranslator";
+import { createErrorTranslator, type ErrorCodeTable } from "../../data/errorTranslator";
 
 export const crmErrorTable: ErrorCodeTable = {
   not_authenticated: "Du musst angemeldet sein.",

@@ -1,7 +1,7 @@
 // Test page for the browser tests: the settings screen with the providers of the root layout, but
 // without its admission gate, so an account that belongs to no organization can use it too.
 import { createRoot } from "react-dom/client";
-import { QueryCacheProvider, SessionProvider, useAuthSession } from "../../backend";
+import { QueryCacheProvider, SessionProvider, useAuthSession } from "../../data";
 import { SettingsScreen } from "../../admin/settings/SettingsScreen";
 import { ToastProvider } from "../../ui/kit";
 import { ThemeProvider } from "../../ui/theme";

@@ -2,7 +2,7 @@
 import { useState } from "react";
 import { createRoot } from "react-dom/client";
 import { createMemoryRouter, RouterProvider } from "react-router";
-import { QueryCacheProvider, SessionProvider } from "../../backend";
+import { QueryCacheProvider, SessionProvider } from "../../data";
 import { DetailPanel } from "../../ui/app/navigation/DetailPanel";
 import { Sidebar } from "../../ui/app/navigation/Sidebar";
 import { useDetailPanelStore } from "../../ui/app/navigation/stores";

@@ -2,8 +2,8 @@
 // under the persisted query cache, driven by the browser tests through `window.crmHarness`.
 import { useState, type ReactNode } from "react";
 import { createRoot } from "react-dom/client";
-import { QueryCacheProvider, signInWithPassword } from "../../backend";
-import { backendClient } from "../../backend/client";
+import { QueryCacheProvider, signInWithPassword } from "../../data";
+import { backendClient } from "../../data/client";
 import * as crm from "../../crm";
 import { euroMismatches } from "../../crm/vocabulary/euroSamples";
 

@@ -1,12 +1,12 @@
 // Page of the import benchmark: the page's own reader, import loop and backend client, driven
 // through `window.csvImportHarness`; it counts the requests the loop sends.
-import { signInWithPassword } from "../../backend";
+import { signInWithPassword } from "../../data";
 import { readImportFile } from "../../admin/csv/importFile";
 import { guessMapping } from "../../admin/csv/importFields";
 import { createImportApi } from "../../admin/csv/importApi";
 import { toRecords } from "../../admin/csv/records";
 import { runImport, type ImportResult } from "../../admin/csv/runImport";
-import { backendClient } from "../../backend/client";
+import { backendClient } from "../../data/client";
 
 let requests = 0;
 const send = window.fetch.bind(window);

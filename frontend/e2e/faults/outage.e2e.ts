@@ -111,7 +111,7 @@ describe("with the server stopped", () => {
         team: async () => (await import("/admin/team/teamApi.ts")).revokeInvitation("${NOWHERE}"),
         invitation: async () => (await import("/auth/invitationApi.ts")).acceptInvitation("DEMO"),
         account: async () => {
-          const backend = await import("/backend/index.ts");
+          const backend = await import("/data/index.ts");
           try { await backend.signInWithPassword("${ben.email}", "falsch"); } catch (error) { throw new Error(backend.translateAuthError(error)); }
         },
       };

@@ -10,7 +10,7 @@ import { startBackend } from "../support/backend";
 import { openBrowser } from "../support/browser";
 import { freePort, startPageServer } from "../support/pageServer";
 import { signedInBackend, signInAt } from "../support/signIn";
-import { QUERY_CACHE_KEY } from "../../backend/queryClient";
+import { QUERY_CACHE_KEY } from "../../data/queryClient";
 
 const outDir = resolve(process.argv[2] ?? resolve(__dirname, "../../../build/notifications-screenshots"));
 mkdirSync(outDir, { recursive: true });

@@ -15,8 +15,8 @@ import {
   usePermission,
   useSignOut,
   useSyncWorkspaceSelection,
-} from "../../backend";
-import { backendClient } from "../../backend/client";
+} from "../../data";
+import { backendClient } from "../../data/client";
 import { HarnessSignIn } from "../support/HarnessSignIn";
 
 // A database-function call on demand, to watch the offline answer from the browser.

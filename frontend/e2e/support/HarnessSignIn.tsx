@@ -1,6 +1,6 @@
 // The bare sign-in form of the test pages: no screen around it, errors in German as the app shows them.
 import { useState } from "react";
-import { signInWithPassword, translateAuthError } from "../../backend";
+import { signInWithPassword, translateAuthError } from "../../data";
 
 export function HarnessSignIn() {
   const [email, setEmail] = useState("");

@@ -1,7 +1,7 @@
 // Creating or editing a mission: whom KESTO looks for and where, what happens with good hits, who
 // owns new leads, when it runs and what it may spend, with the search prompt the form makes.
 import { useState, type ReactNode } from "react";
-import { displayNameFor, oneRowPerUser, useWorkspaceMembers } from "../../backend";
+import { displayNameFor, oneRowPerUser, useWorkspaceMembers } from "../../data";
 import { Button, ChoiceChip, ErrorState, Input, Segmented, Sheet, Sparkles, bareButton, textStyle } from "../../ui/kit";
 import { Spinner } from "../../ui/kit/Spinner";
 import { tint, useTextShades, useTheme } from "../../ui/theme";

@@ -1,8 +1,8 @@
 // "KESTO": candidates waiting for review, the missions with their schedule, runs and budget, the
 // latest runs, three key figures, and the sheets for missions and settings.
 import { useState, type ReactNode } from "react";
-import { useActiveWorkspace, usePermission } from "../../backend";
-import { useAuthSession } from "../../backend/session";
+import { useActiveWorkspace, usePermission } from "../../data";
+import { useAuthSession } from "../../data/session";
 import { PageHeader } from "../../ui/app/header/PageHeader";
 import { goBackOr } from "../../ui/app/routing";
 import {

@@ -8,12 +8,12 @@ import * as api from "./calendarApi";
 import { CalendarScreen } from "./CalendarScreen";
 import { CLOCK_TICK_MS } from "./useClock";
 
-vi.mock("../../backend", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../../backend")>()),
+vi.mock("../../data", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../../data")>()),
   useActiveWorkspace: () => ({ selectedWorkspaceId: "w1", activeWorkspace: { id: "w1", name: "Vertrieb Nord" } }),
   usePermission: () => true,
 }));
-vi.mock("../../backend/session", () => ({ useAuthSession: () => ({ session: { user: { id: "u1" } }, isLoading: false }) }));
+vi.mock("../../data/session", () => ({ useAuthSession: () => ({ session: { user: { id: "u1" } }, isLoading: false }) }));
 vi.mock("../../ui/app/header/PageHeader", () => ({
   PageHeader: ({ title, subtitle, actions, toolbar }: { title: string; subtitle?: string; actions?: ReactNode; toolbar?: ReactNode }) => (
     <div>

@@ -1,8 +1,8 @@
 // "Kalender": the active workspace's week, as a time grid on desktop windows and a day list on narrow ones.
 import { useCallback, useMemo, useState } from "react";
-import { useActiveWorkspace, usePermission } from "../../backend";
-import { useAuthSession } from "../../backend/session";
-import { ALL_WORKSPACES } from "../../backend/workspaceStore";
+import { useActiveWorkspace, usePermission } from "../../data";
+import { useAuthSession } from "../../data/session";
+import { ALL_WORKSPACES } from "../../data/workspaceStore";
 import { PageHeader } from "../../ui/app/header/PageHeader";
 import { pushRoute } from "../../ui/app/routing";
 import { Button, Calendar, ChevronLeft, ChevronRight, EmptyState, ErrorState, IconButton, Plus } from "../../ui/kit";

@@ -2,14 +2,14 @@ process.env.TZ = "Europe/Berlin";
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { installFakeFetch, jsonResponse } from "../../backend/testing/fakeFetch";
+import { installFakeFetch, jsonResponse } from "../../data/testing/fakeFetch";
 import { ToastProvider } from "../../ui/kit";
 import { expectToast } from "../../ui/kit/tests/toastTesting";
 import { EventDetailScreen } from "./EventDetailScreen";
 
 const goBackOr = vi.hoisted(() => vi.fn());
-vi.mock("../../backend", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../../backend")>()),
+vi.mock("../../data", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../../data")>()),
   usePermission: () => true,
 }));
 vi.mock("../../ui/app/routing", async (importOriginal) => ({

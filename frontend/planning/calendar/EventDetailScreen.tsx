@@ -1,7 +1,7 @@
 // One event: its title, time, description, meeting link and links on the left; status, times and
 // place on the right, with rescheduling and cancelling for those who may write.
 import { useState } from "react";
-import { usePermission } from "../../backend";
+import { usePermission } from "../../data";
 import { openExternal } from "../../ui/app/desktop/openExternal";
 import { goBackOr } from "../../ui/app/routing";
 import {

@@ -1,6 +1,6 @@
 // The week read as it reaches the backend.
 import { afterEach, describe, expect, it } from "vitest";
-import { installFakeFetch, jsonResponse, type RecordedRequest } from "../../backend/testing/fakeFetch";
+import { installFakeFetch, jsonResponse, type RecordedRequest } from "../../data/testing/fakeFetch";
 import { fetchEvents } from "./calendarApi";
 
 let restore = () => {};

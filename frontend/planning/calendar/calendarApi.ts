@@ -1,6 +1,6 @@
 // Event reads and writes through the backend client; every write is a database function.
-import { backendClient } from "../../backend/client";
-import { toBackendError } from "../../backend/backendError";
+import { backendClient } from "../../data/client";
+import { toBackendError } from "../../data/backendError";
 import { translateCalendarError } from "./calendarErrors";
 import type { CalendarEvent, CalendarEventDetail, CreateEventParams, UpdateEventFields } from "./types";
 

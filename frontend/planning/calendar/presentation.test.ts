@@ -1,6 +1,6 @@
 process.env.TZ = "Europe/Berlin";
 import { describe, expect, it } from "vitest";
-import { OFFLINE_ERROR_MESSAGE } from "../../backend/connectivity";
+import { OFFLINE_ERROR_MESSAGE } from "../../data/connectivity";
 import { translateCalendarError } from "./calendarErrors";
 import { weekSubtitle } from "./CalendarScreen";
 import { createEventParams, meetingUrlError } from "./CreateEventFlow";

@@ -7,8 +7,8 @@ import { HomeScreen } from "./HomeScreen";
 
 const state = vi.hoisted(() => ({ selection: "w1" as string | null }));
 
-vi.mock("../../backend", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../../backend")>()),
+vi.mock("../../data", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../../data")>()),
   useAuthSession: () => ({ session: { user: { id: "u1" } }, isLoading: false }),
   useActiveWorkspace: () => ({
     selectedWorkspaceId: state.selection,

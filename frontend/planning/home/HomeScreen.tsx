@@ -2,7 +2,7 @@
 // workspace has no leads, the daily briefing, follow-ups, the hottest leads and today's agenda.
 import { QuickCaptureHomeCard } from "../../capture";
 import { useLeadCount } from "../../crm";
-import { ALL_WORKSPACES, useActiveWorkspace, useAuthSession } from "../../backend";
+import { ALL_WORKSPACES, useActiveWorkspace, useAuthSession } from "../../data";
 import { PageHeader } from "../../ui/app/header/PageHeader";
 import { EmptyState, Flame } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { connectivity } from "../../backend/connectivity";
-import { OFFLINE_ERROR_MESSAGE } from "../../backend/connectivity";
+import { connectivity } from "../../data/connectivity";
+import { OFFLINE_ERROR_MESSAGE } from "../../data/connectivity";
 import { BRIEFING_LOAD_FAILED, BRIEFING_NO_ACCESS, briefingErrorOf, DailyBriefingDisabledError, fetchDailyBriefing, normalizeDailyBriefing } from "./briefingApi";
 
 const empty = { greeting_name: null, counts: null, priorities: [] };

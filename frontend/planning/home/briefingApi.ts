@@ -1,6 +1,6 @@
 // The daily briefing's read: the database function get_daily_briefing, its reply normalised and its
 // errors put into German.
-import { backendClient } from "../../backend/client";
+import { backendClient } from "../../data/client";
 import type { BriefingPriority, DailyBriefing } from "./types";
 
 export const BRIEFING_NO_ACCESS = "Du hast keinen Zugriff auf das Tagesbriefing dieses Arbeitsbereichs.";

@@ -6,11 +6,11 @@ import { emulateScrollAreaHeight } from "../../ui/kit/tests/testUtils";
 import { canCreateTask, CreateTaskFlow, createTaskParams } from "./CreateTaskFlow";
 import * as api from "./taskApi";
 
-vi.mock("../../backend/session", () => ({
+vi.mock("../../data/session", () => ({
   useAuthSession: () => ({ session: { user: { id: "u1" } }, isLoading: false }),
 }));
-vi.mock("../../backend/members", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../../backend/members")>()),
+vi.mock("../../data/members", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../../data/members")>()),
   useWorkspaceMembers: () => ({
     data: [
       { userId: "u1", fullName: "Anna Albrecht", email: "anna@x.test", roleKey: "admin" },

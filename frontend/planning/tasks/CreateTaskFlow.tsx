@@ -1,7 +1,7 @@
 // "Aufgabe anlegen": the create sheet, shown while mounted; on success it hands over to the new task.
 import { useCallback, useState } from "react";
-import { useAuthSession } from "../../backend/session";
-import { displayNameFor, oneRowPerUser, useWorkspaceMembers } from "../../backend/members";
+import { useAuthSession } from "../../data/session";
+import { displayNameFor, oneRowPerUser, useWorkspaceMembers } from "../../data/members";
 import { DATE_HINT, DATE_PLACEHOLDER, dateInputToIso, isValidDateInput } from "../../ui/dates";
 import { Button, FormSheet, Input, SearchPickerSheet, SelectSheet } from "../../ui/kit";
 import { pushRoute } from "../../ui/app/routing";

@@ -3,19 +3,19 @@ import { cleanup, fireEvent, render, screen, within } from "@testing-library/rea
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { ToastProvider } from "../../ui/kit";
 import { emulateScrollAreaHeight } from "../../ui/kit/tests/testUtils";
-import { installFakeFetch, jsonResponse } from "../../backend/testing/fakeFetch";
+import { installFakeFetch, jsonResponse } from "../../data/testing/fakeFetch";
 import { TaskDetailScreen } from "./TaskDetailScreen";
 
-vi.mock("../../backend", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../../backend")>()),
+vi.mock("../../data", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../../data")>()),
   useActiveWorkspace: () => ({ selectedWorkspaceId: "w1", activeWorkspace: { id: "w1", name: "Vertrieb Nord" } }),
   usePermissionIn: () => true,
 }));
-vi.mock("../../backend/session", () => ({
+vi.mock("../../data/session", () => ({
   useAuthSession: () => ({ session: { user: { id: "u1" } }, isLoading: false }),
 }));
-vi.mock("../../backend/members", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../../backend/members")>()),
+vi.mock("../../data/members", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../../data/members")>()),
   useWorkspaceMembers: () => ({ data: [{ userId: "u1", fullName: "Anna Albrecht", email: "anna@x.test", roleKey: "sales" }], isPending: false }),
 }));
 

@@ -1,8 +1,8 @@
 // One task: its text and links on the left, its properties (status, priority, due date, owner) on the right.
 import { useState } from "react";
-import { useActiveWorkspace, usePermissionIn } from "../../backend";
-import { displayNameFor, oneRowPerUser, useWorkspaceMembers } from "../../backend/members";
-import { useAuthSession } from "../../backend/session";
+import { useActiveWorkspace, usePermissionIn } from "../../data";
+import { displayNameFor, oneRowPerUser, useWorkspaceMembers } from "../../data/members";
+import { useAuthSession } from "../../data/session";
 import { threadRoute } from "../../communication/email";
 import { DATE_HINT, DATE_PLACEHOLDER, dateInputToIso, isoToDateInput, isValidDateInput } from "../../ui/dates";
 import {

@@ -7,15 +7,15 @@ import { TaskListScreen } from "./TaskListScreen";
 
 const state = vi.hoisted(() => ({ selection: "w1" as string | null, granted: [] as string[], width: 1280 }));
 
-vi.mock("../../backend", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../../backend")>()),
+vi.mock("../../data", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../../data")>()),
   useActiveWorkspace: () => ({
     selectedWorkspaceId: state.selection,
     activeWorkspace: state.selection && state.selection !== "ALL" ? { id: state.selection, name: "Nord" } : null,
   }),
   usePermission: (key: string) => state.granted.includes(key),
 }));
-vi.mock("../../backend/session", () => ({ useAuthSession: () => ({ session: { user: { id: "u1" } }, isLoading: false }) }));
+vi.mock("../../data/session", () => ({ useAuthSession: () => ({ session: { user: { id: "u1" } }, isLoading: false }) }));
 vi.mock("../../ui/app/header/PageHeader", () => ({
   PageHeader: ({ title, actions, toolbar }: { title: string; actions?: ReactNode; toolbar?: ReactNode }) => (
     <div>

@@ -1,7 +1,7 @@
 // "Aufgaben": the active workspace's tasks by scope and state, with search and paging by 25.
 import { useState, type UIEvent } from "react";
-import { useActiveWorkspace, usePermission } from "../../backend";
-import { useAuthSession } from "../../backend/session";
+import { useActiveWorkspace, usePermission } from "../../data";
+import { useAuthSession } from "../../data/session";
 import { PageHeader } from "../../ui/app/header/PageHeader";
 import { pushRoute } from "../../ui/app/routing";
 import { useDebouncedValue } from "../../ui/hooks/useDebouncedValue";
@@ -23,7 +23,7 @@ import {
 } from "../../ui/kit";
 import { useBreakpoint, usePagePadding } from "../../ui/theme/breakpoint";
 import { useTheme } from "../../ui/theme";
-import { ALL_WORKSPACES } from "../../backend/workspaceStore";
+import { ALL_WORKSPACES } from "../../data/workspaceStore";
 import { CreateTaskFlow, TASK_ROUTE } from "./CreateTaskFlow";
 import { TaskCheckbox } from "./TaskCheckbox";
 import { useTasks } from "./taskQueries";

@@ -1,7 +1,7 @@
 // Task reads and writes through the backend client; every write is a database function.
-import { backendClient } from "../../backend/client";
-import { toBackendError } from "../../backend/backendError";
-import { containsPattern } from "../../backend/search";
+import { backendClient } from "../../data/client";
+import { toBackendError } from "../../data/backendError";
+import { containsPattern } from "../../data/search";
 import { translateTaskError } from "./taskErrors";
 import type { CreateTaskParams, Task, TaskListFilters, TaskScope } from "./types";
 

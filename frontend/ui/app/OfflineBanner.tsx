@@ -1,5 +1,5 @@
 import { useLayoutEffect, useState } from "react";
-import { useOnlineStatus } from "../../backend";
+import { useOnlineStatus } from "../../data";
 import { useTextShades, useTheme } from "../theme";
 import { font, textStyle } from "../kit/style";
 import { TOP_INSET_VARIABLE } from "../kit/ToastProvider";

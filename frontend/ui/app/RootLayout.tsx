@@ -1,7 +1,7 @@
 // The page's outermost screen: deep links, the font gate, the providers and the root stack.
 import { useEffect, useState } from "react";
 import { Outlet } from "react-router";
-import { QueryCacheProvider, SessionProvider } from "../../backend";
+import { QueryCacheProvider, SessionProvider } from "../../data";
 import { applyGlobalFontFamily, loadInterFonts } from "../fonts";
 import { ToastProvider } from "../kit";
 import { ThemeProvider, useTheme } from "../theme";

@@ -1,14 +1,14 @@
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { installFakeFetch, jsonResponse, type RecordedRequest } from "../../../backend/testing/fakeFetch";
+import { installFakeFetch, jsonResponse, type RecordedRequest } from "../../../data/testing/fakeFetch";
 import { ToastProvider } from "../../../ui/kit";
 import type { EmailAccount, EmailDraft, EmailMessage, EmailThread } from "../types";
 import { ConversationThreadScreen } from "./ConversationThreadScreen";
 
 const state = vi.hoisted(() => ({ workspace: "w1" as string | null, canSend: true, goBackOr: vi.fn() }));
-vi.mock("../../../backend", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../../../backend")>()),
+vi.mock("../../../data", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../../../data")>()),
   useAuthSession: () => ({ session: { user: { id: "u1" } }, isLoading: false }),
   useActiveWorkspace: () => ({ activeWorkspace: state.workspace ? { id: state.workspace, name: "Vertrieb Nord" } : null }),
   usePermission: (key: string) => (key === "email.send" ? state.canSend : false),

@@ -1,7 +1,7 @@
 // "Unterhaltung": one conversation with the AI's summary and label, the AI's drafts waiting for
 // approval, the history of its mails, and the reply box.
 import type { ReactNode } from "react";
-import { useActiveWorkspace, useAuthSession, usePermission } from "../../../backend";
+import { useActiveWorkspace, useAuthSession, usePermission } from "../../../data";
 import { PageHeader } from "../../../ui/app/header/PageHeader";
 import { goBackOr } from "../../../ui/app/routing";
 import { ErrorState, Spinner } from "../../../ui/kit";

@@ -1,7 +1,7 @@
 // "Kommunikation": the latest 50 conversations of the active workspace's mailboxes, searchable by
 // subject.
 import { useState } from "react";
-import { useActiveWorkspace, useAuthSession, usePermission } from "../../../backend";
+import { useActiveWorkspace, useAuthSession, usePermission } from "../../../data";
 import { PageHeader } from "../../../ui/app/header/PageHeader";
 import { goBackOr, pushRoute } from "../../../ui/app/routing";
 import { useDebouncedValue } from "../../../ui/hooks/useDebouncedValue";

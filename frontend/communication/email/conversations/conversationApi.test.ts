@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { connectivity, OFFLINE_ERROR_MESSAGE } from "../../../backend/connectivity";
-import { DEFAULT_ERROR_FALLBACK } from "../../../backend/errorTranslator";
-import { installFakeFetch, jsonResponse } from "../../../backend/testing/fakeFetch";
+import { connectivity, OFFLINE_ERROR_MESSAGE } from "../../../data/connectivity";
+import { DEFAULT_ERROR_FALLBACK } from "../../../data/errorTranslator";
+import { installFakeFetch, jsonResponse } from "../../../data/testing/fakeFetch";
 import type { EmailDraft } from "../types";
 import {
   approveAndSendDraft,

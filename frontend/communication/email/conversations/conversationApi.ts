@@ -2,7 +2,7 @@
 // messages and drafts, and sending through "send_email". Reads pass a backend error on as it comes;
 // writes fail with a German message. While the backend has no mail tables the workspace counts as
 // one without mailboxes and conversations.
-import { backendClient, containsPattern, createErrorTranslator, toBackendError } from "../../../backend";
+import { backendClient, containsPattern, createErrorTranslator, toBackendError } from "../../../data";
 import { isMissingTableError } from "../suggestionsApi";
 import type { EmailAccount, EmailDraft, EmailMessage, EmailThread } from "../types";
 

@@ -1,7 +1,7 @@
 // Cached reads of the conversations and the sends and discards behind them. Nothing here is kept in
 // local storage: mail bodies, drafts and addresses must not lie on disk.
 import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
-import { NOT_PERSISTED } from "../../../backend";
+import { NOT_PERSISTED } from "../../../data";
 import { emailKeys } from "../keys";
 import {
   approveAndSendDraft,

@@ -5,7 +5,7 @@
 import { createRoot } from "react-dom/client";
 import { App } from "../../../ui/App";
 import "../../../ui/fonts";
-import { backendClient } from "../../../backend/client";
+import { backendClient } from "../../../data/client";
 import { click, exact, signIn, until } from "../../desktop/interact";
 import { reportToTest, testParam } from "../../desktop/params";
 

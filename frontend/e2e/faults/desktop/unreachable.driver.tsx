@@ -4,7 +4,7 @@
 import { createRoot } from "react-dom/client";
 import { App } from "../../../ui/App";
 import "../../../ui/fonts";
-import { translateAuthError, updatePassword } from "../../../backend";
+import { translateAuthError, updatePassword } from "../../../data";
 import { createTask } from "../../../planning/tasks/taskApi";
 import { createEvent } from "../../../planning/calendar/calendarApi";
 import { createCompany } from "../../../crm/data/companies";

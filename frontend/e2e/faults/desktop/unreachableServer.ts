@@ -1,7 +1,7 @@
 // Makes the window's server unreachable on demand: requests to the backend go to a loopback port
 // where nothing listens, so WebKit's own fetch fails without an answer while the other tests keep
 // the shared stand-in. Installed by a driver's run(), never when the module loads.
-import { env } from "../../../backend/env";
+import { env } from "../../../data/env";
 
 const NOWHERE = "http://127.0.0.1:9";
 let unreachable = false;

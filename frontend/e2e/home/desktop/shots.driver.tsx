@@ -4,7 +4,7 @@
 import { createRoot } from "react-dom/client";
 import { App } from "../../../ui/App";
 import "../../../ui/fonts";
-import { useWorkspaceStore } from "../../../backend/workspaceStore";
+import { useWorkspaceStore } from "../../../data/workspaceStore";
 import { useThemeStore } from "../../../ui/theme";
 import { click, dialog, exact, signIn, starts, until } from "../../desktop/interact";
 import { reportToTest, testParam } from "../../desktop/params";

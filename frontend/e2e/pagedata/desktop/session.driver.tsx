@@ -9,7 +9,7 @@ import {
   signInWithPassword,
   useAuthSession,
   useBootstrap,
-} from "../../../backend";
+} from "../../../data";
 import { reportToTest, testParam } from "../../desktop/params";
 
 function report(state: Record<string, unknown>) {

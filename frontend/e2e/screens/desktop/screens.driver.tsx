@@ -5,7 +5,7 @@
 // (steps.ts hands each picture to the script). The calendar and the home screen are photographed
 // elsewhere.
 import { createRoot } from "react-dom/client";
-import { backendClient } from "../../../backend/client";
+import { backendClient } from "../../../data/client";
 import { App } from "../../../ui/App";
 import "../../../ui/fonts";
 import { useDetailPanelStore } from "../../../ui/app/navigation/stores";

@@ -1,7 +1,7 @@
 // "Neu anlegen": the list of create flows, and the chosen flow in its own sheet.
 import { Suspense, useState } from "react";
-import { useActiveWorkspace, useAuthSession } from "../../../backend";
-import { hasPermission } from "../../../backend/workspaceRules";
+import { useActiveWorkspace, useAuthSession } from "../../../data";
+import { hasPermission } from "../../../data/workspaceRules";
 import { ListItem, Sheet, Spinner } from "../../kit";
 import { textStyle } from "../../kit/style";
 import { useTheme } from "../../theme";

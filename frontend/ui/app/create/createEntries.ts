@@ -3,7 +3,7 @@
 // export is the flow; the menu loads its code when the entry is chosen. An entry without a flow
 // file is left out.
 import type { ComponentType } from "react";
-import type { PermissionKey } from "../../../backend";
+import type { PermissionKey } from "../../../data";
 import { Briefcase, Building2, Calendar, SquareCheckBig, StickyNote, User, type IconGlyph } from "../../kit";
 import { sheetChunkFailure } from "../chunkFailures";
 import { lazyByFileName } from "../lazyByFileName";

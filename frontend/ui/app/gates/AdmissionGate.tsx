@@ -1,6 +1,6 @@
 // The gate of the signed-in area (app): session, bootstrap and organization membership.
 import { Outlet } from "react-router";
-import { useAuthSession, useBootstrap, useSyncWorkspaceSelection } from "../../../backend";
+import { useAuthSession, useBootstrap, useSyncWorkspaceSelection } from "../../../data";
 import { usePushNotificationTapHandler, usePushRegistration } from "../../../communication/notifications";
 import { ErrorState, Screen } from "../../kit";
 import { LoadingScreen } from "../LoadingScreen";

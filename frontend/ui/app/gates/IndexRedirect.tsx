@@ -1,4 +1,4 @@
-import { useAuthSession } from "../../../backend";
+import { useAuthSession } from "../../../data";
 import { LoadingScreen } from "../LoadingScreen";
 import { Redirect } from "../routing";
 import { HOME_ROUTE, LOGIN_ROUTE } from "./admission";

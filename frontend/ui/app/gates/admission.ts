@@ -1,5 +1,5 @@
 // What the signed-in area shows, decided from the session, the bootstrap and the route.
-import type { Bootstrap } from "../../../backend";
+import type { Bootstrap } from "../../../data";
 
 export const HOME_ROUTE = "/(app)/(tabs)/home";
 export const NO_ORGANIZATION_ROUTE = "/(app)/no-organization";

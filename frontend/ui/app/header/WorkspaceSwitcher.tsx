@@ -1,6 +1,6 @@
 // The picker of the workspace selection: inline in the page header, or in the sidebar.
 import { useState } from "react";
-import { ALL_WORKSPACES, useActiveWorkspace, useAuthSession } from "../../../backend";
+import { ALL_WORKSPACES, useActiveWorkspace, useAuthSession } from "../../../data";
 import { ChevronDown, ListItem, Sheet } from "../../kit";
 import { bareButton, font, singleLine, textStyle } from "../../kit/style";
 import { useTextOnTint, useTheme } from "../../theme";

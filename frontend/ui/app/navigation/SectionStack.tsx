@@ -1,6 +1,6 @@
 // One section of the signed-in area: the header bar of its detail screens and the read check.
 import { Outlet } from "react-router";
-import { usePermission, type PermissionKey } from "../../../backend";
+import { usePermission, type PermissionKey } from "../../../data";
 import { ArrowLeft, EmptyState, IconButton, Screen } from "../../kit";
 import { singleLine, textStyle } from "../../kit/style";
 import { useTheme } from "../../theme";

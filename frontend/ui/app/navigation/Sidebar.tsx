@@ -1,6 +1,6 @@
 // The navigation column of wide windows.
 import { useState, type ReactNode } from "react";
-import { useAuthSession } from "../../../backend";
+import { useAuthSession } from "../../../data";
 import {
   Avatar,
   BrandMark,

@@ -2,8 +2,8 @@
 // the floating create button on narrow ones; the palette and the create menu on top.
 import { Suspense, useState } from "react";
 import { Outlet } from "react-router";
-import { useActiveWorkspace, useAuthSession, usePermission, useSignOut } from "../../../backend";
-import { hasPermission } from "../../../backend/workspaceRules";
+import { useActiveWorkspace, useAuthSession, usePermission, useSignOut } from "../../../data";
+import { hasPermission } from "../../../data/workspaceRules";
 import { useNotificationsRealtime, useUnreadNotificationCount } from "../../../communication/notifications";
 import { Button, EmptyState, Fab, Screen, Sheet, Spinner } from "../../kit";
 import { useTheme } from "../../theme";

@@ -1,5 +1,5 @@
 // The five section stacks: header titles of their screens and the right each screen needs.
-import type { PermissionKey } from "../../../backend";
+import type { PermissionKey } from "../../../data";
 
 export type Section = "home" | "kalender" | "aufgaben" | "crm" | "mehr";
 

@@ -1,7 +1,7 @@
 // The global search over companies, contacts and leads (Ctrl+K).
 import { useRef, useState, type KeyboardEvent } from "react";
 import { createPortal } from "react-dom";
-import { usePermission } from "../../../backend";
+import { usePermission } from "../../../data";
 import { useDebouncedValue } from "../../hooks/useDebouncedValue";
 import { Spinner } from "../../kit/Spinner";
 import { bareButton, singleLine, textStyle } from "../../kit/style";

@@ -1,7 +1,7 @@
 // The command palette's search over the active workspace's companies, contacts and leads.
 import { useQuery } from "@tanstack/react-query";
-import { backendClient } from "../../../backend/client";
-import { containsPattern } from "../../../backend/search";
+import { backendClient } from "../../../data/client";
+import { containsPattern } from "../../../data/search";
 
 export type SearchKind = "company" | "contact" | "lead";
 

@@ -1,7 +1,7 @@
 // The page's router: the route files below routes/, found at build time.
 import { useEffect } from "react";
 import { createBrowserRouter, RouterProvider } from "react-router";
-import { setRouteReplacer } from "../../../backend/navigation";
+import { setRouteReplacer } from "../../../data/navigation";
 import { replaceRoute, setActiveNavigator } from "./navigation";
 import { buildRouteTree, type RouteFiles, type RouteTreeOptions } from "./routeTree";
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { Bootstrap } from "../../../backend";
+import type { Bootstrap } from "../../../data";
 import { admissionDecision, authLayoutRedirect, type AdmissionInput } from "../gates/admission";
 import { screenFrame } from "../navigation/sections";
 import { tabsModel, type TabsInput } from "../navigation/tabsModel";

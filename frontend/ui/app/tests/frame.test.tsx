@@ -1,6 +1,6 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { connectivity } from "../../../backend/connectivity";
+import { connectivity } from "../../../data/connectivity";
 import { AppErrorBoundary } from "../AppErrorBoundary";
 import { OFFLINE_TEXT, OfflineBanner } from "../OfflineBanner";
 import { workspaceLabel } from "../header/workspaceLabel";

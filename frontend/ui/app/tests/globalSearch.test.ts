@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import { installFakeFetch, jsonResponse } from "../../../backend/testing/fakeFetch";
+import { installFakeFetch, jsonResponse } from "../../../data/testing/fakeFetch";
 import { fetchGlobalSearchResults, type SearchReaders } from "../palette/globalSearch";
 
 function readers(overrides: Partial<SearchReaders> = {}): SearchReaders {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { PermissionKey } from "../../../backend";
+import type { PermissionKey } from "../../../data";
 import { createFlows, visibleCreateEntries } from "../create/createEntries";
 import { keyOfFile } from "../lazyByFileName";
 

@@ -14,7 +14,7 @@ vi.mock("../palette/globalSearch", async (original) => ({
     return search.state;
   },
 }));
-vi.mock("../../../backend", () => ({ usePermission: () => true }));
+vi.mock("../../../data", () => ({ usePermission: () => true }));
 
 import { CommandPalette, PALETTE_HINT } from "../palette/CommandPalette";
 
