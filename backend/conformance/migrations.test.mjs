@@ -1,6 +1,7 @@
 // The bookkeeping of applied migrations, on a private instance over a copy of backend/sql: every
 // migration is recorded with its checksum; instances that applied files under their old names come
-// up; an applied migration that was changed, and two files sharing a number, stop the start.
+// up; an applied migration that was changed, two files sharing a number, and a new file numbered
+// below one already applied stop the start.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtempSync, cpSync, rmSync, readdirSync, readFileSync, appendFileSync, writeFileSync } from 'node:fs';
@@ -72,6 +73,26 @@ test('two migrations sharing a number stop the start before anything is applied'
   assert.notEqual(run.status, 0);
   assert.match(run.stderr, new RegExp(`share the number ${number}`));
   assert.deepEqual(recorded(), rows);
+});
+
+test('a pending migration numbered below the newest applied one stops the start before anything is applied', () => {
+  const number = (n) => String(n).padStart(3, '0');
+  const newest = files().at(-1);
+  const used = new Set(files().map((f) => f.slice(0, 3)));
+  let free = 1;
+  while (used.has(number(free))) free += 1;
+  const late = `${number(free)}_zz_late.sql`;
+  const next = number(Number(newest.slice(0, 3)) + 1);
+  writeFileSync(join(sqlDir, late), 'CREATE TABLE public.zz_late (id int);\n');
+  const rows = recorded();
+  const run = migrate();
+  rmSync(join(sqlDir, late));
+  assert.notEqual(run.status, 0);
+  assert.match(run.stderr, new RegExp(`migration ${late} is not applied yet but sorts below ${newest}`));
+  assert.match(run.stderr, new RegExp(`the next number, ${next}`));
+  assert.deepEqual(recorded(), rows);
+  assert.equal(adminSql("SELECT to_regclass('public.zz_late') IS NULL", env).trim(), 't');
+  assert.equal(migrate().status, 0);
 });
 
 // New instances copy a prepared template (every migration applied once, in a cluster of its own)

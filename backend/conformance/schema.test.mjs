@@ -13,6 +13,8 @@ const invariants = new URL('./schema_invariants.sql', import.meta.url).pathname;
 const guarded = (table) => `ALTER TABLE ${table} ENABLE ROW LEVEL SECURITY; ALTER TABLE ${table} FORCE ROW LEVEL SECURITY;
   REVOKE ALL ON ${table} FROM PUBLIC; GRANT SELECT ON ${table} TO authenticated;`;
 
+const workspaceTable = `CREATE TABLE public.zz_ws (id int, workspace_id uuid, gone boolean); ${guarded('public.zz_ws')}`;
+
 function breaches(fixture = '') {
   const out = adminSql(`BEGIN;\n${fixture}\n\\i ${invariants}\nROLLBACK;\n`);
   return out.split('\n').filter(Boolean).map((line) => line.split('|'));
@@ -45,6 +47,22 @@ test('the check notices each kind of breach', () => {
       ['zz_definer()', 'SECURITY DEFINER function without a fixed search_path']],
     ['CREATE FUNCTION public.zz_open_call() RETURNS int LANGUAGE sql AS $$ SELECT 1 $$;',
       ['zz_open_call()', 'anon may call it']],
+    // Workspace tables (a workspace_id column) are read through the helper's policy and no other.
+    [`${workspaceTable} CALL rivo_meta.add_workspace_read_policy('public.zz_ws', 'crm.read');`],
+    [`${workspaceTable} CALL rivo_meta.add_workspace_read_policy('public.zz_ws', 'crm.read', also_key => 'tasks.read',
+                                                                   row_filter => 'NOT gone');`],
+    [`${workspaceTable} CREATE POLICY workspace_read ON public.zz_ws FOR SELECT TO authenticated
+      USING (public.has_permission(workspace_id, 'crm.read'));`,
+      ['public.zz_ws', 'read policy workspace_read is not the workspace read policy\'s form']],
+    [`${workspaceTable} CALL rivo_meta.add_workspace_read_policy('public.zz_ws', 'crm.read',
+                                                                   row_filter => 'public.has_permission(workspace_id, $$tasks.read$$)');`,
+      ['public.zz_ws', 'read policy workspace_read is not the workspace read policy\'s form']],
+    [`${workspaceTable} CALL rivo_meta.add_workspace_read_policy('public.zz_ws', 'crm.read');
+      CREATE POLICY also_mine ON public.zz_ws FOR SELECT TO authenticated USING (NOT gone);`,
+      ['public.zz_ws', 'read policy also_mine is not the workspace read policy\'s form']],
+    [`${workspaceTable} CREATE POLICY mine ON public.zz_ws FOR SELECT TO authenticated USING (NOT gone);`,
+      ['public.zz_ws', 'read policy mine is not the workspace read policy\'s form'],
+      ['public.zz_ws', 'workspace table without the workspace read policy']],
   ];
   for (const [fixture, ...expected] of cases) {
     assert.deepEqual(breaches(fixture), expected, fixture);

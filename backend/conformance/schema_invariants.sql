@@ -9,6 +9,22 @@ WITH exposed AS (
    WHERE n.nspname IN ('public', 'storage') AND c.relkind IN ('r', 'p', 'v', 'm', 'f')
      AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.objid = c.oid AND d.deptype = 'e')
 ), commands (privilege, polcmd) AS (VALUES ('INSERT', 'a'), ('UPDATE', 'w'), ('DELETE', 'd'))
+-- Workspace tables: those of public with a workspace_id column, except the ones whose rows are read
+-- by their person or organization rather than by a permission in the workspace (own notifications
+-- and preferences, memberships, invitations and their workspaces).
+, workspace_tables AS (
+  SELECT e.oid, e.name FROM exposed e
+   WHERE e.relkind IN ('r', 'p') AND e.name LIKE 'public.%'
+     AND EXISTS (SELECT 1 FROM pg_attribute a WHERE a.attrelid = e.oid AND a.attname = 'workspace_id' AND NOT a.attisdropped)
+     AND e.name NOT IN ('public.notifications', 'public.notification_preferences', 'public.workspace_members',
+                        'public.invitations', 'public.invitation_workspaces')
+-- The form rivo_meta.add_workspace_read_policy writes: a row filter of the row's own columns (no
+-- function) may come first, then one or two keys whose workspaces are looked up once per statement.
+), read_policy_form (pattern) AS (
+  SELECT format('^(%1$s|\(\(.+\) AND %1$s\))$', format('(%1$s|\(%1$s OR %1$s\))', granted))
+    FROM (VALUES ('\(workspace_id = ANY \(\( SELECT rivo_meta\.workspaces_granting\(''[a-z_.]+''::text\) '
+                  'AS workspaces_granting\)::uuid\[\]\)\)')) v (granted)
+)
 SELECT name AS object, 'row-level security is not enabled' AS problem
   FROM exposed WHERE relkind IN ('r', 'p') AND NOT relrowsecurity
 UNION ALL
@@ -41,6 +57,19 @@ SELECT name, 'authenticated may ' || c.privilege || ' but no policy covers ' || 
 UNION ALL
 SELECT name, 'authenticated may TRUNCATE it'
   FROM exposed WHERE relkind IN ('r', 'p') AND has_table_privilege('authenticated', oid, 'TRUNCATE')
+UNION ALL
+SELECT w.name, 'workspace table without the workspace read policy'
+  FROM workspace_tables w
+ WHERE NOT EXISTS (SELECT 1 FROM pg_policy p WHERE p.polrelid = w.oid AND p.polname = 'workspace_read')
+UNION ALL
+SELECT w.name, 'read policy ' || p.polname || ' is not the workspace read policy''s form'
+  FROM workspace_tables w JOIN pg_policy p ON p.polrelid = w.oid AND p.polcmd IN ('r', '*')
+ WHERE p.polname <> 'workspace_read' OR p.polcmd <> 'r' OR NOT p.polpermissive
+    OR p.polroles <> ARRAY['authenticated'::regrole::oid]
+    OR pg_get_expr(p.polqual, p.polrelid) !~ (SELECT pattern FROM read_policy_form)
+    OR EXISTS (SELECT 1 FROM pg_depend d
+                WHERE d.classid = 'pg_policy'::regclass AND d.objid = p.oid AND d.refclassid = 'pg_proc'::regclass
+                  AND d.refobjid <> 'rivo_meta.workspaces_granting(text)'::regprocedure)
 UNION ALL
 SELECT p.oid::regprocedure::text, 'SECURITY DEFINER function without a fixed search_path'
   FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
