@@ -63,8 +63,13 @@ const cases = [
   { commit: 'bbec8af', as: 'that applied 051 after 104', refused: '051_lead_entry_notifications.sql' },
 ];
 
+// A clone without history (a shallow CI checkout) cannot build the old instances: said as a skip.
+const inHistory = (commit) =>
+  spawnSync('git', ['-C', root, 'cat-file', '-e', `${commit}^{commit}`]).status === 0;
+
 for (const { commit, as, refused } of cases) {
-  test(`an instance made ${as} (${commit}) ${refused ? 'stops the start' : 'upgrades to a new instance\'s catalogue'}`, () => {
+  const skip = inHistory(commit) ? false : `commit ${commit} is not in this clone's history`;
+  test(`an instance made ${as} (${commit}) ${refused ? 'stops the start' : 'upgrades to a new instance\'s catalogue'}`, { skip }, () => {
     const env = instance(sqlAt(commit));
     const built = migrate(env);
     assert.equal(built.status, 0, built.stderr);
