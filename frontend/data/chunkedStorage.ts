@@ -44,10 +44,13 @@ export function createChunkedStorage(raw: RawStorage, partSize: number): AsyncSt
     if (countText === null || countText === "") return raw.getRaw(key);
     const count = parseCount(countText);
     if (count === null) return null;
-    // The parts are asked for at once: each read is a round trip to the credential store, and the
-    // session is read before the first screen can show.
-    const parts = await Promise.all(Array.from({ length: count }, (_, i) => raw.getRaw(partKey(key, i))));
-    return parts.some((part) => part === null) ? null : parts.join("");
+    const parts: string[] = [];
+    for (let i = 0; i < count; i++) {
+      const part = await raw.getRaw(partKey(key, i));
+      if (part === null) return null;
+      parts.push(part);
+    }
+    return parts.join("");
   }
 
   async function removeParts(key: string, from: number, to: number): Promise<void> {
