@@ -1,10 +1,13 @@
 // The page's bundle: builds it as the executable embeds it and prints every chunk with its bytes raw
 // and Brotli-compressed (quality 11, as the asset table stores them), what opening it loads besides
-// the entry ("loads": it and its static imports, Brotli), the route files each chunk holds, the
-// entry's largest parts, and the entry's ratio to 665,654 bytes (the reference product's entry script
-// as its asset table stores it).
+// the entry ("loads": it and its static imports, Brotli), the route files each chunk holds and the
+// entry's largest parts. Then the entry against two measures:
+// - the floor: the libraries alone (floor/main.tsx: React DOM, the router, TanStack Query, the
+//   backend's client) built the same way, raw bytes against raw bytes (goal: at most 1.1);
+// - the entry script's size in the asset table of the configuration, 665,654 bytes of Brotli,
+//   against the entry's Brotli bytes (shown, no goal).
 //   node bench/bundle/report.mjs
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { copyFileSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join, relative, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -13,7 +16,9 @@ import { figure, printLoad } from "../lib/figures.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const frontend = resolve(here, "../../frontend");
-const REFERENCE_ENTRY = 665_654;
+/** Brotli bytes of the entry script in the configuration's asset table. */
+const TABLE_ENTRY_BROTLI = 665_654;
+const FLOOR_GOAL = 1.1;
 const { build } = await import(join(frontend, "node_modules/vite/dist/node/index.js"));
 
 /** Where a module's code comes from: an npm package or a top folder of the page. */
@@ -46,17 +51,40 @@ const collect = {
   },
 };
 
-const outDir = mkdtempSync(join(tmpdir(), "rivo-bundle-"));
-try {
+const brotli = (bytes) =>
+  brotliCompressSync(bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 11, [constants.BROTLI_PARAM_SIZE_HINT]: bytes.length } }).length;
+
+/** Builds the page at `root` with the page's configuration into `outDir`. */
+async function buildPage(root, outDir, plugins = []) {
   await build({
     configFile: join(frontend, "vite.config.ts"),
-    root: frontend,
+    root,
+    publicDir: root === frontend ? undefined : false,
     logLevel: "warn",
     build: { outDir, emptyOutDir: true, reportCompressedSize: false, chunkSizeWarningLimit: 10_000 },
-    plugins: [collect],
+    plugins,
   });
-  const brotli = (bytes) =>
-    brotliCompressSync(bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 11, [constants.BROTLI_PARAM_SIZE_HINT]: bytes.length } }).length;
+}
+
+/** Raw bytes of the floor's entry. Its files are built from a folder inside frontend/ so they find the page's packages. */
+async function floorEntryBytes() {
+  const source = mkdtempSync(join(frontend, ".bundle-floor-"));
+  const outDir = mkdtempSync(join(tmpdir(), "rivo-bundle-floor-"));
+  try {
+    for (const file of ["index.html", "main.tsx"]) copyFileSync(join(here, "floor", file), join(source, file));
+    await buildPage(source, outDir);
+    const scripts = readdirSync(join(outDir, "static/js")).filter((file) => file.startsWith("entry-"));
+    if (scripts.length !== 1) throw new Error(`the floor built ${scripts.length} entry scripts`);
+    return readFileSync(join(outDir, "static/js", scripts[0])).length;
+  } finally {
+    rmSync(source, { recursive: true, force: true });
+    rmSync(outDir, { recursive: true, force: true });
+  }
+}
+
+const outDir = mkdtempSync(join(tmpdir(), "rivo-bundle-"));
+try {
+  await buildPage(frontend, outDir, [collect]);
   const rows = chunks.map((chunk) => {
     const bytes = readFileSync(join(outDir, chunk.file));
     return { ...chunk, raw: bytes.length, compressed: brotli(bytes) };
@@ -92,9 +120,17 @@ try {
   const html = readFileSync(join(outDir, "index.html"), "utf8");
   const loaded = [...html.matchAll(/<script\b[^>]*\bsrc="([^"]+)"/g)].map((m) => m[1]);
   console.log(`\nindex.html loads: ${loaded.join(", ")}; the entry imports up front: ${entry.imports.length ? entry.imports.join(", ") : "nothing"}`);
-  console.log(`entry ratio raw: ${(entry.raw / REFERENCE_ENTRY).toFixed(3)} (${entry.raw.toLocaleString("en-US")} / 665,654; goal at most 0.5)`);
-  console.log(`entry ratio brotli: ${(entry.compressed / REFERENCE_ENTRY).toFixed(3)} (${entry.compressed.toLocaleString("en-US")} / 665,654)`);
-  figure("bundle_entry_raw/reference", entry.raw / REFERENCE_ENTRY, 0.5);
+  const floor = await floorEntryBytes();
+  console.log(
+    `entry / floor, raw: ${(entry.raw / floor).toFixed(3)} (${entry.raw.toLocaleString("en-US")} / ${floor.toLocaleString("en-US")}, ` +
+      `the libraries alone in a minimal entry; goal at most ${FLOOR_GOAL})`,
+  );
+  console.log(
+    `entry / the asset table's entry script, Brotli: ${(entry.compressed / TABLE_ENTRY_BROTLI).toFixed(3)} ` +
+      `(${entry.compressed.toLocaleString("en-US")} / 665,654)`,
+  );
+  figure("bundle_entry/floor", entry.raw / floor, FLOOR_GOAL);
+  figure("bundle_entry_brotli/asset_table", entry.compressed / TABLE_ENTRY_BROTLI);
   printLoad();
 } finally {
   rmSync(outDir, { recursive: true, force: true });

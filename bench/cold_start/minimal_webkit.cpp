@@ -1,6 +1,6 @@
 // The baseline: the smallest GTK + WebKitGTK program that shows the same embedded page from a
 // custom scheme (no plugins, no configuration record, default engine settings).
-//   minimal_webkit <first_script.js>
+//   minimal_webkit <paint_probe.js>
 #include <memory>
 #include <string>
 #include <vector>

@@ -1,7 +1,8 @@
 #pragma once
-// Shared by both benchmark programs: prints the wall-clock time (ns since the epoch) at which the
-// page first reported that its script ran, then closes the program's window (unless RIVO_BENCH_STAY
-// is set: the memory pass measures the running program and ends it itself).
+// Shared by both benchmark programs: when the page reports a painted screen (title
+// "painted:<what>", paint_probe.js), prints "painted <what> <ns since the epoch>", then closes the
+// program's window (unless RIVO_BENCH_STAY is set: the memory pass measures the running program and
+// ends it itself).
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -24,11 +25,13 @@ inline std::string readFile(const char* path) {
 
 inline void onTitle(WebKitWebView* view, GParamSpec*, gpointer) {
   const char* title = webkit_web_view_get_title(view);
-  if (title == nullptr || std::strcmp(title, "first-script-ran") != 0) return;
+  constexpr const char* kPrefix = "painted:";
+  if (title == nullptr || std::strncmp(title, kPrefix, std::strlen(kPrefix)) != 0) return;
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  std::printf("first-script %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL +
-                                         static_cast<long long>(now.tv_nsec));
+  std::printf(
+      "painted %s %lld\n", title + std::strlen(kPrefix),
+      static_cast<long long>(now.tv_sec) * 1000000000LL + static_cast<long long>(now.tv_nsec));
   std::fflush(stdout);
   if (std::getenv("RIVO_BENCH_STAY") != nullptr) return;
   GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(view));

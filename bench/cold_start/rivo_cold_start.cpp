@@ -1,6 +1,6 @@
 // The host's real start-up (plugins, configuration thread, shell, embedded page) plus one plugin
-// that injects first_script.js and reports when the page's script ran.
-//   rivo_cold_start <first_script.js>
+// that injects paint_probe.js and reports when the page painted a screen.
+//   rivo_cold_start <paint_probe.js>
 #include <memory>
 #include <optional>
 #include <string>

@@ -5,6 +5,7 @@
 // file is split this way without anything to register.
 import { createFileRouter, FileRouter, type RouteFiles, type RouteModule } from "./app/routing";
 import { LoadingScreen } from "./app/LoadingScreen";
+import { QUERY_CACHE_KEY } from "../data";
 
 const inEntry = import.meta.glob<RouteModule>(
   [
@@ -26,6 +27,22 @@ const onDemand = import.meta.glob<RouteModule>([
 ]);
 
 const routeFiles: RouteFiles = { ...onDemand, ...inEntry };
+
+// A kept query cache means the last user of this window did not sign out, so a start at "/" or on
+// the home screen will most likely show home: its code is asked for now, while the session is read
+// from the credential store, instead of after it. Signed out, nothing is loaded ahead.
+const HOME_ROUTE_FILE = "../routes/(app)/(tabs)/home/index.tsx";
+function loadHomeAheadWhenKept(): void {
+  try {
+    const path = window.location.pathname;
+    if ((path === "/" || path === "/home") && window.localStorage.getItem(QUERY_CACHE_KEY) !== null) {
+      onDemand[HOME_ROUTE_FILE]?.().catch(() => undefined);
+    }
+  } catch {
+    // No storage: nothing kept, nothing to load ahead.
+  }
+}
+loadHomeAheadWhenKept();
 const router = createFileRouter(routeFiles, { loading: LoadingScreen });
 
 export function App() {

@@ -96,11 +96,14 @@ export function useMyLeads(workspaceId: Id, filters: LeadListFilters = {}) {
     enabled: Boolean(workspaceId),
     initialPageParam: 0,
     getNextPageParam: (lastPage: MyLeadsPage, allPages: MyLeadsPage[]) => nextPageNumber(lastPage.rawCount, allPages.length),
-    select: (data: InfiniteData<MyLeadsPage, number>): InfiniteData<LeadTableRow[], number> => ({
-      pages: data.pages.map((page) => page.rows),
-      pageParams: data.pageParams,
-    }),
+    select: rowsOfMyLeadsPages,
   });
+}
+
+// One function for the hook's life: the query keeps the rows it made from the pages until a page
+// comes in, instead of remaking every loaded page's rows on each render.
+function rowsOfMyLeadsPages(data: InfiniteData<MyLeadsPage, number>): InfiniteData<LeadTableRow[], number> {
+  return { pages: data.pages.map((page) => page.rows), pageParams: data.pageParams };
 }
 
 export function useWorkspaceLeads(workspaceId: Id, filters: LeadListFilters = {}) {

@@ -10,7 +10,9 @@ import { useTheme } from "../../theme";
 import { useBreakpoint } from "../../theme/breakpoint";
 import { CreateMenu } from "../create/CreateMenu";
 import { visibleCreateEntries } from "../create/createEntries";
-import { CommandPalette } from "../palette/CommandPalette";
+import { chunkComponent } from "../chunks";
+import { sheetChunkFailure } from "../chunkFailures";
+import type { CommandPaletteProps } from "../palette/CommandPalette";
 import { useAppRouter, useSegments } from "../routing";
 import { useGlobalSearchShortcut, useKeyboardShortcut, useQuickCaptureShortcut } from "../shortcuts/useShortcuts";
 import { BottomTabs } from "./BottomTabs";
@@ -21,6 +23,11 @@ import { Sidebar } from "./Sidebar";
 import { tabsModel } from "./tabsModel";
 
 const QuickCaptureDialog = shellDialogs.quickCapture;
+// The palette's code (its search included) loads when it is first opened; the shell starts without it.
+const CommandPalette = chunkComponent<CommandPaletteProps>(
+  () => import("../palette/CommandPalette").then((module) => ({ default: module.CommandPalette })),
+  sheetChunkFailure<CommandPaletteProps>((props) => props.onClose, "Globale Suche"),
+);
 
 function NoWorkspaceScreen() {
   const { space } = useTheme();
@@ -94,13 +101,12 @@ export function TabsLayout() {
   const dialogs = activeWorkspace && (
     <>
       <CreateMenu visible={createOpen} workspaceId={activeWorkspace.id} onClose={() => setCreateOpen(false)} />
-      {/* A new palette per opening, so it always starts empty. */}
-      <CommandPalette
-        key={paletteOpen ? "open" : "closed"}
-        visible={paletteOpen}
-        workspaceId={activeWorkspace.id}
-        onClose={() => setPaletteOpen(false)}
-      />
+      {/* Mounted only while open, so every opening starts empty. */}
+      {paletteOpen ? (
+        <Suspense fallback={null}>
+          <CommandPalette visible workspaceId={activeWorkspace.id} onClose={() => setPaletteOpen(false)} />
+        </Suspense>
+      ) : null}
       {/* Mounted only while open, so every opening starts with an empty capture. */}
       {captureOpen && QuickCaptureDialog ? (
         <Suspense fallback={<DialogLoading onClose={() => setCaptureOpen(false)} />}>
