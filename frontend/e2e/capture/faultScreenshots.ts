@@ -4,72 +4,40 @@
 // (1280) and narrow (390). Run and look at them; they are not tests.
 //   cd frontend && npx vite-node e2e/capture/faultScreenshots.ts [outDir]
 // PNGs go to build/screenshots/faults/ unless a folder is given.
-import { mkdirSync } from "node:fs";
-import { join, resolve } from "node:path";
 import type { Page } from "playwright-core";
-import { startBackend } from "../support/backend";
-import { openBrowser } from "../support/browser";
 import { DEMO_ACCOUNTS } from "../support/demoAccounts";
-import { freePort, startPageServer } from "../support/pageServer";
-import { signInAt } from "../support/signIn";
+import { takeScreenshots } from "../support/screenshots";
 
-const outDir = resolve(process.argv[2] ?? join(__dirname, "../../../build/screenshots/faults"));
-mkdirSync(outDir, { recursive: true });
 const SIZES = { wide: { width: 1280, height: 800 }, narrow: { width: 390, height: 844 } } as const;
 
-const pagePort = await freePort();
-const origin = `http://127.0.0.1:${pagePort}`;
-const backend = await startBackend([origin], []);
-const server = await startPageServer(pagePort, backend.url, backend.key, backend.captureUrl);
-const browser = await openBrowser();
+await takeScreenshots({ folder: "screenshots/faults", captureService: true, spinnersAllowed: true }, async ({ origin, backend, browser, signedIn, shoot }) => {
+  await fetch(`${backend.url}/admin/v1/capture-script`, {
+    method: "POST",
+    headers: { apikey: backend.key, "content-type": "application/json" },
+    body: JSON.stringify({
+      rules: [
+        { on: "text", contains: "nur termin", status: 200, json: { entries: [{ type: "event", title: "Besuch bei Albers", dateHint: "morgen 10 uhr" }] } },
+        {
+          on: "text",
+          contains: "teils",
+          status: 200,
+          json: { entries: [{ type: "idea", title: "Wartungsverträge anbieten" }, { type: "task", title: "Angebot an Hansen schicken" }] },
+        },
+      ],
+    }),
+  });
 
-async function shoot(page: Page, name: string): Promise<void> {
-  await page.evaluate(() => document.fonts.ready.then(() => undefined));
-  await page.waitForFunction(() => document.getAnimations().every((a) => a.playState !== "running" || a.effect?.getTiming().iterations === Infinity));
-  const file = join(outDir, `${name}.png`);
-  await page.screenshot({ path: file });
-  console.log(file);
-}
+  async function capture(page: Page, text: string): Promise<void> {
+    await page.goto(`${origin}/aufgaben`);
+    // The shortcut listens once the signed-in screen is drawn (narrow windows have no sidebar entry).
+    await page.getByRole("heading", { name: "Aufgaben" }).first().waitFor();
+    await page.keyboard.press("Control+j");
+    const dialog = page.getByRole("dialog", { name: "Was steht an?" });
+    await dialog.getByLabel("Was steht an?").fill(text);
+    await dialog.getByRole("button", { name: "Erkennen" }).click();
+    await page.getByRole("dialog", { name: "Erkannte Einträge" }).getByRole("heading", { name: /erkannt$/ }).waitFor();
+  }
 
-async function signedIn(email: string, scheme: "light" | "dark", viewport: { width: number; height: number }): Promise<Page> {
-  const page = await browser.context.newPage();
-  await page.emulateMedia({ colorScheme: scheme });
-  await page.setViewportSize(viewport);
-  await page.goto(`${origin}/login`);
-  await page.evaluate(() => localStorage.clear());
-  await signInAt(page, origin, { email, password: backend.demoPassword });
-  await page.waitForURL(/\/home$/, { timeout: 30_000 });
-  return page;
-}
-
-await fetch(`${backend.url}/admin/v1/capture-script`, {
-  method: "POST",
-  headers: { apikey: backend.key, "content-type": "application/json" },
-  body: JSON.stringify({
-    rules: [
-      { on: "text", contains: "nur termin", status: 200, json: { entries: [{ type: "event", title: "Besuch bei Albers", dateHint: "morgen 10 uhr" }] } },
-      {
-        on: "text",
-        contains: "teils",
-        status: 200,
-        json: { entries: [{ type: "idea", title: "Wartungsverträge anbieten" }, { type: "task", title: "Angebot an Hansen schicken" }] },
-      },
-    ],
-  }),
-});
-
-async function capture(page: Page, text: string): Promise<void> {
-  await page.goto(`${origin}/aufgaben`);
-  // The shortcut listens once the signed-in screen is drawn (narrow windows have no sidebar entry).
-  await page.getByRole("heading", { name: "Aufgaben" }).first().waitFor();
-  await page.keyboard.press("Control+j");
-  const dialog = page.getByRole("dialog", { name: "Was steht an?" });
-  await dialog.getByLabel("Was steht an?").fill(text);
-  await dialog.getByRole("button", { name: "Erkennen" }).click();
-  await page.getByRole("dialog", { name: "Erkannte Einträge" }).getByRole("heading", { name: /erkannt$/ }).waitFor();
-}
-
-try {
   for (const scheme of ["light", "dark"] as const) {
     for (const [size, viewport] of Object.entries(SIZES)) {
       const tag = `${size}-${scheme}`;
@@ -102,9 +70,4 @@ try {
       await seller.close();
     }
   }
-} finally {
-  await browser.close();
-  await server.close();
-  await backend.stop();
-}
-process.exit(0);
+});

@@ -3,41 +3,18 @@
 // (1280) and narrow (390). Run and look at them; they are not tests.
 //   cd frontend && npx vite-node e2e/capture/screenshots.ts [outDir]
 // PNGs go to build/screenshots/chromium/ unless a folder is given.
-import { mkdirSync } from "node:fs";
-import { join, resolve } from "node:path";
-import type { Page } from "playwright-core";
-import { startBackend } from "../support/backend";
-import { openBrowser, type BrowserSession } from "../support/browser";
 import { DEMO_ACCOUNTS } from "../support/demoAccounts";
-import { freePort, startPageServer } from "../support/pageServer";
 import { submitSignIn } from "../support/signIn";
 import { FAKE_MICROPHONE } from "./fakeMicrophone";
-
-const outDir = resolve(process.argv[2] ?? join(__dirname, "../../../build/screenshots/chromium"));
-mkdirSync(outDir, { recursive: true });
+import { takeScreenshots } from "../support/screenshots";
 
 const WIDTHS = { wide: 1280, narrow: 390 } as const;
 const SCHEMES = ["light", "dark"] as const;
 const TEXT = "Morgen 10 Uhr Termin bei Albers wegen PV-Anlage, danach Angebot an Hansen schicken. Idee: Wartungsverträge anbieten";
 
-const pagePort = await freePort();
-const origin = `http://127.0.0.1:${pagePort}`;
-const backend = await startBackend([origin], [`${origin}/reset-password`]);
-const server = await startPageServer(pagePort, backend.url, backend.key, backend.captureUrl);
-const sessions: BrowserSession[] = [];
-
-async function shoot(page: Page, name: string): Promise<void> {
-  await page.evaluate(() => document.fonts.ready.then(() => undefined));
-  await page.waitForFunction(() => document.getAnimations().every((a) => a.playState !== "running" || a.effect?.getTiming().iterations === Infinity));
-  const file = join(outDir, `${name}.png`);
-  await page.screenshot({ path: file });
-  console.log(file);
-}
-
-try {
+await takeScreenshots({ folder: "screenshots/chromium", resetPassword: true, captureService: true, spinnersAllowed: true }, async ({ origin, backend, openBrowser, shoot }) => {
   for (const [widthName, width] of Object.entries(WIDTHS)) {
     const session = await openBrowser({ extraArgs: FAKE_MICROPHONE });
-    sessions.push(session);
     const page = await session.context.newPage();
     await page.setViewportSize({ width, height: width > 1000 ? 800 : 844 });
     await page.goto(`${origin}/login`);
@@ -86,9 +63,4 @@ try {
       await shoot(page, `capture-inbox-${widthName}-${scheme}`);
     }
   }
-} finally {
-  for (const session of sessions) await session.close();
-  await server.close();
-  await backend.stop();
-}
-process.exit(0);
+});

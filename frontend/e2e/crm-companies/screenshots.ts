@@ -4,37 +4,12 @@
 // duplicates sheet in both sizes. Not a test: it is run and its pictures are looked at.
 // Usage (from frontend/): npx vite-node e2e/crm-companies/screenshots.ts [outDir]
 import { execFileSync } from "node:child_process";
-import { mkdirSync } from "node:fs";
-import { join, resolve } from "node:path";
+import { resolve } from "node:path";
 import type { Page } from "playwright-core";
-import { startBackend } from "../support/backend";
-import { openBrowser } from "../support/browser";
-import { freePort, startPageServer } from "../support/pageServer";
-import { signInAt } from "../support/signIn";
+import { SCHEMES, SIZES, takeScreenshots } from "../support/screenshots";
 
-const outDir = resolve(process.argv[2] ?? resolve(__dirname, "../../../build/crm-companies-screenshots"));
-mkdirSync(outDir, { recursive: true });
-const sizes = { desktop: { width: 1280, height: 800 }, narrow: { width: 390, height: 844 } } as const;
+const sizes = { desktop: SIZES.desktop, narrow: SIZES.narrow };
 const HANSA = "40000000-0000-4000-8000-000000000001";
-
-const pagePort = await freePort();
-const origin = `http://127.0.0.1:${pagePort}`;
-const backend = await startBackend([origin], []);
-const server = await startPageServer(pagePort, backend.url, backend.key);
-const browser = await openBrowser();
-const objectedContact = execFileSync(
-  resolve(__dirname, "../../../scripts/backend"),
-  ["psql", "-Atc", "SELECT id FROM public.contacts WHERE do_not_contact AND business_phone IS NOT NULL AND deleted_at IS NULL ORDER BY id LIMIT 1"],
-  { env: { ...process.env, RIVO_BACKEND_DIR: backend.dir }, encoding: "utf8" },
-).trim();
-
-async function shoot(page: Page, name: string) {
-  // Sheets fade and slide in; wait until no animation runs.
-  await page.waitForFunction(() => document.getAnimations().every((a) => a.playState !== "running"));
-  const file = join(outDir, `${name}.png`);
-  await page.screenshot({ path: file });
-  console.log(file);
-}
 
 /** The list's first rows are on screen. */
 async function listShown(page: Page) {
@@ -43,20 +18,16 @@ async function listShown(page: Page) {
   );
 }
 
-try {
-  for (const scheme of ["light", "dark"] as const) {
+await takeScreenshots({ folder: "crm-companies-screenshots" }, async ({ origin, backend, signedIn, shoot }) => {
+  const objectedContact = execFileSync(
+    resolve(__dirname, "../../../scripts/backend"),
+    ["psql", "-Atc", "SELECT id FROM public.contacts WHERE do_not_contact AND business_phone IS NOT NULL AND deleted_at IS NULL ORDER BY id LIMIT 1"],
+    { env: { ...process.env, RIVO_BACKEND_DIR: backend.dir }, encoding: "utf8" },
+  ).trim();
+  for (const scheme of SCHEMES) {
     for (const [size, viewport] of Object.entries(sizes)) {
       const tag = `${size}-${scheme}`;
-      const page = await browser.context.newPage();
-      await page.emulateMedia({ colorScheme: scheme });
-      await page.setViewportSize(viewport);
-      // The machine may be busy; a slow first load is no failure of a picture.
-      page.setDefaultTimeout(120_000);
-      page.setDefaultNavigationTimeout(120_000);
-      await page.goto(`${origin}/login`);
-      await page.evaluate(() => localStorage.clear());
-      await signInAt(page, origin, { email: "ben@demo.rivo", password: backend.demoPassword });
-      await page.waitForURL(/\/home$/);
+      const page = await signedIn("ben@demo.rivo", scheme, viewport);
 
       await page.goto(`${origin}/crm/companies`);
       await listShown(page);
@@ -119,8 +90,4 @@ try {
       await page.close();
     }
   }
-} finally {
-  await browser.close();
-  await server.close();
-  await backend.stop();
-}
+});

@@ -4,62 +4,40 @@
 // Run and look at them; they are not tests.
 //   cd frontend && npx vite-node e2e/crm-lead/screenshots.ts [outDir]
 // PNGs go to build/screenshots/crm-lead/ unless a folder is given.
-import { mkdirSync } from "node:fs";
-import { join, resolve } from "node:path";
 import type { Page } from "playwright-core";
-import { startBackend } from "../support/backend";
-import { openBrowser, type BrowserSession } from "../support/browser";
 import { DEMO_ACCOUNTS } from "../support/demoAccounts";
-import { freePort, startPageServer } from "../support/pageServer";
 import { createClient } from "@supabase/supabase-js";
 import { submitSignIn } from "../support/signIn";
-
-const outDir = resolve(process.argv[2] ?? join(__dirname, "../../../build/screenshots/crm-lead"));
-mkdirSync(outDir, { recursive: true });
+import { takeScreenshots } from "../support/screenshots";
 
 const WIDTHS = { wide: 1280, narrow: 390 } as const;
 const SCHEMES = ["light", "dark"] as const;
 const HANSA_LEAD = "42000000-0000-4000-8000-000000000001";
-
-const pagePort = await freePort();
-const origin = `http://127.0.0.1:${pagePort}`;
-const backend = await startBackend([origin], [`${origin}/reset-password`]);
-const server = await startPageServer(pagePort, backend.url, backend.key);
-const sessions: BrowserSession[] = [];
 const NORD = "20000000-0000-4000-8000-000000000001";
 
-// A lead without a next step, for the tinted warning box.
-const db = createClient(backend.url, backend.key, { auth: { persistSession: false, autoRefreshToken: false } });
-await db.auth.signInWithPassword({ email: DEMO_ACCOUNTS.twoWorkspaces, password: backend.demoPassword });
-const company = await db.rpc("create_company", { p_workspace_id: NORD, p_name: "Kieler Hallenbad-Verein e. V.", p_city: "Kiel" });
-const bareLead = await db.rpc("create_lead", { p_workspace_id: NORD, p_company_id: company.data as string });
-if (company.error || bareLead.error) throw company.error ?? bareLead.error;
+await takeScreenshots({ folder: "screenshots/crm-lead", resetPassword: true, spinnersAllowed: true }, async ({ origin, backend, openBrowser, shoot }) => {
+  // A lead without a next step, for the tinted warning box.
+  const db = createClient(backend.url, backend.key, { auth: { persistSession: false, autoRefreshToken: false } });
+  await db.auth.signInWithPassword({ email: DEMO_ACCOUNTS.twoWorkspaces, password: backend.demoPassword });
+  const company = await db.rpc("create_company", { p_workspace_id: NORD, p_name: "Kieler Hallenbad-Verein e. V.", p_city: "Kiel" });
+  const bareLead = await db.rpc("create_lead", { p_workspace_id: NORD, p_company_id: company.data as string });
+  if (company.error || bareLead.error) throw company.error ?? bareLead.error;
 
-async function signedIn(email: string, width: number): Promise<Page> {
-  const session = await openBrowser();
-  sessions.push(session);
-  const page = await session.context.newPage();
-  await page.setViewportSize({ width, height: width > 1000 ? 800 : 844 });
-  await page.goto(`${origin}/login`);
-  await submitSignIn(page, { email, password: backend.demoPassword });
-  await page.waitForURL((url) => !url.pathname.endsWith("/login"), { timeout: 30_000 });
-  return page;
-}
+  async function signedIn(email: string, width: number): Promise<Page> {
+    const session = await openBrowser();
+    const page = await session.context.newPage();
+    await page.setViewportSize({ width, height: width > 1000 ? 800 : 844 });
+    await page.goto(`${origin}/login`);
+    await submitSignIn(page, { email, password: backend.demoPassword });
+    await page.waitForURL((url) => !url.pathname.endsWith("/login"), { timeout: 30_000 });
+    return page;
+  }
 
-async function shoot(page: Page, name: string): Promise<void> {
-  await page.evaluate(() => document.fonts.ready.then(() => undefined));
-  await page.waitForFunction(() => document.getAnimations().every((a) => a.playState !== "running" || a.effect?.getTiming().iterations === Infinity));
-  const file = join(outDir, `${name}.png`);
-  await page.screenshot({ path: file });
-  console.log(file);
-}
+  async function openLead(page: Page, id: string): Promise<void> {
+    await page.goto(`${origin}/crm/lead/${id}`);
+    await page.getByRole("button", { name: /^Stufe/ }).waitFor();
+  }
 
-async function openLead(page: Page, id: string): Promise<void> {
-  await page.goto(`${origin}/crm/lead/${id}`);
-  await page.getByRole("button", { name: /^Stufe/ }).waitFor();
-}
-
-try {
   for (const [widthName, width] of Object.entries(WIDTHS)) {
     const page = await signedIn(DEMO_ACCOUNTS.twoWorkspaces, width);
     await page.goto(`${origin}/aufgaben`);
@@ -102,9 +80,4 @@ try {
       }
     }
   }
-} finally {
-  for (const session of sessions) await session.close();
-  await server.close();
-  await backend.stop();
-}
-process.exit(0);
+});

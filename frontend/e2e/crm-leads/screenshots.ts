@@ -3,48 +3,15 @@
 // build/crm-leads-screenshots/ (or the folder given as argument). Not a test: it is run and its
 // pictures are looked at.
 // Usage (from frontend/): npx vite-node e2e/crm-leads/screenshots.ts [outDir]
-import { mkdirSync } from "node:fs";
-import { join, resolve } from "node:path";
-import type { Page } from "playwright-core";
-import { startBackend } from "../support/backend";
-import { openBrowser } from "../support/browser";
-import { freePort, startPageServer } from "../support/pageServer";
-import { signInAt } from "../support/signIn";
+import { SCHEMES, SIZES, takeScreenshots } from "../support/screenshots";
 
-const outDir = resolve(process.argv[2] ?? resolve(__dirname, "../../../build/crm-leads-screenshots"));
-mkdirSync(outDir, { recursive: true });
-const sizes = {
-  desktop: { width: 1280, height: 800 },
-  min: { width: 1024, height: 700 },
-  narrow: { width: 390, height: 844 },
-} as const;
+const sizes = SIZES;
 
-const pagePort = await freePort();
-const origin = `http://127.0.0.1:${pagePort}`;
-const backend = await startBackend([origin], []);
-const server = await startPageServer(pagePort, backend.url, backend.key);
-const browser = await openBrowser();
-
-async function shoot(page: Page, name: string) {
-  await page.waitForFunction(() => document.getAnimations().every((a) => a.playState !== "running"));
-  const file = join(outDir, `${name}.png`);
-  await page.screenshot({ path: file });
-  console.log(file);
-}
-
-try {
-  for (const scheme of ["light", "dark"] as const) {
+await takeScreenshots({ folder: "crm-leads-screenshots" }, async ({ origin, signedIn, shoot }) => {
+  for (const scheme of SCHEMES) {
     for (const [size, viewport] of Object.entries(sizes)) {
       const tag = `${size}-${scheme}`;
-      const page = await browser.context.newPage();
-      page.setDefaultTimeout(120_000);
-      page.setDefaultNavigationTimeout(120_000);
-      await page.emulateMedia({ colorScheme: scheme });
-      await page.setViewportSize(viewport);
-      await page.goto(`${origin}/login`);
-      await page.evaluate(() => localStorage.clear());
-      await signInAt(page, origin, { email: "ben@demo.rivo", password: backend.demoPassword });
-      await page.waitForURL(/\/home$/);
+      const page = await signedIn("ben@demo.rivo", scheme, viewport);
 
       await page.goto(`${origin}/crm`);
       await page.getByText(/Leads? in der Pipeline$/).waitFor();
@@ -73,8 +40,4 @@ try {
       await page.close();
     }
   }
-} finally {
-  await browser.close();
-  await server.close();
-  await backend.stop();
-}
+});

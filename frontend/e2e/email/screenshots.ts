@@ -5,44 +5,15 @@
 // build/email-screenshots/ (or the folder given as argument). Not a test: it is run and its pictures
 // are looked at.
 // Usage (from frontend/): npx vite-node e2e/email/screenshots.ts [outDir]
-import { mkdirSync } from "node:fs";
-import { join, resolve } from "node:path";
-import type { Page } from "playwright-core";
-import { startBackend } from "../support/backend";
-import { openBrowser } from "../support/browser";
-import { freePort, startPageServer } from "../support/pageServer";
-import { signInAt } from "../support/signIn";
+import { SCHEMES, SIZES, takeScreenshots } from "../support/screenshots";
 
-const outDir = resolve(process.argv[2] ?? resolve(__dirname, "../../../build/email-screenshots"));
-mkdirSync(outDir, { recursive: true });
-const sizes = { desktop: { width: 1280, height: 800 }, narrow: { width: 390, height: 844 } } as const;
+const sizes = { desktop: SIZES.desktop, narrow: SIZES.narrow };
 
-const pagePort = await freePort();
-const origin = `http://127.0.0.1:${pagePort}`;
-const backend = await startBackend([origin], []);
-const server = await startPageServer(pagePort, backend.url, backend.key);
-const browser = await openBrowser();
-
-async function shoot(page: Page, name: string) {
-  await page.waitForFunction(() => document.getAnimations().every((a) => a.playState !== "running"));
-  const file = join(outDir, `${name}.png`);
-  await page.screenshot({ path: file });
-  console.log(file);
-}
-
-try {
-  for (const scheme of ["light", "dark"] as const) {
+await takeScreenshots({ folder: "email-screenshots" }, async ({ origin, signedIn, shoot }) => {
+  for (const scheme of SCHEMES) {
     for (const [size, viewport] of Object.entries(sizes)) {
       const tag = `${size}-${scheme}`;
-      const page = await browser.context.newPage();
-      await page.emulateMedia({ colorScheme: scheme });
-      await page.setViewportSize(viewport);
-      page.setDefaultTimeout(120_000);
-      page.setDefaultNavigationTimeout(120_000);
-      await page.goto(`${origin}/login`);
-      await page.evaluate(() => localStorage.clear());
-      await signInAt(page, origin, { email: "ben@demo.rivo", password: backend.demoPassword });
-      await page.waitForURL(/\/home$/);
+      const page = await signedIn("ben@demo.rivo", scheme, viewport);
 
       await page.goto(`${origin}/mehr/eingang`);
       await page.getByRole("heading", { name: "Automatisch angelegt (7 Tage)" }).waitFor();
@@ -67,14 +38,7 @@ try {
       await page.close();
 
       // The workspace's mailbox card, its connect sheet and disconnect dialog, as Nord's admin.
-      const admin = await browser.context.newPage();
-      await admin.emulateMedia({ colorScheme: scheme });
-      await admin.setViewportSize(viewport);
-      admin.setDefaultTimeout(120_000);
-      await admin.goto(`${origin}/login`);
-      await admin.evaluate(() => localStorage.clear());
-      await signInAt(admin, origin, { email: "anna@demo.rivo", password: backend.demoPassword });
-      await admin.waitForURL(/\/home$/);
+      const admin = await signedIn("anna@demo.rivo", scheme, viewport);
       await admin.goto(`${origin}/aufgaben`);
       await admin.getByRole("button", { name: /^Workspace wechseln/ }).first().click();
       await admin.getByRole("dialog", { name: "Workspace wählen" }).getByText("Vertrieb Nord", { exact: true }).click();
@@ -96,8 +60,4 @@ try {
       await admin.close();
     }
   }
-} finally {
-  await browser.close();
-  await server.close();
-  await backend.stop();
-}
+});

@@ -3,54 +3,34 @@
 // and Mehr with the server stopped; light and dark, wide (1280) and narrow (390). Not tests.
 //   cd frontend && npx vite-node e2e/faults/screenshots.ts [outDir]
 // PNGs go to build/screenshots/faults/ unless a folder is given.
-import { mkdirSync } from "node:fs";
-import { join, resolve } from "node:path";
 import type { Page } from "playwright-core";
-import { startBackend } from "../support/backend";
-import { openBrowser, type BrowserSession } from "../support/browser";
+import type { BrowserSession } from "../support/browser";
 import { DEMO_ACCOUNTS } from "../support/demoAccounts";
 import { laneGateway } from "../support/laneGateway";
-import { freePort, startPageServer } from "../support/pageServer";
 import { submitSignIn } from "../support/signIn";
-
-const outDir = resolve(process.argv[2] ?? join(__dirname, "../../../build/screenshots/faults"));
-mkdirSync(outDir, { recursive: true });
+import { takeScreenshots } from "../support/screenshots";
 
 const WIDTHS = { wide: 1280, narrow: 390 } as const;
 const SCHEMES = ["light", "dark"] as const;
 
-const pagePort = await freePort();
-const origin = `http://127.0.0.1:${pagePort}`;
-const backend = await startBackend([origin], [`${origin}/reset-password`]);
-const server = await startPageServer(pagePort, backend.url, backend.key, undefined, "e2e-vite-cache-faults");
-const gateway = laneGateway(backend.dir, backend.url);
-const sessions: BrowserSession[] = [];
+await takeScreenshots({ folder: "screenshots/faults", cacheName: "e2e-vite-cache-faults", resetPassword: true, spinnersAllowed: true }, async ({ origin, backend, openBrowser, shoot }) => {
+  const gateway = laneGateway(backend.dir, backend.url);
 
-async function signedIn(session: BrowserSession, width: number, scheme: (typeof SCHEMES)[number]): Promise<Page> {
-  const page = await session.context.newPage();
-  await page.emulateMedia({ colorScheme: scheme });
-  await page.setViewportSize({ width, height: width > 1000 ? 800 : 844 });
-  await page.goto(`${origin}/login`);
-  await submitSignIn(page, { email: DEMO_ACCOUNTS.oneWorkspace, password: backend.demoPassword });
-  await page.waitForURL(/\/home$/, { timeout: 30_000 });
-  return page;
-}
+  async function signedIn(session: BrowserSession, width: number, scheme: (typeof SCHEMES)[number]): Promise<Page> {
+    const page = await session.context.newPage();
+    await page.emulateMedia({ colorScheme: scheme });
+    await page.setViewportSize({ width, height: width > 1000 ? 800 : 844 });
+    await page.goto(`${origin}/login`);
+    await submitSignIn(page, { email: DEMO_ACCOUNTS.oneWorkspace, password: backend.demoPassword });
+    await page.waitForURL(/\/home$/, { timeout: 30_000 });
+    return page;
+  }
 
-async function shoot(page: Page, name: string): Promise<void> {
-  await page.evaluate(() => document.fonts.ready.then(() => undefined));
-  await page.waitForFunction(() => document.getAnimations().every((a) => a.playState !== "running" || a.effect?.getTiming().iterations === Infinity));
-  const file = join(outDir, `${name}.png`);
-  await page.screenshot({ path: file });
-  console.log(file);
-}
-
-try {
   for (const [widthName, width] of Object.entries(WIDTHS)) {
     for (const scheme of SCHEMES) {
       const suffix = `${widthName}-${scheme}`;
       // A fresh browser per picture: the capture dialog's code must not have been loaded yet.
       const session = await openBrowser();
-      sessions.push(session);
       const page = await signedIn(session, width, scheme);
       await page.getByRole("heading", { level: 1 }).waitFor();
 
@@ -80,8 +60,4 @@ try {
       }
     }
   }
-} finally {
-  for (const session of sessions) await session.close();
-  await server.close();
-  await backend.stop();
-}
+});

@@ -4,39 +4,11 @@
 // with a failed briefing read. PNGs go to build/home-screenshots/ (or the folder given as argument).
 // Not a test: it is run and its pictures are looked at.
 // Usage (from frontend/): npx vite-node e2e/home/screenshots.ts [outDir]
-import { mkdirSync } from "node:fs";
-import { join, resolve } from "node:path";
 import type { Page } from "playwright-core";
-import { startBackend } from "../support/backend";
-import { openBrowser, type BrowserSession } from "../support/browser";
-import { freePort, startPageServer } from "../support/pageServer";
 import { signInAt } from "../support/signIn";
+import { SIZES, takeScreenshots } from "../support/screenshots";
 
-const outDir = resolve(process.argv[2] ?? resolve(__dirname, "../../../build/home-screenshots"));
-mkdirSync(outDir, { recursive: true });
-const sizes = {
-  desktop: { width: 1280, height: 800 },
-  min: { width: 1024, height: 700 },
-  narrow: { width: 390, height: 844 },
-} as const;
-
-const pagePort = await freePort();
-const origin = `http://127.0.0.1:${pagePort}`;
-const backend = await startBackend([origin], []);
-const server = await startPageServer(pagePort, backend.url, backend.key);
-const sessions: BrowserSession[] = [];
-
-async function shoot(page: Page, name: string) {
-  // The pointer off every tile and row, so no hover shows.
-  await page.mouse.move((page.viewportSize()?.width ?? 2) - 2, 2);
-  await page.evaluate(() => document.fonts.ready.then(() => undefined));
-  await page.waitForFunction(() =>
-    document.getAnimations().every((a) => a.playState !== "running" || a.effect?.getTiming().iterations === Infinity),
-  );
-  const file = join(outDir, `${name}.png`);
-  await page.screenshot({ path: file });
-  console.log(file);
-}
+const sizes = SIZES;
 
 async function chooseWorkspace(page: Page, name: string) {
   await page.getByRole("button", { name: /^Workspace wechseln/ }).first().click();
@@ -47,20 +19,19 @@ async function scrollHome(page: Page, to: "top" | "bottom") {
   await page.getByTestId("home-page").evaluate((el, where) => el.scrollTo({ top: where === "top" ? 0 : el.scrollHeight }), to);
 }
 
-async function signedInPage(scheme: "light" | "dark", viewport: { width: number; height: number }): Promise<Page> {
-  const session = await openBrowser({ timezoneId: "Europe/Berlin" });
-  sessions.push(session);
-  const page = await session.context.newPage();
-  await page.emulateMedia({ colorScheme: scheme });
-  await page.setViewportSize(viewport);
-  page.setDefaultTimeout(120_000);
-  page.setDefaultNavigationTimeout(120_000);
-  await signInAt(page, origin, { email: "anna@demo.rivo", password: backend.demoPassword });
-  await page.waitForURL(/\/home$/);
-  return page;
-}
+await takeScreenshots({ folder: "home-screenshots", spinnersAllowed: true, pointerAway: true }, async ({ origin, backend, openBrowser, shoot }) => {
+  async function signedInPage(scheme: "light" | "dark", viewport: { width: number; height: number }): Promise<Page> {
+    const session = await openBrowser({ timezoneId: "Europe/Berlin" });
+    const page = await session.context.newPage();
+    await page.emulateMedia({ colorScheme: scheme });
+    await page.setViewportSize(viewport);
+    page.setDefaultTimeout(120_000);
+    page.setDefaultNavigationTimeout(120_000);
+    await signInAt(page, origin, { email: "anna@demo.rivo", password: backend.demoPassword });
+    await page.waitForURL(/\/home$/);
+    return page;
+  }
 
-try {
   for (const scheme of ["light", "dark"] as const) {
     for (const [size, viewport] of Object.entries(sizes)) {
       const tag = `${size}-${scheme}`;
@@ -94,8 +65,4 @@ try {
     await page.getByRole("button", { name: "Jana Jensen zurückrufen" }).waitFor();
     await shoot(page, `home-briefing-failed-desktop-${scheme}`);
   }
-} finally {
-  for (const session of sessions) await session.close();
-  await server.close();
-  await backend.stop();
-}
+});

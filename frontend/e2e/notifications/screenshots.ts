@@ -3,59 +3,33 @@
 // empty list, and the list under all workspaces. PNGs go to build/notifications-screenshots/ (or the
 // folder given as argument). Not a test: it is run and its pictures are looked at.
 // Usage (from frontend/): npx vite-node e2e/notifications/screenshots.ts [outDir]
-import { mkdirSync } from "node:fs";
-import { join, resolve } from "node:path";
 import type { Page } from "playwright-core";
-import { startBackend } from "../support/backend";
-import { openBrowser } from "../support/browser";
-import { freePort, startPageServer } from "../support/pageServer";
-import { signedInBackend, signInAt } from "../support/signIn";
+import { signedInBackend } from "../support/signIn";
 import { QUERY_CACHE_KEY } from "../../data/queryClient";
+import { SCHEMES, SIZES, takeScreenshots } from "../support/screenshots";
 
-const outDir = resolve(process.argv[2] ?? resolve(__dirname, "../../../build/notifications-screenshots"));
-mkdirSync(outDir, { recursive: true });
-const sizes = { desktop: { width: 1280, height: 800 }, narrow: { width: 390, height: 844 } } as const;
+const sizes = { desktop: SIZES.desktop, narrow: SIZES.narrow };
 const SUED = "20000000-0000-4000-8000-000000000002";
 const ANNA = "30000000-0000-4000-8000-000000000001";
 
-const pagePort = await freePort();
-const origin = `http://127.0.0.1:${pagePort}`;
-const backend = await startBackend([origin], []);
-const server = await startPageServer(pagePort, backend.url, backend.key);
-const browser = await openBrowser();
-const env = { backendUrl: backend.url, backendClientKey: backend.key } as Parameters<typeof signedInBackend>[0];
-const hanna = await signedInBackend(env, { email: "hanna@demo.rivo", password: backend.demoPassword });
-await hanna.rpc("create_task", {
-  p_workspace_id: SUED,
-  p_title: "Angebot für den Hallenumbau des TSV Altenholz nachfassen und die Zahlen mit der Geschäftsstelle abstimmen",
-  p_primary_owner_id: ANNA,
-});
+await takeScreenshots({ folder: "notifications-screenshots" }, async ({ origin, backend, signedIn, shoot }) => {
+  const env = { backendUrl: backend.url, backendClientKey: backend.key } as Parameters<typeof signedInBackend>[0];
+  const hanna = await signedInBackend(env, { email: "hanna@demo.rivo", password: backend.demoPassword });
+  await hanna.rpc("create_task", {
+    p_workspace_id: SUED,
+    p_title: "Angebot für den Hallenumbau des TSV Altenholz nachfassen und die Zahlen mit der Geschäftsstelle abstimmen",
+    p_primary_owner_id: ANNA,
+  });
 
-async function shoot(page: Page, name: string) {
-  await page.waitForFunction(() => document.getAnimations().every((a) => a.playState !== "running"));
-  const file = join(outDir, `${name}.png`);
-  await page.screenshot({ path: file });
-  console.log(file);
-}
+  async function chooseWorkspace(page: Page, name: string) {
+    await page.getByRole("button", { name: /^Workspace wechseln/ }).first().click();
+    await page.getByRole("dialog", { name: "Workspace wählen" }).getByText(name, { exact: true }).click();
+  }
 
-async function chooseWorkspace(page: Page, name: string) {
-  await page.getByRole("button", { name: /^Workspace wechseln/ }).first().click();
-  await page.getByRole("dialog", { name: "Workspace wählen" }).getByText(name, { exact: true }).click();
-}
-
-try {
-  for (const scheme of ["light", "dark"] as const) {
+  for (const scheme of SCHEMES) {
     for (const [size, viewport] of Object.entries(sizes)) {
       const tag = `${size}-${scheme}`;
-      const page = await browser.context.newPage();
-      await page.emulateMedia({ colorScheme: scheme });
-      await page.setViewportSize(viewport);
-      page.setDefaultTimeout(120_000);
-      page.setDefaultNavigationTimeout(120_000);
-      await page.goto(`${origin}/login`);
-      await page.evaluate(() => localStorage.clear());
-      await signInAt(page, origin, { email: "anna@demo.rivo", password: backend.demoPassword });
-      await page.waitForURL(/\/home$/);
+      const page = await signedIn("anna@demo.rivo", scheme, viewport);
       // Narrow windows carry the workspace switcher in the page header.
       await page.goto(`${origin}/mehr/benachrichtigungen`);
       await chooseWorkspace(page, "Vertrieb Nord");
@@ -87,21 +61,10 @@ try {
       await page.close();
     }
     // Greta has no notifications: the empty state.
-    const page = await browser.context.newPage();
-    await page.emulateMedia({ colorScheme: scheme });
-    await page.setViewportSize(sizes.desktop);
-    page.setDefaultTimeout(120_000);
-    await page.goto(`${origin}/login`);
-    await page.evaluate(() => localStorage.clear());
-    await signInAt(page, origin, { email: "greta@demo.rivo", password: backend.demoPassword });
-    await page.waitForURL(/\/home$/);
+    const page = await signedIn("greta@demo.rivo", scheme, sizes.desktop);
     await page.goto(`${origin}/mehr/benachrichtigungen`);
     await page.getByText("Keine Benachrichtigungen").waitFor();
     await shoot(page, `notifications-empty-desktop-${scheme}`);
     await page.close();
   }
-} finally {
-  await browser.close();
-  await server.close();
-  await backend.stop();
-}
+});

@@ -5,39 +5,12 @@
 // look at the pictures.
 //   cd frontend && npx vite-node e2e/screens/layout-screenshots.ts [outDir]
 // PNGs go to build/screenshots/layout/ unless a folder is given.
-import { mkdirSync } from "node:fs";
-import { join, resolve } from "node:path";
 import type { Page } from "playwright-core";
-import { startBackend } from "../support/backend";
-import { openBrowser, type BrowserSession } from "../support/browser";
 import { DEMO_ACCOUNTS } from "../support/demoAccounts";
-import { freePort, startPageServer } from "../support/pageServer";
 import { signInAt } from "../support/signIn";
+import { SIZES, takeScreenshots } from "../support/screenshots";
 
-const outDir = resolve(process.argv[2] ?? join(__dirname, "../../../build/screenshots/layout"));
-mkdirSync(outDir, { recursive: true });
-const sizes = {
-  desktop: { width: 1280, height: 800 },
-  min: { width: 1024, height: 700 },
-  narrow: { width: 390, height: 844 },
-} as const;
-
-const pagePort = await freePort();
-const origin = `http://127.0.0.1:${pagePort}`;
-const backend = await startBackend([origin], []);
-const server = await startPageServer(pagePort, backend.url, backend.key);
-const sessions: BrowserSession[] = [];
-
-async function shoot(page: Page, name: string) {
-  await page.mouse.move((page.viewportSize()?.width ?? 2) - 2, 2);
-  await page.evaluate(() => document.fonts.ready.then(() => undefined));
-  await page.waitForFunction(() =>
-    document.getAnimations().every((a) => a.playState !== "running" || a.effect?.getTiming().iterations === Infinity),
-  );
-  const file = join(outDir, `${name}.png`);
-  await page.screenshot({ path: file });
-  console.log(file);
-}
+const sizes = SIZES;
 
 /** Scrolls every scrolling area of the page to its end. */
 async function scrollToEnd(page: Page) {
@@ -49,12 +22,11 @@ async function scrollToEnd(page: Page) {
   await page.waitForTimeout(300);
 }
 
-try {
+await takeScreenshots({ folder: "screenshots/layout", spinnersAllowed: true, pointerAway: true }, async ({ origin, backend, openBrowser, shoot }) => {
   for (const scheme of ["light", "dark"] as const) {
     for (const [size, viewport] of Object.entries(sizes)) {
       const tag = `${size}-${scheme}`;
       const session = await openBrowser({ timezoneId: "Europe/Berlin" });
-      sessions.push(session);
       const page = await session.context.newPage();
       page.setDefaultTimeout(120_000);
       await page.emulateMedia({ colorScheme: scheme });
@@ -105,9 +77,4 @@ try {
       }
     }
   }
-} finally {
-  for (const session of sessions) await session.close();
-  await server.close();
-  await backend.stop();
-}
-process.exit(0);
+});

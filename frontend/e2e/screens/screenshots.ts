@@ -4,17 +4,10 @@
 // are not tests.
 //   cd frontend && npx vite-node e2e/screens/screenshots.ts [outDir]
 // PNGs go to build/screenshots/chromium/ unless a folder is given.
-import { mkdirSync } from "node:fs";
-import { join, resolve } from "node:path";
 import type { Page } from "playwright-core";
-import { startBackend } from "../support/backend";
-import { openBrowser, type BrowserSession } from "../support/browser";
 import { DEMO_ACCOUNTS } from "../support/demoAccounts";
-import { freePort, startPageServer } from "../support/pageServer";
 import { signedInBackend, submitSignIn } from "../support/signIn";
-
-const outDir = resolve(process.argv[2] ?? join(__dirname, "../../../build/screenshots/chromium"));
-mkdirSync(outDir, { recursive: true });
+import { takeScreenshots } from "../support/screenshots";
 
 const WIDTHS = { wide: 1280, narrow: 390 } as const;
 const SCHEMES = ["light", "dark"] as const;
@@ -24,49 +17,33 @@ const NORD = "20000000-0000-4000-8000-000000000001";
 const LONG_TASK =
   "Rückruf bei der Geschäftsführung des Hansa Sportparks wegen der Verlängerung des Sponsoringvertrags für die Saison 2027 und der neuen Bandenwerbung an der Nordtribüne vereinbaren, Unterlagen: https://hansa-sportpark.example/sponsoring/vertraege/2027/bandenwerbung-nordtribuene";
 
-const pagePort = await freePort();
-const origin = `http://127.0.0.1:${pagePort}`;
-const backend = await startBackend([origin], [`${origin}/reset-password`]);
-const server = await startPageServer(pagePort, backend.url, backend.key);
-const sessions: BrowserSession[] = [];
-const env = { backendUrl: backend.url, backendClientKey: backend.key } as Parameters<typeof signedInBackend>[0];
-const anna = await signedInBackend(env, { email: DEMO_ACCOUNTS.twoWorkspaces, password: backend.demoPassword });
-const made = await anna.rpc("create_task", { p_workspace_id: NORD, p_title: LONG_TASK });
-if (made.error) throw new Error(made.error.message);
-const longTaskId = made.data as string;
+await takeScreenshots({ folder: "screenshots/chromium", resetPassword: true, spinnersAllowed: true }, async ({ origin, backend, openBrowser, shoot }) => {
+  const env = { backendUrl: backend.url, backendClientKey: backend.key } as Parameters<typeof signedInBackend>[0];
+  const anna = await signedInBackend(env, { email: DEMO_ACCOUNTS.twoWorkspaces, password: backend.demoPassword });
+  const made = await anna.rpc("create_task", { p_workspace_id: NORD, p_title: LONG_TASK });
+  if (made.error) throw new Error(made.error.message);
+  const longTaskId = made.data as string;
 
-async function signedIn(email: string, width: number): Promise<Page> {
-  const session = await openBrowser();
-  sessions.push(session);
-  const page = await session.context.newPage();
-  await page.setViewportSize({ width, height: width > 1000 ? 800 : 844 });
-  await page.goto(`${origin}/login`);
-  await submitSignIn(page, { email, password: backend.demoPassword });
-  await page.waitForURL((url) => !url.pathname.endsWith("/login"), { timeout: 30_000 });
-  return page;
-}
-
-async function shoot(page: Page, name: string): Promise<void> {
-  await page.evaluate(() => document.fonts.ready.then(() => undefined));
-  // Sheets and toasts fade in over 200 ms; wait until nothing runs any more.
-  await page.waitForFunction(() => document.getAnimations().every((a) => a.playState !== "running" || a.effect?.getTiming().iterations === Infinity));
-  const file = join(outDir, `${name}.png`);
-  await page.screenshot({ path: file });
-  console.log(file);
-}
-
-async function eachScheme(page: Page, visit: (scheme: (typeof SCHEMES)[number]) => Promise<void>): Promise<void> {
-  for (const scheme of SCHEMES) {
-    await page.emulateMedia({ colorScheme: scheme });
-    await visit(scheme);
+  async function signedIn(email: string, width: number): Promise<Page> {
+    const session = await openBrowser();
+    const page = await session.context.newPage();
+    await page.setViewportSize({ width, height: width > 1000 ? 800 : 844 });
+    await page.goto(`${origin}/login`);
+    await submitSignIn(page, { email, password: backend.demoPassword });
+    await page.waitForURL((url) => !url.pathname.endsWith("/login"), { timeout: 30_000 });
+    return page;
   }
-}
 
-try {
+  async function eachScheme(page: Page, visit: (scheme: (typeof SCHEMES)[number]) => Promise<void>): Promise<void> {
+    for (const scheme of SCHEMES) {
+      await page.emulateMedia({ colorScheme: scheme });
+      await visit(scheme);
+    }
+  }
+
   for (const [widthName, width] of Object.entries(WIDTHS)) {
     // Signed out: the sign-in screen.
     const session = await openBrowser();
-    sessions.push(session);
     const signInPage = await session.context.newPage();
     await signInPage.setViewportSize({ width, height: width > 1000 ? 800 : 844 });
     await eachScheme(signInPage, async (scheme) => {
@@ -111,9 +88,4 @@ try {
       await shoot(lonely, `no-workspace-${widthName}-${scheme}`);
     });
   }
-} finally {
-  for (const session of sessions) await session.close();
-  await server.close();
-  await backend.stop();
-}
-process.exit(0);
+});
