@@ -6,7 +6,7 @@ import { execFileSync } from "node:child_process";
 import { randomUUID } from "node:crypto";
 import { resolve } from "node:path";
 
-const SCRIPT = resolve(__dirname, "../../../scripts/backend");
+const SCRIPT = resolve(__dirname, "../../scripts/backend");
 
 function psql(backendDir: string, sql: string): string {
   return execFileSync(SCRIPT, ["psql", "-At", "-v", "ON_ERROR_STOP=1", "-c", sql], {

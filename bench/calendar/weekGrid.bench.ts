@@ -9,11 +9,11 @@ import { createClient, type SupabaseClient } from "@supabase/supabase-js";
 import { build } from "esbuild";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, it } from "vitest";
-import { addDays, startOfWeek } from "../../planning/calendar/week";
-import { openBrowser, type BrowserSession } from "../support/browser";
-import { demoUser, e2eEnv } from "../support/env";
-import { submitSignIn } from "../support/signIn";
-import { figure, printLoad } from "../../../bench/lib/figures.mjs";
+import { addDays, startOfWeek } from "../../frontend/planning/calendar/week";
+import { openBrowser, type BrowserSession } from "../../frontend/e2e/support/browser";
+import { demoUser, e2eEnv } from "../../frontend/e2e/support/env";
+import { submitSignIn } from "../../frontend/e2e/support/signIn";
+import { figure, printLoad } from "../lib/figures.mjs";
 
 const env = e2eEnv();
 const anna = demoUser(env, "twoWorkspaces");
@@ -62,7 +62,7 @@ async function fillWeek(events: BenchEvent[]) {
 
 /** FullCalendar and the floor in one script, from bench/ where the peer library is installed. */
 async function peersScript(): Promise<string> {
-  const benchDir = resolve(__dirname, "../../../bench");
+  const benchDir = resolve(__dirname, "..");
   const result = await build({
     absWorkingDir: benchDir,
     entryPoints: ["calendar/peers.ts"],

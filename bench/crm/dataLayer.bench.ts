@@ -5,10 +5,10 @@
 import { createClient, type SupabaseClient } from "@supabase/supabase-js";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, it } from "vitest";
-import type {} from "./harness";
-import { openBrowser, type BrowserSession } from "../support/browser";
-import { figure, printLoad } from "../../../bench/lib/figures.mjs";
-import { demoUser, e2eEnv } from "../support/env";
+import type {} from "../../frontend/e2e/crm/harness";
+import { openBrowser, type BrowserSession } from "../../frontend/e2e/support/browser";
+import { figure, printLoad } from "../lib/figures.mjs";
+import { demoUser, e2eEnv } from "../../frontend/e2e/support/env";
 
 const env = e2eEnv();
 const anna = demoUser(env, "twoWorkspaces");

@@ -3,12 +3,12 @@
 // and how the time per row holds as the file grows (flat when the ratio stays near 1).
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, expect, it } from "vitest";
-import type {} from "./importHarness";
-import { openBrowser, type BrowserSession } from "../support/browser";
-import { figure, printLoad } from "../../../bench/lib/figures.mjs";
-import { e2eEnv } from "../support/env";
-import { customerFile } from "./customerFile";
-import { createCsvWorkspace } from "./workspaceFixture";
+import type {} from "../../frontend/e2e/csv/importHarness";
+import { openBrowser, type BrowserSession } from "../../frontend/e2e/support/browser";
+import { figure, printLoad } from "../lib/figures.mjs";
+import { e2eEnv } from "../../frontend/e2e/support/env";
+import { customerFile } from "../../frontend/e2e/csv/customerFile";
+import { createCsvWorkspace } from "../../frontend/e2e/csv/workspaceFixture";
 
 const env = e2eEnv();
 const SIZES = (process.env.RIVO_CSV_BENCH_ROWS ?? "100,500,2000").split(",").map(Number);
