@@ -10,9 +10,9 @@ import { build } from "esbuild";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, it } from "vitest";
 import { addDays, startOfWeek } from "../../frontend/planning/calendar/week";
-import { openBrowser, type BrowserSession } from "../../frontend/e2e/support/browser";
-import { demoUser, e2eEnv } from "../../frontend/e2e/support/env";
-import { submitSignIn } from "../../frontend/e2e/support/signIn";
+import { openBrowser, type BrowserSession } from "../../e2e/support/browser";
+import { demoUser, e2eEnv } from "../../e2e/support/env";
+import { submitSignIn } from "../../e2e/support/signIn";
 import { figure, printLoad } from "../lib/figures.mjs";
 
 const env = e2eEnv();

@@ -5,10 +5,10 @@
 import { createClient, type SupabaseClient } from "@supabase/supabase-js";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, it } from "vitest";
-import type {} from "../../frontend/e2e/crm/harness";
-import { openBrowser, type BrowserSession } from "../../frontend/e2e/support/browser";
+import type {} from "../../e2e/browser/crm/harness";
+import { openBrowser, type BrowserSession } from "../../e2e/support/browser";
 import { figure, printLoad } from "../lib/figures.mjs";
-import { demoUser, e2eEnv } from "../../frontend/e2e/support/env";
+import { demoUser, e2eEnv } from "../../e2e/support/env";
 
 const env = e2eEnv();
 const anna = demoUser(env, "twoWorkspaces");
@@ -50,7 +50,7 @@ beforeAll(async () => {
   await topUp(LEADS, "leads", () => backend.rpc("create_lead", { p_workspace_id: NORD, p_company_id: company.id }));
   browser = await openBrowser();
   page = await browser.context.newPage();
-  await page.goto(`${env.pageOrigin}/e2e/crm/harness.html`);
+  await page.goto(`${env.pageOrigin}/e2e/browser/crm/harness.html`);
   await page.waitForFunction(() => Boolean(window.crmHarness));
   await page.evaluate(({ email, password }) => window.crmHarness.signIn(email, password), anna);
 });

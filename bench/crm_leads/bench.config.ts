@@ -2,7 +2,7 @@
 // stand-in, with the page built as it ships (globalSetupBuiltPage.ts).
 import { resolve } from "node:path";
 import type { ViteUserConfig } from "vitest/config";
-import { pagePackages } from "../../frontend/e2e/support/pagePackages";
+import { pagePackages } from "../../e2e/support/pagePackages";
 
 // Its own folder is the root; its packages are the page's (no vitest is installed in bench/).
 export default {
@@ -15,6 +15,6 @@ export default {
     include: ["*.bench.ts"],
     testTimeout: 900_000,
     hookTimeout: 900_000,
-    globalSetup: [resolve(__dirname, "../../frontend/e2e/support/globalSetupBuiltPage.ts")],
+    globalSetup: [resolve(__dirname, "../../e2e/support/globalSetupBuiltPage.ts")],
   },
 } satisfies ViteUserConfig;

@@ -8,10 +8,10 @@
 // Reports medians and the ratios, and how many rows the table holds in the page at page 10.
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, it } from "vitest";
-import { openBrowser, type BrowserSession } from "../../frontend/e2e/support/browser";
+import { openBrowser, type BrowserSession } from "../../e2e/support/browser";
 import { figure, printLoad } from "../lib/figures.mjs";
-import { e2eEnv } from "../../frontend/e2e/support/env";
-import { submitSignIn } from "../../frontend/e2e/support/signIn";
+import { e2eEnv } from "../../e2e/support/env";
+import { submitSignIn } from "../../e2e/support/signIn";
 import { createLeadWorkspaces, type BenchWorkspace } from "./benchWorkspaces";
 
 const env = e2eEnv();

@@ -3,12 +3,12 @@
 // and how the time per row holds as the file grows (flat when the ratio stays near 1).
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, expect, it } from "vitest";
-import type {} from "../../frontend/e2e/csv/importHarness";
-import { openBrowser, type BrowserSession } from "../../frontend/e2e/support/browser";
+import type {} from "../../e2e/browser/csv/importHarness";
+import { openBrowser, type BrowserSession } from "../../e2e/support/browser";
 import { figure, printLoad } from "../lib/figures.mjs";
-import { e2eEnv } from "../../frontend/e2e/support/env";
-import { customerFile } from "../../frontend/e2e/csv/customerFile";
-import { createCsvWorkspace } from "../../frontend/e2e/csv/workspaceFixture";
+import { e2eEnv } from "../../e2e/support/env";
+import { customerFile } from "../../e2e/browser/csv/customerFile";
+import { createCsvWorkspace } from "../../e2e/browser/csv/workspaceFixture";
 
 const env = e2eEnv();
 const SIZES = (process.env.RIVO_CSV_BENCH_ROWS ?? "100,500,2000").split(",").map(Number);
@@ -38,7 +38,7 @@ async function importInto(page: Page, rows: number) {
 
 it("imports growing files at a steady cost per row", async () => {
   const page = await browser.context.newPage();
-  await page.goto(`${env.pageOrigin}/e2e/csv/importHarness.html`);
+  await page.goto(`${env.pageOrigin}/e2e/browser/csv/importHarness.html`);
   await page.waitForFunction(() => Boolean(window.csvImportHarness));
   const perRow: number[] = [];
   for (const rows of SIZES) {

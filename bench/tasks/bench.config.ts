@@ -1,7 +1,7 @@
 // The tasks benchmark (run.sh) runs like a browser test: same page server and private stand-in.
 import { resolve } from "node:path";
 import type { ViteUserConfig } from "vitest/config";
-import { pagePackages } from "../../frontend/e2e/support/pagePackages";
+import { pagePackages } from "../../e2e/support/pagePackages";
 
 // Its own folder is the root; its packages are the page's (no vitest is installed in bench/).
 export default {
@@ -14,6 +14,6 @@ export default {
     include: ["*.bench.ts"],
     testTimeout: 900_000,
     hookTimeout: 900_000,
-    globalSetup: [resolve(__dirname, "../../frontend/e2e/support/globalSetup.ts")],
+    globalSetup: [resolve(__dirname, "../../e2e/support/globalSetup.ts")],
   },
 } satisfies ViteUserConfig;

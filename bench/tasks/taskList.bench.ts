@@ -3,10 +3,10 @@
 import { createClient, type SupabaseClient } from "@supabase/supabase-js";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, it } from "vitest";
-import { openBrowser, type BrowserSession } from "../../frontend/e2e/support/browser";
+import { openBrowser, type BrowserSession } from "../../e2e/support/browser";
 import { figure, printLoad } from "../lib/figures.mjs";
-import { demoUser, e2eEnv } from "../../frontend/e2e/support/env";
-import { submitSignIn } from "../../frontend/e2e/support/signIn";
+import { demoUser, e2eEnv } from "../../e2e/support/env";
+import { submitSignIn } from "../../e2e/support/signIn";
 
 const env = e2eEnv();
 const anna = demoUser(env, "twoWorkspaces");
