@@ -11,7 +11,7 @@ file(GLOB_RECURSE RIVO_FRONTEND_SOURCES CONFIGURE_DEPENDS
   "${RIVO_FRONTEND_DIR}/*.html" "${RIVO_FRONTEND_DIR}/*.json" "${CMAKE_SOURCE_DIR}/assets/*")
 # The executable embeds the application's page only; test pages are served by the test host
 # (src/tests/page_host), which loads a page folder at run time.
-list(FILTER RIVO_FRONTEND_SOURCES EXCLUDE REGEX "/node_modules/|/e2e/|\\.test\\.tsx?$")
+list(FILTER RIVO_FRONTEND_SOURCES EXCLUDE REGEX "/node_modules/|\\.test\\.tsx?$")
 
 # Build constants of the page (backend address and key); scripts/run and the test suites set them.
 set(RIVO_PAGE_ENV "" CACHE STRING "Extra VITE_* assignments for the page build, separated by ;")

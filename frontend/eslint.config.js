@@ -22,7 +22,7 @@ export default tseslint.config(
       "rivo/feature-boundaries": ["error", { root: import.meta.dirname }],
     },
   },
-  // Route files mount each screen by its file so that it loads as a chunk of its own; browser tests
-  // and benchmarks drive a feature's parts directly.
-  { files: ["routes/**", "e2e/**"], rules: { "rivo/feature-boundaries": "off" } },
+  // Route files mount each screen by its file so that it loads as a chunk of its own. (The system
+  // tests in ../e2e/ drive a feature's parts directly; their own config leaves this rule out.)
+  { files: ["routes/**"], rules: { "rivo/feature-boundaries": "off" } },
 );

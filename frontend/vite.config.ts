@@ -78,8 +78,8 @@ export default defineConfig({
     // Logic (*.test.ts) runs in plain Node; a file that needs the page's window says so in its first
     // line (`// @vitest-environment jsdom`). Components (*.test.tsx) run in jsdom.
     projects: [
-      { extends: true, test: { name: "logic", environment: "node", include: ["**/*.test.ts"], exclude: ["node_modules/**", "e2e/**"] } },
-      { extends: true, test: { name: "components", environment: "jsdom", include: ["**/*.test.tsx"], exclude: ["node_modules/**", "e2e/**"] } },
+      { extends: true, test: { name: "logic", environment: "node", include: ["**/*.test.ts"], exclude: ["node_modules/**"] } },
+      { extends: true, test: { name: "components", environment: "jsdom", include: ["**/*.test.tsx"], exclude: ["node_modules/**"] } },
     ],
   },
 });

@@ -6,7 +6,7 @@ import Papa from "papaparse";
 import { inferSchema, initParser } from "udsv";
 import { decodeCsvBytes } from "../../frontend/admin/csv/decodeCsvBytes";
 import { parseCsv } from "../../frontend/admin/csv/parseCsv";
-import { customerFile } from "../../frontend/e2e/csv/customerFile";
+import { customerFile } from "../../e2e/browser/csv/customerFile";
 import { figure, printLoad } from "../lib/figures.mjs";
 
 const ROUNDS = Number(process.env.RIVO_BENCH_ROUNDS ?? 9);

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Browser end-to-end tests: every frontend/e2e/**/*.e2e.ts file in Chromium (playwright-core),
+# Browser end-to-end tests: every e2e/browser/**/*.e2e.ts file in Chromium (playwright-core),
 # against a backend stand-in and a page server that the run starts and stops itself.
 set -uo pipefail
 . "$RIVO_ROOT/scripts/lib/vitest-counts.sh"
-cd "$RIVO_ROOT/frontend" || exit 1
+cd "$RIVO_ROOT/e2e" || exit 1
 log=$(mktemp)
-npx vitest run -c e2e/vitest.config.ts --reporter=default 2>&1 | tee "$log"
+npx vitest run --reporter=default 2>&1 | tee "$log"
 rc=${PIPESTATUS[0]}
 vitest_counts "$log" >"$RIVO_SUITE_RESULT"
 rm -f "$log"

@@ -1,0 +1,107 @@
+// Test page of the CRM's data layer: the page's own data functions, hooks and backend client
+// under the persisted query cache, driven by the browser tests through `window.crmHarness`.
+import { useState, type ReactNode } from "react";
+import { createRoot } from "react-dom/client";
+import { QueryCacheProvider, signInWithPassword } from "../../../frontend/data";
+import { backendClient } from "../../../frontend/data/client";
+import * as crm from "../../../frontend/crm";
+import { euroMismatches } from "../../../frontend/crm/vocabulary/euroSamples";
+
+/** What the test mounts: lead lists with their feed, and bare feeds by id. */
+interface Mounted {
+  leadLists: { key: string; workspaceId: string }[];
+  leadFeeds: { key: string; workspaceId: string }[];
+  activityFeeds: { key: string; leadId: string }[];
+  noteWriter: { leadId: string } | null;
+}
+
+const nothing: Mounted = { leadLists: [], leadFeeds: [], activityFeeds: [], noteWriter: null };
+let setMounted: (update: (current: Mounted) => Mounted) => void = () => undefined;
+
+function LeadList({ workspaceId }: { workspaceId: string }) {
+  crm.useLeadsRealtime(workspaceId);
+  const leads = crm.useWorkspaceLeads(workspaceId, {});
+  const rows = leads.data?.pages.flat() ?? [];
+  return (
+    <ul data-testid={`leads-${workspaceId}`} data-state={leads.status}>
+      {rows.map((lead) => (
+        <li key={lead.id} data-id={lead.id} data-score={String(lead.score)}>
+          {lead.companies?.name ?? "Unbekanntes Unternehmen"}
+        </li>
+      ))}
+    </ul>
+  );
+}
+
+function LeadFeed({ workspaceId }: { workspaceId: string }) {
+  crm.useLeadsRealtime(workspaceId);
+  return null;
+}
+
+function ActivityFeed({ leadId }: { leadId: string }) {
+  crm.useLeadActivitiesRealtime(leadId);
+  return null;
+}
+
+function NoteWriter({ leadId }: { leadId: string }) {
+  const addNote = crm.useAddLeadNote(leadId);
+  const [note, setNote] = useState("");
+  return (
+    <form
+      onSubmit={(event) => {
+        event.preventDefault();
+        addNote.mutate({ note });
+      }}
+    >
+      <input aria-label="Notiz" value={note} onChange={(event) => setNote(event.target.value)} />
+      <button type="submit">Notiz speichern</button>
+      <p data-testid="note-state">{addNote.isError ? `error:${addNote.error.message}` : addNote.status}</p>
+    </form>
+  );
+}
+
+function Harness(): ReactNode {
+  const [mounted, update] = useState<Mounted>(nothing);
+  setMounted = update;
+  return (
+    <main>
+      {mounted.leadLists.map(({ key, workspaceId }) => (
+        <LeadList key={key} workspaceId={workspaceId} />
+      ))}
+      {mounted.leadFeeds.map(({ key, workspaceId }) => (
+        <LeadFeed key={key} workspaceId={workspaceId} />
+      ))}
+      {mounted.activityFeeds.map(({ key, leadId }) => (
+        <ActivityFeed key={key} leadId={leadId} />
+      ))}
+      {mounted.noteWriter && <NoteWriter leadId={mounted.noteWriter.leadId} />}
+    </main>
+  );
+}
+
+const harness = {
+  crm,
+  backendClient,
+  signIn: (email: string, password: string) => signInWithPassword(email, password),
+  /** The topics of the client's open channels. */
+  channels: () => backendClient.getChannels().map((channel) => channel.topic),
+  mount: (change: (current: Mounted) => Mounted) => setMounted(change),
+  /** The euro samples this engine formats differently; empty when all agree. */
+  euroMismatches: () => euroMismatches(crm.formatEuro),
+};
+
+declare global {
+  interface Window {
+    crmHarness: typeof harness;
+  }
+}
+window.crmHarness = harness;
+
+const container = document.getElementById("root");
+if (container) {
+  createRoot(container).render(
+    <QueryCacheProvider>
+      <Harness />
+    </QueryCacheProvider>,
+  );
+}

@@ -1,9 +1,0 @@
-// Desktop driver: formats the page's euro samples in this web view and reports the ones that come
-// out differently (none, when every character agrees) to euro.desktop.sh.
-import { formatEuro } from "../../../crm";
-import { euroMismatches } from "../../../crm/vocabulary/euroSamples";
-import { reportToTest } from "../../desktop/params";
-
-export default async function run() {
-  await reportToTest("crm-euro.txt", { euroMismatches: euroMismatches(formatEuro) });
-}
