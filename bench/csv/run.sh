@@ -4,6 +4,6 @@
 # stand-in (requests and time per row).
 set -uo pipefail
 root=${RIVO_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
-# From bench/, where the peer parsers are installed.
-(cd "$root/bench" && "$root/frontend/node_modules/.bin/vite-node" csv/parse.ts) || exit 1
+# From bench/, where the peer parsers are installed; the bench collects the heap between rounds.
+(cd "$root/bench" && node --expose-gc "$root/frontend/node_modules/.bin/vite-node" csv/parse.ts) || exit 1
 exec bash "$(dirname "$0")/../lib/browser_bench.sh" "$(dirname "$0")/bench.config.ts"

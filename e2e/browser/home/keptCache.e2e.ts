@@ -3,9 +3,9 @@
 // on their way; once they are answered, the briefing has been read again.
 import type { Page } from "playwright-core";
 import { expect, it } from "vitest";
-import { browserPerTest } from "../support/browserPerTest";
-import { demoUser, e2eEnv } from "../support/env";
-import { openSignedIn } from "../support/signIn";
+import { browserPerTest } from "../../support/browserPerTest";
+import { demoUser, e2eEnv } from "../../support/env";
+import { openSignedIn } from "../../support/signIn";
 
 const env = e2eEnv();
 const ben = demoUser(env, "oneWorkspace");
