@@ -118,7 +118,7 @@ export {
 } from "./hooks/pipelineQueries";
 export { useLeadActivitiesRealtime, useLeadsRealtime } from "./hooks/realtime";
 
-// Vocabulary: labels, tones, option orders, money and percentages, timeline texts, error texts.
+// Vocabulary: labels, tones, option orders, timeline texts, error texts.
 export {
   companyTypeLabel,
   companyTypeLabels,
@@ -138,7 +138,6 @@ export {
   stageLabel,
   stageLabels,
 } from "./vocabulary/labels";
-export { formatAmount, formatEuro, parseEuroInput, roundHalfUp, wholePercent, type EuroInput } from "./vocabulary/money";
 export { describeActivity } from "./vocabulary/describeActivity";
 export { crmErrorTable, translateCrmError } from "./vocabulary/errors";
 export { computePipelineMetrics, formatWinRate, type PipelineMetrics } from "./metrics";

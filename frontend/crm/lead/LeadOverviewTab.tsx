@@ -23,7 +23,7 @@ import { font, singleLine, textStyle } from "../../ui/kit/style";
 import { tint, useTheme } from "../../ui/theme";
 import type { Lead, LeadStatus } from "../types";
 import { labelForSourceType, leadPriorityLabels, leadPriorityTones, stageLabel } from "../vocabulary/labels";
-import { formatEuro } from "../vocabulary/money";
+import { formatEuro } from "../../ui/money";
 import { LeadClosingActions } from "./LeadClosingActions";
 import { LeadDocumentsCard } from "./LeadDocumentsCard";
 

@@ -5,7 +5,8 @@ import { createRoot } from "react-dom/client";
 import { QueryCacheProvider, signInWithPassword } from "../../data";
 import { backendClient } from "../../data/client";
 import * as crm from "../../crm";
-import { euroMismatches } from "../../crm/vocabulary/euroSamples";
+import { formatEuro } from "../../ui/money";
+import { euroMismatches } from "../../ui/money/euroSamples";
 
 /** What the test mounts: lead lists with their feed, and bare feeds by id. */
 interface Mounted {
@@ -87,7 +88,7 @@ const harness = {
   channels: () => backendClient.getChannels().map((channel) => channel.topic),
   mount: (change: (current: Mounted) => Mounted) => setMounted(change),
   /** The euro samples this engine formats differently; empty when all agree. */
-  euroMismatches: () => euroMismatches(crm.formatEuro),
+  euroMismatches: () => euroMismatches(formatEuro),
 };
 
 declare global {

@@ -8,7 +8,7 @@ import { tint, useTextShades, useTheme } from "../../ui/theme";
 import { GERMAN_STATES, KESTO_TARGETS, MISSION_MODE_OPTIONS, type MissionModeOption } from "../constants";
 import { useMission, useSaveMission } from "../kestoQueries";
 import { buildSearchPrompt, defaultMissionForm, missionFormFromRow } from "../missionConfig";
-import { parseAmount } from "../money";
+import { parsePlainAmount } from "../../ui/money";
 import type { MissionForm, MissionSchedule, MissionTargetKey } from "../types";
 import { missionFormError } from "./missionValidation";
 import { Toggle } from "./Toggle";
@@ -88,7 +88,7 @@ function MissionFormBody({ initial, editing, workspaceId, missionId, onClose, on
     if (validation) return;
     setSaving(runNow);
     save.mutate(
-      { missionId, form: { ...form, monthlyBudget: parseAmount(budgetText) } },
+      { missionId, form: { ...form, monthlyBudget: parsePlainAmount(budgetText) } },
       { onSuccess: (id) => onSaved(id, runNow) },
     );
   };

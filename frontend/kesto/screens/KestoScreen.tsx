@@ -39,7 +39,7 @@ import {
   useStartMission,
   useUpdateKestoSettings,
 } from "../kestoQueries";
-import { formatWholeEuros } from "../money";
+import { formatWholeEuros } from "../../ui/money";
 import { isRunActive } from "../runs";
 import type { KestoCandidate } from "../types";
 import { CandidateCard } from "./CandidateCard";

@@ -1,7 +1,7 @@
 // Desktop driver: formats the page's euro samples in this web view and reports the ones that come
 // out differently (none, when every character agrees) to euro.desktop.sh.
-import { formatEuro } from "../../../crm";
-import { euroMismatches } from "../../../crm/vocabulary/euroSamples";
+import { formatEuro } from "../../../ui/money";
+import { euroMismatches } from "../../../ui/money/euroSamples";
 import { reportToTest } from "../../desktop/params";
 
 export default async function run() {
