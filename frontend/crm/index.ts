@@ -45,7 +45,6 @@ export {
   deleteCompany,
   deleteContact,
   deleteLeadNote,
-  deleteMyAccount,
   EDIT_RPCS,
   moveLeadStage,
   setLeadNextAction,
@@ -56,7 +55,6 @@ export {
   updateCompany,
   updateContact,
   updateLeadNote,
-  updateTask,
 } from "./data/writes";
 export { createDefaultSalesPipeline, fetchDefaultPipeline, fetchPipelineOverview } from "./data/pipelines";
 export {
