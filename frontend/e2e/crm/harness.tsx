@@ -4,7 +4,21 @@ import { useState, type ReactNode } from "react";
 import { createRoot } from "react-dom/client";
 import { QueryCacheProvider, signInWithPassword } from "../../data";
 import { backendClient } from "../../data/client";
-import * as crm from "../../crm";
+import * as companies from "../../crm/data/companies";
+import * as documents from "../../crm/data/documents";
+import * as leads from "../../crm/data/leads";
+import * as pipelines from "../../crm/data/pipelines";
+import * as request from "../../crm/data/request";
+import * as writes from "../../crm/data/writes";
+import * as mutations from "../../crm/hooks/mutations";
+import * as pipelineQueries from "../../crm/hooks/pipelineQueries";
+import * as queries from "../../crm/hooks/queries";
+import * as realtime from "../../crm/hooks/realtime";
+import { crmKeys } from "../../crm/keys";
+import * as metrics from "../../crm/metrics";
+import * as describeActivity from "../../crm/vocabulary/describeActivity";
+import * as errors from "../../crm/vocabulary/errors";
+import * as labels from "../../crm/vocabulary/labels";
 import { formatEuro } from "../../ui/money";
 import { euroMismatches } from "../../ui/money/euroSamples";
 
@@ -15,6 +29,26 @@ interface Mounted {
   activityFeeds: { key: string; leadId: string }[];
   noteWriter: { leadId: string } | null;
 }
+
+// The CRM's data functions, hooks and vocabulary as the tests reach them, not only what its index
+// offers other features.
+const crm = {
+  crmKeys,
+  ...request,
+  ...companies,
+  ...leads,
+  ...writes,
+  ...pipelines,
+  ...documents,
+  ...queries,
+  ...mutations,
+  ...pipelineQueries,
+  ...realtime,
+  ...labels,
+  ...describeActivity,
+  ...errors,
+  ...metrics,
+};
 
 const nothing: Mounted = { leadLists: [], leadFeeds: [], activityFeeds: [], noteWriter: null };
 let setMounted: (update: (current: Mounted) => Mounted) => void = () => undefined;
