@@ -1,5 +1,5 @@
 // The CRM: companies, contacts, leads, pipelines and documents. Other features import it only
-// through here. What each part offers: README.md beside this file.
+// through here, and it offers only what they use. What each part holds: README.md beside this file.
 export type {
   CompanyListRow,
   DuplicateCandidate,
@@ -22,10 +22,8 @@ export { searchLeadsForPicker } from "./data/leads";
 export { addLeadNote, assignLead, createLead, softDeleteLead } from "./data/writes";
 export { registerDocument, softDeleteDocument } from "./data/documents";
 
-// Hooks: cached reads, writes with their refresh, change feeds.
-export { useFollowUpCount, useHottestLeads, useLeadCount, useWorkspaceLeads } from "./hooks/queries";
-export { useAddLeadNote } from "./hooks/mutations";
-export { useLeadActivitiesRealtime, useLeadsRealtime } from "./hooks/realtime";
+// Hooks: cached reads.
+export { useFollowUpCount, useHottestLeads, useLeadCount } from "./hooks/queries";
 
 // Vocabulary: labels, tones, option orders, timeline texts, error texts.
 export {
