@@ -2,8 +2,7 @@
 // owns new leads, when it runs and what it may spend, with the search prompt the form makes.
 import { useState, type ReactNode } from "react";
 import { displayNameFor, oneRowPerUser, useWorkspaceMembers } from "../../data";
-import { Button, ChoiceChip, ErrorState, Input, Segmented, Sheet, Sparkles, bareButton, textStyle } from "../../ui/kit";
-import { Spinner } from "../../ui/kit/Spinner";
+import { bareButton, Button, ChoiceChip, ErrorState, Input, Segmented, Sheet, Sparkles, Spinner, textStyle } from "../../ui/kit";
 import { tint, useTextShades, useTheme } from "../../ui/theme";
 import { GERMAN_STATES, KESTO_TARGETS, MISSION_MODE_OPTIONS, type MissionModeOption } from "../constants";
 import { useMission, useSaveMission } from "../kestoQueries";

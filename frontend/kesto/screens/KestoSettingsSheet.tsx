@@ -2,8 +2,7 @@
 // hit. Its fields start from the stored settings each time it opens; while those could not be read it
 // shows the failure with a retry instead of empty fields, which would erase the stored limits.
 import { useState } from "react";
-import { Button, ErrorState, Input, Sheet, textStyle } from "../../ui/kit";
-import { Spinner } from "../../ui/kit/Spinner";
+import { Button, ErrorState, Input, Sheet, Spinner, textStyle } from "../../ui/kit";
 import { useTextShades, useTheme } from "../../ui/theme";
 import { parsePlainAmount } from "../../ui/money";
 import type { KestoSettings, KestoSettingsPatch } from "../types";
