@@ -1,5 +1,4 @@
-// Administration: the Mehr menu, settings, integrations, team, invitations and workspaces.
-export * from "./more";
-export * from "./settings";
-export * from "./integrations";
-export * from "./team";
+// Administration: the Mehr menu, settings, integrations, team, invitations and workspaces. No other
+// feature uses its parts; the routes mount its screens by their files. The index marks where the
+// feature begins.
+export {};

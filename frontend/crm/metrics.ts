@@ -1,6 +1,6 @@
 // The pipeline's key figures from its stages and overview rows: the open value, the won and lost
 // counts and the win rate, and the width of a stage's value bar. A missing count or sum counts as 0.
-import { wholePercent } from "./vocabulary/money";
+import { wholePercent } from "../ui/money";
 import type { PipelineOverviewRow, PipelineStage } from "./types";
 
 export interface PipelineMetrics {

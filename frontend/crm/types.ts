@@ -267,12 +267,6 @@ export interface UpdateLeadNoteInput {
   body: string;
 }
 
-export interface UpdateTaskInput {
-  taskId: string;
-  title?: string;
-  description?: string;
-}
-
 export interface PipelineStage {
   id: string;
   pipeline_id: string;

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import * as push from "../communication/push";
+import * as push from "./push";
 import { resetRedirectAddress, signOut } from "./auth";
 import { backendClient } from "./client";
 import { connectivity } from "./connectivity";

@@ -2,7 +2,7 @@
 // into German with translateAuthError.
 import { isAuthRetryableFetchError } from "@supabase/supabase-js";
 import { isDesktopShell } from "../ui/shell";
-import { registerForPushNotificationsAsync, unregisterPushToken } from "../communication/push";
+import { registerForPushNotificationsAsync, unregisterPushToken } from "./push";
 import { backendClient, endSessionLocally, sessionNeedsRefresh } from "./client";
 import { getIsOnline } from "./connectivity";
 

@@ -2,6 +2,7 @@
 // is not sent the changes made meanwhile, so its return counts as a change too; and it returns as
 // soon as the connection does, not on its own slower schedule.
 import type { RealtimeChannel } from "@supabase/supabase-js";
+import { useEffect, useRef } from "react";
 import { backendClient } from "./client";
 
 export interface TableFeed {
@@ -26,19 +27,73 @@ function rejoinOnOpen(): void {
   });
 }
 
+/** What a change event tells: the row after the change (insert, update), or before it (delete). */
+export interface TableChange {
+  row: Record<string, unknown>;
+}
+
 /** Calls `onChange` for every change of the feed's rows and whenever the feed is back after a gap; returns the end of it. */
-export function watchTableChanges(name: string, feed: TableFeed, onChange: () => void): () => void {
+export function watchTableChanges(name: string, feed: TableFeed, onChange: (change?: TableChange) => void, onLive?: (live: boolean) => void): () => void {
   rejoinOnOpen();
   let joinedBefore = false;
   const channel: RealtimeChannel = backendClient
     .channel(name)
-    .on("postgres_changes", { event: "*", schema: "public", table: feed.table, filter: feed.filter }, () => onChange())
+    .on("postgres_changes", { event: "*", schema: "public", table: feed.table, filter: feed.filter }, (payload) => onChange({ row: rowOf(payload) }))
     .subscribe((status) => {
-      if (status !== "SUBSCRIBED") return;
+      if (status !== "SUBSCRIBED") {
+        onLive?.(false);
+        return;
+      }
+      onLive?.(true);
       if (joinedBefore) onChange();
       joinedBefore = true;
     });
   return () => {
+    onLive?.(false);
     void backendClient.removeChannel(channel);
   };
+}
+
+function rowOf(payload: { new?: unknown; old?: unknown }): Record<string, unknown> {
+  const row = payload.new && typeof payload.new === "object" && Object.keys(payload.new).length > 0 ? payload.new : payload.old;
+  return row && typeof row === "object" ? (row as Record<string, unknown>) : {};
+}
+
+// One counter for the whole page, so no two channels ever share a name, also for the same id.
+let subscriptions = 0;
+
+/** A feed of one table's rows whose `column` equals an id: channel "<prefix><id>-<n>". */
+export interface ChangeFeed {
+  prefix: string;
+  table: string;
+  column: string;
+}
+
+export interface FeedHandlers {
+  /** A change of a row (`change` set), or the feed back after a gap (no `change`). */
+  onChange: (id: string, change?: TableChange) => void;
+  /** The channel joined (true), or lost its join or closed (false). */
+  onLive?: (id: string, live: boolean) => void;
+}
+
+/**
+ * While mounted with an id: `onChange` for every change of the rows whose column equals the id,
+ * and when the feed is back after a gap (then without a change). A new id opens a new channel.
+ */
+export function useTableChanges(feed: ChangeFeed, id: string | null | undefined, handlers: FeedHandlers): void {
+  const latest = useRef(handlers);
+  useEffect(() => {
+    latest.current = handlers;
+  });
+  const { prefix, table, column } = feed;
+  useEffect(() => {
+    if (!id) return undefined;
+    subscriptions += 1;
+    return watchTableChanges(
+      `${prefix}${id}-${subscriptions}`,
+      { table, filter: `${column}=eq.${id}` },
+      (change) => latest.current.onChange(id, change),
+      (live) => latest.current.onLive?.(id, live),
+    );
+  }, [prefix, table, column, id]);
 }

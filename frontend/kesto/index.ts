@@ -1,5 +1,3 @@
-// Prospecting: missions, candidates, runs and the workspace's settings.
-export { kestoKeys } from "./kestoQueries";
-export { translateKestoError } from "./kestoErrors";
-export { isRunActive } from "./runs";
-export type { KestoCandidate, KestoMission, KestoSettings, MissionRun } from "./types";
+// Prospecting: missions, candidates, runs and the workspace's settings. No other feature uses its
+// parts; its route mounts the screen by its file. The index marks where the feature begins.
+export {};

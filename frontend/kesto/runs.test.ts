@@ -1,5 +1,4 @@
 import { describe, expect, it } from "vitest";
-import { formatMoney, formatWholeEuros, parseAmount } from "./money";
 import { runsRefetchInterval } from "./kestoQueries";
 import { isRunActive, runStatusPill } from "./runs";
 import { translateKestoError } from "./kestoErrors";
@@ -41,33 +40,6 @@ describe("runsRefetchInterval", () => {
     [[run("completed"), run(null)], false],
     [[run("completed"), run("QUEUED")], 5000],
   ])("%j", (runs, interval) => expect(runsRefetchInterval(runs)).toBe(interval));
-});
-
-describe("money", () => {
-  it.each([
-    [1234.5, "1.234,50\u00a0€"],
-    [0, "0,00\u00a0€"],
-    [18, "18,00\u00a0€"],
-    [0.005, "0,01\u00a0€"],
-    [1234567.891, "1.234.567,89\u00a0€"],
-    [1.005, "1,01\u00a0€"],
-  ])("formatMoney(%j)", (value, text) => expect(formatMoney(value)).toBe(text));
-
-  it.each<[number | null, string]>([
-    [49.5, "50 €"],
-    [49.49, "49 €"],
-    [1500, "1500 €"],
-    [null, "—"],
-  ])("formatWholeEuros(%j)", (value, text) => expect(formatWholeEuros(value)).toBe(text));
-
-  it.each<[string, number | null]>([
-    ["12,5", 12.5],
-    [" 20 ", 20],
-    ["", null],
-    ["zwölf", null],
-    ["1,2,3", null],
-    ["0", 0],
-  ])("parseAmount(%j)", (text, value) => expect(parseAmount(text)).toBe(value));
 });
 
 describe("translateKestoError", () => {

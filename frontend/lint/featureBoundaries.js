@@ -1,6 +1,8 @@
 // ESLint rule: another feature is reached only through its index. A feature is the outermost folder
 // with an index.ts(x) under one of the feature folders (crm, admin, planning/tasks, …); a file outside
-// it may import the folder itself or its index, never a file inside.
+// it may import the folder itself or its index, never a file inside. The component kit, too, is
+// reached only through its index (its test helpers under ui/kit/tests aside). And the data layer
+// (data/) draws nothing: it imports no screen folder and nothing of ui/ but the host bridge.
 import fs from "node:fs";
 import path from "node:path";
 
@@ -21,6 +23,10 @@ export function featureOf(frontend, file) {
   return null;
 }
 
+// Folders of what the page draws; the data layer stays out of them.
+const uiRoots = [...featureRoots, "ui", "auth", "routes"];
+const hostBridge = path.join("ui", "shell");
+
 function withoutExtension(file) {
   return file.replace(/\.(tsx?|jsx?)$/, "");
 }
@@ -32,6 +38,8 @@ export default {
     schema: [{ type: "object", properties: { root: { type: "string" } }, additionalProperties: false }],
     messages: {
       deepImport: "\"{{source}}\" reaches into the feature {{feature}}; import it from \"{{index}}\"",
+      deepKitImport: "\"{{source}}\" reaches into the component kit; import it from \"{{index}}\"",
+      uiInData: "the data layer imports no UI: \"{{source}}\" lies in {{folder}}/",
     },
   },
   create(context) {
@@ -39,10 +47,36 @@ export default {
     const file = context.filename;
     const ownFeature = featureOf(frontend, file);
 
+    const inFolder = (target, folder) => {
+      const rel = path.relative(path.join(frontend, folder), target);
+      return rel !== "" && !rel.startsWith("..") && !path.isAbsolute(rel);
+    };
+    const inData = inFolder(file, "data");
+    const kit = path.join(frontend, "ui", "kit");
+
+    function checkLayers(node, source, target) {
+      const rel = path.relative(frontend, withoutExtension(target));
+      if (inData && rel !== hostBridge) {
+        const folder = uiRoots.find((root) => rel === root || inFolder(target, root));
+        if (folder) {
+          context.report({ node: node.source, messageId: "uiInData", data: { source, folder } });
+          return true;
+        }
+      }
+      if (!inFolder(file, path.join("ui", "kit")) && inFolder(target, path.join("ui", "kit")) && !inFolder(target, path.join("ui", "kit", "tests"))) {
+        if (withoutExtension(target) === path.join(kit, "index")) return false;
+        const index = path.relative(path.dirname(file), kit);
+        context.report({ node: node.source, messageId: "deepKitImport", data: { source, index: index.startsWith(".") ? index : `./${index}` } });
+        return true;
+      }
+      return false;
+    }
+
     function check(node) {
       const source = node.source?.value;
       if (typeof source !== "string" || !source.startsWith(".")) return;
       const target = path.resolve(path.dirname(file), source);
+      if (checkLayers(node, source, target)) return;
       const feature = featureOf(frontend, hasIndex(target) ? path.join(target, "index.ts") : target);
       if (!feature || feature === ownFeature) return;
       const bare = withoutExtension(target);

@@ -4,8 +4,23 @@ import { useState, type ReactNode } from "react";
 import { createRoot } from "react-dom/client";
 import { QueryCacheProvider, signInWithPassword } from "../../../frontend/data";
 import { backendClient } from "../../../frontend/data/client";
-import * as crm from "../../../frontend/crm";
-import { euroMismatches } from "../../../frontend/crm/vocabulary/euroSamples";
+import * as companies from "../../../frontend/crm/data/companies";
+import * as documents from "../../../frontend/crm/data/documents";
+import * as leads from "../../../frontend/crm/data/leads";
+import * as pipelines from "../../../frontend/crm/data/pipelines";
+import * as request from "../../../frontend/crm/data/request";
+import * as writes from "../../../frontend/crm/data/writes";
+import * as mutations from "../../../frontend/crm/hooks/mutations";
+import * as pipelineQueries from "../../../frontend/crm/hooks/pipelineQueries";
+import * as queries from "../../../frontend/crm/hooks/queries";
+import * as realtime from "../../../frontend/crm/hooks/realtime";
+import { crmKeys } from "../../../frontend/crm/keys";
+import * as metrics from "../../../frontend/crm/metrics";
+import * as describeActivity from "../../../frontend/crm/vocabulary/describeActivity";
+import * as errors from "../../../frontend/crm/vocabulary/errors";
+import * as labels from "../../../frontend/crm/vocabulary/labels";
+import { formatEuro } from "../../../frontend/ui/money";
+import { euroMismatches } from "../../../frontend/ui/money/euroSamples";
 
 /** What the test mounts: lead lists with their feed, and bare feeds by id. */
 interface Mounted {
@@ -14,6 +29,26 @@ interface Mounted {
   activityFeeds: { key: string; leadId: string }[];
   noteWriter: { leadId: string } | null;
 }
+
+// The CRM's data functions, hooks and vocabulary as the tests reach them, not only what its index
+// offers other features.
+const crm = {
+  crmKeys,
+  ...request,
+  ...companies,
+  ...leads,
+  ...writes,
+  ...pipelines,
+  ...documents,
+  ...queries,
+  ...mutations,
+  ...pipelineQueries,
+  ...realtime,
+  ...labels,
+  ...describeActivity,
+  ...errors,
+  ...metrics,
+};
 
 const nothing: Mounted = { leadLists: [], leadFeeds: [], activityFeeds: [], noteWriter: null };
 let setMounted: (update: (current: Mounted) => Mounted) => void = () => undefined;
@@ -87,7 +122,7 @@ const harness = {
   channels: () => backendClient.getChannels().map((channel) => channel.topic),
   mount: (change: (current: Mounted) => Mounted) => setMounted(change),
   /** The euro samples this engine formats differently; empty when all agree. */
-  euroMismatches: () => euroMismatches(crm.formatEuro),
+  euroMismatches: () => euroMismatches(formatEuro),
 };
 
 declare global {

@@ -3,7 +3,6 @@ import { toBackendError } from "../../data/backendError";
 import { backendClient } from "../../data/client";
 import {
   companyTypeLabel,
-  formatEuro,
   labelForSourceType,
   leadPriorityLabels,
   leadStatusLabels,
@@ -11,6 +10,7 @@ import {
   type LeadPriority,
   type LeadStatus,
 } from "../../crm";
+import { formatEuro } from "../../ui/money";
 import { germanShortDate, toCsv } from "./toCsv";
 
 export type ExportKind = "Unternehmen" | "Kontakte" | "Leads";

@@ -4,9 +4,9 @@ import { useMutation } from "@tanstack/react-query";
 import { useState } from "react";
 import { useSignOut } from "../../data";
 import { useAuthSession } from "../../data/session";
-import { deleteMyAccount } from "../../crm";
 import { FormSheet, Input, textStyle } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
+import { deleteMyAccount } from "./accountApi";
 import { isDeletionConfirmed } from "./deletionRules";
 import { confirmCurrentPassword } from "./identity";
 

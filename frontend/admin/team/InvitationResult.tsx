@@ -2,8 +2,7 @@
 // which is shown here once and nowhere again.
 import { useState } from "react";
 import { openExternal } from "../../ui/app/desktop/openExternal";
-import { Button, StatusPill } from "../../ui/kit";
-import { textStyle } from "../../ui/kit/style";
+import { Button, StatusPill, textStyle } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import { copyText } from "./clipboard";
 import { invitationBody, invitationMailto } from "./invitationTexts";

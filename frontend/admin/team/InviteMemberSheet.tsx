@@ -1,8 +1,7 @@
 // "Mitarbeiter einladen": the form, then, once the invitation exists, its result view with the code.
 import { useState } from "react";
 import type { Role } from "../../data";
-import { Button, Input, SelectSheet, Sheet, StatusPill } from "../../ui/kit";
-import { bareButton, textStyle } from "../../ui/kit/style";
+import { bareButton, Button, Input, SelectSheet, Sheet, StatusPill, textStyle } from "../../ui/kit";
 import { useTextShades, useTheme } from "../../ui/theme";
 import { InvitationResult } from "./InvitationResult";
 import { roleLabel, roleOptions } from "./roles";

@@ -1,8 +1,7 @@
 // A member's organization role, workspace roles, removal from a workspace and deactivation.
 import { useState } from "react";
 import { displayNameFor, type Role } from "../../data";
-import { Button, Dialog, SelectSheet, Sheet, StatusPill } from "../../ui/kit";
-import { singleLine, textStyle } from "../../ui/kit/style";
+import { Button, Dialog, SelectSheet, Sheet, singleLine, StatusPill, textStyle } from "../../ui/kit";
 import { useTextShades, useTheme } from "../../ui/theme";
 import { roleLabel, roleOptions } from "./roles";
 import { secondaryOnSheet } from "./sheetButton";

@@ -1,8 +1,7 @@
 // The members of the organization: a table on desktop windows, a card of rows on narrow ones.
 import type { CSSProperties } from "react";
 import { displayNameFor, type Role } from "../../data";
-import { Avatar, StatusPill, Table, type TableColumn } from "../../ui/kit";
-import { bareButton, singleLine, textStyle } from "../../ui/kit/style";
+import { Avatar, bareButton, singleLine, StatusPill, Table, type TableColumn, textStyle } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import { roleLabel } from "./roles";
 import { dividedRow, listCard } from "./rows";

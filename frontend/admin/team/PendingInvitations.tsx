@@ -1,6 +1,5 @@
 // The invitations that wait for their invitee, each with its expiry and, for inviters, "Zurückziehen".
-import { Button, Mail, SectionHeader } from "../../ui/kit";
-import { singleLine, textStyle } from "../../ui/kit/style";
+import { Button, Mail, SectionHeader, singleLine, textStyle } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import { shortDate } from "./roles";
 import { dividedRow, listCard } from "./rows";

@@ -1,8 +1,6 @@
 // The members of one workspace with their roles; changes happen on the team screen.
 import { displayNameFor, useWorkspaceMembers, type Role, type Workspace } from "../../data";
-import { Avatar, EmptyState, ErrorState, Sheet, StatusPill } from "../../ui/kit";
-import { Spinner } from "../../ui/kit/Spinner";
-import { singleLine, textStyle } from "../../ui/kit/style";
+import { Avatar, EmptyState, ErrorState, Sheet, singleLine, Spinner, StatusPill, textStyle } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import { peopleOf, roleLabel } from "./roles";
 import { dividedRow } from "./rows";

@@ -1,8 +1,6 @@
 // One workspace of the organization: its initial in its colour, name, marks and member count.
 import { useWorkspaceMembers, type Workspace } from "../../data";
-import { ChevronRight, StatusPill } from "../../ui/kit";
-import { bareButton, font, singleLine, textStyle } from "../../ui/kit/style";
-import { usePressState } from "../../ui/kit/usePressState";
+import { bareButton, ChevronRight, font, singleLine, StatusPill, textStyle, usePressState } from "../../ui/kit";
 import { useTextOnTint, useTextShades, useTheme } from "../../ui/theme";
 import { countLabel, peopleOf } from "./roles";
 

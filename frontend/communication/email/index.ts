@@ -1,12 +1,6 @@
-// E-mail: follow-up suggestions from the workspace's mailboxes, the mailboxes themselves, and the
-// conversations with their AI summaries and drafts.
-export type { EmailAccount, EmailDraft, EmailMessage, EmailSuggestion, EmailThread } from "./types";
-export { emailKeys } from "./keys";
-export * from "./suggestionsApi";
-export * from "./emailQueries";
-export { DEFAULT_IMAP, guessImapHost } from "./imapHost";
-export * from "./vocabulary";
-export { CONVERSATIONS_ROUTE, isUuid, threadRoute } from "./threadRoute";
+// E-mail: what other features use of its suggestions, mailboxes and conversations.
+export { openSuggestionCount } from "./suggestionsApi";
+export { useEmailSuggestions } from "./emailQueries";
+export { threadRoute } from "./threadRoute";
 export { ImapMailboxCard } from "./ImapMailboxCard";
 export { EmailSuggestionsSection } from "./EmailSuggestionsSection";
-export { translateCommunicationError } from "./conversations/conversationApi";

@@ -1,6 +1,5 @@
 // One notification: icon tile, title and body, relative time and the unread dot.
-import { bareButton, textStyle } from "../../ui/kit";
-import { usePressState } from "../../ui/kit/usePressState";
+import { bareButton, textStyle, usePressState } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import { formatRelativeTime, notificationIcon } from "./presentation";
 import type { AppNotification } from "./types";

@@ -1,22 +1,4 @@
-export { notificationKeys } from "./keys";
-export {
-  fetchNotificationPreferences,
-  fetchNotifications,
-  fetchUnreadNotificationCount,
-  markAllNotificationsRead,
-  markNotificationRead,
-  PAGE_SIZE,
-  updateNotificationPreferences,
-} from "./notificationApi";
-export {
-  useMarkAllNotificationsRead,
-  useMarkNotificationRead,
-  useNotificationPreferences,
-  useNotifications,
-  useSetPushEnabled,
-  useUnreadNotificationCount,
-} from "./notificationQueries";
+// Notifications: the unread count, the live feed and push, as the app shell uses them.
+export { useUnreadNotificationCount } from "./notificationQueries";
 export { useNotificationsRealtime } from "./realtime";
 export { usePushNotificationTapHandler, usePushRegistration } from "./pushHooks";
-export { formatRelativeTime, NOTIFICATION_ENTITY_ICONS, notificationTarget } from "./presentation";
-export type { AppNotification, NotificationPreferences } from "./types";

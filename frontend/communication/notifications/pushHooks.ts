@@ -1,7 +1,7 @@
 // Push registration once per sign-in, and the handler of tapped push notifications.
 import { useEffect, useRef } from "react";
 import { useAppRouter } from "../../ui/app/routing";
-import { addNotificationTapListener, registerForPushNotificationsAsync, registerPushToken } from "../push";
+import { addNotificationTapListener, registerForPushNotificationsAsync, registerPushToken } from "../../data/push";
 import { LEAD_ROUTE } from "./presentation";
 
 /** Registers once per mount, at the first render with a user; a later user change does not register again. */

@@ -2,8 +2,7 @@
 import { useState } from "react";
 import { usePermission } from "../../data";
 import { pushRoute } from "../../ui/app/routing";
-import { bareButton, Card, EmptyState, ListItem, ScoreIndicator, StatusPill, textStyle } from "../../ui/kit";
-import { usePressState } from "../../ui/kit/usePressState";
+import { bareButton, Card, EmptyState, ListItem, ScoreIndicator, StatusPill, textStyle, usePressState } from "../../ui/kit";
 import { useTextShades } from "../../ui/theme/textShades";
 import { useTheme } from "../../ui/theme";
 import { useCompany, useCompanyContacts, useCompanyLeads } from "../hooks/queries";

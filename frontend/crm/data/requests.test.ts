@@ -48,7 +48,6 @@ import {
   deleteCompany,
   deleteContact,
   deleteLeadNote,
-  deleteMyAccount,
   moveLeadStage,
   setLeadNextAction,
   setLeadScore,
@@ -58,7 +57,6 @@ import {
   updateCompany,
   updateContact,
   updateLeadNote,
-  updateTask,
 } from "./writes";
 
 interface Sent {
@@ -494,13 +492,6 @@ describe("writes call their database function with their parameters", () => {
       body: { p_activity_id: "a1", p_title: "", p_body: "Neu" },
     },
     { run: () => deleteLeadNote("a1"), fn: "delete_lead_note", body: { p_activity_id: "a1" } },
-    {
-      run: () => updateTask({ taskId: "t1", title: " Neu ", description: "  " }),
-      fn: "update_task",
-      body: { p_task_id: "t1", p_title: "Neu", p_description: "" },
-    },
-    { run: () => updateTask({ taskId: "t1" }), fn: "update_task", body: { p_task_id: "t1", p_title: null, p_description: null } },
-    { run: () => deleteMyAccount(), fn: "delete_my_account", body: {} },
     { run: () => createDefaultSalesPipeline("w1"), fn: "create_default_sales_pipeline", body: { p_workspace_id: "w1" } },
     {
       run: () => registerDocument({ workspaceId: "w1", file: { storagePath: "w1/u1/a.pdf", fileName: "a.pdf", mimeType: "application/pdf" } }),
@@ -527,13 +518,11 @@ describe("writes call their database function with their parameters", () => {
 
   it.each([
     { run: () => moveLeadStage("l1", "s1"), text: "Diese Stufe gehört nicht zur Pipeline dieses Leads." },
-    { run: () => deleteMyAccount(), text: "Du bist der letzte Inhaber deiner Organisation. Bitte zuerst einer anderen Person die Inhaber-Rolle geben." },
     { run: () => createDefaultSalesPipeline("w1"), text: "Diese Stufe gehört nicht zur Pipeline dieses Leads." },
     { run: () => registerDocument({ workspaceId: "w1", file: { storagePath: "p", fileName: "f", mimeType: "m" } }), text: "Dokument konnte nicht abgelegt werden: stage_pipeline_mismatch" },
     { run: () => softDeleteDocument("d1"), text: "stage_pipeline_mismatch" },
   ])("a failure reads as its domain says: $text", async ({ run, text }) => {
-    const code = text.includes("Inhaber") ? "last_owner" : "stage_pipeline_mismatch";
-    answer(() => json({ message: code, code: "P0001" }, 400));
+    answer(() => json({ message: "stage_pipeline_mismatch", code: "P0001" }, 400));
     await expect(run()).rejects.toThrow(text);
   });
 
@@ -541,7 +530,6 @@ describe("writes call their database function with their parameters", () => {
     const sent = answer(() => json(null));
     connectivity.report(false);
     await expect(assignLead("l1", "u1")).rejects.toThrow(OFFLINE_ERROR_MESSAGE);
-    await expect(updateTask({ taskId: "t1", title: "x" })).rejects.toThrow(OFFLINE_ERROR_MESSAGE);
     expect(sent).toHaveLength(0);
   });
 });

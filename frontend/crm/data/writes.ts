@@ -7,7 +7,6 @@ import type {
   UpdateCompanyInput,
   UpdateContactInput,
   UpdateLeadNoteInput,
-  UpdateTaskInput,
 } from "../types";
 import { callCrmFunction, present } from "./request";
 
@@ -54,10 +53,8 @@ export const EDIT_RPCS = {
   deleteContact: "soft_delete_contact",
   setLeadValue: "set_lead_value",
   setLeadStatus: "set_lead_status",
-  updateTask: "update_task",
   updateNote: "update_lead_note",
   deleteNote: "delete_lead_note",
-  deleteMyAccount: "delete_my_account",
 } as const;
 
 /** An edited text: trimmed, so a cleared field goes as ""; an absent one goes as null (kept as it is). */
@@ -114,14 +111,4 @@ export function updateLeadNote({ activityId, title, body }: UpdateLeadNoteInput)
 
 export function deleteLeadNote(activityId: string): Promise<unknown> {
   return callCrmFunction(EDIT_RPCS.deleteNote, { p_activity_id: activityId });
-}
-
-/** The task edit sheet's save; the tasks feature refreshes its own lists afterwards. */
-export function updateTask({ taskId, title, description }: UpdateTaskInput): Promise<unknown> {
-  return callCrmFunction(EDIT_RPCS.updateTask, { p_task_id: taskId, p_title: cleaned(title), p_description: cleaned(description) });
-}
-
-/** Deletes the signed-in user's account; the settings sign out afterwards. */
-export function deleteMyAccount(): Promise<unknown> {
-  return callCrmFunction(EDIT_RPCS.deleteMyAccount, {});
 }

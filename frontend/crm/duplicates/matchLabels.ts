@@ -1,5 +1,5 @@
 // How a duplicate candidate's match is shown.
-import { wholePercent } from "../vocabulary/money";
+import { wholePercent } from "../../ui/money";
 
 export const matchTypeLabels: Readonly<Record<string, string>> = {
   DOMAIN_EXACT: "Gleiche Website",

@@ -1,6 +1,5 @@
 // "Abschluss": win, lose or pause an active lead, or reactivate any other.
-import { Button } from "../../ui/kit";
-import { textStyle } from "../../ui/kit/style";
+import { Button, textStyle } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import type { LeadStatus } from "../types";
 import { closingButtons } from "./leadRules";

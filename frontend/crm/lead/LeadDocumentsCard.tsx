@@ -1,8 +1,7 @@
 // The lead's documents; each opens through a signed address fetched on the press.
 import { formatFileSize } from "../../capture";
 import { openExternal } from "../../ui/app/desktop/openExternal";
-import { ArrowUpRight, Card, FileText, SectionHeader, useToast } from "../../ui/kit";
-import { bareButton, singleLine, textStyle } from "../../ui/kit/style";
+import { ArrowUpRight, bareButton, Card, FileText, SectionHeader, singleLine, textStyle, useToast } from "../../ui/kit";
 import { tint, useTheme } from "../../ui/theme";
 import { createDocumentUrl } from "../data/documents";
 import { useLeadDocuments } from "../hooks/pipelineQueries";

@@ -1,6 +1,5 @@
 // The lead's header: company, status with its follow-up warning, and the company's city.
-import { StatusPill } from "../../ui/kit";
-import { textStyle } from "../../ui/kit/style";
+import { StatusPill, textStyle } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import type { Lead } from "../types";
 import { leadStatusLabels, leadStatusTones } from "../vocabulary/labels";

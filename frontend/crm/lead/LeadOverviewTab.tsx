@@ -1,29 +1,11 @@
 // "Übersicht": the next step, the lead's properties, closing, documents and the score's reason.
 import { cloneElement, type ComponentProps, type ReactElement } from "react";
 import { displayNameFor, type WorkspaceMember } from "../../data/members";
-import {
-  Avatar,
-  Button,
-  Card,
-  DueLabel,
-  Flag,
-  Layers,
-  PropertyRow,
-  ScoreIndicator,
-  StatusPill,
-  StickyNote,
-  Target,
-  TrendingUp,
-  User,
-  Users,
-  Wallet,
-  Link,
-} from "../../ui/kit";
-import { font, singleLine, textStyle } from "../../ui/kit/style";
+import { Avatar, Button, Card, DueLabel, Flag, font, Layers, Link, PropertyRow, ScoreIndicator, singleLine, StatusPill, StickyNote, Target, textStyle, TrendingUp, User, Users, Wallet } from "../../ui/kit";
 import { tint, useTheme } from "../../ui/theme";
 import type { Lead, LeadStatus } from "../types";
 import { labelForSourceType, leadPriorityLabels, leadPriorityTones, stageLabel } from "../vocabulary/labels";
-import { formatEuro } from "../vocabulary/money";
+import { formatEuro } from "../../ui/money";
 import { LeadClosingActions } from "./LeadClosingActions";
 import { LeadDocumentsCard } from "./LeadDocumentsCard";
 

@@ -3,7 +3,7 @@
 import type { Tone } from "../../ui/kit";
 import { dateInputToIso, isoToDateInput, isValidDateInput } from "../../ui/dates";
 import type { Lead, LeadStatus } from "../types";
-import { formatEuro, parseEuroInput } from "../vocabulary/money";
+import { formatEuro, parseEuroInput } from "../../ui/money";
 
 export interface HeaderPill {
   label: string;

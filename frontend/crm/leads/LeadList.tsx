@@ -2,21 +2,7 @@
 import type { InfiniteData, UseInfiniteQueryResult } from "@tanstack/react-query";
 import { useState, type UIEvent } from "react";
 import { displayNameFor, type WorkspaceMember } from "../../data/members";
-import {
-  Avatar,
-  Briefcase,
-  EmptyState,
-  ErrorState,
-  ScoreIndicator,
-  Skeleton,
-  Spinner,
-  StatusPill,
-  Table,
-  singleLine,
-  textStyle,
-  type TableColumn,
-} from "../../ui/kit";
-import { VirtualRows } from "../../ui/kit/VirtualRows";
+import { Avatar, Briefcase, EmptyState, ErrorState, ScoreIndicator, singleLine, Skeleton, Spinner, StatusPill, Table, type TableColumn, textStyle, VirtualRows } from "../../ui/kit";
 import { useFabClearance } from "../../ui/app/navigation/fabClearance";
 import { useBreakpoint, usePagePadding } from "../../ui/theme/breakpoint";
 import { useTheme } from "../../ui/theme";

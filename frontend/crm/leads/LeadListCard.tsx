@@ -1,6 +1,5 @@
 // One lead as a card: company, score, stage and priority, assignee and next step.
-import { Avatar, bareButton, DueLabel, ScoreIndicator, StatusPill, singleLine, textStyle } from "../../ui/kit";
-import { usePressState } from "../../ui/kit/usePressState";
+import { Avatar, bareButton, DueLabel, ScoreIndicator, singleLine, StatusPill, textStyle, usePressState } from "../../ui/kit";
 import { useTextShades, useTheme } from "../../ui/theme";
 import type { LeadTableRow } from "../types";
 import { leadPriorityLabels, leadPriorityTones, stageLabel } from "../vocabulary/labels";

@@ -2,8 +2,7 @@
 // board moves nothing; a lead changes its stage in its detail.
 import { useState } from "react";
 import type { WorkspaceMember } from "../../data/members";
-import { Spinner, singleLine, textStyle } from "../../ui/kit";
-import { VirtualRows } from "../../ui/kit/VirtualRows";
+import { singleLine, Spinner, textStyle, VirtualRows } from "../../ui/kit";
 import { useFabClearance } from "../../ui/app/navigation/fabClearance";
 import { usePagePadding } from "../../ui/theme/breakpoint";
 import { useTheme } from "../../ui/theme";

@@ -8,7 +8,7 @@ import { useFollowUpCount, useLeadSourceBreakdown, useNewLeadsThisWeek } from ".
 import { barPercent, computePipelineMetrics, formatWinRate } from "../metrics";
 import type { PipelineOverviewRow, PipelineStage } from "../types";
 import { labelForSourceType, stageLabel } from "../vocabulary/labels";
-import { formatAmount } from "../vocabulary/money";
+import { formatAmount } from "../../ui/money";
 import { leadCountText } from "./leadFilters";
 
 export interface SalesDashboardProps {

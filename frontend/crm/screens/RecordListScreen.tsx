@@ -3,8 +3,7 @@
 import type { InfiniteData, UseInfiniteQueryResult } from "@tanstack/react-query";
 import { useState, type ReactNode, type UIEvent } from "react";
 import { useDebouncedValue } from "../../ui/hooks/useDebouncedValue";
-import { EmptyState, ErrorState, SearchField, Skeleton, Spinner, Table, type TableColumn } from "../../ui/kit";
-import { VirtualRows } from "../../ui/kit/VirtualRows";
+import { EmptyState, ErrorState, SearchField, Skeleton, Spinner, Table, type TableColumn, VirtualRows } from "../../ui/kit";
 import { useBreakpoint, usePagePadding } from "../../ui/theme/breakpoint";
 import { useTheme } from "../../ui/theme";
 import { useSingleWorkspaceId } from "./useSingleWorkspace";

@@ -1,7 +1,6 @@
 // "Notiz hinzufügen": an optional title and the note's text. Dismissing the sheet is its cancel.
 import { useState } from "react";
-import { Button, Input, Sheet, submitOnEnter } from "../../ui/kit";
-import { textStyle } from "../../ui/kit/style";
+import { Button, Input, Sheet, submitOnEnter, textStyle } from "../../ui/kit";
 import { useTextShades, useTheme } from "../../ui/theme";
 
 export interface AddNoteSheetProps {

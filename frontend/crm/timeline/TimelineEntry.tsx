@@ -1,7 +1,6 @@
 // One row of a lead's timeline: a stripe in the type's tone, the title and time, the description.
 import type { ReactNode } from "react";
-import { textStyle } from "../../ui/kit/style";
-import { toneColor } from "../../ui/kit/tone";
+import { textStyle, toneColor } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import { shortGermanDateTime } from "../lead/leadRules";
 import type { LeadActivity } from "../types";

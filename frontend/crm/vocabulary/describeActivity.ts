@@ -2,7 +2,7 @@
 // amounts into the text of status, stage and value changes ("ACTIVE → WON", "new → qualified",
 // "null → 12500").
 import { leadStatusLabels, stageLabel } from "./labels";
-import { formatEuro } from "./money";
+import { formatEuro } from "../../ui/money";
 
 const EN_DASH = "\u2013";
 const ARROW = "\u2192";

@@ -2,13 +2,12 @@
 // owns new leads, when it runs and what it may spend, with the search prompt the form makes.
 import { useState, type ReactNode } from "react";
 import { displayNameFor, oneRowPerUser, useWorkspaceMembers } from "../../data";
-import { Button, ChoiceChip, ErrorState, Input, Segmented, Sheet, Sparkles, bareButton, textStyle } from "../../ui/kit";
-import { Spinner } from "../../ui/kit/Spinner";
+import { bareButton, Button, ChoiceChip, ErrorState, Input, Segmented, Sheet, Sparkles, Spinner, textStyle } from "../../ui/kit";
 import { tint, useTextShades, useTheme } from "../../ui/theme";
 import { GERMAN_STATES, KESTO_TARGETS, MISSION_MODE_OPTIONS, type MissionModeOption } from "../constants";
 import { useMission, useSaveMission } from "../kestoQueries";
 import { buildSearchPrompt, defaultMissionForm, missionFormFromRow } from "../missionConfig";
-import { parseAmount } from "../money";
+import { parsePlainAmount } from "../../ui/money";
 import type { MissionForm, MissionSchedule, MissionTargetKey } from "../types";
 import { missionFormError } from "./missionValidation";
 import { Toggle } from "./Toggle";
@@ -88,7 +87,7 @@ function MissionFormBody({ initial, editing, workspaceId, missionId, onClose, on
     if (validation) return;
     setSaving(runNow);
     save.mutate(
-      { missionId, form: { ...form, monthlyBudget: parseAmount(budgetText) } },
+      { missionId, form: { ...form, monthlyBudget: parsePlainAmount(budgetText) } },
       { onSuccess: (id) => onSaved(id, runNow) },
     );
   };

@@ -5,26 +5,7 @@ import { useActiveWorkspace, usePermission } from "../../data";
 import { useAuthSession } from "../../data/session";
 import { PageHeader } from "../../ui/app/header/PageHeader";
 import { goBackOr } from "../../ui/app/routing";
-import {
-  Button,
-  Card,
-  CircleCheck,
-  Dialog,
-  EmptyState,
-  ErrorState,
-  IconButton,
-  Inbox,
-  Layers,
-  Plus,
-  Radar,
-  SectionHeader,
-  Settings,
-  StatCard,
-  Target,
-  useToast,
-  Wallet,
-} from "../../ui/kit";
-import { Spinner } from "../../ui/kit/Spinner";
+import { Button, Card, CircleCheck, Dialog, EmptyState, ErrorState, IconButton, Inbox, Layers, Plus, Radar, SectionHeader, Settings, Spinner, StatCard, Target, useToast, Wallet } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import { useBreakpoint, usePagePadding } from "../../ui/theme/breakpoint";
 import {
@@ -39,7 +20,7 @@ import {
   useStartMission,
   useUpdateKestoSettings,
 } from "../kestoQueries";
-import { formatWholeEuros } from "../money";
+import { formatWholeEuros } from "../../ui/money";
 import { isRunActive } from "../runs";
 import type { KestoCandidate } from "../types";
 import { CandidateCard } from "./CandidateCard";

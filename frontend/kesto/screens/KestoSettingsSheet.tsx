@@ -2,10 +2,9 @@
 // hit. Its fields start from the stored settings each time it opens; while those could not be read it
 // shows the failure with a retry instead of empty fields, which would erase the stored limits.
 import { useState } from "react";
-import { Button, ErrorState, Input, Sheet, textStyle } from "../../ui/kit";
-import { Spinner } from "../../ui/kit/Spinner";
+import { Button, ErrorState, Input, Sheet, Spinner, textStyle } from "../../ui/kit";
 import { useTextShades, useTheme } from "../../ui/theme";
-import { parseAmount } from "../money";
+import { parsePlainAmount } from "../../ui/money";
 import type { KestoSettings, KestoSettingsPatch } from "../types";
 import { Toggle } from "./Toggle";
 
@@ -52,13 +51,13 @@ function SettingsForm({
   const [budget, setBudget] = useState(asText(currentSettings?.default_monthly_budget));
   const [daily, setDaily] = useState(asText(currentSettings?.daily_budget_limit));
   const [threshold, setThreshold] = useState(asText(currentSettings?.high_quality_threshold));
-  const parsedBudget = parseAmount(budget);
+  const parsedBudget = parsePlainAmount(budget);
   const budgetMissing = enabled && (parsedBudget === null || parsedBudget <= 0);
 
   const submit = () => {
-    const patch: KestoSettingsPatch = { enabled, daily_budget_limit: parseAmount(daily) };
+    const patch: KestoSettingsPatch = { enabled, daily_budget_limit: parsePlainAmount(daily) };
     if (parsedBudget !== null) patch.default_monthly_budget = parsedBudget;
-    const parsedThreshold = parseAmount(threshold);
+    const parsedThreshold = parsePlainAmount(threshold);
     if (parsedThreshold !== null) patch.high_quality_threshold = parsedThreshold;
     onSubmit(patch);
   };

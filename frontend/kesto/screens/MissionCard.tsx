@@ -1,7 +1,7 @@
 // One mission: status, regions, schedule, runs, this month's budget and its actions.
 import { Button, Card, Pause, Pencil, Play, Sparkles, StatusPill, singleLine, textStyle } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
-import { formatMoney } from "../money";
+import { formatMoney } from "../../ui/money";
 import { describeSchedule } from "../missionConfig";
 import type { KestoMission } from "../types";
 import { budgetPercent, budgetWarns, dayText, nextRunText, regionsText, runCountText } from "./texts";

@@ -2,7 +2,7 @@
 import { Fragment } from "react";
 import { SectionHeader, StatusPill, textStyle } from "../../ui/kit";
 import { useTextShades, useTheme } from "../../ui/theme";
-import { formatMoney } from "../money";
+import { formatMoney } from "../../ui/money";
 import { isRunActive, runStatusPill } from "../runs";
 import type { MissionRun } from "../types";
 import { progressPercent, runStartText } from "./texts";

@@ -1,6 +1,5 @@
 // The week as a list of days for narrow windows: a heading per day and one card per event.
-import { bareButton, font, singleLine, textStyle } from "../../ui/kit/style";
-import { usePressState } from "../../ui/kit/usePressState";
+import { bareButton, font, singleLine, textStyle, usePressState } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import { clockText, longDayText } from "./germanDates";
 import { dayOfKey } from "./week";

@@ -4,25 +4,7 @@ import { useState } from "react";
 import { usePermission } from "../../data";
 import { openExternal } from "../../ui/app/desktop/openExternal";
 import { goBackOr } from "../../ui/app/routing";
-import {
-  Building2,
-  Button,
-  Calendar,
-  Card,
-  Clock,
-  Dialog,
-  ErrorState,
-  Info,
-  LinkChip,
-  MapPin,
-  PropertyRow,
-  StatusPill,
-  User,
-  useToast,
-  Video,
-} from "../../ui/kit";
-import { Spinner } from "../../ui/kit/Spinner";
-import { textStyle } from "../../ui/kit/style";
+import { Building2, Button, Calendar, Card, Clock, Dialog, ErrorState, Info, LinkChip, MapPin, PropertyRow, Spinner, StatusPill, textStyle, User, useToast, Video } from "../../ui/kit";
 import { useBreakpoint } from "../../ui/theme/breakpoint";
 import { useTheme } from "../../ui/theme";
 import { useCancelEvent, useEvent, useUpdateEvent } from "./calendarQueries";

@@ -4,7 +4,7 @@
 // carries only its position inline (its look is one rule of calendar.css, coloured by the theme's
 // custom properties on the grid), and the minute clock re-renders only today's column.
 import { memo, useLayoutEffect, useMemo, useRef, type CSSProperties } from "react";
-import { bareButton, boxShadow, family, font, singleLine } from "../../ui/kit/style";
+import { bareButton, boxShadow, family, font, singleLine } from "../../ui/kit";
 import { fontFamily, readableOn, useTextShades, useTheme } from "../../ui/theme";
 import { clockText, SHORT_WEEKDAY_NAMES, shortDateText } from "./germanDates";
 import { blockLabel } from "./eventTimes";

@@ -1,8 +1,7 @@
 // One row of the home screen's lists: a button (or plain row) with an optional leading part, a title
 // and a subtitle of one line each, and a trailing part; rows are parted by lines, the last without.
 import type { ReactNode } from "react";
-import { bareButton, singleLine, textStyle } from "../../ui/kit";
-import { usePressState } from "../../ui/kit/usePressState";
+import { bareButton, singleLine, textStyle, usePressState } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 
 export interface AgendaRowProps {

@@ -1,7 +1,6 @@
 // The line above the priorities while leads wait for a follow-up: their exact number, a tap to the CRM.
 import { useFollowUpCount } from "../../crm";
-import { ArrowRight, bareButton, textStyle, TriangleAlert } from "../../ui/kit";
-import { usePressState } from "../../ui/kit/usePressState";
+import { ArrowRight, bareButton, textStyle, TriangleAlert, usePressState } from "../../ui/kit";
 import { useAppRouter } from "../../ui/app/routing";
 import { useTheme } from "../../ui/theme";
 import { ROUTES } from "./vocabulary";

@@ -1,7 +1,6 @@
 // The first steps of a workspace without leads: four tiles, each leading to its screen.
 import { useAppRouter } from "../../ui/app/routing";
-import { ArrowRight, bareButton, Card, textStyle } from "../../ui/kit";
-import { usePressState } from "../../ui/kit/usePressState";
+import { ArrowRight, bareButton, Card, textStyle, usePressState } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import { GETTING_STARTED_STEPS, type GettingStartedStep } from "./vocabulary";
 

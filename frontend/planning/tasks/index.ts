@@ -1,11 +1,5 @@
-// Tasks: data functions, queries, vocabulary and screens.
-export * from "./types";
-export * from "./vocabulary";
-export * from "./taskApi";
-export * from "./taskQueries";
-export { translateTaskError } from "./taskErrors";
-export { CreateTaskFlow, type CreateTaskFlowProps } from "./CreateTaskFlow";
-export { TaskCheckbox } from "./TaskCheckbox";
-export { TaskEditSheet } from "./TaskEditSheet";
-export { TaskListScreen } from "./TaskListScreen";
-export { TaskDetailScreen } from "./TaskDetailScreen";
+// Tasks: what other features use of its data functions, queries and vocabulary.
+export type { Task } from "./types";
+export { priorityLabelOf, priorityToneOf } from "./vocabulary";
+export { type CompanyListRow, createTask, fetchCompanies, softDeleteTask } from "./taskApi";
+export { taskKeys, useTasks } from "./taskQueries";

@@ -135,6 +135,7 @@ describe("task writes", () => {
     const sent = answer();
     connectivity.report(false);
     await expect(setTaskStatus("t1", "DONE")).rejects.toThrow("Keine Internetverbindung. Bearbeiten ist offline nicht möglich.");
+    await expect(updateTask({ taskId: "t1", title: "x" })).rejects.toThrow("Keine Internetverbindung. Bearbeiten ist offline nicht möglich.");
     expect(sent).toEqual([]);
   });
 });

@@ -2,6 +2,7 @@
 import { backendClient } from "../../data/client";
 import { toBackendError } from "../../data/backendError";
 import { containsPattern } from "../../data/search";
+import { translateCrmError } from "../../crm";
 import { translateTaskError } from "./taskErrors";
 import type { CreateTaskParams, Task, TaskListFilters, TaskScope } from "./types";
 
@@ -81,5 +82,21 @@ export async function softDeleteTask(taskId: string): Promise<void> {
   await callTaskFunction("soft_delete_task", { p_task_id: taskId });
 }
 
-// The edit of a task's texts and the company picker's read belong to the CRM's data layer.
-export { fetchCompanies, updateTask, type CompanyListRow, type UpdateTaskInput } from "../../crm";
+// The company picker reads the CRM's companies.
+export { fetchCompanies, type CompanyListRow } from "../../crm";
+
+export interface UpdateTaskInput {
+  taskId: string;
+  title?: string;
+  description?: string;
+}
+
+/** An edited text: trimmed, so a cleared field goes as ""; an absent one goes as null (kept as it is). */
+const cleaned = (value: string | undefined): string | null => (value === undefined ? null : value.trim());
+
+/** The task edit sheet's save; its refusals read with the CRM's texts, which know its codes. */
+export async function updateTask({ taskId, title, description }: UpdateTaskInput): Promise<unknown> {
+  const { data, error } = await backendClient.rpc("update_task", { p_task_id: taskId, p_title: cleaned(title), p_description: cleaned(description) });
+  if (error) throw new Error(translateCrmError(error.message), { cause: error });
+  return data;
+}

@@ -1,5 +1,4 @@
-import { Screen } from "../kit";
-import { Spinner } from "../kit/Spinner";
+import { Screen, Spinner } from "../kit";
 import { useTheme } from "../theme";
 
 /** A screen with a centred activity indicator in the accent colour. */

@@ -1,7 +1,6 @@
 import { Link } from "react-router";
-import { EmptyState, Screen } from "../kit";
+import { EmptyState, Screen, textStyle } from "../kit";
 import { useTextShades, useTheme } from "../theme";
-import { textStyle } from "../kit/style";
 
 export function NotFoundScreen() {
   const { type } = useTheme();

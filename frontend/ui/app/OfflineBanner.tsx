@@ -1,8 +1,7 @@
 import { useLayoutEffect, useState } from "react";
 import { useOnlineStatus } from "../../data";
 import { useTextShades, useTheme } from "../theme";
-import { font, textStyle } from "../kit/style";
-import { TOP_INSET_VARIABLE } from "../kit/ToastProvider";
+import { font, textStyle, TOP_INSET_VARIABLE } from "../kit";
 
 export const OFFLINE_TEXT = "Offline — zeigt zwischengespeicherte Daten, Bearbeiten ist gerade nicht möglich.";
 

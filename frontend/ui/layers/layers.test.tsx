@@ -1,8 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { useRef, useState } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { Dialog } from "../kit/Dialog";
-import { Sheet } from "../kit/Sheet";
+import { Dialog, Sheet } from "../kit";
 import { pressKey } from "../kit/tests/testUtils";
 import { useLayer } from "./useLayer";
 

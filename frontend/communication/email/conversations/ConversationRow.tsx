@@ -1,6 +1,5 @@
 // One conversation of the list: unread dot, subject, time of the latest mail, chevron.
-import { bareButton, ChevronRight, singleLine, textStyle } from "../../../ui/kit";
-import { usePressState } from "../../../ui/kit/usePressState";
+import { bareButton, ChevronRight, singleLine, textStyle, usePressState } from "../../../ui/kit";
 import { useTheme } from "../../../ui/theme";
 import { useBreakpoint } from "../../../ui/theme/breakpoint";
 import type { EmailThread } from "../types";

@@ -2,8 +2,7 @@
 import { Suspense, useState } from "react";
 import { useActiveWorkspace, useAuthSession } from "../../../data";
 import { hasPermission } from "../../../data/workspaceRules";
-import { ListItem, Sheet, Spinner } from "../../kit";
-import { textStyle } from "../../kit/style";
+import { ListItem, Sheet, Spinner, textStyle } from "../../kit";
 import { useTheme } from "../../theme";
 import { createFlows, visibleCreateEntries, type CreateKey } from "./createEntries";
 

@@ -1,7 +1,6 @@
 // The title bar at the top of every page.
 import type { ReactNode } from "react";
-import { ArrowLeft, IconButton } from "../../kit";
-import { singleLine, textStyle } from "../../kit/style";
+import { ArrowLeft, IconButton, singleLine, textStyle } from "../../kit";
 import { useTheme } from "../../theme";
 import { useBreakpoint, usePagePadding } from "../../theme/breakpoint";
 import { WorkspaceSwitcher } from "./WorkspaceSwitcher";

@@ -1,8 +1,7 @@
 // The picker of the workspace selection: inline in the page header, or in the sidebar.
 import { useState } from "react";
 import { ALL_WORKSPACES, useActiveWorkspace, useAuthSession } from "../../../data";
-import { ChevronDown, ListItem, Sheet } from "../../kit";
-import { bareButton, font, singleLine, textStyle } from "../../kit/style";
+import { bareButton, ChevronDown, font, ListItem, Sheet, singleLine, textStyle } from "../../kit";
 import { useTextOnTint, useTheme } from "../../theme";
 import { workspaceLabel } from "./workspaceLabel";
 

@@ -1,5 +1,5 @@
 // The tab bar of narrow windows.
-import { bareButton, font } from "../../kit/style";
+import { bareButton, font } from "../../kit";
 import { useTextShades, useTheme } from "../../theme";
 import type { SidebarItem } from "./tabsModel";
 

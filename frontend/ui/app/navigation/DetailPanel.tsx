@@ -1,8 +1,7 @@
 // The overlay at the right edge of wide windows that shows an opened lead.
 import { Suspense, useEffect, useRef } from "react";
 import { useLocation } from "react-router";
-import { HitSlop, X } from "../../kit";
-import { boxShadow, bareButton } from "../../kit/style";
+import { bareButton, boxShadow, HitSlop, X } from "../../kit";
 import { useLayer } from "../../layers/useLayer";
 import { useTheme } from "../../theme";
 import { LoadingScreen } from "../LoadingScreen";

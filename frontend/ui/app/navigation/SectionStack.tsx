@@ -1,8 +1,7 @@
 // One section of the signed-in area: the header bar of its detail screens and the read check.
 import { Outlet } from "react-router";
 import { usePermission, type PermissionKey } from "../../../data";
-import { ArrowLeft, EmptyState, IconButton, Screen } from "../../kit";
-import { singleLine, textStyle } from "../../kit/style";
+import { ArrowLeft, EmptyState, IconButton, Screen, singleLine, textStyle } from "../../kit";
 import { useTheme } from "../../theme";
 import { goBackOr, useSegments } from "../routing";
 import { screenFrame, type Section } from "./sections";

@@ -1,21 +1,7 @@
 // The navigation column of wide windows.
 import { useState, type ReactNode } from "react";
 import { useAuthSession } from "../../../data";
-import {
-  Avatar,
-  BrandMark,
-  HitSlop,
-  IconButton,
-  Kbd,
-  PanelLeftClose,
-  PanelLeftOpen,
-  Plus,
-  Search,
-  Settings,
-  Zap,
-  type IconGlyph,
-} from "../../kit";
-import { bareButton, font, singleLine, textStyle } from "../../kit/style";
+import { Avatar, bareButton, BrandMark, font, HitSlop, IconButton, type IconGlyph, Kbd, PanelLeftClose, PanelLeftOpen, Plus, Search, Settings, singleLine, textStyle, Zap } from "../../kit";
 import { useTheme } from "../../theme";
 import { useBreakpoint } from "../../theme/breakpoint";
 import { WorkspaceSwitcher } from "../header/WorkspaceSwitcher";

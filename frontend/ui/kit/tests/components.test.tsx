@@ -39,7 +39,10 @@ describe("kit entry point", () => {
       "Screen", "SearchField", "SectionHeader", "StatCard", "Segmented", "SelectSheet", "SearchPickerSheet",
       "Sheet", "Skeleton", "ScoreIndicator", "StatusPill", "Table", "ToastProvider", "useToast",
     ];
-    const helpers = ["Spinner", "HitSlop", "bareButton", "boxShadow", "family", "font", "singleLine", "textStyle", "submitOnEnter"];
+    const helpers = [
+      "Spinner", "HitSlop", "bareButton", "boxShadow", "family", "font", "singleLine", "textStyle", "submitOnEnter",
+      "usePressState", "VirtualRows", "toneColor", "OVERLAY_Z_INDEX", "TOP_INSET_VARIABLE",
+    ];
     const exported = Object.keys(kit);
     for (const name of [...components, ...helpers]) expect(exported).toContain(name);
     const icons = exported.filter((name) => ![...components, ...helpers].includes(name) && name !== "PageHeader");

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { EURO_SAMPLES, euroMismatches } from "./euroSamples";
-import { formatAmount, formatEuro, parseEuroInput, roundHalfUp, wholePercent } from "./money";
+import { formatAmount, formatEuro, formatMoney, formatWholeEuros, parseEuroInput, parsePlainAmount, roundHalfUp, wholePercent } from "./money";
 
 describe("formatEuro", () => {
   it.each(EURO_SAMPLES.map(([value, text]) => ({ value, text })))("$value → $text", ({ value, text }) => {
@@ -100,4 +100,31 @@ describe("parseEuroInput", () => {
   ])("$text", ({ text, result }) => {
     expect(parseEuroInput(text)).toEqual(result);
   });
+});
+
+describe("prospecting amounts", () => {
+  it.each([
+    [1234.5, "1.234,50\u00a0€"],
+    [0, "0,00\u00a0€"],
+    [18, "18,00\u00a0€"],
+    [0.005, "0,01\u00a0€"],
+    [1234567.891, "1.234.567,89\u00a0€"],
+    [1.005, "1,01\u00a0€"],
+  ])("formatMoney(%j)", (value, text) => expect(formatMoney(value)).toBe(text));
+
+  it.each<[number | null, string]>([
+    [49.5, "50 €"],
+    [49.49, "49 €"],
+    [1500, "1500 €"],
+    [null, "—"],
+  ])("formatWholeEuros(%j)", (value, text) => expect(formatWholeEuros(value)).toBe(text));
+
+  it.each<[string, number | null]>([
+    ["12,5", 12.5],
+    [" 20 ", 20],
+    ["", null],
+    ["zwölf", null],
+    ["1,2,3", null],
+    ["0", 0],
+  ])("parsePlainAmount(%j)", (text, value) => expect(parsePlainAmount(text)).toBe(value));
 });

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { backendClient } from "../data/client";
-import { BackendError } from "../data/backendError";
+import { backendClient } from "./client";
+import { BackendError } from "./backendError";
 import { registerPushToken, unregisterPushToken } from "./push";
 
 afterEach(() => vi.restoreAllMocks());

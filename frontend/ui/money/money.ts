@@ -1,7 +1,9 @@
-// Money and percentages: half-up rounding on the decimal value, the German euro text, and the
-// parser of typed amounts. The texts are put together here digit by digit instead of by the
+// Money and percentages: half-up rounding on the decimal value, the German euro texts, and the
+// parsers of typed amounts. The texts are put together here digit by digit instead of by the
 // engine's number formatting, so that Chromium, the desktop web view and Node give the same
-// characters whatever locale data they carry.
+// characters whatever locale data they carry. The CRM's value field reads and shows amounts with
+// `parseEuroInput` and `formatEuro`; the prospecting budgets have rules of their own (always two
+// decimals, whole euros without grouping, a plain decimal number typed).
 
 const EN_DASH = "\u2013";
 const NO_BREAK_SPACE = "\u00a0";
@@ -77,4 +79,29 @@ export function parseEuroInput(text: string): EuroInput {
   if (PLAIN_GERMAN.test(bare)) return { kind: "amount", euros: Number(bare.replace(",", ".")) };
   if (PLAIN_POINT.test(bare)) return { kind: "amount", euros: Number(bare) };
   return { kind: "invalid" };
+}
+
+/** 1234.5 → "1.234,50 €": always two decimals, rounded half up, a no-break space before the sign. */
+export function formatMoney(euros: number): string {
+  const cents = roundHalfUp(Math.abs(euros), 2);
+  const [whole = "0", fraction = "00"] = cents.toFixed(2).split(".");
+  const sign = euros < 0 && cents !== 0 ? "-" : "";
+  return `${sign}${formatAmount(Number(whole))},${fraction}${NO_BREAK_SPACE}€`;
+}
+
+/** Whole euros, halves up and without thousands separator ("1500 €"); "—" for no amount. */
+export function formatWholeEuros(euros: number | null | undefined): string {
+  if (!isAmount(euros)) return "\u2014";
+  return `${roundHalfUp(euros)} €`;
+}
+
+/**
+ * A typed plain decimal number: trimmed, the first comma read as a point, no digit grouping and no
+ * euro sign; anything not a finite number is none. Signs pass: the callers judge the range.
+ */
+export function parsePlainAmount(text: string): number | null {
+  const trimmed = text.trim().replace(",", ".");
+  if (trimmed === "") return null;
+  const value = Number(trimmed);
+  return Number.isFinite(value) ? value : null;
 }

@@ -1,7 +1,7 @@
 // Push registration of the device. Neither the desktop shell nor a plain web view offers a push
 // service, so registration always answers "unsupported" and no tap ever arrives.
-import { backendClient } from "../data/client";
-import { toBackendError } from "../data/backendError";
+import { backendClient } from "./client";
+import { toBackendError } from "./backendError";
 
 export type PushRegistrationResult =
   | { status: "registered"; token: string }

@@ -1,0 +1,11 @@
+export {
+  formatAmount,
+  formatEuro,
+  formatMoney,
+  formatWholeEuros,
+  parseEuroInput,
+  parsePlainAmount,
+  roundHalfUp,
+  wholePercent,
+  type EuroInput,
+} from "./money";
