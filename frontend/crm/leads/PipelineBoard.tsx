@@ -1,6 +1,7 @@
 // The pipeline board: one column per stage of the default pipeline, each paging its own leads. The
 // board moves nothing; a lead changes its stage in its detail.
 import { useState } from "react";
+import { useSeenOnce } from "../../ui/hooks/useSeenOnce";
 import type { WorkspaceMember } from "../../data/members";
 import { Spinner, singleLine, textStyle } from "../../ui/kit";
 import { VirtualRows } from "../../ui/kit/VirtualRows";
@@ -36,8 +37,9 @@ export function stageCount(overview: readonly PipelineOverviewRow[], stageId: st
 export function PipelineBoard({ workspaceId, stages, overview, members, onLeadPress }: PipelineBoardProps) {
   const { space } = useTheme();
   const pagePadding = usePagePadding();
+  const [board, setBoard] = useState<HTMLDivElement | null>(null);
   return (
-    <div data-testid="pipeline-board" style={{ flex: 1, minHeight: 0, display: "flex", gap: space.md, overflowX: "auto", padding: pagePadding }}>
+    <div ref={setBoard} data-testid="pipeline-board" style={{ flex: 1, minHeight: 0, display: "flex", gap: space.md, overflowX: "auto", padding: pagePadding }}>
       {stages.map((stage) => (
         <PipelineColumn
           key={stage.id}
@@ -46,6 +48,7 @@ export function PipelineBoard({ workspaceId, stages, overview, members, onLeadPr
           count={stageCount(overview, stage.id)}
           members={members}
           onLeadPress={onLeadPress}
+          board={board}
         />
       ))}
     </div>
@@ -58,19 +61,26 @@ export interface PipelineColumnProps {
   count: number;
   members: readonly WorkspaceMember[] | undefined;
   onLeadPress: (leadId: string) => void;
+  /** The board's scrolling row; its cards are drawn once the column comes near its visible part. */
+  board?: HTMLElement | null;
 }
 
-export function PipelineColumn({ workspaceId, stage, count, members, onLeadPress }: PipelineColumnProps) {
+export function PipelineColumn({ workspaceId, stage, count, members, onLeadPress, board = null }: PipelineColumnProps) {
   const { colors, radius, space, type } = useTheme();
   const fabClearance = useFabClearance();
   const leads = useLeadsByStage(workspaceId, stage.id) as LeadQuery;
   const assigneeNameFor = assigneeNamesFor(members);
   const [scroller, setScroller] = useState<HTMLDivElement | null>(null);
+  const [column, setColumn] = useState<HTMLElement | null>(null);
+  // Drawing every column's cards at once held the page for a moment; those out of view wait until
+  // the board scrolls them near (their leads are read meanwhile).
+  const inView = useSeenOnce(column, board, PIPELINE_COLUMN_WIDTH);
   const label = stageLabel(stage.name);
   const dot = stage.is_won ? colors.success : stage.is_lost ? colors.danger : colors.accent;
   const rows = leads.data?.pages.flat() ?? [];
   return (
     <section
+      ref={setColumn}
       aria-label={label}
       style={{
         flex: `0 0 ${PIPELINE_COLUMN_WIDTH}px`,
@@ -95,7 +105,7 @@ export function PipelineColumn({ workspaceId, stage, count, members, onLeadPress
         </span>
       </header>
       <div ref={setScroller} style={{ flex: 1, minHeight: 0, overflowY: "auto", padding: `0 ${space.sm}px ${fabClearance || space.sm}px` }} onScroll={(e) => nearEnd(e) && loadNextPage(leads)}>
-        {leads.isPending ? (
+        {leads.isPending || !inView || !scroller ? (
           <div style={{ display: "flex", justifyContent: "center", padding: space.md }}>
             <Spinner color={colors.accent} />
           </div>
