@@ -1,7 +1,6 @@
 // The pipeline board: one column per stage of the default pipeline, each paging its own leads. The
 // board moves nothing; a lead changes its stage in its detail.
-import { useState } from "react";
-import { useSeenOnce } from "../../ui/hooks/useSeenOnce";
+import { useEffect, useState } from "react";
 import type { WorkspaceMember } from "../../data/members";
 import { Spinner, singleLine, textStyle } from "../../ui/kit";
 import { VirtualRows } from "../../ui/kit/VirtualRows";
@@ -34,13 +33,43 @@ export function stageCount(overview: readonly PipelineOverviewRow[], stageId: st
   return Number(overview.find((row) => row.stage_id === stageId)?.lead_count ?? 0);
 }
 
+/**
+ * How far (in pixels from the board's start, one column ahead included) the board has been shown,
+ * growing as it scrolls or widens; infinite where it is not laid out. Starts at 0 and is first taken
+ * after a frame, so the columns' waits show before any cards are drawn.
+ */
+function useShownReach(board: HTMLElement | null): number {
+  const [reach, setReach] = useState(0);
+  useEffect(() => {
+    if (!board) return;
+    const update = () => {
+      const shown = board.clientWidth === 0 ? Infinity : board.scrollLeft + board.clientWidth + PIPELINE_COLUMN_WIDTH;
+      setReach((before) => Math.max(before, shown));
+    };
+    const frame = typeof requestAnimationFrame === "function" ? requestAnimationFrame(update) : setTimeout(update, 0);
+    board.addEventListener("scroll", update, { passive: true });
+    const observer = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(update);
+    observer?.observe(board);
+    return () => {
+      if (typeof cancelAnimationFrame === "function") cancelAnimationFrame(frame as number);
+      else clearTimeout(frame);
+      board.removeEventListener("scroll", update);
+      observer?.disconnect();
+    };
+  }, [board]);
+  return reach;
+}
+
 export function PipelineBoard({ workspaceId, stages, overview, members, onLeadPress }: PipelineBoardProps) {
   const { space } = useTheme();
   const pagePadding = usePagePadding();
   const [board, setBoard] = useState<HTMLDivElement | null>(null);
+  // Drawing every column's cards at once held the page for a moment; a column beyond the shown part
+  // draws its cards once the board scrolls near it (its leads are read meanwhile).
+  const reach = useShownReach(board);
   return (
     <div ref={setBoard} data-testid="pipeline-board" style={{ flex: 1, minHeight: 0, display: "flex", gap: space.md, overflowX: "auto", padding: pagePadding }}>
-      {stages.map((stage) => (
+      {stages.map((stage, index) => (
         <PipelineColumn
           key={stage.id}
           workspaceId={workspaceId}
@@ -48,7 +77,7 @@ export function PipelineBoard({ workspaceId, stages, overview, members, onLeadPr
           count={stageCount(overview, stage.id)}
           members={members}
           onLeadPress={onLeadPress}
-          board={board}
+          drawCards={index * (PIPELINE_COLUMN_WIDTH + space.md) < reach}
         />
       ))}
     </div>
@@ -61,26 +90,21 @@ export interface PipelineColumnProps {
   count: number;
   members: readonly WorkspaceMember[] | undefined;
   onLeadPress: (leadId: string) => void;
-  /** The board's scrolling row; its cards are drawn once the column comes near its visible part. */
-  board?: HTMLElement | null;
+  /** Whether the cards are drawn; until then the column shows its wait. */
+  drawCards?: boolean;
 }
 
-export function PipelineColumn({ workspaceId, stage, count, members, onLeadPress, board = null }: PipelineColumnProps) {
+export function PipelineColumn({ workspaceId, stage, count, members, onLeadPress, drawCards = true }: PipelineColumnProps) {
   const { colors, radius, space, type } = useTheme();
   const fabClearance = useFabClearance();
   const leads = useLeadsByStage(workspaceId, stage.id) as LeadQuery;
   const assigneeNameFor = assigneeNamesFor(members);
   const [scroller, setScroller] = useState<HTMLDivElement | null>(null);
-  const [column, setColumn] = useState<HTMLElement | null>(null);
-  // Drawing every column's cards at once held the page for a moment; those out of view wait until
-  // the board scrolls them near (their leads are read meanwhile).
-  const inView = useSeenOnce(column, board, PIPELINE_COLUMN_WIDTH);
   const label = stageLabel(stage.name);
   const dot = stage.is_won ? colors.success : stage.is_lost ? colors.danger : colors.accent;
   const rows = leads.data?.pages.flat() ?? [];
   return (
     <section
-      ref={setColumn}
       aria-label={label}
       style={{
         flex: `0 0 ${PIPELINE_COLUMN_WIDTH}px`,
@@ -105,7 +129,7 @@ export function PipelineColumn({ workspaceId, stage, count, members, onLeadPress
         </span>
       </header>
       <div ref={setScroller} style={{ flex: 1, minHeight: 0, overflowY: "auto", padding: `0 ${space.sm}px ${fabClearance || space.sm}px` }} onScroll={(e) => nearEnd(e) && loadNextPage(leads)}>
-        {leads.isPending || !inView || !scroller ? (
+        {leads.isPending || !drawCards || !scroller ? (
           <div style={{ display: "flex", justifyContent: "center", padding: space.md }}>
             <Spinner color={colors.accent} />
           </div>
