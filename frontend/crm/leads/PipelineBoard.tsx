@@ -77,7 +77,7 @@ export function PipelineBoard({ workspaceId, stages, overview, members, onLeadPr
           count={stageCount(overview, stage.id)}
           members={members}
           onLeadPress={onLeadPress}
-          drawCards={index * (PIPELINE_COLUMN_WIDTH + space.md) < reach}
+          cards={index * (PIPELINE_COLUMN_WIDTH + space.md) < reach ? "drawn" : reach === 0 ? "waiting" : "later"}
         />
       ))}
     </div>
@@ -90,11 +90,14 @@ export interface PipelineColumnProps {
   count: number;
   members: readonly WorkspaceMember[] | undefined;
   onLeadPress: (leadId: string) => void;
-  /** Whether the cards are drawn; until then the column shows its wait. */
-  drawCards?: boolean;
+  /**
+   * "drawn"; "waiting" until the board knows its shown part (the column shows its wait); "later" for
+   * a column beyond it, whose body stays empty (and still) until the board scrolls near it.
+   */
+  cards?: "drawn" | "waiting" | "later";
 }
 
-export function PipelineColumn({ workspaceId, stage, count, members, onLeadPress, drawCards = true }: PipelineColumnProps) {
+export function PipelineColumn({ workspaceId, stage, count, members, onLeadPress, cards = "drawn" }: PipelineColumnProps) {
   const { colors, radius, space, type } = useTheme();
   const fabClearance = useFabClearance();
   const leads = useLeadsByStage(workspaceId, stage.id) as LeadQuery;
@@ -129,7 +132,7 @@ export function PipelineColumn({ workspaceId, stage, count, members, onLeadPress
         </span>
       </header>
       <div ref={setScroller} style={{ flex: 1, minHeight: 0, overflowY: "auto", padding: `0 ${space.sm}px ${fabClearance || space.sm}px` }} onScroll={(e) => nearEnd(e) && loadNextPage(leads)}>
-        {leads.isPending || !drawCards || !scroller ? (
+        {cards === "later" ? null : leads.isPending || cards === "waiting" || !scroller ? (
           <div style={{ display: "flex", justifyContent: "center", padding: space.md }}>
             <Spinner color={colors.accent} />
           </div>

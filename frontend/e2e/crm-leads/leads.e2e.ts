@@ -281,12 +281,12 @@ describe("the CRM screen", () => {
     const first = columns.first();
     const last = columns.last();
     await first.getByRole("button", { name: /, Score / }).first().waitFor();
-    // The last column lies beyond the window's width: its place holds the wait, no cards.
-    await last.getByRole("progressbar").waitFor();
-    expect(await last.getByRole("button", { name: /, Score / }).count()).toBe(0);
+    const drawn = last.getByRole("button", { name: /, Score / }).or(last.getByText("Keine Leads in dieser Stufe"));
+    // The last column lies beyond the window's width: nothing drawn in it yet.
+    await page.waitForTimeout(1_000);
+    expect(await drawn.count()).toBe(0);
     await page.getByTestId("pipeline-board").evaluate((board) => board.scrollTo({ left: board.scrollWidth }));
-    await last.getByRole("button", { name: /, Score / }).or(last.getByText("Keine Leads in dieser Stufe")).first().waitFor();
-    expect(await last.getByRole("progressbar").count()).toBe(0);
+    await drawn.first().waitFor();
   });
 
   it("moves a lead to another column of the open board when another session changes its stage", async () => {
