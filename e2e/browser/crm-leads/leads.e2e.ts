@@ -273,6 +273,22 @@ describe("the CRM screen", () => {
     }
   });
 
+  it("draws a board column's cards once the board is scrolled to it", async () => {
+    await page.setViewportSize({ width: 1280, height: 800 });
+    await openCrm();
+    await page.getByRole("button", { name: "Pipeline" }).click();
+    const columns = page.getByTestId("pipeline-board").getByRole("region");
+    const first = columns.first();
+    const last = columns.last();
+    await first.getByRole("button", { name: /, Score / }).first().waitFor();
+    const drawn = last.getByRole("button", { name: /, Score / }).or(last.getByText("Keine Leads in dieser Stufe"));
+    // The last column lies beyond the window's width: nothing drawn in it yet.
+    await page.waitForTimeout(1_000);
+    expect(await drawn.count()).toBe(0);
+    await page.getByTestId("pipeline-board").evaluate((board) => board.scrollTo({ left: board.scrollWidth }));
+    await drawn.first().waitFor();
+  });
+
   it("moves a lead to another column of the open board when another session changes its stage", async () => {
     const session = await openBrowser();
     try {

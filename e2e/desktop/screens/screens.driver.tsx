@@ -233,6 +233,12 @@ async function taskScreens() {
     await go(`/(app)/(tabs)/aufgaben/${await longTask()}`);
     await until("long task heading", () => [...document.querySelectorAll("h1, h2")].some((h) => h.textContent?.trim() === LONG_TASK));
   });
+  await both("task-create", async () => {
+    await go("/(app)/(tabs)/aufgaben");
+    await press("Neue Aufgabe", exact("Neue Aufgabe"));
+    await dialogShown("Aufgabe anlegen");
+  });
+  await closeAll();
 }
 
 async function settingsScreens() {
@@ -566,11 +572,16 @@ async function round() {
   await signInAs("anna@demo.rivo");
   await go("/(app)/(tabs)/aufgaben");
   await chooseNord();
-  for (const screens of [taskScreens, settingsScreens, moreScreens, emailScreens, teamScreens, captureScreens, leadScreens, companyScreens, kestoScreens, csvScreens]) {
+  // The parameter "groups" (e.g. "tasks,leads") photographs only those groups. Named here: the
+  // page build renames functions.
+  const groups = { tasks: taskScreens, settings: settingsScreens, more: moreScreens, email: emailScreens, team: teamScreens, capture: captureScreens, leads: leadScreens, companies: companyScreens, kesto: kestoScreens, csv: csvScreens };
+  const only = testParam("groups").split(",").filter(Boolean);
+  for (const [name, screens] of Object.entries(groups)) {
+    if (only.length > 0 && !only.includes(name)) continue;
     try {
       await screens();
     } catch (error) {
-      failures.push(`${screens.name}-${width}: ${String(error)}`);
+      failures.push(`${name}-${width}: ${String(error)}`);
       await closeAll();
     }
   }

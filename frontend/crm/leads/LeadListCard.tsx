@@ -54,21 +54,26 @@ export function LeadListCard({ lead, assigneeName, onPress, hideStage = false }:
       <span
         style={{
           display: "flex",
+          // In a board column "Nicht zugewiesen" and "Kein nächster Schritt" do not fit side by side:
+          // the next step then takes a line of its own, at the right, rather than cutting the name.
+          flexWrap: "wrap",
           alignItems: "center",
           justifyContent: "space-between",
-          gap: space.sm,
+          gap: `4px ${space.sm}px`,
           width: "100%",
           paddingTop: space.sm,
           borderTop: `1px solid ${colors.border}`,
         }}
       >
-        <span style={{ display: "inline-flex", alignItems: "center", gap: 6, minWidth: 0 }}>
+        <span style={{ display: "inline-flex", alignItems: "center", gap: 6, minWidth: 0, maxWidth: "100%" }}>
           <Avatar name={assigneeName} size={20} />
           <span style={{ ...textStyle(type.caption), ...singleLine, color: assigneeName ? colors.fg : colors.fgMuted }}>
             {assigneeName ?? "Nicht zugewiesen"}
           </span>
         </span>
-        <NextStep lead={lead} />
+        <span style={{ display: "inline-flex", minWidth: 0, maxWidth: "100%", marginLeft: "auto" }}>
+          <NextStep lead={lead} />
+        </span>
       </span>
     </button>
   );

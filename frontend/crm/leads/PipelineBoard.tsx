@@ -1,6 +1,6 @@
 // The pipeline board: one column per stage of the default pipeline, each paging its own leads. The
 // board moves nothing; a lead changes its stage in its detail.
-import { useState } from "react";
+import { useEffect, useState } from "react";
 import type { WorkspaceMember } from "../../data/members";
 import { singleLine, Spinner, textStyle, VirtualRows } from "../../ui/kit";
 import { useFabClearance } from "../../ui/app/navigation/fabClearance";
@@ -32,12 +32,43 @@ export function stageCount(overview: readonly PipelineOverviewRow[], stageId: st
   return Number(overview.find((row) => row.stage_id === stageId)?.lead_count ?? 0);
 }
 
+/**
+ * How far (in pixels from the board's start, one column ahead included) the board has been shown,
+ * growing as it scrolls or widens; infinite where it is not laid out. Starts at 0 and is first taken
+ * after a frame, so the columns' waits show before any cards are drawn.
+ */
+function useShownReach(board: HTMLElement | null): number {
+  const [reach, setReach] = useState(0);
+  useEffect(() => {
+    if (!board) return;
+    const update = () => {
+      const shown = board.clientWidth === 0 ? Infinity : board.scrollLeft + board.clientWidth + PIPELINE_COLUMN_WIDTH;
+      setReach((before) => Math.max(before, shown));
+    };
+    const frame = typeof requestAnimationFrame === "function" ? requestAnimationFrame(update) : setTimeout(update, 0);
+    board.addEventListener("scroll", update, { passive: true });
+    const observer = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(update);
+    observer?.observe(board);
+    return () => {
+      if (typeof cancelAnimationFrame === "function") cancelAnimationFrame(frame as number);
+      else clearTimeout(frame);
+      board.removeEventListener("scroll", update);
+      observer?.disconnect();
+    };
+  }, [board]);
+  return reach;
+}
+
 export function PipelineBoard({ workspaceId, stages, overview, members, onLeadPress }: PipelineBoardProps) {
   const { space } = useTheme();
   const pagePadding = usePagePadding();
+  const [board, setBoard] = useState<HTMLDivElement | null>(null);
+  // Drawing every column's cards at once held the page for a moment; a column beyond the shown part
+  // draws its cards once the board scrolls near it (its leads are read meanwhile).
+  const reach = useShownReach(board);
   return (
-    <div data-testid="pipeline-board" style={{ flex: 1, minHeight: 0, display: "flex", gap: space.md, overflowX: "auto", padding: pagePadding }}>
-      {stages.map((stage) => (
+    <div ref={setBoard} data-testid="pipeline-board" style={{ flex: 1, minHeight: 0, display: "flex", gap: space.md, overflowX: "auto", padding: pagePadding }}>
+      {stages.map((stage, index) => (
         <PipelineColumn
           key={stage.id}
           workspaceId={workspaceId}
@@ -45,6 +76,7 @@ export function PipelineBoard({ workspaceId, stages, overview, members, onLeadPr
           count={stageCount(overview, stage.id)}
           members={members}
           onLeadPress={onLeadPress}
+          cards={index * (PIPELINE_COLUMN_WIDTH + space.md) < reach ? "drawn" : reach === 0 ? "waiting" : "later"}
         />
       ))}
     </div>
@@ -57,9 +89,14 @@ export interface PipelineColumnProps {
   count: number;
   members: readonly WorkspaceMember[] | undefined;
   onLeadPress: (leadId: string) => void;
+  /**
+   * "drawn"; "waiting" until the board knows its shown part (the column shows its wait); "later" for
+   * a column beyond it, whose body stays empty (and still) until the board scrolls near it.
+   */
+  cards?: "drawn" | "waiting" | "later";
 }
 
-export function PipelineColumn({ workspaceId, stage, count, members, onLeadPress }: PipelineColumnProps) {
+export function PipelineColumn({ workspaceId, stage, count, members, onLeadPress, cards = "drawn" }: PipelineColumnProps) {
   const { colors, radius, space, type } = useTheme();
   const fabClearance = useFabClearance();
   const leads = useLeadsByStage(workspaceId, stage.id) as LeadQuery;
@@ -94,7 +131,7 @@ export function PipelineColumn({ workspaceId, stage, count, members, onLeadPress
         </span>
       </header>
       <div ref={setScroller} style={{ flex: 1, minHeight: 0, overflowY: "auto", padding: `0 ${space.sm}px ${fabClearance || space.sm}px` }} onScroll={(e) => nearEnd(e) && loadNextPage(leads)}>
-        {leads.isPending ? (
+        {cards === "later" ? null : leads.isPending || cards === "waiting" || !scroller ? (
           <div style={{ display: "flex", justifyContent: "center", padding: space.md }}>
             <Spinner color={colors.accent} />
           </div>

@@ -45,10 +45,16 @@ export function MissionCard({ mission, running, starting, pausing, canManage, on
       <div style={{ display: "flex", flexDirection: "column", gap: space.sm }} data-testid="mission-card">
         <div style={{ display: "flex", alignItems: "center", gap: space.sm }}>
           <span aria-hidden style={{ width: 8, height: 8, borderRadius: 4, background: status.dot, flexShrink: 0 }} />
-          <span style={{ ...textStyle(type.emphasis), color: colors.fg, flex: 1, ...singleLine }}>{mission.name ?? "Unbenannt"}</span>
+          <span title={mission.name ?? undefined} style={{ ...textStyle(type.emphasis), color: colors.fg, flex: 1, ...singleLine }}>
+            {mission.name ?? "Unbenannt"}
+          </span>
           <StatusPill label={status.label} tone={status.tone} />
         </div>
-        {regions && <p style={{ ...muted, ...singleLine }}>{regions}</p>}
+        {regions && (
+          <p title={regions} style={{ ...muted, ...singleLine }}>
+            {regions}
+          </p>
+        )}
         <p style={muted}>{schedule}</p>
         <p style={muted}>{runs}</p>
         {budget !== null && (

@@ -147,6 +147,8 @@ function TaskList({ workspaceId, userId }: { workspaceId: string; userId: string
         key: "due",
         header: "Fällig",
         flex: 1.3,
+        // Room for the longest due label ("Seit 30 Tagen fällig" with its clock) at the window's least width.
+        minWidth: 150,
         render: (t) =>
           isDone(t) ? (
             <span style={{ ...textStyle(type.caption), color: colors.fgMuted }}>Erledigt</span>

@@ -46,7 +46,9 @@ export function PageHeader({ title, subtitle, actions, toolbar, onBack, hideWork
           {showSwitcher && <WorkspaceSwitcher />}
         </div>
         {subtitle && (
-          <span style={{ ...textStyle(type.body), ...singleLine, color: colors.fgMuted, gridColumn: "1 / -1", paddingLeft: onBack ? 32 + space.sm : 0 }}>
+          // It wraps rather than ending in "…": at phone width a sentence ("Findet neue Firmen, die zu
+          // deinen Kriterien passen") does not fit one line.
+          <span style={{ ...textStyle(type.body), color: colors.fgMuted, gridColumn: "1 / -1", minWidth: 0, paddingLeft: onBack ? 32 + space.sm : 0 }}>
             {subtitle}
           </span>
         )}
