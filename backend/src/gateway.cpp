@@ -27,15 +27,6 @@ bool startsWith(const std::string& s, const std::string& prefix) {
   return s.rfind(prefix, 0) == 0;
 }
 
-std::string queryParam(const std::string& query, const std::string& key) {
-  auto params = parseQueryString(query);
-  if (!params) return {};
-  for (const auto& [k, v] : params.value()) {
-    if (k == key) return v;
-  }
-  return {};
-}
-
 HttpResponse invalidKey() {
   return HttpResponse::json(
       401, {{"message", "Invalid API key"}, {"hint", "Double check your project API key."}});
@@ -48,7 +39,7 @@ HttpResponse noRoute() {
 // The account operations that check or hash a password.
 bool checksPassword(const HttpRequest& r) {
   if (r.method == "POST" && r.path == "/auth/v1/token")
-    return queryParam(r.query, "grant_type") == "password";
+    return queryValue(r.query, "grant_type") == "password";
   return (r.method == "POST" && r.path == "/auth/v1/signup") ||
          (r.method == "PUT" && r.path == "/auth/v1/user");
 }
@@ -64,8 +55,11 @@ std::optional<SecretBox> loadSecrets(const GatewayConfig& config) {
 }
 
 RestLimits restLimits(const GatewayConfig& c) {
-  return RestLimits{ReadLimits{c.maxEmbedRows, c.maxResponseBytes}, c.readTimeoutMs,
-                    c.statementTimeoutMs};
+  return RestLimits{ReadLimits{c.maxEmbedRows, c.maxResponseBytes}};
+}
+
+TransactionLimits transactionLimits(const GatewayConfig& c) {
+  return TransactionLimits{c.readTimeoutMs, c.statementTimeoutMs};
 }
 
 }  // namespace
@@ -75,12 +69,14 @@ Gateway::Gateway(GatewayConfig config)
       pool_(config_.database, config_.poolSize),
       outbox_(config_.outboxPath),
       catalogue_(pool_),
+      transactions_(pool_, transactionLimits(config_)),
       secrets_(loadSecrets(config_)),
-      rest_(pool_, catalogue_, outbox_, secrets_ ? &*secrets_ : nullptr, restLimits(config_)),
+      rest_(transactions_, catalogue_, outbox_, secrets_ ? &*secrets_ : nullptr,
+            restLimits(config_)),
       auth_(config_, pool_, outbox_, clock_),
-      storage_(config_, pool_, rest_, clock_),
-      realtime_(config_, rest_, clock_),
-      capture_(config_, rest_, clock_) {}
+      storage_(config_, pool_, transactions_, clock_),
+      realtime_(config_, transactions_, catalogue_, clock_),
+      capture_(config_, transactions_, clock_) {}
 
 void Gateway::start() {
   if (auto s = storage_.removeLeftovers(); !s) std::cerr << "storage: " << s.error() << "\n";
@@ -122,12 +118,8 @@ bool Gateway::realtimeAllowed(const HttpRequest& request) const {
   if (request.path != "/realtime/v1/websocket") return false;
   const std::string origin = request.header("origin");
   if (!origin.empty() && !originAllowed(origin)) return false;
-  auto params = parseQueryString(request.query);
-  if (!params) return false;
-  for (const auto& [k, v] : params.value()) {
-    if (k == "apikey") return equalSecrets(v, config_.publishableKey);
-  }
-  return false;
+  const auto key = queryValue(request.query, "apikey");
+  return key && equalSecrets(*key, config_.publishableKey);
 }
 
 // Room for the multipart framing around the object's bytes.
