@@ -32,6 +32,11 @@ HttpResponse invalidKey() {
       401, {{"message", "Invalid API key"}, {"hint", "Double check your project API key."}});
 }
 
+// What admit() found in the head, so that handle() checks neither the key nor the token again.
+struct Admitted {
+  std::optional<Identity> identity;  // rest/v1 and storage/v1: the caller
+};
+
 HttpResponse noRoute() {
   return HttpResponse::json(404, {{"message", "No such route"}});
 }
@@ -189,6 +194,7 @@ Admission Gateway::admit(const HttpRequest& head) {
   if (path == "/auth/v1/verify") return a;
   if ((head.method == "GET" || head.method == "HEAD") && startsWith(path, kSignedPrefix)) return a;
   if (!hasValidApiKey(head, config_)) return answer(invalidKey());
+  a.context = Admitted{};
   if (startsWith(path, "/auth/v1/")) {
     // Signing in and refreshing is how a user gets to the reserved connections.
     if (path == "/auth/v1/token") {
@@ -211,6 +217,7 @@ Admission Gateway::admit(const HttpRequest& head) {
                                            {"error", "Unauthorized"},
                                            {"message", "Object storage needs a signed-in user"}}));
   }
+  a.context = Admitted{std::move(identity.value())};
   return a;
 }
 
@@ -260,19 +267,25 @@ HttpResponse Gateway::route(const HttpRequest& request) {
   if (path == kCapturePath) return capture_.handle(request);
   if ((request.method == "GET" || request.method == "HEAD") && startsWith(path, kSignedPrefix))
     return storage_.serveSigned(request, path.substr(std::string_view(kSignedPrefix).size()));
-  if (!hasValidApiKey(request, config_)) return invalidKey();
+  // Requests that did not pass admit() (none from the server) are checked here.
+  const auto* admitted = std::any_cast<Admitted>(&request.admitted);
+  if (admitted == nullptr && !hasValidApiKey(request, config_)) return invalidKey();
+  auto caller = [&]() -> ApiResult<Identity> {
+    if (admitted != nullptr && admitted->identity) return *admitted->identity;
+    return identify(request, config_, clock_.now());
+  };
   if (path == "/admin/v1/clock" && config_.testClock && request.method == "POST")
     return moveClock(request);
   if (path == kCaptureScriptPath && config_.captureScript && request.method == "POST")
     return capture_.replaceScript(request);
   if (startsWith(path, "/auth/v1/")) return auth_.handle(request, path.substr(9));
   if (startsWith(path, "/rest/v1/")) {
-    auto identity = identify(request, config_, clock_.now());
+    auto identity = caller();
     if (!identity) return HttpResponse::json(identity.error().status, identity.error().toJson());
     return rest_.handle(request, identity.value(), path.substr(9));
   }
   if (startsWith(path, "/storage/v1/")) {
-    auto identity = identify(request, config_, clock_.now());
+    auto identity = caller();
     if (!identity) return HttpResponse::json(identity.error().status, identity.error().toJson());
     return storage_.handle(request, identity.value(), path.substr(12));
   }

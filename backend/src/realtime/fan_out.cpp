@@ -68,7 +68,7 @@ void RealtimeHub::dispatch(const json& change) {
     Subscription sub;
     std::size_t who;
   };
-  constexpr std::size_t kNobody = static_cast<std::size_t>(-1);
+  constexpr auto kNobody = static_cast<std::size_t>(-1);
   std::vector<Delivery> deliveries;
   std::vector<Caller> identities;
   std::map<std::string, std::size_t> byToken;
