@@ -1,10 +1,9 @@
 #include "change_listener.h"
 
-#include <libpq-fe.h>
-#include <poll.h>
-
+#include <chrono>
 #include <iostream>
-#include <memory>
+
+#include "listen_scope.h"
 
 namespace rivo::jobs {
 
@@ -24,38 +23,25 @@ ChangeListener::~ChangeListener() {
 }
 
 void ChangeListener::loop() {
-  std::unique_ptr<PGconn, void (*)(PGconn*)> conn(nullptr, &PQfinish);
   while (!stopping_) {
-    if (!conn || PQstatus(conn.get()) != CONNECTION_OK) {
-      conn.reset(PQconnectdb(conninfo_.c_str()));
-      PGresult* r = PQexec(conn.get(), "LISTEN rivo_mail");
-      const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-      PQclear(r);
-      if (!ok) {
-        std::cerr << "jobs: cannot listen for new work: " << PQerrorMessage(conn.get());
-        conn.reset();
-      } else {
-        // Whatever was announced while nobody listened is picked up now.
-        runner_.wake("mail_fetch");
-        runner_.wake("mail_send");
-        runner_.wake("kesto_runs");
+    backend::ListenScope scope(conninfo_, "rivo_mail");
+    if (!scope.listening()) {
+      std::cerr << "jobs: cannot listen for new work: " << scope.error();
+      // Not a wait for the database: half a second at most, so that stopping is noticed.
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      continue;
+    }
+    // Whatever was announced while nobody listened is picked up now.
+    runner_.wake("mail_fetch");
+    runner_.wake("mail_send");
+    runner_.wake("kesto_runs");
+    while (!stopping_) {
+      auto payloads = scope.wait(std::chrono::milliseconds(500));
+      if (!payloads) break;
+      for (const auto& payload : *payloads) {
+        const std::string job = jobForNotice(payload);
+        if (!job.empty()) runner_.wake(job);
       }
-    }
-    // Half a second at most, so that stopping is noticed; not a wait for the database.
-    pollfd fd{conn ? PQsocket(conn.get()) : -1, POLLIN, 0};
-    if (fd.fd < 0) {
-      poll(nullptr, 0, 500);
-      continue;
-    }
-    if (poll(&fd, 1, 500) <= 0) continue;
-    if (PQconsumeInput(conn.get()) == 0) {
-      conn.reset();
-      continue;
-    }
-    while (PGnotify* n = PQnotifies(conn.get())) {
-      const std::string job = jobForNotice(n->extra != nullptr ? n->extra : "");
-      PQfreemem(n);
-      if (!job.empty()) runner_.wake(job);
     }
   }
 }

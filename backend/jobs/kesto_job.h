@@ -5,18 +5,18 @@
 #include <nlohmann/json.hpp>
 
 #include "clock.h"
-#include "database.h"
+#include "connection.h"
 
 namespace rivo::jobs {
 
 class KestoJob {
  public:
-  explicit KestoJob(Database& db) : db_(db) {}
+  explicit KestoJob(backend::PgConnection& db) : db_(db) {}
 
   nlohmann::json run(TimePoint now);
 
  private:
-  Database& db_;
+  backend::PgConnection& db_;
 };
 
 }  // namespace rivo::jobs

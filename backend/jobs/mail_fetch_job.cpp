@@ -23,7 +23,7 @@ double msSince(Stopwatch::time_point start) {
 
 // Runs `sql` and adds the time to `ms`; throws on a database error (the run stops, the report says
 // why, the next run retries).
-backend::PgResult query(Database& db, double& ms, const std::string& sql,
+backend::PgResult query(backend::PgConnection& db, double& ms, const std::string& sql,
                         const backend::Params& params) {
   const auto start = Stopwatch::now();
   auto out = db.exec(sql, params);

@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "clock.h"
+#include "connection.h"
 #include "curl_easy.h"
-#include "database.h"
 #include "runner_config.h"
 #include "secret_box.h"
 
@@ -18,8 +18,8 @@ namespace rivo::jobs {
 
 class MailFetchJob {
  public:
-  MailFetchJob(Database& db, const backend::SecretBox* secrets, const RunnerConfig& config,
-               mail::Timeouts timeouts = {})
+  MailFetchJob(backend::PgConnection& db, const backend::SecretBox* secrets,
+               const RunnerConfig& config, mail::Timeouts timeouts = {})
       : db_(db), secrets_(secrets), config_(config), timeouts_(timeouts) {}
 
   // Every mailbox, or with `requestedOnly` those connected since their last fetch. The report
@@ -42,7 +42,7 @@ class MailFetchJob {
   nlohmann::json fetchAccount(const Account& account, TimePoint now, Timings& total);
   nlohmann::json fetchInto(const Account& account, TimePoint now, Timings& timings);
 
-  Database& db_;
+  backend::PgConnection& db_;
   const backend::SecretBox* secrets_;
   const RunnerConfig& config_;
   mail::Timeouts timeouts_;

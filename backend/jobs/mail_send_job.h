@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "clock.h"
+#include "connection.h"
 #include "curl_easy.h"
-#include "database.h"
 #include "runner_config.h"
 #include "secret_box.h"
 
@@ -14,14 +14,14 @@ namespace rivo::jobs {
 
 class MailSendJob {
  public:
-  MailSendJob(Database& db, const backend::SecretBox* secrets, const RunnerConfig& config,
-              mail::Timeouts timeouts = {})
+  MailSendJob(backend::PgConnection& db, const backend::SecretBox* secrets,
+              const RunnerConfig& config, mail::Timeouts timeouts = {})
       : db_(db), secrets_(secrets), config_(config), timeouts_(timeouts) {}
 
   nlohmann::json run(TimePoint now);
 
  private:
-  Database& db_;
+  backend::PgConnection& db_;
   const backend::SecretBox* secrets_;
   const RunnerConfig& config_;
   mail::Timeouts timeouts_;

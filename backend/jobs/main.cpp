@@ -9,9 +9,9 @@
 
 #include "change_listener.h"
 #include "clock.h"
+#include "connection.h"
 #include "control_server.h"
 #include "crypto.h"
-#include "database.h"
 #include "job_runner.h"
 #include "kesto_job.h"
 #include "mail_fetch_job.h"
@@ -55,8 +55,8 @@ int main(int argc, char** argv) {
   jobs::Clock& clock = manualClock ? static_cast<jobs::Clock&>(*manualClock) : systemClock;
   jobs::JobRunner runner(clock);
 
-  jobs::Database fetchDb(c.database);
-  jobs::Database sendDb(c.database);
+  backend::PgConnection fetchDb(c.database);
+  backend::PgConnection sendDb(c.database);
   const backend::SecretBox* box = secrets ? &*secrets : nullptr;
   jobs::MailFetchJob fetch(fetchDb, box, c);
   jobs::MailSendJob send(sendDb, box, c);
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
              [&](jobs::TimePoint now, bool woken) { return fetch.run(now, woken); });
   runner.add("mail_send", std::chrono::seconds(c.outboxIntervalSeconds),
              [&](jobs::TimePoint now, bool) { return send.run(now); });
-  jobs::Database kestoDb(c.database);
+  backend::PgConnection kestoDb(c.database);
   jobs::KestoJob kesto(kestoDb);
   runner.add("kesto_runs", std::chrono::seconds(c.kestoIntervalSeconds),
              [&](jobs::TimePoint now, bool) { return kesto.run(now); });

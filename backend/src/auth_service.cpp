@@ -23,11 +23,6 @@ struct DbFailure {
   PgError error;
 };
 
-bool isOutage(const PgError& e) {
-  const std::string& s = e.sqlstate;
-  return s.empty() || s.rfind("08", 0) == 0 || s.rfind("57P", 0) == 0 || s.rfind("53", 0) == 0;
-}
-
 HttpResponse authError(int status, const std::string& code, const std::string& message) {
   return HttpResponse::json(status, {{"code", status}, {"error_code", code}, {"msg", message}});
 }
@@ -160,13 +155,8 @@ SessionCheck requireSession(Tx& tx, const HttpRequest& request, const GatewayCon
   return {std::nullopt, id.value()};
 }
 
-std::string queryValue(const HttpRequest& request, const std::string& key) {
-  auto params = parseQueryString(request.query);
-  if (!params) return {};
-  for (const auto& [k, v] : params.value()) {
-    if (k == key) return v;
-  }
-  return {};
+std::string queryText(const HttpRequest& request, const std::string& key) {
+  return queryValue(request.query, key).value_or("");
 }
 
 std::string urlEncode(const std::string& s) {
@@ -243,7 +233,7 @@ HttpResponse AuthService::tooManyRequests() {
 }
 
 HttpResponse AuthService::token(const HttpRequest& request, const json& body) {
-  const std::string grant = queryValue(request, "grant_type");
+  const std::string grant = queryText(request, "grant_type");
   if (grant == "password") return signInWithPassword(request, body);
   if (grant == "refresh_token") return refresh(body);
   if (grant == "pkce") return exchangeCode(body);
@@ -390,7 +380,7 @@ HttpResponse AuthService::signUp(const HttpRequest& request, const json& body) {
     tx.run(
         "INSERT INTO auth.one_time_tokens (token_hash, user_id, kind, redirect_to, expires_at) "
         "VALUES ($1, $2, 'signup', $3, now() + make_interval(secs => $4::int))",
-        {sha256Hex(token), userId, allowedRedirect(queryValue(request, "redirect_to")),
+        {sha256Hex(token), userId, allowedRedirect(queryText(request, "redirect_to")),
          std::to_string(config_.recoveryLifetimeSeconds)});
     json user = userJson(tx, userId);
     tx.commit();
@@ -424,7 +414,7 @@ HttpResponse AuthService::recover(const HttpRequest& request, const json& body) 
         "INSERT INTO auth.one_time_tokens (token_hash, user_id, kind, redirect_to, code_challenge, "
         "code_challenge_method, expires_at) "
         "VALUES ($1, $2, 'recovery', $3, $4, $5, now() + make_interval(secs => $6::int))",
-        {sha256Hex(token), r.text(0, 0), allowedRedirect(queryValue(request, "redirect_to")),
+        {sha256Hex(token), r.text(0, 0), allowedRedirect(queryText(request, "redirect_to")),
          challenge.empty() ? std::nullopt : std::optional<std::string>(challenge),
          method.empty() ? std::nullopt : std::optional<std::string>(method),
          std::to_string(config_.recoveryLifetimeSeconds)});
@@ -437,8 +427,8 @@ HttpResponse AuthService::recover(const HttpRequest& request, const json& body) 
 }
 
 HttpResponse AuthService::verify(const HttpRequest& request) {
-  const std::string token = queryValue(request, "token");
-  const std::string type = queryValue(request, "type");
+  const std::string token = queryText(request, "token");
+  const std::string type = queryText(request, "type");
   const std::string fallback = config_.redirectAllowList.front();
   const auto invalid =
       redirect(withQuery(fallback, "error=access_denied&error_code=otp_expired&error_description=" +
@@ -572,7 +562,7 @@ HttpResponse AuthService::logout(const HttpRequest& request) {
     if (id && id.value().signedIn()) return HttpResponse{204, {}, ""};
   }
   if (check.refusal) return *check.refusal;
-  const std::string scope = queryValue(request, "scope");
+  const std::string scope = queryText(request, "scope");
   if (scope == "local") {
     tx.run("UPDATE auth.sessions SET ended_at = now() WHERE id = $1", {check.identity.sessionId});
   } else if (scope == "others") {

@@ -9,7 +9,7 @@
 #include "gateway_config.h"
 #include "http_types.h"
 #include "mail_outbox.h"
-#include "pg.h"
+#include "pool.h"
 #include "rate_limiter.h"
 
 namespace rivo::backend {

@@ -74,7 +74,7 @@ std::variant<CaptureService::Lookup, CaptureRefusal> CaptureService::lookUp(
             paths.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)}});
     }
   }
-  auto out = rest_.runAs(identity, true, statements);
+  auto out = transactions_.run(identity, true, statements);
   if (auto* e = std::get_if<PgError>(&out)) {
     if (e->sqlstate == "28000") return refuse::unauthorized(e->message);
     std::cerr << "capture: database error " << e->sqlstate << ": " << e->message << "\n";

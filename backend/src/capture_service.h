@@ -13,13 +13,14 @@
 #include <optional>
 #include <string>
 
+#include "caller_transaction.h"
 #include "capture_request.h"
 #include "capture_script.h"
 #include "clock.h"
 #include "gateway_config.h"
 #include "http_types.h"
+#include "identity.h"
 #include "rate_limiter.h"
-#include "rest_service.h"
 #include "storage_files.h"
 
 namespace rivo::backend {
@@ -40,8 +41,8 @@ class CreditLedger {
 
 class CaptureService {
  public:
-  CaptureService(const GatewayConfig& config, RestService& rest, const Clock& clock)
-      : config_(config), rest_(rest), clock_(clock), files_(config.storageDir) {}
+  CaptureService(const GatewayConfig& config, CallerTransactions& transactions, const Clock& clock)
+      : config_(config), transactions_(transactions), clock_(clock), files_(config.storageDir) {}
 
   // A refusal decided from the head alone (method, token), before the body is read.
   std::optional<HttpResponse> refuseFromHead(const HttpRequest& head) const;
@@ -72,7 +73,7 @@ class CaptureService {
   std::optional<HttpResponse> scripted(const CaptureRequest& request);
 
   const GatewayConfig& config_;
-  RestService& rest_;
+  CallerTransactions& transactions_;
   const Clock& clock_;
   ObjectFiles files_;
   RateLimiter limiter_;

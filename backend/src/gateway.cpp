@@ -27,19 +27,15 @@ bool startsWith(const std::string& s, const std::string& prefix) {
   return s.rfind(prefix, 0) == 0;
 }
 
-std::string queryParam(const std::string& query, const std::string& key) {
-  auto params = parseQueryString(query);
-  if (!params) return {};
-  for (const auto& [k, v] : params.value()) {
-    if (k == key) return v;
-  }
-  return {};
-}
-
 HttpResponse invalidKey() {
   return HttpResponse::json(
       401, {{"message", "Invalid API key"}, {"hint", "Double check your project API key."}});
 }
+
+// What admit() found in the head, so that handle() checks neither the key nor the token again.
+struct Admitted {
+  std::optional<Identity> identity;  // rest/v1 and storage/v1: the caller
+};
 
 HttpResponse noRoute() {
   return HttpResponse::json(404, {{"message", "No such route"}});
@@ -48,7 +44,7 @@ HttpResponse noRoute() {
 // The account operations that check or hash a password.
 bool checksPassword(const HttpRequest& r) {
   if (r.method == "POST" && r.path == "/auth/v1/token")
-    return queryParam(r.query, "grant_type") == "password";
+    return queryValue(r.query, "grant_type") == "password";
   return (r.method == "POST" && r.path == "/auth/v1/signup") ||
          (r.method == "PUT" && r.path == "/auth/v1/user");
 }
@@ -64,8 +60,11 @@ std::optional<SecretBox> loadSecrets(const GatewayConfig& config) {
 }
 
 RestLimits restLimits(const GatewayConfig& c) {
-  return RestLimits{ReadLimits{c.maxEmbedRows, c.maxResponseBytes}, c.readTimeoutMs,
-                    c.statementTimeoutMs};
+  return RestLimits{ReadLimits{c.maxEmbedRows, c.maxResponseBytes}};
+}
+
+TransactionLimits transactionLimits(const GatewayConfig& c) {
+  return TransactionLimits{c.readTimeoutMs, c.statementTimeoutMs};
 }
 
 }  // namespace
@@ -75,12 +74,14 @@ Gateway::Gateway(GatewayConfig config)
       pool_(config_.database, config_.poolSize),
       outbox_(config_.outboxPath),
       catalogue_(pool_),
+      transactions_(pool_, transactionLimits(config_)),
       secrets_(loadSecrets(config_)),
-      rest_(pool_, catalogue_, outbox_, secrets_ ? &*secrets_ : nullptr, restLimits(config_)),
+      rest_(transactions_, catalogue_, outbox_, secrets_ ? &*secrets_ : nullptr,
+            restLimits(config_)),
       auth_(config_, pool_, outbox_, clock_),
-      storage_(config_, pool_, rest_, clock_),
-      realtime_(config_, rest_, clock_),
-      capture_(config_, rest_, clock_) {}
+      storage_(config_, pool_, transactions_, clock_),
+      realtime_(config_, transactions_, catalogue_, clock_),
+      capture_(config_, transactions_, clock_) {}
 
 void Gateway::start() {
   if (auto s = storage_.removeLeftovers(); !s) std::cerr << "storage: " << s.error() << "\n";
@@ -122,12 +123,8 @@ bool Gateway::realtimeAllowed(const HttpRequest& request) const {
   if (request.path != "/realtime/v1/websocket") return false;
   const std::string origin = request.header("origin");
   if (!origin.empty() && !originAllowed(origin)) return false;
-  auto params = parseQueryString(request.query);
-  if (!params) return false;
-  for (const auto& [k, v] : params.value()) {
-    if (k == "apikey") return equalSecrets(v, config_.publishableKey);
-  }
-  return false;
+  const auto key = queryValue(request.query, "apikey");
+  return key && equalSecrets(*key, config_.publishableKey);
 }
 
 // Room for the multipart framing around the object's bytes.
@@ -197,6 +194,7 @@ Admission Gateway::admit(const HttpRequest& head) {
   if (path == "/auth/v1/verify") return a;
   if ((head.method == "GET" || head.method == "HEAD") && startsWith(path, kSignedPrefix)) return a;
   if (!hasValidApiKey(head, config_)) return answer(invalidKey());
+  a.context = Admitted{};
   if (startsWith(path, "/auth/v1/")) {
     // Signing in and refreshing is how a user gets to the reserved connections.
     if (path == "/auth/v1/token") {
@@ -219,6 +217,7 @@ Admission Gateway::admit(const HttpRequest& head) {
                                            {"error", "Unauthorized"},
                                            {"message", "Object storage needs a signed-in user"}}));
   }
+  a.context = Admitted{std::move(identity.value())};
   return a;
 }
 
@@ -268,19 +267,25 @@ HttpResponse Gateway::route(const HttpRequest& request) {
   if (path == kCapturePath) return capture_.handle(request);
   if ((request.method == "GET" || request.method == "HEAD") && startsWith(path, kSignedPrefix))
     return storage_.serveSigned(request, path.substr(std::string_view(kSignedPrefix).size()));
-  if (!hasValidApiKey(request, config_)) return invalidKey();
+  // Requests that did not pass admit() (none from the server) are checked here.
+  const auto* admitted = std::any_cast<Admitted>(&request.admitted);
+  if (admitted == nullptr && !hasValidApiKey(request, config_)) return invalidKey();
+  auto caller = [&]() -> ApiResult<Identity> {
+    if (admitted != nullptr && admitted->identity) return *admitted->identity;
+    return identify(request, config_, clock_.now());
+  };
   if (path == "/admin/v1/clock" && config_.testClock && request.method == "POST")
     return moveClock(request);
   if (path == kCaptureScriptPath && config_.captureScript && request.method == "POST")
     return capture_.replaceScript(request);
   if (startsWith(path, "/auth/v1/")) return auth_.handle(request, path.substr(9));
   if (startsWith(path, "/rest/v1/")) {
-    auto identity = identify(request, config_, clock_.now());
+    auto identity = caller();
     if (!identity) return HttpResponse::json(identity.error().status, identity.error().toJson());
     return rest_.handle(request, identity.value(), path.substr(9));
   }
   if (startsWith(path, "/storage/v1/")) {
-    auto identity = identify(request, config_, clock_.now());
+    auto identity = caller();
     if (!identity) return HttpResponse::json(identity.error().status, identity.error().toJson());
     return storage_.handle(request, identity.value(), path.substr(12));
   }

@@ -6,14 +6,16 @@
 #include <string>
 
 #include "auth_service.h"
+#include "caller_transaction.h"
 #include "capture_service.h"
+#include "catalogue_cache.h"
 #include "clock.h"
 #include "gateway_config.h"
 #include "http_server.h"
 #include "http_types.h"
 #include "mail_outbox.h"
-#include "pg.h"
-#include "realtime.h"
+#include "pool.h"
+#include "realtime_hub.h"
 #include "rest_service.h"
 #include "secret_box.h"
 #include "storage_service.h"
@@ -58,6 +60,7 @@ class Gateway : public HttpHandler {
   PgPool pool_;
   MailOutbox outbox_;
   CatalogueCache catalogue_;
+  CallerTransactions transactions_;
   std::optional<SecretBox> secrets_;
   RestService rest_;
   AuthService auth_;

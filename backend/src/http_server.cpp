@@ -283,6 +283,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
       admission.answer = simpleError(500, "Internal error");
     }
     lane_ = admission.lane < state_.lanes.size() ? admission.lane : 0;
+    request_.admitted = std::move(admission.context);
     if (!takePlace(admission.priority)) return shed(simpleError(503, "Too many connections"));
     if (admission.answer) {
       // A small body that the client is sending anyway is read and dropped.

@@ -6,6 +6,7 @@
 // WebSockets per client address, refusals decided from the head before any body is read,
 // WebSocket hand-over, and a clean stop on SIGTERM or SIGINT: no new connections, requests in
 // progress are answered.
+#include <any>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -60,6 +61,7 @@ struct Admission {
   std::size_t bodyLimit = 0;
   std::size_t lane = 0;
   Priority priority = Priority::normal;
+  std::any context;  // handed to handle() as the request's `admitted`
 };
 
 using UpgradeRequest = boost::beast::http::request<boost::beast::http::string_body>;

@@ -1,5 +1,6 @@
 #pragma once
 // Requests and responses as the handlers see them, independent of the HTTP library.
+#include <any>
 #include <map>
 #include <string>
 #include <utility>
@@ -15,7 +16,8 @@ struct HttpRequest {
   std::string query;                           // raw, without "?"
   std::map<std::string, std::string> headers;  // names in lower case
   std::string body;
-  std::string peer;  // the client's address
+  std::string peer;   // the client's address
+  std::any admitted;  // what the handler's admission decided from the head, for its handling
 
   std::string header(const std::string& name) const {
     auto it = headers.find(name);

@@ -20,15 +20,19 @@ bool hasValidApiKey(const HttpRequest& request, const GatewayConfig& config) {
 
 ApiResult<Identity> identify(const HttpRequest& request, const GatewayConfig& config,
                              std::int64_t now) {
-  Identity id;
   const std::string auth = request.header("authorization");
-  if (auth.empty()) return id;
+  if (auth.empty()) return Identity{};
   const std::string prefix = "Bearer ";
   if (auth.size() <= prefix.size() || !rivo::ascii::startsWithIgnoreCase(auth, prefix)) {
     return ApiError{401, "PGRST301", "Authorization header must be \"Bearer\" and a token", "", ""};
   }
-  const std::string token = auth.substr(prefix.size());
-  if (equalSecrets(token, config.publishableKey)) return id;
+  return identifyToken(auth.substr(prefix.size()), config, now);
+}
+
+ApiResult<Identity> identifyToken(const std::string& token, const GatewayConfig& config,
+                                  std::int64_t now) {
+  Identity id;
+  if (token.empty() || equalSecrets(token, config.publishableKey)) return id;
   auto claims = verifyJwt(token, config.jwtSecret, now);
   if (!claims) {
     const bool expired = claims.error() == "JWT expired";

@@ -6,19 +6,16 @@
 #include <nlohmann/json.hpp>
 
 #include "api_error.h"
+#include "caller.h"
 #include "gateway_config.h"
 #include "http_types.h"
 
 namespace rivo::backend {
 
-struct Identity {
-  std::string role = "anon";  // "anon" or "authenticated"
-  nlohmann::json claims = nlohmann::json::object();
-  std::string userId;     // empty for anon
-  std::string sessionId;  // empty for anon
-  std::string token;      // the bearer access token, empty for anon
-
-  bool signedIn() const { return role == "authenticated"; }
+// The caller's role, claims and session, and who that is.
+struct Identity : Caller {
+  std::string userId;  // empty for anon
+  std::string token;   // the bearer access token, empty for anon
 };
 
 // The `apikey` header must be the publishable key.
@@ -26,6 +23,9 @@ bool hasValidApiKey(const HttpRequest& request, const GatewayConfig& config);
 // Reads `Authorization: Bearer`: the key itself (or nothing) means anon, else a valid access token.
 ApiResult<Identity> identify(const HttpRequest& request, const GatewayConfig& config,
                              std::int64_t now);
+// The identity a bearer token carries: none or the key itself is anon, else a valid access token.
+ApiResult<Identity> identifyToken(const std::string& token, const GatewayConfig& config,
+                                  std::int64_t now);
 
 std::int64_t unixNow();
 

@@ -433,4 +433,13 @@ Result<std::vector<QueryParam>> parseQueryString(const std::string& query) {
   return params;
 }
 
+std::optional<std::string> queryValue(const std::string& query, const std::string& key) {
+  auto params = parseQueryString(query);
+  if (!params) return std::nullopt;
+  for (const auto& [k, v] : params.value()) {
+    if (k == key) return v;
+  }
+  return std::nullopt;
+}
+
 }  // namespace rivo::backend

@@ -84,5 +84,7 @@ Result<ReadQuery> parseReadQuery(const std::string& relation, const std::vector<
 // Splits "a=1&b=2" and percent-decodes ("+" counts as a blank); malformed escapes are an error.
 Result<std::vector<QueryParam>> parseQueryString(const std::string& query);
 Result<std::string> percentDecode(const std::string& text, bool plusIsSpace);
+// The first value of `key` in a query string; nothing when it is absent or the query malformed.
+std::optional<std::string> queryValue(const std::string& query, const std::string& key);
 
 }  // namespace rivo::backend

@@ -1,16 +1,10 @@
 #include "rest_service.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstdlib>
 #include <iostream>
 
-#include <iostream>
-
-#include "catalogue_loader.h"
 #include "json_body.h"
 #include "range_header.h"
-#include "request_role_sql.h"
 #include "rest_query.h"
 #include "rivo/names.h"
 #include "sealed_arguments.h"
@@ -72,101 +66,6 @@ std::optional<std::string> argumentText(const nlohmann::json& v, const std::stri
 
 }  // namespace
 
-ApiError fromPgError(const PgError& e, bool signedIn) {
-  ApiError out{400, e.sqlstate, e.message, e.detail, e.hint};
-  // Outages and internal failures say so, and nothing about the database's inner workings.
-  if (e.sqlstate.empty() || e.sqlstate.rfind("08", 0) == 0 || e.sqlstate.rfind("53", 0) == 0 ||
-      e.sqlstate.rfind("57P", 0) == 0 || e.sqlstate.rfind("XX", 0) == 0) {
-    std::cerr << "rest: database error " << e.sqlstate << ": " << e.message << "\n";
-    const bool internal = e.sqlstate.rfind("XX", 0) == 0;
-    return ApiError{internal ? 500 : 503, internal ? "PGRST500" : "PGRST001",
-                    internal ? "Internal database error" : "The database is unavailable", "", ""};
-  }
-  const std::string& s = e.sqlstate;
-  // The limits of stored values (lengths, dates) answer with their bare code, as functions' own
-  // refusals do; a date PostgreSQL cannot read at all is answered alike.
-  if ((s == "22001" && e.message == "value_too_long") ||
-      (s == "22008" && e.message == "invalid_date")) {
-    return ApiError{400, e.message, e.message, e.detail, e.hint};
-  }
-  if (s == "22007" || s == "22008")
-    return ApiError{400, "invalid_date", "invalid_date", e.message, ""};
-  if (s == "P0001" || s.rfind("22", 0) == 0 || s.rfind("42", 0) == 0 || s == "23502" ||
-      s == "23514") {
-    out.status = 400;
-  }
-  if (s == "42501") out.status = signedIn ? 403 : 401;
-  if (s == "42883" || s == "42P01") out.status = 404;
-  if (s == "23505" || s == "23503") out.status = 409;
-  if (s == "28000") out.status = 401;
-  if (s.rfind("08", 0) == 0 || s.rfind("53", 0) == 0 || s.rfind("57P", 0) == 0) out.status = 503;
-  // Only the request's statement timeout cancels its statements.
-  if (s == "57014") {
-    return ApiError{504, "query_timeout", "query_timeout: " + e.message, "",
-                    "Ask for less: narrower filters, a limit or fewer embeds."};
-  }
-  if (s.rfind("XX", 0) == 0) out.status = 500;
-  // Functions may raise "PTnnn" to pick the HTTP status themselves.
-  if (s.size() == 5 && s[0] == 'P' && s[1] == 'T' &&
-      std::isdigit(static_cast<unsigned char>(s[2])) != 0) {
-    const int status = std::atoi(s.c_str() + 2);
-    if (status >= 400 && status < 600) out.status = status;
-  }
-  return out;
-}
-
-std::shared_ptr<const Catalogue> CatalogueCache::get() {
-  {
-    std::lock_guard lock(mutex_);
-    if (current_) return current_;
-  }
-  return refresh();
-}
-
-std::shared_ptr<const Catalogue> CatalogueCache::refresh() {
-  std::lock_guard lock(mutex_);
-  const auto now = std::chrono::steady_clock::now();
-  if (current_ && now - lastLoad_ < std::chrono::seconds(1)) return current_;
-  auto lease = pool_.acquire();
-  if (auto* l = std::get_if<PgPool::Lease>(&lease)) {
-    auto cat = loadCatalogue(l->get());
-    if (cat) {
-      current_ = std::make_shared<const Catalogue>(std::move(cat.value()));
-      lastLoad_ = now;
-    }
-  }
-  if (!current_) current_ = std::make_shared<const Catalogue>();
-  return current_;
-}
-
-PgOutcome<std::vector<PgResult>> RestService::runAs(const Identity& identity, bool readOnly,
-                                                    const std::vector<Statement>& statements) {
-  auto lease = pool_.acquire();
-  if (auto* e = std::get_if<PgError>(&lease)) return *e;
-  auto& conn = std::get<PgPool::Lease>(lease);
-  // No BEGIN/COMMIT: the statements of one pipeline run as one implicit transaction, so the role
-  // and claims set here hold for the caller's statements and end with them.
-  std::vector<Statement> all;
-  Params setup{identity.signedIn() ? std::optional<std::string>(identity.sessionId) : std::nullopt,
-               identity.role, identity.claims.dump()};
-  // An ended session makes the setup fail (28000, answered 401) and the caller's statements do not
-  // run. A setup without its row would leave the login role in place: it is refused all the same.
-  all.push_back(
-      {requestRoleSetupSql(readOnly, readOnly ? limits_.readTimeoutMs : limits_.statementTimeoutMs),
-       std::move(setup)});
-  all.insert(all.end(), statements.begin(), statements.end());
-  auto out = runPipeline(conn.get(), all, &conn.statements());
-  if (!out.results.empty() && out.results.front().rows() != 1) {
-    return PgError{"28000", "JWT session has ended", "", ""};
-  }
-  if (out.error) return *out.error;
-  auto& results = out.results;
-  // Only the caller's statements, without the setup.
-  std::vector<PgResult> mine;
-  for (std::size_t i = 1; i < results.size(); ++i) mine.push_back(std::move(results[i]));
-  return mine;
-}
-
 HttpResponse RestService::handle(const HttpRequest& request, const Identity& identity,
                                  const std::string& name) {
   if (name.rfind("rpc/", 0) == 0) {
@@ -210,7 +109,7 @@ HttpResponse RestService::read(const HttpRequest& request, const Identity& ident
   std::vector<Statement> statements;
   if (!head) statements.push_back({plan.value().data.text, plan.value().data.params});
   if (count || head) statements.push_back({plan.value().count.text, plan.value().count.params});
-  auto out = runAs(identity, true, statements);
+  auto out = transactions_.run(identity, true, statements);
   if (auto* e = std::get_if<PgError>(&out)) {
     ApiError error = fromPgError(*e, identity.signedIn());
     if (e->sqlstate == kTooLargeSqlstate) error.code = "response_too_large";
@@ -323,7 +222,7 @@ HttpResponse RestService::write(const HttpRequest& request, const Identity& iden
   }
   const std::string sql = "WITH _w AS (" + change +
                           ") SELECT count(*), coalesce(json_agg(_w), '[]'::json)::text FROM _w";
-  auto out = runAs(identity, false, {{sql, sqlParams}});
+  auto out = transactions_.run(identity, false, {{sql, sqlParams}});
   if (auto* e = std::get_if<PgError>(&out))
     return errorResponse(fromPgError(*e, identity.signedIn()));
   const auto& result = std::get<std::vector<PgResult>>(out).front();
@@ -422,7 +321,7 @@ HttpResponse RestService::call(const HttpRequest& request, const Identity& ident
   }
   // Mail the function queued leaves the queue in the same transaction and goes to the outbox once
   // that transaction has committed.
-  auto out = runAs(identity, false, {{sql, params}, {kTakeQueuedMailSql, {}}});
+  auto out = transactions_.run(identity, false, {{sql, params}, {kTakeQueuedMailSql, {}}});
   if (auto* e = std::get_if<PgError>(&out))
     return errorResponse(fromPgError(*e, identity.signedIn()));
   const auto& results = std::get<std::vector<PgResult>>(out);

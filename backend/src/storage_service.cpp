@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "database_error.h"
 #include "json_body.h"
 #include "rest_query.h"
 #include "storage_names.h"
@@ -86,15 +87,6 @@ std::variant<nlohmann::json, HttpResponse> parseRemovalList(const std::string& b
   return json["prefixes"];
 }
 
-std::optional<std::string> queryValue(const std::string& query, const std::string& key) {
-  auto params = parseQueryString(query);
-  if (!params) return std::nullopt;
-  for (const auto& [k, v] : params.value()) {
-    if (k == key) return v;
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 bool isUploadRoute(std::string_view method, std::string_view target) {
@@ -145,7 +137,7 @@ HttpResponse StorageService::upload(const HttpRequest& request, const Identity& 
   const std::string contentType = mediaType.value().text();
 
   const Params where{target.bucket, target.name};
-  auto checked = rest_.runAs(
+  auto checked = transactions_.run(
       identity, true,
       {{"SELECT storage.require_access($1, ARRAY[$2], 'upload')", where},
        {"SELECT b.file_size_limit, EXISTS (SELECT 1 FROM storage.objects o "
@@ -164,7 +156,7 @@ HttpResponse StorageService::upload(const HttpRequest& request, const Identity& 
 
   const std::string id = randomUuid();
   if (auto stored = files_.store(id, upload.bytes); !stored) return internalError(stored.error());
-  auto inserted = rest_.runAs(
+  auto inserted = transactions_.run(
       identity, false,
       {{"INSERT INTO storage.objects (id, bucket_id, name, owner, workspace_id, size_bytes, "
         "mime_type) VALUES ($1::uuid, $2, $3, auth.uid(), split_part($3, '/', 1)::uuid, "
@@ -186,7 +178,7 @@ HttpResponse StorageService::remove(const HttpRequest& request, const Identity& 
   const std::string paths = std::get<nlohmann::json>(parsed).dump();
   // The check raises before the deletion when a path is outside the caller's folders; unknown
   // paths are simply not deleted.
-  auto out = rest_.runAs(
+  auto out = transactions_.run(
       identity, false,
       {{"SELECT storage.require_access($1, ARRAY(SELECT json_array_elements_text($2::json)), "
         "'remove')",
@@ -226,10 +218,10 @@ HttpResponse StorageService::sign(const HttpRequest& request, const Identity& id
                             std::to_string(kMaxSignedSeconds));
   }
   const Params where{target.bucket, target.name};
-  auto out =
-      rest_.runAs(identity, true,
-                  {{"SELECT storage.require_access($1, ARRAY[$2], 'sign')", where},
-                   {"SELECT 1 FROM storage.objects WHERE bucket_id = $1 AND name = $2", where}});
+  auto out = transactions_.run(
+      identity, true,
+      {{"SELECT storage.require_access($1, ARRAY[$2], 'sign')", where},
+       {"SELECT 1 FROM storage.objects WHERE bucket_id = $1 AND name = $2", where}});
   if (auto* e = std::get_if<PgError>(&out)) return fromDatabase(*e, identity);
   if (std::get<std::vector<PgResult>>(out).back().rows() != 1) return objectNotFound();
   const std::int64_t expiresAt = clock_.now() + expires.get<std::int64_t>();

@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "caller_transaction.h"
 #include "clock.h"
 #include "gateway_config.h"
 #include "http_types.h"
 #include "identity.h"
-#include "pg.h"
-#include "rest_service.h"
+#include "pool.h"
 #include "storage_files.h"
 
 namespace rivo::backend {
@@ -21,8 +21,13 @@ bool isUploadRoute(std::string_view method, std::string_view target);
 
 class StorageService {
  public:
-  StorageService(const GatewayConfig& config, PgPool& pool, RestService& rest, const Clock& clock)
-      : config_(config), pool_(pool), rest_(rest), clock_(clock), files_(config.storageDir) {}
+  StorageService(const GatewayConfig& config, PgPool& pool, CallerTransactions& transactions,
+                 const Clock& clock)
+      : config_(config),
+        pool_(pool),
+        transactions_(transactions),
+        clock_(clock),
+        files_(config.storageDir) {}
 
   // Removes the temporary files of uploads that an earlier run did not finish.
   Status removeLeftovers() const { return files_.removeLeftovers(); }
@@ -43,7 +48,7 @@ class StorageService {
 
   const GatewayConfig& config_;
   PgPool& pool_;
-  RestService& rest_;
+  CallerTransactions& transactions_;
   const Clock& clock_;
   ObjectFiles files_;
 };

@@ -1,10 +1,9 @@
 #pragma once
-// Thin RAII layer over libpq: results, errors, one pooled connection per request.
-#include <condition_variable>
+// Thin RAII layer over libpq: results, errors, one statement or a pipeline of them, and the
+// prepared statements of a connection.
 #include <cstddef>
 #include <list>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -77,12 +76,16 @@ class PreparedStatements {
   std::unordered_map<std::string, std::list<Entry>::iterator> byText_;
 };
 
-// A pooled connection and what has been prepared on it.
-struct PooledConnection {
-  explicit PooledConnection(PgConnPtr c) : conn(std::move(c)) {}
-  PgConnPtr conn;
-  PreparedStatements statements;
-};
+// The database cannot be reached or is going away (no code, connection, resources, shutdown): the
+// caller answers that it is unavailable, never with the database's own text.
+bool isOutage(const PgError& e);
+// A fault inside the database (XX000 and kin).
+bool isInternalFault(const PgError& e);
+
+// An idle connection receives nothing unless the server is going away (a restart ends every
+// session with a message and closes the socket), so anything readable means it is not reusable.
+// Costs no round trip.
+bool stillUsable(PGconn* conn);
 
 // Runs one statement with bound text parameters.
 PgOutcome<PgResult> exec(PGconn* conn, const std::string& sql, const Params& params = {});
@@ -97,38 +100,5 @@ struct PipelineOutcome {
 // the first time its text is seen.
 PipelineOutcome runPipeline(PGconn* conn, const std::vector<Statement>& statements,
                             PreparedStatements* prepared = nullptr);
-
-class PgPool {
- public:
-  PgPool(std::string conninfo, std::size_t size) : conninfo_(std::move(conninfo)), size_(size) {}
-
-  class Lease {
-   public:
-    Lease(PgPool* pool, std::unique_ptr<PooledConnection> conn)
-        : pool_(pool), conn_(std::move(conn)) {}
-    Lease(Lease&&) = default;
-    Lease& operator=(Lease&&) = delete;
-    ~Lease();
-    PGconn* get() const { return conn_->conn.get(); }
-    PreparedStatements& statements() const { return conn_->statements; }
-
-   private:
-    PgPool* pool_;
-    std::unique_ptr<PooledConnection> conn_;
-  };
-
-  // Waits for a free connection; opens one when fewer than `size` exist. Empty on connect failure.
-  std::variant<Lease, PgError> acquire();
-
- private:
-  void release(std::unique_ptr<PooledConnection> conn);
-
-  std::string conninfo_;
-  std::size_t size_;
-  std::mutex mutex_;
-  std::condition_variable freed_;
-  std::vector<std::unique_ptr<PooledConnection>> idle_;
-  std::size_t open_ = 0;
-};
 
 }  // namespace rivo::backend

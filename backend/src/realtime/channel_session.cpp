@@ -1,9 +1,6 @@
-#include "realtime.h"
-
-#include <poll.h>
+#include "channel_session.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <deque>
 #include <iostream>
@@ -18,10 +15,9 @@
 #include "crypto.h"
 #include "identity.h"
 #include "jwt.h"
+#include "realtime_hub.h"
 #include "realtime_message.h"
-#include "request_role_sql.h"
 #include "rivo/names.h"
-#include "sql_builder.h"
 
 namespace rivo::backend {
 
@@ -37,27 +33,13 @@ namespace {
 constexpr std::size_t kMaxChangesPerJoin = 16;
 constexpr std::size_t kMaxMessageBytes = 256 * 1024;
 
-struct Subscription {
-  std::string topic;
-  int id = 0;
-  std::string event;  // "*", "INSERT", "UPDATE" or "DELETE"
-  std::string table;
-  std::string filterColumn;  // empty: every row
-  std::string filterValue;
-};
-
-std::string asText(const json& v) {
-  return v.is_string() ? v.get<std::string>() : v.dump();
-}
-
 // Whether a subscriber may name these rows in a filter: its own user id, a workspace it belongs
 // to; decided in SQL under the subscriber's role.
 constexpr const char* kFilterAllowedSql =
     "SELECT rivo_meta.realtime_filter_allowed($1, $2, $3) IS TRUE";
 
-}  // namespace
-
-class RealtimeSession : public std::enable_shared_from_this<RealtimeSession> {
+class RealtimeSession final : public ChannelSession,
+                              public std::enable_shared_from_this<RealtimeSession> {
  public:
   RealtimeSession(RealtimeHub& hub, Upgrade up)
       : hub_(hub),
@@ -68,7 +50,7 @@ class RealtimeSession : public std::enable_shared_from_this<RealtimeSession> {
         expiry_(ws_.get_executor()),
         watchdog_(ws_.get_executor()) {}
 
-  void start() {
+  void start() override {
     ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
     ws_.read_message_max(kMaxMessageBytes);
     ws_.async_accept(request_, [self = shared_from_this()](beast::error_code ec) {
@@ -82,7 +64,7 @@ class RealtimeSession : public std::enable_shared_from_this<RealtimeSession> {
 
   // From any thread: queue a text frame. A reader that lets too much pile up is dropped, so that
   // it holds neither memory nor anyone else's feed.
-  void send(std::string text) {
+  void send(std::string text) override {
     asio::post(ws_.get_executor(), [weak = weak_from_this(), text = std::move(text)]() mutable {
       auto self = weak.lock();
       if (!self || self->closed_) return;
@@ -99,7 +81,7 @@ class RealtimeSession : public std::enable_shared_from_this<RealtimeSession> {
   }
 
   // From any thread: the server stops; the client will reconnect elsewhere.
-  void goAway() {
+  void goAway() override {
     asio::post(ws_.get_executor(), [self = shared_from_this()] {
       if (self->closed_) return;
       self->closed_ = true;
@@ -110,7 +92,7 @@ class RealtimeSession : public std::enable_shared_from_this<RealtimeSession> {
   }
 
   // From any thread: the clock moved.
-  void recheckExpiry() {
+  void recheckExpiry() override {
     asio::post(ws_.get_executor(), [self = shared_from_this()] {
       if (!self->closed_) self->closeExpired();
     });
@@ -119,14 +101,14 @@ class RealtimeSession : public std::enable_shared_from_this<RealtimeSession> {
   // From the listener thread: the subscriptions that match a change, with the token of their topic.
   std::vector<std::pair<Subscription, std::string>> matches(const std::string& table,
                                                             const std::string& type,
-                                                            const json& row) {
+                                                            const json& row) override {
     std::lock_guard lock(mutex_);
     std::vector<std::pair<Subscription, std::string>> out;
     for (const auto& s : subs_) {
       if (s.table != table || (s.event != "*" && s.event != type)) continue;
       if (!s.filterColumn.empty()) {
         if (!row.is_object() || !row.contains(s.filterColumn) ||
-            asText(row[s.filterColumn]) != s.filterValue)
+            filterText(row[s.filterColumn]) != s.filterValue)
           continue;
       }
       auto auth = auth_.find(s.topic);
@@ -242,7 +224,7 @@ class RealtimeSession : public std::enable_shared_from_this<RealtimeSession> {
     const std::string& token = request.value().accessToken;
     auto expires = tokenExpiry(token);
     if (!expires) return refuseJoin(msg, "Invalid token: " + expires.error());
-    auto catalogue = hub_.rest().catalogue();
+    auto catalogue = hub_.catalogue().get();
     std::vector<Subscription> added;
     json echoed = json::array();
     for (const auto& c : request.value().changes) {
@@ -268,10 +250,7 @@ class RealtimeSession : public std::enable_shared_from_this<RealtimeSession> {
       added.push_back(std::move(s));
       echoed.push_back(std::move(echo));
     }
-    HttpRequest fake;
-    fake.headers["authorization"] =
-        "Bearer " + (token.empty() ? hub_.config().publishableKey : token);
-    auto identity = identify(fake, hub_.config(), hub_.clock().now());
+    auto identity = identifyToken(token, hub_.config(), hub_.clock().now());
     const bool filtered = std::any_of(
         added.begin(), added.end(), [](const Subscription& s) { return !s.filterColumn.empty(); });
     Joining joining{msg, token, expires.value(), std::move(added), std::move(echoed)};
@@ -316,7 +295,7 @@ class RealtimeSession : public std::enable_shared_from_this<RealtimeSession> {
       if (!s.filterColumn.empty())
         checks.push_back({kFilterAllowedSql, {s.table, s.filterColumn, s.filterValue}});
     }
-    auto out = hub_.rest().runAs(who, true, checks);
+    auto out = hub_.transactions().run(who, true, checks);
     if (auto* e = std::get_if<PgError>(&out)) {
       if (e->sqlstate == "28000") return "Invalid token: the session has ended";
       return "Unsupported filter";
@@ -512,376 +491,14 @@ class RealtimeSession : public std::enable_shared_from_this<RealtimeSession> {
   int nextId_ = 0;
 };
 
-RealtimeHub::~RealtimeHub() {
-  stop();
-}
-
-void RealtimeHub::start() {
-  // The first cursor is taken before the gateway serves anything. Taken later by the listener
-  // thread, a change committed between a client's join and that thread's first connection (a
-  // busy machine, right after a restart) would lie before the cursor and never be sent.
-  std::string cursor;
-  PgConnPtr conn(PQconnectdb(config_.database.c_str()), &PQfinish);
-  if (PQstatus(conn.get()) == CONNECTION_OK) {
-    auto now = exec(conn.get(), "SELECT pg_current_snapshot()::text");
-    if (auto* r = std::get_if<PgResult>(&now)) cursor = r->text(0, 0);
-  }
-  listener_ =
-      std::thread([this, cursor = std::move(cursor)]() mutable { listen(std::move(cursor)); });
-}
-
-void RealtimeHub::stop() {
-  stopping_ = true;
-  if (listener_.joinable()) listener_.join();
-}
-
-void RealtimeHub::serve(Upgrade upgrade) {
-  auto session = std::make_shared<RealtimeSession>(*this, std::move(upgrade));
-  {
-    std::lock_guard lock(mutex_);
-    std::erase_if(sessions_, [](const std::weak_ptr<RealtimeSession>& w) { return w.expired(); });
-    sessions_.push_back(session);
-  }
-  session->start();
-}
-
-std::vector<std::shared_ptr<RealtimeSession>> RealtimeHub::liveSessions() {
-  std::vector<std::shared_ptr<RealtimeSession>> live;
-  std::lock_guard lock(mutex_);
-  for (const auto& w : sessions_) {
-    if (auto s = w.lock()) live.push_back(std::move(s));
-  }
-  return live;
-}
-
-void RealtimeHub::closeAll() {
-  for (const auto& s : liveSessions()) s->goAway();
-}
-
-void RealtimeHub::clockMoved() {
-  for (const auto& s : liveSessions()) s->recheckExpiry();
-}
-
-void RealtimeHub::dispatch(const json& change) {
-  if (!change.is_object()) return;
-  const std::string table = change.value("table", "");
-  const std::string type = change.value("type", "");
-  const bool deleted = type == "DELETE";
-  const json row =
-      deleted ? change.value("old_record", json::object()) : change.value("record", json::object());
-  if (!row.is_object() || !row.contains("id")) return;
-  const auto live = liveSessions();
-
-  // Who would hear the change; subscribers sharing a token are checked once.
-  struct Delivery {
-    std::shared_ptr<RealtimeSession> session;
-    Subscription sub;
-    std::size_t who;
-  };
-  constexpr std::size_t kNobody = static_cast<std::size_t>(-1);
-  std::vector<Delivery> deliveries;
-  std::vector<Identity> identities;
-  std::map<std::string, std::size_t> byToken;
-  const std::int64_t now = clock_.now();
-  for (const auto& session : live) {
-    for (auto& [sub, token] : session->matches(table, type, row)) {
-      auto [it, fresh] = byToken.try_emplace(token, kNobody);
-      if (fresh) {
-        HttpRequest fake;
-        fake.headers["authorization"] =
-            "Bearer " + (token.empty() ? config_.publishableKey : token);
-        auto identity = identify(fake, config_, now);
-        if (identity && identity.value().signedIn()) {
-          it->second = identities.size();
-          identities.push_back(std::move(identity.value()));
-        }
-      }
-      if (it->second != kNobody) deliveries.push_back({session, std::move(sub), it->second});
-    }
-  }
-  if (deliveries.empty()) return;
-
-  // A deleted row is gone: its old values are held against the table's read policies, and only
-  // its key goes out.
-  json record = deleted ? json::object() : row;
-  json oldRecord = deleted ? json{{"id", row["id"]}} : json::object();
-  std::vector<Readable> visible(identities.size(), Readable::unknown);
-  awaitAnswers(table, row, deleted, identities, visible);
-  json msg = {{"event", "postgres_changes"},
-              {"payload",
-               {{"data",
-                 {{"schema", "public"},
-                  {"table", table},
-                  {"commit_timestamp", change.value("commit_timestamp", "")},
-                  {"type", type},
-                  {"columns", json::array()},
-                  {"record", record},
-                  {"old_record", oldRecord},
-                  {"errors", nullptr}}}}},
-              {"ref", nullptr}};
-  for (const auto& d : deliveries) {
-    if (visible[d.who] != Readable::yes) continue;
-    msg["topic"] = d.sub.topic;
-    msg["payload"]["ids"] = json::array({d.sub.id});
-    d.session->send(msg.dump(-1, ' ', false, json::error_handler_t::replace));
-  }
-}
-
-void RealtimeHub::awaitAnswers(const std::string& table, const json& row, bool deleted,
-                               const std::vector<Identity>& who, std::vector<Readable>& answers) {
-  auto pause = std::chrono::milliseconds(100);
-  for (bool first = true;; first = false) {
-    std::vector<std::size_t> open;
-    std::vector<Identity> asked;
-    for (std::size_t i = 0; i < who.size(); ++i) {
-      if (answers[i] != Readable::unknown) continue;
-      open.push_back(i);
-      asked.push_back(who[i]);
-    }
-    if (open.empty() || stopping_) return;
-    if (!first) {
-      // The database is down or restarting: wait for it, a little longer each time.
-      const auto until = std::chrono::steady_clock::now() + pause;
-      while (!stopping_ && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      pause = std::min(pause * 2, std::chrono::milliseconds(1000));
-      if (stopping_) return;
-    }
-    std::vector<Readable> got;
-    {
-      std::lock_guard lock(dispatchMutex_);
-      got = deleted ? visibility_.readableOld(table, row.dump(), asked)
-                    : visibility_.readable(table, asText(row["id"]), asked);
-    }
-    for (std::size_t k = 0; k < open.size(); ++k) answers[open[k]] = got[k];
-  }
-}
-
-namespace {
-
-// The role, claims and read-only setting of one subscriber (as for REST reads).
-constexpr const char* kSetupStatement = "rivo_realtime_setup";
-constexpr const char* kOldRowStatement = "rivo_realtime_old_row";
-// Subscribers per round trip; keeps what is sent ahead of reading well below the socket buffers.
-constexpr std::size_t kBatch = 64;
-
-std::string checkStatement(const std::string& table) {
-  return "rivo_realtime_check_" + table;
-}
-
-// The next result of a pipeline with the NULL that ends it; a sync point has no NULL after it.
-struct Answer {
-  ExecStatusType status = PGRES_FATAL_ERROR;
-  int rows = 0;
-  bool present = false;
-};
-Answer nextAnswer(PGconn* conn) {
-  Answer a;
-  PGresult* r = PQgetResult(conn);
-  if (r == nullptr) return a;
-  a.present = true;
-  a.status = PQresultStatus(r);
-  a.rows = a.status == PGRES_TUPLES_OK ? PQntuples(r) : 0;
-  PQclear(r);
-  if (a.status != PGRES_PIPELINE_SYNC) {
-    while (PGresult* rest = PQgetResult(conn)) PQclear(rest);
-  }
-  return a;
-}
-
 }  // namespace
 
-bool RowVisibility::connected() {
-  if (conn_ && PQstatus(conn_.get()) == CONNECTION_OK) {
-    // Nothing arrives on an idle connection unless the server went away (a restart).
-    pollfd pfd{PQsocket(conn_.get()), POLLIN, 0};
-    if (poll(&pfd, 1, 0) == 0) return true;
-  }
-  prepared_.clear();
-  conn_.reset(PQconnectdb(conninfo_.c_str()));
-  if (PQstatus(conn_.get()) != CONNECTION_OK) {
-    std::cerr << "realtime: cannot connect for visibility checks\n";
-    conn_.reset();
-    return false;
-  }
-  bool ok = prepare(kSetupStatement, requestRoleSetupSql(true), 3) &&
-            prepare(kOldRowStatement,
-                    "SELECT 1 WHERE rivo_meta.old_row_visible($1, $2::jsonb) IS TRUE", 2);
-  // The checks prepared on the connection this one replaces. One that no longer prepares (its
-  // table is gone) answers "no" when used; it does not make the connection unusable.
-  const auto known = known_;
-  for (const auto& [name, statement] : known) {
-    if (ok) prepare(name, statement.first, statement.second);
-  }
-  if (!ok || PQstatus(conn_.get()) != CONNECTION_OK) {
-    conn_.reset();
-    return false;
-  }
-  return true;
+std::string filterText(const json& v) {
+  return v.is_string() ? v.get<std::string>() : v.dump();
 }
 
-bool RowVisibility::prepare(const std::string& name, const std::string& sql, int params) {
-  if (prepared_.count(name) != 0) return true;
-  known_[name] = {sql, params};
-  PGresult* r = PQprepare(conn_.get(), name.c_str(), sql.c_str(), params, nullptr);
-  const bool ok = r != nullptr && PQresultStatus(r) == PGRES_COMMAND_OK;
-  PQclear(r);
-  if (ok) {
-    prepared_.insert(name);
-  } else {
-    std::cerr << "realtime: cannot prepare visibility checks\n";
-  }
-  return ok;
-}
-
-// Answers for subscribers that could not be checked: unknown if the connection is gone (ask
-// again later), no if the database refused the check itself.
-std::vector<Readable> RowVisibility::unanswered(std::size_t count) const {
-  const bool alive = conn_ && PQstatus(conn_.get()) == CONNECTION_OK;
-  return std::vector<Readable>(count, alive ? Readable::no : Readable::unknown);
-}
-
-std::vector<Readable> RowVisibility::readable(const std::string& table, const std::string& id,
-                                              const std::vector<Identity>& who) {
-  if (who.empty() || !connected()) return unanswered(who.size());
-  const std::string name = checkStatement(table);
-  if (!prepare(name, "SELECT 1 FROM public." + quoteIdent(table) + " t0 WHERE t0.\"id\" = $1", 1))
-    return unanswered(who.size());
-  return check(name, {id}, who);
-}
-
-std::vector<Readable> RowVisibility::readableOld(const std::string& table,
-                                                 const std::string& oldRecord,
-                                                 const std::vector<Identity>& who) {
-  if (who.empty() || !connected()) return unanswered(who.size());
-  return check(kOldRowStatement, {table, oldRecord}, who);
-}
-
-std::vector<Readable> RowVisibility::check(const std::string& statement,
-                                           const std::vector<std::string>& params,
-                                           const std::vector<Identity>& who) {
-  std::vector<Readable> out(who.size(), Readable::unknown);
-  for (std::size_t from = 0; from < who.size() && conn_; from += kBatch) {
-    checkBatch(statement, params, who, from, std::min(who.size(), from + kBatch), out);
-    // A connection that broke on the way (the database restarted) is replaced and the batch
-    // checked again, so that the change is not lost for these subscribers.
-    if (!conn_ && connected()) {
-      checkBatch(statement, params, who, from, std::min(who.size(), from + kBatch), out);
-    }
-  }
-  return out;
-}
-
-void RowVisibility::checkBatch(const std::string& statement, const std::vector<std::string>& params,
-                               const std::vector<Identity>& who, std::size_t from, std::size_t to,
-                               std::vector<Readable>& out) {
-  PGconn* conn = conn_.get();
-  if (PQenterPipelineMode(conn) != 1) {
-    conn_.reset();
-    return;
-  }
-  std::vector<const char*> values;
-  for (const auto& p : params) values.push_back(p.c_str());
-  bool sent = true;
-  for (std::size_t i = from; i < to && sent; ++i) {
-    const std::string claims = who[i].claims.dump();
-    const std::array<const char*, 3> setup{who[i].sessionId.c_str(), who[i].role.c_str(),
-                                           claims.c_str()};
-    sent = PQsendQueryPrepared(conn, kSetupStatement, 3, setup.data(), nullptr, nullptr, 0) == 1 &&
-           PQsendQueryPrepared(conn, statement.c_str(), static_cast<int>(values.size()),
-                               values.data(), nullptr, nullptr, 0) == 1 &&
-           PQpipelineSync(conn) == 1;
-  }
-  bool broken = !sent;
-  for (std::size_t i = from; i < to && !broken; ++i) {
-    const Answer setup = nextAnswer(conn);
-    const Answer seen = nextAnswer(conn);
-    const Answer sync = nextAnswer(conn);
-    broken = !setup.present || !seen.present || sync.status != PGRES_PIPELINE_SYNC;
-    // A broken connection leaves the answer unknown. A failed setup (the session has ended)
-    // skipped the check: the answer is no.
-    if (broken) break;
-    const bool shown = setup.status == PGRES_TUPLES_OK && setup.rows == 1 &&
-                       seen.status == PGRES_TUPLES_OK && seen.rows == 1;
-    out[i] = shown ? Readable::yes : Readable::no;
-  }
-  if (broken || PQexitPipelineMode(conn) != 1) {
-    // A connection in an unknown state is not reused; the next change opens a new one.
-    std::cerr << "realtime: visibility check failed: " << PQerrorMessage(conn) << "\n";
-    conn_.reset();
-  }
-}
-
-namespace {
-
-// The changes that committed after the snapshot `$1` (and are visible now), oldest first, with
-// the snapshot of this read as the next cursor.
-constexpr const char* kCatchUpSql =
-    "WITH s AS (SELECT pg_current_snapshot() AS snap) "
-    "SELECT s.snap::text, c.payload::text FROM s LEFT JOIN rivo_meta.change_log c "
-    "ON c.xid >= pg_snapshot_xmin($1::pg_snapshot) "
-    "AND NOT pg_visible_in_snapshot(c.xid, $1::pg_snapshot) ORDER BY c.seq";
-constexpr const char* kPruneSql =
-    "DELETE FROM rivo_meta.change_log WHERE created_at < now() - interval '10 minutes'";
-
-}  // namespace
-
-bool RealtimeHub::catchUp(PGconn* conn, std::string& cursor) {
-  auto out = exec(conn, kCatchUpSql, {cursor});
-  if (auto* e = std::get_if<PgError>(&out)) {
-    std::cerr << "realtime: cannot read the change log (" << e->sqlstate << ")\n";
-    return false;
-  }
-  const auto& rows = std::get<PgResult>(out);
-  for (int i = 0; i < rows.rows(); ++i) {
-    if (rows.isNull(i, 1)) continue;
-    try {
-      dispatch(json::parse(rows.text(i, 1), nullptr, false));
-    } catch (const std::exception& e) {
-      std::cerr << "realtime: a change could not be delivered: " << e.what() << "\n";
-    }
-  }
-  if (rows.rows() > 0) cursor = rows.text(0, 0);
-  return true;
-}
-
-// `cursor` is the snapshot of the last read (empty: none yet); changes after it are still to be
-// sent.
-void RealtimeHub::listen(std::string cursor) {
-  auto lastPrune = std::chrono::steady_clock::now();
-  while (!stopping_) {
-    PgConnPtr conn(PQconnectdb(config_.database.c_str()), &PQfinish);
-    if (PQstatus(conn.get()) != CONNECTION_OK ||
-        !std::holds_alternative<PgResult>(exec(conn.get(), "LISTEN rivo_changes"))) {
-      std::cerr << "realtime: cannot listen for changes, retrying\n";
-      for (int i = 0; i < 10 && !stopping_; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      continue;
-    }
-    if (cursor.empty()) {
-      auto now = exec(conn.get(), "SELECT pg_current_snapshot()::text");
-      if (auto* r = std::get_if<PgResult>(&now)) cursor = r->text(0, 0);
-      if (cursor.empty()) continue;
-    }
-    // What committed while this connection was down (or before LISTEN took effect).
-    bool ok = catchUp(conn.get(), cursor);
-    if (!ok) std::this_thread::sleep_for(std::chrono::seconds(1));
-    while (ok && !stopping_ && PQstatus(conn.get()) == CONNECTION_OK) {
-      pollfd pfd{PQsocket(conn.get()), POLLIN, 0};
-      if (poll(&pfd, 1, 500) < 0) break;
-      if (PQconsumeInput(conn.get()) == 0) break;
-      bool woken = false;
-      while (PGnotify* n = PQnotifies(conn.get())) {
-        woken = true;
-        PQfreemem(n);
-      }
-      if (woken) ok = catchUp(conn.get(), cursor);
-      if (std::chrono::steady_clock::now() - lastPrune > std::chrono::minutes(1)) {
-        lastPrune = std::chrono::steady_clock::now();
-        exec(conn.get(), kPruneSql);
-      }
-    }
-  }
+std::shared_ptr<ChannelSession> openChannelSession(RealtimeHub& hub, Upgrade upgrade) {
+  return std::make_shared<RealtimeSession>(hub, std::move(upgrade));
 }
 
 }  // namespace rivo::backend

@@ -27,20 +27,26 @@ std::vector<const char*> pointers(const Params& params) {
   return values;
 }
 
-// An idle connection receives nothing unless the server is going away (a restart ends every
-// session with a message and closes the socket), so anything readable means it is not reusable.
-// Costs no round trip.
-bool stillUsable(PGconn* conn) {
-  if (PQstatus(conn) != CONNECTION_OK) return false;
-  pollfd pfd{PQsocket(conn), POLLIN, 0};
-  return poll(&pfd, 1, 0) == 0;
-}
-
 void rollbackIfOpen(PGconn* conn) {
   if (PQtransactionStatus(conn) != PQTRANS_IDLE) PQclear(PQexec(conn, "ROLLBACK"));
 }
 
 }  // namespace
+
+bool isOutage(const PgError& e) {
+  const std::string& s = e.sqlstate;
+  return s.empty() || s.rfind("08", 0) == 0 || s.rfind("57P", 0) == 0 || s.rfind("53", 0) == 0;
+}
+
+bool isInternalFault(const PgError& e) {
+  return e.sqlstate.rfind("XX", 0) == 0;
+}
+
+bool stillUsable(PGconn* conn) {
+  if (PQstatus(conn) != CONNECTION_OK) return false;
+  pollfd pfd{PQsocket(conn), POLLIN, 0};
+  return poll(&pfd, 1, 0) == 0;
+}
 
 PgOutcome<PgResult> exec(PGconn* conn, const std::string& sql, const Params& params) {
   auto values = pointers(params);
@@ -212,43 +218,6 @@ PipelineOutcome runPipeline(PGconn* conn, const std::vector<Statement>& statemen
     out = runOnce(conn, statements, prepared);
   }
   return out;
-}
-
-PgPool::Lease::~Lease() {
-  if (pool_ != nullptr && conn_) pool_->release(std::move(conn_));
-}
-
-std::variant<PgPool::Lease, PgError> PgPool::acquire() {
-  std::unique_lock lock(mutex_);
-  freed_.wait(lock, [this] { return !idle_.empty() || open_ < size_; });
-  while (!idle_.empty()) {
-    auto conn = std::move(idle_.back());
-    idle_.pop_back();
-    if (stillUsable(conn->conn.get())) return Lease(this, std::move(conn));
-    --open_;  // left over from a database that has restarted: replaced below
-  }
-  ++open_;
-  lock.unlock();
-  PgConnPtr conn(PQconnectdb(conninfo_.c_str()), &PQfinish);
-  if (PQstatus(conn.get()) != CONNECTION_OK) {
-    PgError e{"08001", PQerrorMessage(conn.get()), "", ""};
-    std::lock_guard relock(mutex_);
-    --open_;
-    freed_.notify_one();
-    return e;
-  }
-  return Lease(this, std::make_unique<PooledConnection>(std::move(conn)));
-}
-
-void PgPool::release(std::unique_ptr<PooledConnection> pooled) {
-  std::lock_guard lock(mutex_);
-  PGconn* conn = pooled->conn.get();
-  if (PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) == PQTRANS_IDLE) {
-    idle_.push_back(std::move(pooled));
-  } else {
-    --open_;  // broken or stuck: drop it, a new one opens on demand
-  }
-  freed_.notify_one();
 }
 
 }  // namespace rivo::backend
