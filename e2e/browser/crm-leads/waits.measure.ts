@@ -3,7 +3,7 @@
 // content, with the main thread's longest block meanwhile (waitProbe.ts). Prints JSON; the desktop
 // window's figures come from desktop/waits.sh. With "--built" the page is the production build (as
 // the window serves it) instead of the dev server's modules, whose development React draws slower.
-// Usage (from frontend/): npx vite-node e2e/crm-leads/waits.measure.ts [--built]
+// Usage (from e2e/): npx vite-node browser/crm-leads/waits.measure.ts [--built]
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
