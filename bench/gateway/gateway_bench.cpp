@@ -129,9 +129,9 @@ int main(int argc, char** argv) {
   std::printf("%d single-row reads, %d workers\n", kRequests, kWorkers);
   print("libpq", direct);
   print("gateway", gateway);
-  std::printf("throughput ratio gateway/libpq: %.2f (goal >= 0.5)\n",
+  std::printf("throughput ratio gateway/libpq: %.2f (goal >= 0.75)\n",
               direct.seconds / gateway.seconds);
-  std::printf("p99 ratio gateway/libpq:        %.2f (goal <= 3)\n",
+  std::printf("p99 ratio gateway/libpq:        %.2f (goal <= 1.5)\n",
               gateway.p99Micros / direct.p99Micros);
   return direct.failures + gateway.failures == 0 ? 0 : 1;
 }

@@ -5,6 +5,8 @@ root=${RIVO_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
 build=${RIVO_BENCH_BUILD_DIR:-$root/build/bench}
 # shellcheck source=bench/lib/private_stand_in.sh
 source "$root/bench/lib/private_stand_in.sh" bench
+# shellcheck source=bench/lib/figures.sh
+source "$root/bench/lib/figures.sh"
 user=30000000-0000-4000-8000-000000000001
 token=$(curl -fsS -X POST "$RIVO_BACKEND_URL/auth/v1/token?grant_type=password" -H "apikey: $RIVO_BACKEND_KEY" \
   -H 'content-type: application/json' -d '{"email":"anna@demo.rivo","password":"rivo-demo-2026"}' |
@@ -12,10 +14,16 @@ token=$(curl -fsS -X POST "$RIVO_BACKEND_URL/auth/v1/token?grant_type=password" 
 # A plain client's statement for the same read (the gateway's adds the checks of the answer's size).
 sql="SELECT count(*), coalesce(json_agg(_r), '[]'::json)::text, NULL::text FROM (SELECT t0.\"id\" AS \"id\", t0.\"full_name\" AS \"full_name\", t0.\"email\" AS \"email\" FROM public.\"profiles\" t0 WHERE t0.\"id\" = \$1) _r"
 status=0
+reads=$(mktemp)
 "$build/bench/gateway/rivo_gateway_bench" 127.0.0.1 "$GATEWAY_PORT" \
   "/rest/v1/profiles?select=id,full_name,email&id=eq.$user" "$RIVO_BACKEND_KEY" "$token" \
   "host=127.0.0.1 port=$PG_PORT dbname=rivo user=authenticator password=$AUTHENTICATOR_PASSWORD" \
-  "{\"sub\":\"$user\",\"role\":\"authenticated\"}" "$sql" "$user" || status=$?
+  "{\"sub\":\"$user\",\"role\":\"authenticated\"}" "$sql" "$user" >"$reads" || status=$?
+cat "$reads"
+print_load
+figure gateway_reads/libpq "$(awk '/^throughput ratio/ {print $4}' "$reads")" '>=0.75'
+figure gateway_p99/libpq "$(awk '/^p99 ratio/ {print $4}' "$reads")" 1.5
+rm -f "$reads"
 
 # Reads of hundreds of megabytes (embeds of embeds, a huge limit), RIVO_BENCH_HUGE_READS (default
 # 8) of them at once, with the gateway's resident memory before and after and their answers.
