@@ -1,19 +1,4 @@
-// The tasks benchmark (run.sh) runs like a browser test: same page server and private stand-in.
-import { resolve } from "node:path";
-import type { ViteUserConfig } from "vitest/config";
-import { pagePackages } from "../../e2e/support/pagePackages";
+// The tasks benchmark (run.sh): the page server and a private stand-in, as a browser test has.
+import { pageBenchConfig } from "../lib/pageBenchConfig";
 
-// Its own folder is the root; its packages are the page's (no vitest is installed in bench/).
-export default {
-  root: __dirname,
-  plugins: [pagePackages()],
-  test: {
-    environment: "node",
-    // A benchmark runs alone, on one stand-in.
-    fileParallelism: false,
-    include: ["*.bench.ts"],
-    testTimeout: 900_000,
-    hookTimeout: 900_000,
-    globalSetup: [resolve(__dirname, "../../e2e/support/globalSetup.ts")],
-  },
-} satisfies ViteUserConfig;
+export default pageBenchConfig(__dirname);
