@@ -82,7 +82,10 @@ HttpResponse simpleError(int status, const std::string& message) {
 
 }  // namespace
 
+// File-local: another translation unit may name a class Connection too.
+namespace {
 class Connection;
+}  // namespace
 
 struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
   State(ServerOptions o, HttpHandler& h)
@@ -202,8 +205,6 @@ void drainThenClose(std::shared_ptr<beast::tcp_stream> stream, std::shared_ptr<v
   drain->slot = std::move(slot);
   drain->next();
 }
-
-}  // namespace
 
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
@@ -458,6 +459,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   bool idle_ = false;
   std::size_t lane_ = 0;
 };
+
+}  // namespace
 
 std::shared_ptr<void> HttpServer::State::newSlot() {
   ++open;
