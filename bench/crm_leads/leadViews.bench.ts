@@ -1,7 +1,7 @@
 // The CRM screen's cost against the workspace's size, in workspaces of its own:
-// - the pipeline board with 2,000 leads and with 50: "Pipeline" pressed until every column shows its
-//   first cards (or its empty box) and has been painted, once as the first read and once from the
-//   cache (rendering alone);
+// - the pipeline board with 2,000 leads and with 50: "Pipeline" pressed until every column in view
+//   shows its first cards (or its empty box) and has been painted, once as the first read and once
+//   from the cache (rendering alone); columns beyond the board's right edge draw when scrolled near;
 // - the lead list with 10,000 leads and with 25: the way from the home screen to the first rows
 //   painted, and in the large list each further page, scrolled to the end until its first row is
 //   painted, page 10 against page 2 (a list that renders every row slows down page by page).
@@ -44,7 +44,11 @@ function timeInPage(name: string, done: "board" | "firstRow"): Promise<number> {
         (el) => (el.getAttribute("aria-label") ?? el.textContent ?? "").trim() === name,
       )!;
       const boardComplete = () => {
-        const columns = [...document.querySelectorAll('[data-testid="pipeline-board"] > section')];
+        const board = document.querySelector('[data-testid="pipeline-board"]');
+        const right = board?.getBoundingClientRect().right ?? 0;
+        const columns = [...(board?.querySelectorAll(":scope > section") ?? [])].filter(
+          (column) => column.getBoundingClientRect().left < right,
+        );
         return (
           columns.length > 0 &&
           columns.every(
