@@ -32,10 +32,15 @@ const routeFiles: RouteFiles = { ...onDemand, ...inEntry };
 // the home screen will most likely show home: its code is asked for now, while the session is read
 // from the credential store, instead of after it. Signed out, nothing is loaded ahead.
 const HOME_ROUTE_FILE = "../routes/(app)/(tabs)/home/index.tsx";
+// By its keys alone: the cache's value is large, and the persister reads it anyway.
+function storageHasKey(storage: Storage, key: string): boolean {
+  for (let i = 0; i < storage.length; i++) if (storage.key(i) === key) return true;
+  return false;
+}
 function loadHomeAheadWhenKept(): void {
   try {
     const path = window.location.pathname;
-    if ((path === "/" || path === "/home") && window.localStorage.getItem(QUERY_CACHE_KEY) !== null) {
+    if ((path === "/" || path === "/home") && storageHasKey(window.localStorage, QUERY_CACHE_KEY)) {
       onDemand[HOME_ROUTE_FILE]?.().catch(() => undefined);
     }
   } catch {
