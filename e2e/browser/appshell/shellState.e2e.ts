@@ -96,11 +96,12 @@ describe("the signed-in shell", () => {
   });
 
   it("marks the section of the current screen and keeps the route over a reload", async () => {
-    await page.getByRole("link", { name: "CRM" }).click();
+    // Exact: the home screen's "Zum CRM" is a link too, and may be drawn by now.
+    await page.getByRole("link", { name: "CRM", exact: true }).click();
     await page.waitForURL(/\/crm$/);
     await page.goto(`${env.pageOrigin}/crm/companies/4b0c3a52-0000-4000-8000-000000000001`);
     await page.getByRole("heading", { name: "Unternehmen" }).waitFor();
-    expect(await page.getByRole("link", { name: "CRM" }).getAttribute("aria-current")).toBe("page");
+    expect(await page.getByRole("link", { name: "CRM", exact: true }).getAttribute("aria-current")).toBe("page");
     await page.getByRole("button", { name: "Zurück" }).click();
     await page.waitForURL(/\/crm$/);
   });

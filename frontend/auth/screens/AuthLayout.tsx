@@ -1,10 +1,12 @@
 // The group of screens before sign-in: a stack with a header bar, except on the sign-in screen.
+import { Suspense } from "react";
 import { Outlet } from "react-router";
-import { ArrowLeft, IconButton, Screen, textStyle } from "../../ui/kit";
+import { Screen, textStyle } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
+import { chunkComponent } from "../../ui/app/chunks";
 import { authLayoutRedirect } from "../../ui/app/gates/admission";
 import { LoadingScreen } from "../../ui/app/LoadingScreen";
-import { goBackOr, Redirect, useSegments } from "../../ui/app/routing";
+import { Redirect, useSegments } from "../../ui/app/routing";
 import { useAuthSession } from "../../data";
 
 const TITLES: Readonly<Record<string, string>> = {
@@ -12,6 +14,13 @@ const TITLES: Readonly<Record<string, string>> = {
   "reset-password": "Neues Passwort",
   invite: "Einladung annehmen",
 };
+
+/** Holds the back button's place while its code loads; should it not load, the browser's back remains. */
+function BackButtonPlace() {
+  return <div style={{ width: 32, height: 32, flexShrink: 0 }} />;
+}
+
+const BackButton = chunkComponent<object>(() => import("./AuthBackButton"), BackButtonPlace);
 
 export function AuthLayout() {
   const { colors, space, type } = useTheme();
@@ -25,7 +34,9 @@ export function AuthLayout() {
     <Screen>
       {title && (
         <div style={{ display: "flex", alignItems: "center", gap: space.sm, minHeight: 48, paddingLeft: space.sm, background: colors.bg, flexShrink: 0 }}>
-          <IconButton icon={ArrowLeft} variant="ghost" size={32} accessibilityLabel="Zurück" onPress={() => goBackOr("/(auth)/login")} />
+          <Suspense fallback={<BackButtonPlace />}>
+            <BackButton />
+          </Suspense>
           <span role="heading" aria-level={1} style={{ ...textStyle(type.emphasis), color: colors.fg }}>
             {title}
           </span>

@@ -3,7 +3,8 @@ import { Link } from "react-router";
 import { BrandMark, Button, Input, textStyle } from "../../ui/kit";
 import { useTextShades, useTheme } from "../../ui/theme";
 import { openExternal } from "../../ui/app/desktop/openExternal";
-import { routeUrl, useAppRouter } from "../../ui/app/routing";
+import { HOME_ROUTE } from "../../ui/app/gates/admission";
+import { loadRouteChunksAhead, routeUrl, useAppRouter } from "../../ui/app/routing";
 import { LEGAL_LINKS } from "../legalLinks";
 import { CenteredColumn, ErrorLine, Fields, MutedText } from "./parts";
 import { signInWithPassword, translateAuthError } from "../../data";
@@ -22,9 +23,11 @@ export function SignInScreen() {
     if (!canSubmit) return;
     setBusy(true);
     setError(null);
+    // The code of the signed-in area's gate and layouts loads while the account service answers.
+    loadRouteChunksAhead(HOME_ROUTE);
     try {
       await signInWithPassword(email.trim(), password);
-      router.replace("/(app)/(tabs)/home");
+      router.replace(HOME_ROUTE);
     } catch (failure) {
       setError(translateAuthError(failure));
     } finally {

@@ -5,7 +5,7 @@
 import type { ComponentType } from "react";
 import type { PermissionKey } from "../../../data";
 import { Briefcase, Building2, Calendar, SquareCheckBig, StickyNote, User, type IconGlyph } from "../../kit";
-import { sheetChunkFailure } from "../chunkFailures";
+import { sheetChunkFailure } from "../sheetChunkFailure";
 import { lazyByFileName } from "../lazyByFileName";
 
 export interface CreateFlowProps {

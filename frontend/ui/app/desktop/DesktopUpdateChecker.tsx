@@ -1,7 +1,8 @@
 // Offers an update that the desktop host has found, once per start.
-import { useEffect, useState } from "react";
-import { Dialog } from "../../kit";
-import { Channel, invoke, isDesktopShell } from "../../shell";
+import { Suspense, useEffect, useState } from "react";
+import { invoke, isDesktopShell } from "../../shell";
+import { chunkComponent } from "../chunks";
+import type { UpdatePromptProps } from "./UpdatePrompt";
 
 export interface UpdateRecord {
   rid: number;
@@ -12,6 +13,10 @@ export interface UpdateRecord {
   rawJson?: unknown;
 }
 
+// The host serves the prompt's chunk from the executable, so it does not fail to load; should it,
+// the offer is simply not shown this time.
+const UpdatePrompt = chunkComponent<UpdatePromptProps>(() => import("./UpdatePrompt"), () => null);
+
 function isUpdateRecord(value: unknown): value is UpdateRecord {
   const record = value as Partial<UpdateRecord> | null;
   return typeof record === "object" && record !== null && typeof record.version === "string" && typeof record.rid === "number";
@@ -19,7 +24,6 @@ function isUpdateRecord(value: unknown): value is UpdateRecord {
 
 export function DesktopUpdateChecker() {
   const [update, setUpdate] = useState<UpdateRecord | null>(null);
-  const [installing, setInstalling] = useState(false);
 
   useEffect(() => {
     if (!isDesktopShell()) return;
@@ -36,23 +40,9 @@ export function DesktopUpdateChecker() {
   }, []);
 
   if (!update) return null;
-
-  const install = () => {
-    if (installing) return;
-    setInstalling(true);
-    const onEvent = new Channel<unknown>();
-    invoke<null>("plugin:updater|download_and_install", { onEvent, rid: update.rid }).catch(() => setInstalling(false));
-  };
-
   return (
-    <Dialog
-      visible
-      title={`Update verfügbar: Version ${update.version}`}
-      description="Eine neue Version von RIVO steht bereit. Die App wird nach der Installation neu gestartet."
-      cancelLabel="Später"
-      confirmLabel={installing ? "Installiere…" : "Jetzt installieren"}
-      onConfirm={install}
-      onCancel={() => setUpdate(null)}
-    />
+    <Suspense fallback={null}>
+      <UpdatePrompt update={update} onLater={() => setUpdate(null)} />
+    </Suspense>
   );
 }

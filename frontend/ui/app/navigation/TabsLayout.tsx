@@ -11,7 +11,7 @@ import { useBreakpoint } from "../../theme/breakpoint";
 import { CreateMenu } from "../create/CreateMenu";
 import { visibleCreateEntries } from "../create/createEntries";
 import { chunkComponent } from "../chunks";
-import { sheetChunkFailure } from "../chunkFailures";
+import { sheetChunkFailure } from "../sheetChunkFailure";
 import type { CommandPaletteProps } from "../palette/CommandPalette";
 import { useAppRouter, useSegments } from "../routing";
 import { useGlobalSearchShortcut, useKeyboardShortcut, useQuickCaptureShortcut } from "../shortcuts/useShortcuts";

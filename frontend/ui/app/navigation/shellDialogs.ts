@@ -2,7 +2,7 @@
 // quickCapture.shellDialog.tsx) whose default export takes `ShellDialogProps`; the shell loads its
 // code when it first opens the dialog.
 import type { ComponentType } from "react";
-import { sheetChunkFailure } from "../chunkFailures";
+import { sheetChunkFailure } from "../sheetChunkFailure";
 import { lazyByFileName } from "../lazyByFileName";
 
 export interface ShellDialogProps {

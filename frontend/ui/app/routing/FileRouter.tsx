@@ -2,6 +2,7 @@
 import { useEffect } from "react";
 import { createBrowserRouter, RouterProvider } from "react-router";
 import { setRouteReplacer } from "../../../data/navigation";
+import { loadMatchedChunks, setRoutesForLoadAhead } from "./loadAhead";
 import { replaceRoute, setActiveNavigator } from "./navigation";
 import { buildRouteTree, type RouteFiles, type RouteTreeOptions } from "./routeTree";
 
@@ -17,6 +18,10 @@ export function createFileRouter(files: RouteFiles, options: RouteTreeOptions = 
   // Registered at once, so a deep link or sign-out before the first effect still navigates.
   setActiveNavigator(router);
   setRouteReplacer((path) => replaceRoute(path));
+  // The layouts of an address load side by side; each screen's own chunk waits until it opens.
+  setRoutesForLoadAhead(router.routes);
+  loadMatchedChunks(router.state.matches, false);
+  router.subscribe((state) => loadMatchedChunks(state.matches, false));
   return router;
 }
 

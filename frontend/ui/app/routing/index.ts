@@ -18,5 +18,6 @@ export {
   useSegments,
   type AppRouter,
 } from "./navigation";
+export { loadRouteChunksAhead } from "./loadAhead";
 export { Redirect } from "./Redirect";
 export { createFileRouter, FileRouter } from "./FileRouter";

@@ -5,6 +5,7 @@
 import { createElement, type ComponentType } from "react";
 import type { RouteObject } from "react-router";
 import { lazyScreen } from "./LazyScreen";
+import type { ChunkHandle } from "./loadAhead";
 import { isGroupSegment } from "./paths";
 
 export type RouteModule = { default: ComponentType };
@@ -44,20 +45,28 @@ function elementOf(source: RouteSource, options: RouteTreeOptions) {
   return createElement(lazyScreen(source, options.loading));
 }
 
+/** A route file's element, with its chunk's loader as the route's handle when it has one (loadAhead.ts). */
+function drawing(source: RouteSource, layout: boolean, options: RouteTreeOptions): Pick<RouteObject, "element" | "handle"> {
+  const element = elementOf(source, options);
+  if (typeof source !== "function") return { element };
+  const handle: ChunkHandle = { loadChunk: source, layout };
+  return { element, handle };
+}
+
 function buildFolder(node: FolderNode, prefix: string, options: RouteTreeOptions): RouteObject[] {
-  const element = (source: RouteSource) => elementOf(source, options);
   const routes: RouteObject[] = [];
   for (const [name, module] of node.screens) {
     const id = prefix + name;
-    if (name === "index") routes.push({ id, index: true, element: element(module) });
-    else if (name === "+not-found") routes.push({ id, path: "*", element: element(module) });
-    else routes.push({ id, path: pathPart(name), element: element(module) });
+    const drawn = drawing(module, false, options);
+    if (name === "index") routes.push({ id, index: true, ...drawn });
+    else if (name === "+not-found") routes.push({ id, path: "*", ...drawn });
+    else routes.push({ id, path: pathPart(name), ...drawn });
   }
   for (const [name, child] of node.folders) {
     const id = `${prefix}${name}/_layout`;
     const route: RouteObject = { id, children: buildFolder(child, `${prefix}${name}/`, options) };
     if (!isGroupSegment(name)) route.path = pathPart(name);
-    if (child.layout) route.element = element(child.layout);
+    if (child.layout) Object.assign(route, drawing(child.layout, true, options));
     routes.push(route);
   }
   return routes;
@@ -79,6 +88,6 @@ export function buildRouteTree(files: RouteFiles, options: RouteTreeOptions = {}
     else node.screens.set(name, module);
   }
   const rootRoute: RouteObject = { id: "_layout", path: "/", children: buildFolder(root, "", options) };
-  if (root.layout) rootRoute.element = elementOf(root.layout, options);
+  if (root.layout) Object.assign(rootRoute, drawing(root.layout, true, options));
   return [rootRoute];
 }
