@@ -46,7 +46,10 @@ async function openTasks() {
   await page.getByRole("button", { name: "Neue Aufgabe" }).waitFor();
 }
 
+/** The network goes; from here on every function call that leaves counts (what went before, such as
+ *  the home screen's briefing read of a start, is not held back by anything). */
 async function goOffline() {
+  sentCalls = [];
   await browsers.current().context.setOffline(true);
   await page.getByRole("alert").filter({ hasText: "Offline — zeigt zwischengespeicherte Daten" }).waitFor();
 }
