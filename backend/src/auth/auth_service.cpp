@@ -9,7 +9,7 @@
 #include "identity.h"
 #include "json_body.h"
 #include "jwt.h"
-#include "rest_query.h"
+#include "query_string.h"
 #include "rivo/ascii.h"
 
 namespace rivo::backend {

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "clock.h"
+#include "gateway_clock.h"
 #include "gateway_config.h"
 #include "http_types.h"
 #include "mail_outbox.h"

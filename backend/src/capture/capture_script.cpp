@@ -1,7 +1,7 @@
 #include "capture_script.h"
 
 #include "capture_words.h"
-#include "storage_names.h"
+#include "media_type.h"
 
 namespace rivo::backend {
 namespace {

@@ -5,7 +5,7 @@
 #include "capture_analysis.h"
 #include "identity.h"
 #include "json_body.h"
-#include "storage_names.h"
+#include "object_names.h"
 
 namespace rivo::backend {
 namespace {

@@ -16,12 +16,12 @@
 #include "caller_transaction.h"
 #include "capture_request.h"
 #include "capture_script.h"
-#include "clock.h"
+#include "gateway_clock.h"
 #include "gateway_config.h"
 #include "http_types.h"
 #include "identity.h"
+#include "object_files.h"
 #include "rate_limiter.h"
-#include "storage_files.h"
 
 namespace rivo::backend {
 

@@ -8,7 +8,7 @@
 #include "crypto.h"
 #include "identity.h"
 #include "json_body.h"
-#include "rest_query.h"
+#include "query_string.h"
 
 namespace rivo::backend {
 namespace {

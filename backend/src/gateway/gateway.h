@@ -9,7 +9,7 @@
 #include "caller_transaction.h"
 #include "capture_service.h"
 #include "catalogue_cache.h"
-#include "clock.h"
+#include "gateway_clock.h"
 #include "gateway_config.h"
 #include "http_server.h"
 #include "http_types.h"

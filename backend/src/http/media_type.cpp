@@ -117,4 +117,8 @@ Result<MediaType> parseMediaType(std::string_view text) {
   }
 }
 
+bool isAcceptableMimeType(std::string_view type) {
+  return parseMediaType(type).ok();
+}
+
 }  // namespace rivo::backend

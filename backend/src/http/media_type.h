@@ -27,5 +27,7 @@ struct MediaType {
 // The parsed type, or why `text` is none. Printable ASCII only, at most 255 bytes, and no comma
 // anywhere, not even quoted: a browser reads a comma as a list of types and takes the last one.
 Result<MediaType> parseMediaType(std::string_view text);
+// A media type that may be stored and sent back as Content-Type.
+bool isAcceptableMimeType(std::string_view type);
 
 }  // namespace rivo::backend

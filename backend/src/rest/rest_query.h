@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "query_string.h"
 #include "rivo/result.h"
 
 namespace rivo::backend {
@@ -67,8 +68,6 @@ struct ReadQuery {
   const LevelOptions* findLevel(const std::vector<std::string>& path) const;
 };
 
-using QueryParam = std::pair<std::string, std::string>;
-
 // Parses `select=` into its item tree.
 Result<std::vector<SelectItem>> parseSelect(const std::string& text);
 // Parses one filter value ("eq.5", "not.is.null", "in.(a,b)") for `column`.
@@ -80,11 +79,5 @@ Result<std::vector<OrderTerm>> parseOrder(const std::string& text);
 // Keys not belonging to reads (e.g. `columns`, `on_conflict`) are skipped when listed in `ignore`.
 Result<ReadQuery> parseReadQuery(const std::string& relation, const std::vector<QueryParam>& params,
                                  const std::vector<std::string>& ignore = {});
-
-// Splits "a=1&b=2" and percent-decodes ("+" counts as a blank); malformed escapes are an error.
-Result<std::vector<QueryParam>> parseQueryString(const std::string& query);
-Result<std::string> percentDecode(const std::string& text, bool plusIsSpace);
-// The first value of `key` in a query string; nothing when it is absent or the query malformed.
-std::optional<std::string> queryValue(const std::string& query, const std::string& key);
 
 }  // namespace rivo::backend

@@ -9,6 +9,7 @@
 #include "api_error.h"
 #include "catalogue.h"
 #include "rest_query.h"
+#include "sql_quote.h"
 
 namespace rivo::backend {
 
@@ -55,7 +56,6 @@ ApiResult<std::string> buildConflictClause(const RelationInfo& relation,
                                            const std::vector<std::string>& columns,
                                            Resolution resolution, const std::string& onConflict);
 
-std::string quoteIdent(const std::string& name);
 // A PostgreSQL array literal whose elements are all quoted: {"a","b\"c"}.
 std::string arrayLiteral(const std::vector<std::string>& items);
 

@@ -1,20 +1,14 @@
 #pragma once
-// Object names and the texts derived from them: validation and the Content-Disposition of a
-// served file.
+// The texts derived from object names: the decoded path and the Content-Disposition of a served
+// file.
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "media_type.h"
+#include "object_names.h"
 
 namespace rivo::backend {
-
-inline constexpr std::size_t kMaxObjectNameBytes = 1024;
-
-// Why `name` cannot name an object, or nothing when it can. Names are UTF-8 paths of non-empty
-// segments separated by "/", without "." or ".." segments, backslashes or control characters.
-// "?" and "#" are refused too: a signed address carries the name in its path unescaped.
-std::optional<std::string> objectNameProblem(std::string_view name);
 
 // Decodes the %XX escapes of a request path. A "%" without two hex digits stays as it is, as URL
 // parsers do: the client sends names unescaped, so "100%.pdf" arrives like that.
@@ -24,9 +18,6 @@ std::string decodePathEscapes(std::string_view path);
 std::string inlineDisposition(std::string_view name);
 // The same as `attachment`: the browser saves the file instead of showing it.
 std::string attachmentDisposition(std::string_view name);
-
-// A media type that may be stored and sent back as Content-Type (see parseMediaType).
-bool isAcceptableMimeType(std::string_view type);
 
 // Whether a type is shown in the browser on the gateway's origin: images other than SVG, PDF,
 // plain text, audio and video. Everything else (HTML, SVG, scripts, …) is downloaded, and so is

@@ -7,7 +7,7 @@
 
 #include "database_error.h"
 #include "json_body.h"
-#include "rest_query.h"
+#include "query_string.h"
 #include "storage_names.h"
 #include "storage_token.h"
 #include "storage_upload_body.h"

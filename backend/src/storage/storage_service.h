@@ -6,12 +6,12 @@
 #include <string_view>
 
 #include "caller_transaction.h"
-#include "clock.h"
+#include "gateway_clock.h"
 #include "gateway_config.h"
 #include "http_types.h"
 #include "identity.h"
+#include "object_files.h"
 #include "pool.h"
-#include "storage_files.h"
 
 namespace rivo::backend {
 
