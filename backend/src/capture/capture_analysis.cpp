@@ -15,9 +15,8 @@ constexpr std::size_t kMaxFirstLineBytes = 160;
 
 template <std::size_t N>
 bool anyWord(const std::vector<Word>& words, const std::array<std::string_view, N>& list) {
-  return std::any_of(words.begin(), words.end(), [&](const Word& w) {
-    return std::find(list.begin(), list.end(), w.lower) != list.end();
-  });
+  return std::any_of(words.begin(), words.end(),
+                     [&](const Word& w) { return text::isOneOf(w.lower, list); });
 }
 
 template <std::size_t N>

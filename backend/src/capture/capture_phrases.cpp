@@ -4,16 +4,11 @@
 #include <array>
 #include <cstdlib>
 
+#include "german_words.h"
+
 namespace rivo::backend {
 namespace {
 
-template <std::size_t N>
-bool oneOf(const std::string& word, const std::array<std::string_view, N>& list) {
-  return std::find(list.begin(), list.end(), word) != list.end();
-}
-
-constexpr std::array<std::string_view, 8> kWeekdays{"montag",  "dienstag", "mittwoch", "donnerstag",
-                                                    "freitag", "samstag",  "sonntag",  "sonnabend"};
 constexpr std::array<std::string_view, 11> kDayParts{
     "vormittags", "vormittag", "nachmittags", "nachmittag", "mittags", "mittag",
     "abends",     "abend",     "morgens",     "nachts",     "früh"};
@@ -118,7 +113,7 @@ struct Piece {
 
 void takePreceding(const std::vector<Word>& words, std::size_t i, Piece& piece,
                    const auto& prepositions) {
-  if (i > 0 && oneOf(words[i - 1].lower, prepositions)) piece.words.insert(i - 1);
+  if (i > 0 && text::isOneOf(words[i - 1].lower, prepositions)) piece.words.insert(i - 1);
 }
 
 std::optional<Piece> dayAt(const std::vector<Word>& words, std::size_t i) {
@@ -130,7 +125,7 @@ std::optional<Piece> dayAt(const std::vector<Word>& words, std::size_t i) {
     takePreceding(words, i, p, kDayPrepositions);
     return p;
   }
-  if (oneOf(w, kWeekdays)) {
+  if (text::isWeekday(w)) {
     p.words.insert(i);
     p.text = w;
     if (i > 0) {
@@ -200,7 +195,7 @@ std::optional<Piece> timeAt(const std::vector<Word>& words, std::size_t i) {
 }
 
 bool isNameWord(const Word& w) {
-  return isCapitalised(w.text) && !oneOf(w.lower, kNotNames) && !oneOf(w.lower, kWeekdays);
+  return isCapitalised(w.text) && !text::isOneOf(w.lower, kNotNames) && !text::isWeekday(w.lower);
 }
 
 }  // namespace
@@ -210,7 +205,7 @@ std::optional<DatePhrase> findDatePhrase(const std::vector<Word>& words) {
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (!day) day = dayAt(words, i);
     if (!time) time = timeAt(words, i);
-    if (!part && oneOf(words[i].lower, kDayParts)) {
+    if (!part && text::isOneOf(words[i].lower, kDayParts)) {
       part = Piece{words[i].lower == "früh" ? "" : words[i].lower, {i}};
       if (i > 0 && words[i - 1].lower == "am") part->words.insert(i - 1);
     }
@@ -240,12 +235,13 @@ std::optional<std::string> findContactName(const std::vector<Word>& words) {
         (typed != "bei" && typed != "von" && typed != "mit" && typed != "für"))
       continue;
     std::size_t j = i + 1;
-    while (j < words.size() && oneOf(words[j].lower, kHonorifics) && !words[j].endsClause) ++j;
+    while (j < words.size() && text::isOneOf(words[j].lower, kHonorifics) && !words[j].endsClause)
+      ++j;
     std::vector<std::string> name;
     bool hasName = false;
     for (; j < words.size() && name.size() < 4; ++j) {
       const Word& w = words[j];
-      const bool suffix = hasName && (oneOf(w.lower, kCompanySuffixes) || w.text == "&");
+      const bool suffix = hasName && (text::isOneOf(w.lower, kCompanySuffixes) || w.text == "&");
       if (!suffix && (name.size() >= 3 || !isNameWord(w))) break;
       name.push_back(w.lower == "e.v" ? "e.V." : w.text);
       hasName = true;

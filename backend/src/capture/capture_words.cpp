@@ -2,18 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <span>
 
 namespace rivo::backend {
 namespace {
 
 bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-bool isAsciiDigit(char c) {
-  return c >= '0' && c <= '9';
+  return text::isWhiteSpace(c);
 }
 
 // Abbreviations whose dot does not end a sentence (lower case, without the final dot).
@@ -42,9 +37,7 @@ bool dotEndsSentence(std::string_view text, std::size_t dot) {
 }
 
 std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
-  return s;
+  return text::trim(s);
 }
 
 // Pieces between sentence marks, before connectives are looked at.
@@ -84,47 +77,6 @@ bool isPunctuation(char c) {
 }
 
 }  // namespace
-
-std::string lowerGerman(std::string_view text) {
-  std::string out(text);
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const auto c = static_cast<unsigned char>(out[i]);
-    if (c < 0x80) {
-      out[i] = static_cast<char>(std::tolower(c));
-    } else if (c == 0xC3 && i + 1 < out.size()) {
-      const auto n = static_cast<unsigned char>(out[i + 1]);
-      if (n == 0x84 || n == 0x96 || n == 0x9C) out[i + 1] = static_cast<char>(n + 0x20);
-      ++i;
-    }
-  }
-  return out;
-}
-
-std::string capitaliseFirst(std::string_view text) {
-  std::string out(text);
-  if (out.empty()) return out;
-  const auto c = static_cast<unsigned char>(out[0]);
-  if (c < 0x80) {
-    out[0] = static_cast<char>(std::toupper(c));
-  } else if (c == 0xC3 && out.size() > 1) {
-    const auto n = static_cast<unsigned char>(out[1]);
-    if (n == 0xA4 || n == 0xB6 || n == 0xBC) out[1] = static_cast<char>(n - 0x20);
-  }
-  return out;
-}
-
-bool isCapitalised(std::string_view word) {
-  if (word.empty()) return false;
-  const auto c = static_cast<unsigned char>(word[0]);
-  if (c >= 'A' && c <= 'Z') return true;
-  if (c != 0xC3 || word.size() < 2) return false;
-  const auto n = static_cast<unsigned char>(word[1]);
-  return n == 0x84 || n == 0x96 || n == 0x9C;
-}
-
-bool isDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), isAsciiDigit);
-}
 
 std::vector<Word> splitWords(std::string_view sentence) {
   std::vector<Word> words;

@@ -8,6 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "german_case.h"
+#include "plain_text.h"
+
 namespace rivo::backend {
 
 struct Word {
@@ -17,13 +20,10 @@ struct Word {
   bool endsClause = false;  // a comma, colon or closing bracket followed it
 };
 
-// ASCII letters and Ä Ö Ü in lower case; other bytes unchanged.
-std::string lowerGerman(std::string_view text);
-// The first letter in upper case (ASCII, ä ö ü).
-std::string capitaliseFirst(std::string_view text);
-// Starts with A–Z, Ä, Ö or Ü.
-bool isCapitalised(std::string_view word);
-bool isDigits(std::string_view text);
+using text::capitaliseFirst;
+using text::isCapitalised;
+using text::isDigits;
+using text::lowerGerman;
 
 // Sentences: cut at line breaks, ";", "!", "?" and at a "." that ends a word, except after a
 // numeric date ("12.03.") or a common abbreviation ("z.B.", "ca."); also before the connectives
