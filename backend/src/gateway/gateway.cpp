@@ -3,12 +3,8 @@
 #include <algorithm>
 #include <iostream>
 
-#include <boost/beast/core/string.hpp>
-
-#include "crypto.h"
-#include "identity.h"
 #include "json_body.h"
-#include "query_string.h"
+#include "route.h"
 
 namespace rivo::backend {
 namespace {
@@ -20,35 +16,6 @@ constexpr const char* kAllowedHeaders =
     "x-client-info, x-supabase-api-version, x-retry-count, x-upsert, cache-control";
 constexpr const char* kAllowedMethods = "GET, HEAD, POST, PUT, PATCH, DELETE, OPTIONS";
 constexpr const char* kExposedHeaders = "Content-Range, Content-Location, X-Supabase-Api-Version";
-constexpr const char* kSignedPrefix = "/storage/v1/object/sign/";
-constexpr const char* kCaptureScriptPath = "/admin/v1/capture-script";
-
-bool startsWith(const std::string& s, const std::string& prefix) {
-  return s.rfind(prefix, 0) == 0;
-}
-
-HttpResponse invalidKey() {
-  return HttpResponse::json(
-      401, {{"message", "Invalid API key"}, {"hint", "Double check your project API key."}});
-}
-
-// What admit() found in the head, so that handle() checks neither the key nor the token again.
-struct Admitted {
-  std::optional<Identity> identity;  // rest/v1 and storage/v1: the caller
-};
-
-HttpResponse noRoute() {
-  return HttpResponse::json(404, {{"message", "No such route"}});
-}
-
-// The account operations that check or hash a password.
-bool checksPassword(const HttpRequest& r) {
-  if (r.method == "POST" && r.path == "/auth/v1/token")
-    return queryValue(r.query, "grant_type") == "password";
-  return (r.method == "POST" && r.path == "/auth/v1/signup") ||
-         (r.method == "PUT" && r.path == "/auth/v1/user");
-}
-
 std::optional<SecretBox> loadSecrets(const GatewayConfig& config) {
   if (config.secretKeyFile.empty()) return std::nullopt;
   auto box = SecretBox::fromKeyFile(config.secretKeyFile);
@@ -119,25 +86,6 @@ bool Gateway::originAllowed(const std::string& origin) const {
          config_.allowedOrigins.end();
 }
 
-bool Gateway::realtimeAllowed(const HttpRequest& request) const {
-  if (request.path != "/realtime/v1/websocket") return false;
-  const std::string origin = request.header("origin");
-  if (!origin.empty() && !originAllowed(origin)) return false;
-  const auto key = queryValue(request.query, "apikey");
-  return key && equalSecrets(*key, config_.publishableKey);
-}
-
-// Room for the multipart framing around the object's bytes.
-constexpr std::size_t kUploadFramingBytes = 64 * 1024;
-
-std::size_t Gateway::bodyLimit(std::string_view method, std::string_view target) const {
-  return isUploadRoute(method, target) ? largestBodyLimit() : config_.maxBodyBytes;
-}
-
-std::size_t Gateway::largestBodyLimit() const {
-  return std::max(config_.maxBodyBytes, config_.maxObjectBytes + kUploadFramingBytes);
-}
-
 void Gateway::addCors(const HttpRequest& request, HttpResponse& response) const {
   const std::string origin = request.header("origin");
   if (origin.empty() || !originAllowed(origin)) return;
@@ -146,85 +94,45 @@ void Gateway::addCors(const HttpRequest& request, HttpResponse& response) const 
   response.headers.push_back({"Vary", "Origin"});
 }
 
-Admission Gateway::admit(const HttpRequest& head) {
+Admission Gateway::preflight(const HttpRequest& head) const {
   Admission a;
-  a.bodyLimit = bodyLimit(head.method, head.path);
-  a.lane = checksPassword(head) ? kPasswordLane : kRequestLane;
-  const std::string& path = head.path;
-  auto answer = [&](HttpResponse r) {
-    addCors(head, r);
-    a.answer = std::move(r);
-    return a;
-  };
-  if (head.method == "OPTIONS") {
-    // The page's signed-in requests are preceded by one.
-    a.priority = Priority::oneRequest;
-    const std::string origin = head.header("origin");
-    if (origin.empty() || !originAllowed(origin))
-      return answer(HttpResponse::json(403, {{"message", "Origin not allowed"}}));
-    a.answer = HttpResponse{204,
-                            {{"Access-Control-Allow-Origin", origin},
-                             {"Access-Control-Allow-Methods", kAllowedMethods},
-                             {"Access-Control-Allow-Headers", kAllowedHeaders},
-                             {"Access-Control-Max-Age", "600"},
-                             {"Vary", "Origin"}},
-                            ""};
+  a.bodyLimit = config_.maxBodyBytes;
+  // The page's signed-in requests are preceded by one.
+  a.priority = Priority::oneRequest;
+  const std::string origin = head.header("origin");
+  if (origin.empty() || !originAllowed(origin)) {
+    HttpResponse refused = HttpResponse::json(403, {{"message", "Origin not allowed"}});
+    addCors(head, refused);
+    a.answer = std::move(refused);
     return a;
   }
-  if (path == "/health") return answer(HttpResponse::json(200, {{"status", "ok"}}));
-  // The server hands every admitted upgrade to the change feeds: only their path may ask for one.
-  if (boost::beast::iequals(head.header("upgrade"), "websocket") &&
-      path != "/realtime/v1/websocket")
-    return answer(HttpResponse::json(404, {{"message", "No such route"}}));
-  if (path == "/realtime/v1/websocket") {
-    if (!realtimeAllowed(head))
-      return answer(HttpResponse::json(401, {{"message", "Invalid API key or origin"}}));
-    if (!boost::beast::iequals(head.header("upgrade"), "websocket"))
-      return answer(HttpResponse::json(426, {{"message", "Change feeds need a WebSocket"}}));
-    return a;
-  }
-  // The analysis service takes the user's token only, as the page sends no project key to it.
-  if (path == kCapturePath) {
-    if (auto refused = capture_.refuseFromHead(head)) return answer(std::move(*refused));
-    a.lane = kCaptureLane;
-    a.priority = Priority::signedIn;
-    return a;
-  }
-  // Opened by a browser or the mail client, without the key.
-  if (path == "/auth/v1/verify") return a;
-  if ((head.method == "GET" || head.method == "HEAD") && startsWith(path, kSignedPrefix)) return a;
-  if (!hasValidApiKey(head, config_)) return answer(invalidKey());
-  a.context = Admitted{};
-  if (startsWith(path, "/auth/v1/")) {
-    // Signing in and refreshing is how a user gets to the reserved connections.
-    if (path == "/auth/v1/token") {
-      a.priority = Priority::oneRequest;
-    } else if (auto id = identify(head, config_, clock_.now()); id && id.value().signedIn()) {
-      a.priority = Priority::signedIn;
-    }
-    return a;
-  }
-  if (path == "/admin/v1/clock" && config_.testClock) return a;
-  if (path == kCaptureScriptPath && config_.captureScript) return a;
-  if (!startsWith(path, "/rest/v1/") && !startsWith(path, "/storage/v1/")) return answer(noRoute());
-  // A forged or expired token is refused before an upload's bytes are read.
-  auto identity = identify(head, config_, clock_.now());
-  if (!identity)
-    return answer(HttpResponse::json(identity.error().status, identity.error().toJson()));
-  if (identity.value().signedIn()) a.priority = Priority::signedIn;
-  if (isUploadRoute(head.method, head.path) && !identity.value().signedIn()) {
-    return answer(HttpResponse::json(401, {{"statusCode", "401"},
-                                           {"error", "Unauthorized"},
-                                           {"message", "Object storage needs a signed-in user"}}));
-  }
-  a.context = Admitted{std::move(identity.value())};
+  a.answer = HttpResponse{204,
+                          {{"Access-Control-Allow-Origin", origin},
+                           {"Access-Control-Allow-Methods", kAllowedMethods},
+                           {"Access-Control-Allow-Headers", kAllowedHeaders},
+                           {"Access-Control-Max-Age", "600"},
+                           {"Vary", "Origin"}},
+                          ""};
   return a;
 }
 
+Admission Gateway::admit(const HttpRequest& head) {
+  if (head.method == "OPTIONS") return preflight(head);
+  return admitTo(match(head), head);
+}
+
 HttpResponse Gateway::handle(const HttpRequest& request) {
+  // A request that did not pass admit() (none from the server) is admitted here.
+  const auto* routed = std::any_cast<Routed>(&request.admitted);
+  Admission late;
+  if (routed == nullptr) {
+    late = admit(request);
+    if (late.answer) return std::move(*late.answer);
+    routed = std::any_cast<Routed>(&late.context);
+  }
   HttpResponse response;
   try {
-    response = route(request);
+    response = (this->*routed->route->handler)(request, *routed);
   } catch (const std::exception& e) {
     std::cerr << "gateway: " << request.method << " " << request.path << " failed: " << e.what()
               << "\n";
@@ -251,7 +159,7 @@ void Gateway::stopping() {
   capture_.stopping();
 }
 
-HttpResponse Gateway::moveClock(const HttpRequest& request) {
+HttpResponse Gateway::moveClock(const HttpRequest& request, const Routed&) {
   auto body = parseJsonText(request.body);
   if (!body || !body.value().is_object() || !body.value().contains("advance_seconds") ||
       !body.value()["advance_seconds"].is_number_integer())
@@ -261,35 +169,39 @@ HttpResponse Gateway::moveClock(const HttpRequest& request) {
   return HttpResponse::json(200, {{"now", clock_.now()}});
 }
 
-HttpResponse Gateway::route(const HttpRequest& request) {
-  const std::string& path = request.path;
-  if (path == "/auth/v1/verify") return auth_.handle(request, "verify");
-  if (path == kCapturePath) return capture_.handle(request);
-  if ((request.method == "GET" || request.method == "HEAD") && startsWith(path, kSignedPrefix))
-    return storage_.serveSigned(request, path.substr(std::string_view(kSignedPrefix).size()));
-  // Requests that did not pass admit() (none from the server) are checked here.
-  const auto* admitted = std::any_cast<Admitted>(&request.admitted);
-  if (admitted == nullptr && !hasValidApiKey(request, config_)) return invalidKey();
-  auto caller = [&]() -> ApiResult<Identity> {
-    if (admitted != nullptr && admitted->identity) return *admitted->identity;
-    return identify(request, config_, clock_.now());
-  };
-  if (path == "/admin/v1/clock" && config_.testClock && request.method == "POST")
-    return moveClock(request);
-  if (path == kCaptureScriptPath && config_.captureScript && request.method == "POST")
-    return capture_.replaceScript(request);
-  if (startsWith(path, "/auth/v1/")) return auth_.handle(request, path.substr(9));
-  if (startsWith(path, "/rest/v1/")) {
-    auto identity = caller();
-    if (!identity) return HttpResponse::json(identity.error().status, identity.error().toJson());
-    return rest_.handle(request, identity.value(), path.substr(9));
-  }
-  if (startsWith(path, "/storage/v1/")) {
-    auto identity = caller();
-    if (!identity) return HttpResponse::json(identity.error().status, identity.error().toJson());
-    return storage_.handle(request, identity.value(), path.substr(12));
-  }
-  return noRoute();
+HttpResponse Gateway::serveVerify(const HttpRequest& request, const Routed&) {
+  return auth_.handle(request, "verify");
+}
+
+HttpResponse Gateway::serveAuth(const HttpRequest& request, const Routed&) {
+  return auth_.handle(request, request.path.substr(std::string_view("/auth/v1/").size()));
+}
+
+HttpResponse Gateway::serveCapture(const HttpRequest& request, const Routed&) {
+  return capture_.handle(request);
+}
+
+HttpResponse Gateway::serveCaptureScript(const HttpRequest& request, const Routed&) {
+  return capture_.replaceScript(request);
+}
+
+HttpResponse Gateway::serveSigned(const HttpRequest& request, const Routed&) {
+  return storage_.serveSigned(request, request.path.substr(kSignedPrefix.size()));
+}
+
+HttpResponse Gateway::serveRest(const HttpRequest& request, const Routed& routed) {
+  return rest_.handle(request, *routed.caller,
+                      request.path.substr(std::string_view("/rest/v1/").size()));
+}
+
+HttpResponse Gateway::serveStorage(const HttpRequest& request, const Routed& routed) {
+  return storage_.handle(request, *routed.caller,
+                         request.path.substr(std::string_view("/storage/v1/").size()));
+}
+
+// The change feeds' route: the server hands its admitted requests to upgrade(), never here.
+HttpResponse Gateway::serveNothing(const HttpRequest&, const Routed&) {
+  return HttpResponse::json(404, {{"message", "No such route"}});
 }
 
 }  // namespace rivo::backend

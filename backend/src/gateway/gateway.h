@@ -1,9 +1,11 @@
 #pragma once
-// Routes one request: CORS, the project key, then "rest/v1", "auth/v1" or "storage/v1"; the
-// analysis service's path without the key (it takes the user's token only). What can be decided
-// from the head (key, route, token, body size, preflight) is decided before the body.
+// Routes one request: CORS, then the first route of one table that matches its method and path
+// (routes.cpp), which says what the head must carry (project key, token), its worker lane, body
+// limit and priority, and which service handles it. All of that is decided once, from the head,
+// before the body; the match and the caller travel with the request to its handling.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "auth_service.h"
 #include "caller_transaction.h"
@@ -13,6 +15,7 @@
 #include "gateway_config.h"
 #include "http_server.h"
 #include "http_types.h"
+#include "identity.h"
 #include "mail_outbox.h"
 #include "pool.h"
 #include "realtime_hub.h"
@@ -43,15 +46,39 @@ class Gateway : public HttpHandler {
   const GatewayConfig& config() const { return config_; }
   ServerOptions serverOptions() const;
   RealtimeHub& realtime() { return realtime_; }
-  // Whether a WebSocket upgrade to `path` with these query parameters may proceed.
-  bool realtimeAllowed(const HttpRequest& request) const;
-  // The largest body a request to `target` may carry: uploads get room for one object.
-  std::size_t bodyLimit(std::string_view method, std::string_view target) const;
-  std::size_t largestBodyLimit() const;
+
+  struct Route;
+  // The route and the caller that admit() found, carried to handle() as the request's `admitted`.
+  struct Routed {
+    const Route* route = nullptr;
+    std::optional<Identity> caller;  // the routes whose rule identifies the caller
+  };
 
  private:
-  HttpResponse route(const HttpRequest& request);
-  HttpResponse moveClock(const HttpRequest& request);
+  static const std::vector<Route>& routes();
+  const Route& match(const HttpRequest& head) const;
+  Admission preflight(const HttpRequest& head) const;
+  // The route's own rules of the head, in order: key, caller, its check.
+  Admission admitTo(const Route& route, const HttpRequest& head);
+
+  // Checks of the head a route may have besides key and caller: an answer refuses the request.
+  std::optional<HttpResponse> answerHealth(const HttpRequest& head) const;
+  std::optional<HttpResponse> checkCapture(const HttpRequest& head) const;
+  std::optional<HttpResponse> answerNoRoute(const HttpRequest& head) const;
+
+  // The handlers of the routes.
+  HttpResponse serveVerify(const HttpRequest& request, const Routed& routed);
+  HttpResponse serveAuth(const HttpRequest& request, const Routed& routed);
+  HttpResponse serveCapture(const HttpRequest& request, const Routed& routed);
+  HttpResponse serveCaptureScript(const HttpRequest& request, const Routed& routed);
+  HttpResponse serveSigned(const HttpRequest& request, const Routed& routed);
+  HttpResponse serveRest(const HttpRequest& request, const Routed& routed);
+  HttpResponse serveStorage(const HttpRequest& request, const Routed& routed);
+  HttpResponse moveClock(const HttpRequest& request, const Routed& routed);
+  HttpResponse serveNothing(const HttpRequest& request, const Routed& routed);
+
+  // Whether a WebSocket upgrade with this origin and key may proceed.
+  bool realtimeAllowed(const HttpRequest& request) const;
   bool originAllowed(const std::string& origin) const;
   void addCors(const HttpRequest& request, HttpResponse& response) const;
 

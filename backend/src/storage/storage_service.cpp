@@ -89,11 +89,6 @@ std::variant<nlohmann::json, HttpResponse> parseRemovalList(const std::string& b
 
 }  // namespace
 
-bool isUploadRoute(std::string_view method, std::string_view target) {
-  return method == "POST" && startsWith(target, "/storage/v1/object/") &&
-         !startsWith(target, "/storage/v1/object/sign/");
-}
-
 HttpResponse StorageService::handle(const HttpRequest& request, const Identity& identity,
                                     const std::string& path) {
   if (!files_.configured())

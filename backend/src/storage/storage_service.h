@@ -15,10 +15,6 @@
 
 namespace rivo::backend {
 
-// Whether the request goes to the upload route, the one route with a body limit above
-// `max_body_bytes`.
-bool isUploadRoute(std::string_view method, std::string_view target);
-
 class StorageService {
  public:
   StorageService(const GatewayConfig& config, PgPool& pool, CallerTransactions& transactions,
