@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <utility>
 
 #include "crypto.h"
 #include "identity.h"
@@ -17,14 +18,20 @@ namespace {
 
 using nlohmann::json;
 
-// Internal to this file: a failed statement ends the request in handle(), with a 503 when the
-// database cannot be reached and a 500 otherwise; the database's own text is only logged.
-struct DbFailure {
-  PgError error;
-};
+template <typename T>
+using DbResult = Result<T, PgError>;
 
 HttpResponse authError(int status, const std::string& code, const std::string& message) {
   return HttpResponse::json(status, {{"code", status}, {"error_code", code}, {"msg", message}});
+}
+
+// A failed statement ends the request: a 503 when the database cannot be reached, else a 500; the
+// database's own text is only logged.
+HttpResponse databaseFailure(const PgError& e) {
+  std::cerr << "auth: database error " << e.sqlstate << ": " << e.message << "\n";
+  if (isOutage(e))
+    return authError(503, "service_unavailable", "The account service is unavailable");
+  return authError(500, "unexpected_failure", "Database error");
 }
 
 HttpResponse weakPassword() {
@@ -55,28 +62,36 @@ std::string text(const json& body, const char* key) {
 // One transaction on a pooled connection; rolled back unless committed.
 class Tx {
  public:
-  explicit Tx(PgPool& pool) : lease_(pool.acquire()) {
-    if (auto* e = std::get_if<PgError>(&lease_)) throw DbFailure{*e};
-    run("BEGIN");
+  static DbResult<Tx> open(PgPool& pool) {
+    auto lease = pool.acquire();
+    if (auto* e = std::get_if<PgError>(&lease)) return *e;
+    Tx tx(std::move(std::get<PgPool::Lease>(lease)));
+    if (auto begun = tx.run("BEGIN"); !begun) return begun.error();
+    return tx;
   }
+  Tx(Tx&& other) noexcept
+      : lease_(std::move(other.lease_)), done_(std::exchange(other.done_, true)) {}
   Tx(const Tx&) = delete;
   Tx& operator=(const Tx&) = delete;
+  Tx& operator=(Tx&&) = delete;
   ~Tx() {
-    if (!done_) PQclear(PQexec(conn(), "ROLLBACK"));
+    if (!done_) PQclear(PQexec(lease_.get(), "ROLLBACK"));
   }
-  PgResult run(const std::string& sql, const Params& params = {}) {
-    auto out = exec(conn(), sql, params);
-    if (auto* e = std::get_if<PgError>(&out)) throw DbFailure{*e};
+  DbResult<PgResult> run(const std::string& sql, const Params& params = {}) {
+    auto out = exec(lease_.get(), sql, params);
+    if (auto* e = std::get_if<PgError>(&out)) return std::move(*e);
     return std::move(std::get<PgResult>(out));
   }
-  void commit() {
-    run("COMMIT");
+  DbResult<Unit> commit() {
+    auto done = run("COMMIT");
+    if (!done) return done.error();
     done_ = true;
+    return Unit{};
   }
 
  private:
-  PGconn* conn() { return std::get<PgPool::Lease>(lease_).get(); }
-  std::variant<PgPool::Lease, PgError> lease_;
+  explicit Tx(PgPool::Lease lease) : lease_(std::move(lease)) {}
+  PgPool::Lease lease_;
   bool done_ = false;
 };
 
@@ -89,19 +104,24 @@ SELECT json_build_object('id', u.id, 'aud', 'authenticated', 'role', 'authentica
   'created_at', u.created_at, 'updated_at', u.updated_at, 'is_anonymous', false)::text
 FROM auth.users u WHERE u.id = $1)";
 
-json userJson(Tx& tx, const std::string& userId) {
+DbResult<json> userJson(Tx& tx, const std::string& userId) {
   auto r = tx.run(kUserJsonSql, {userId});
-  return r.rows() == 1 ? json::parse(r.text(0, 0)) : json();
+  if (!r) return r.error();
+  return r.value().rows() == 1 ? json::parse(r.value().text(0, 0)) : json();
 }
 
 // The signed-in session: a new refresh token for `sessionId` and an access token.
-json sessionJson(Tx& tx, const GatewayConfig& config, std::int64_t now, const std::string& userId,
-                 const std::string& sessionId, const std::optional<std::string>& parentHash) {
+DbResult<json> sessionJson(Tx& tx, const GatewayConfig& config, std::int64_t now,
+                           const std::string& userId, const std::string& sessionId,
+                           const std::optional<std::string>& parentHash) {
   const std::string refreshToken = randomToken(32);
-  tx.run(
+  auto stored = tx.run(
       "INSERT INTO auth.refresh_tokens (token_hash, session_id, parent_hash) VALUES ($1, $2, $3)",
       {sha256Hex(refreshToken), sessionId, parentHash});
-  json user = userJson(tx, userId);
+  if (!stored) return stored.error();
+  auto found = userJson(tx, userId);
+  if (!found) return found.error();
+  const json& user = found.value();
   const std::int64_t exp = now + config.jwtLifetimeSeconds;
   const json claims = {{"aud", "authenticated"},
                        {"exp", exp},
@@ -113,19 +133,31 @@ json sessionJson(Tx& tx, const GatewayConfig& config, std::int64_t now, const st
                        {"aal", "aal1"},
                        {"session_id", sessionId},
                        {"is_anonymous", false}};
-  return {{"access_token", signJwt(claims, config.jwtSecret)},
-          {"token_type", "bearer"},
-          {"expires_in", config.jwtLifetimeSeconds},
-          {"expires_at", exp},
-          {"refresh_token", refreshToken},
-          {"user", user}};
+  return json{{"access_token", signJwt(claims, config.jwtSecret)},
+              {"token_type", "bearer"},
+              {"expires_in", config.jwtLifetimeSeconds},
+              {"expires_at", exp},
+              {"refresh_token", refreshToken},
+              {"user", user}};
 }
 
-std::string newSession(Tx& tx, const std::string& userId) {
+DbResult<std::string> newSession(Tx& tx, const std::string& userId) {
   auto r =
       tx.run("INSERT INTO auth.sessions (user_id, last_auth_at) VALUES ($1, now()) RETURNING id",
              {userId});
-  return r.text(0, 0);
+  if (!r) return r.error();
+  return r.value().text(0, 0);
+}
+
+// A new session of `userId` with its tokens, committed: the answer of a sign-in.
+HttpResponse signedIn(Tx& tx, const GatewayConfig& config, std::int64_t now,
+                      const std::string& userId) {
+  auto sessionId = newSession(tx, userId);
+  if (!sessionId) return databaseFailure(sessionId.error());
+  auto session = sessionJson(tx, config, now, userId, sessionId.value(), std::nullopt);
+  if (!session) return databaseFailure(session.error());
+  if (auto done = tx.commit(); !done) return databaseFailure(done.error());
+  return HttpResponse::json(200, session.value());
 }
 
 struct SessionCheck {
@@ -134,25 +166,28 @@ struct SessionCheck {
 };
 
 // The bearer token must be an access token of a session that has not ended.
-SessionCheck requireSession(Tx& tx, const HttpRequest& request, const GatewayConfig& config,
-                            std::int64_t now) {
+DbResult<SessionCheck> requireSession(Tx& tx, const HttpRequest& request,
+                                      const GatewayConfig& config, std::int64_t now) {
   auto id = identify(request, config, now);
   if (!id) {
-    return {authError(403, "bad_jwt",
-                      "invalid JWT: unable to parse or verify signature, " + id.error().message),
-            {}};
+    return SessionCheck{
+        authError(403, "bad_jwt",
+                  "invalid JWT: unable to parse or verify signature, " + id.error().message),
+        {}};
   }
   if (!id.value().signedIn()) {
-    return {authError(401, "no_authorization", "This endpoint requires a valid Bearer token"), {}};
+    return SessionCheck{
+        authError(401, "no_authorization", "This endpoint requires a valid Bearer token"), {}};
   }
   auto r = tx.run("SELECT 1 FROM auth.sessions WHERE id = $1 AND user_id = $2 AND ended_at IS NULL",
                   {id.value().sessionId, id.value().userId});
-  if (r.rows() != 1) {
-    return {
+  if (!r) return r.error();
+  if (r.value().rows() != 1) {
+    return SessionCheck{
         authError(403, "session_not_found", "Session from session_id claim in JWT does not exist"),
         {}};
   }
-  return {std::nullopt, id.value()};
+  return SessionCheck{std::nullopt, id.value()};
 }
 
 std::string queryText(const HttpRequest& request, const std::string& key) {
@@ -196,36 +231,29 @@ AuthService::AuthService(const GatewayConfig& config, PgPool& pool, MailOutbox& 
     : config_(config), pool_(pool), outbox_(outbox), clock_(clock), dummyHash_(kDummyHash) {}
 
 HttpResponse AuthService::handle(const HttpRequest& request, const std::string& path) {
-  try {
-    json body = json::object();
-    if (request.method == "POST" || request.method == "PUT") {
-      if (!request.body.empty()) {
-        auto parsed = parseJsonText(request.body);
-        if (!parsed) return authError(400, "bad_json", "Could not parse request body as JSON");
-        body = std::move(parsed.value());
-      }
-      if (!body.is_object())
-        return authError(400, "bad_json", "Could not parse request body as JSON");
+  json body = json::object();
+  if (request.method == "POST" || request.method == "PUT") {
+    if (!request.body.empty()) {
+      auto parsed = parseJsonText(request.body);
+      if (!parsed) return authError(400, "bad_json", "Could not parse request body as JSON");
+      body = std::move(parsed.value());
     }
-    if (path == "token" && request.method == "POST") return token(request, body);
-    if (path == "signup" && request.method == "POST") return signUp(request, body);
-    if (path == "recover" && request.method == "POST") return recover(request, body);
-    if (path == "verify" && request.method == "GET") return verify(request);
-    if (path == "user" && request.method == "GET") return getUser(request);
-    if (path == "user" && request.method == "PUT") return updateUser(request, body);
-    if (path == "logout" && request.method == "POST") return logout(request);
-    if (path == "settings" && request.method == "GET") {
-      return HttpResponse::json(200, {{"external", {{"email", true}}},
-                                      {"disable_signup", false},
-                                      {"mailer_autoconfirm", !config_.emailConfirmation}});
-    }
-    return authError(404, "not_found", "No such account operation");
-  } catch (const DbFailure& f) {
-    std::cerr << "auth: database error " << f.error.sqlstate << ": " << f.error.message << "\n";
-    if (isOutage(f.error))
-      return authError(503, "service_unavailable", "The account service is unavailable");
-    return authError(500, "unexpected_failure", "Database error");
+    if (!body.is_object())
+      return authError(400, "bad_json", "Could not parse request body as JSON");
   }
+  if (path == "token" && request.method == "POST") return token(request, body);
+  if (path == "signup" && request.method == "POST") return signUp(request, body);
+  if (path == "recover" && request.method == "POST") return recover(request, body);
+  if (path == "verify" && request.method == "GET") return verify(request);
+  if (path == "user" && request.method == "GET") return getUser(request);
+  if (path == "user" && request.method == "PUT") return updateUser(request, body);
+  if (path == "logout" && request.method == "POST") return logout(request);
+  if (path == "settings" && request.method == "GET") {
+    return HttpResponse::json(200, {{"external", {{"email", true}}},
+                                    {"disable_signup", false},
+                                    {"mailer_autoconfirm", !config_.emailConfirmation}});
+  }
+  return authError(404, "not_found", "No such account operation");
 }
 
 HttpResponse AuthService::tooManyRequests() {
@@ -262,12 +290,16 @@ HttpResponse AuthService::signInWithPassword(const HttpRequest& request, const j
   bool confirmed = false;
   bool banned = false;
   {
-    Tx tx(pool_);
-    auto r = tx.run(
+    auto opened = Tx::open(pool_);
+    if (!opened) return databaseFailure(opened.error());
+    Tx& tx = opened.value();
+    auto found = tx.run(
         "SELECT id, encrypted_password, email_confirmed_at IS NOT NULL, banned FROM auth.users "
         "WHERE lower(email) = $1",
         {email});
-    tx.commit();
+    if (!found) return databaseFailure(found.error());
+    if (auto done = tx.commit(); !done) return databaseFailure(done.error());
+    const PgResult& r = found.value();
     if (r.rows() == 1) {
       userId = r.text(0, 0);
       hash = r.text(0, 1);
@@ -284,24 +316,30 @@ HttpResponse AuthService::signInWithPassword(const HttpRequest& request, const j
   limiter_.giveBack(key);
   limiter_.giveBack(clientKey);
   if (!confirmed) return authError(400, "email_not_confirmed", "Email not confirmed");
-  Tx tx(pool_);
-  tx.run("UPDATE auth.users SET last_sign_in_at = now() WHERE id = $1", {*userId});
-  json session =
-      sessionJson(tx, config_, clock_.now(), *userId, newSession(tx, *userId), std::nullopt);
-  tx.commit();
-  return HttpResponse::json(200, session);
+  auto opened = Tx::open(pool_);
+  if (!opened) return databaseFailure(opened.error());
+  Tx& tx = opened.value();
+  if (auto stamped =
+          tx.run("UPDATE auth.users SET last_sign_in_at = now() WHERE id = $1", {*userId});
+      !stamped)
+    return databaseFailure(stamped.error());
+  return signedIn(tx, config_, clock_.now(), *userId);
 }
 
 HttpResponse AuthService::refresh(const json& body) {
   const std::string token = text(body, "refresh_token");
   if (token.empty()) return authError(400, "validation_failed", "Refresh token is missing");
-  Tx tx(pool_);
+  auto opened = Tx::open(pool_);
+  if (!opened) return databaseFailure(opened.error());
+  Tx& tx = opened.value();
   const std::string hash = sha256Hex(token);
-  auto r = tx.run(
+  auto found = tx.run(
       "SELECT rt.session_id, rt.used_at IS NOT NULL, s.ended_at IS NOT NULL, s.user_id "
       "FROM auth.refresh_tokens rt JOIN auth.sessions s ON s.id = rt.session_id "
       "WHERE rt.token_hash = $1 FOR UPDATE OF rt, s",
       {hash});
+  if (!found) return databaseFailure(found.error());
+  const PgResult& r = found.value();
   if (r.rows() != 1 || r.text(0, 2) == "t") {
     return authError(400, "refresh_token_not_found",
                      "Invalid Refresh Token: Refresh Token Not Found");
@@ -309,14 +347,18 @@ HttpResponse AuthService::refresh(const json& body) {
   const std::string sessionId = r.text(0, 0);
   if (r.text(0, 1) == "t") {
     // A used token presented again: someone holds a copy, so the whole session ends.
-    tx.run("UPDATE auth.sessions SET ended_at = now() WHERE id = $1", {sessionId});
-    tx.commit();
+    auto ended = tx.run("UPDATE auth.sessions SET ended_at = now() WHERE id = $1", {sessionId});
+    if (!ended) return databaseFailure(ended.error());
+    if (auto done = tx.commit(); !done) return databaseFailure(done.error());
     return authError(400, "refresh_token_already_used", "Invalid Refresh Token: Already Used");
   }
-  tx.run("UPDATE auth.refresh_tokens SET used_at = now() WHERE token_hash = $1", {hash});
-  json session = sessionJson(tx, config_, clock_.now(), r.text(0, 3), sessionId, hash);
-  tx.commit();
-  return HttpResponse::json(200, session);
+  auto used =
+      tx.run("UPDATE auth.refresh_tokens SET used_at = now() WHERE token_hash = $1", {hash});
+  if (!used) return databaseFailure(used.error());
+  auto session = sessionJson(tx, config_, clock_.now(), r.text(0, 3), sessionId, hash);
+  if (!session) return databaseFailure(session.error());
+  if (auto done = tx.commit(); !done) return databaseFailure(done.error());
+  return HttpResponse::json(200, session.value());
 }
 
 HttpResponse AuthService::exchangeCode(const json& body) {
@@ -326,19 +368,25 @@ HttpResponse AuthService::exchangeCode(const json& body) {
     return authError(400, "validation_failed",
                      "invalid request: both auth code and code verifier should be non-empty");
   }
-  Tx tx(pool_);
-  auto r = tx.run(
+  auto opened = Tx::open(pool_);
+  if (!opened) return databaseFailure(opened.error());
+  Tx& tx = opened.value();
+  auto found = tx.run(
       "SELECT user_id, code_challenge, code_challenge_method, expires_at < now(), used_at IS NOT "
       "NULL "
       "FROM auth.flow_codes WHERE code_hash = $1 FOR UPDATE",
       {sha256Hex(code)});
+  if (!found) return databaseFailure(found.error());
+  const PgResult& r = found.value();
   if (r.rows() != 1 || r.text(0, 4) == "t") {
     return authError(404, "flow_state_not_found", "invalid flow state, no valid flow state found");
   }
   // Single use, whatever the outcome.
-  tx.run("UPDATE auth.flow_codes SET used_at = now() WHERE code_hash = $1", {sha256Hex(code)});
+  auto used =
+      tx.run("UPDATE auth.flow_codes SET used_at = now() WHERE code_hash = $1", {sha256Hex(code)});
+  if (!used) return databaseFailure(used.error());
   if (r.text(0, 3) == "t") {
-    tx.commit();
+    if (auto done = tx.commit(); !done) return databaseFailure(done.error());
     return authError(400, "flow_state_expired", "Flow state has expired");
   }
   const auto challenge = r.optText(0, 1);
@@ -346,15 +394,11 @@ HttpResponse AuthService::exchangeCode(const json& body) {
   // S256: the challenge is base64url(sha256(verifier)) without padding.
   const std::string computed = base64UrlEncode(sha256(verifier));
   if (!challenge || method != "s256" || !equalSecrets(*challenge, computed)) {
-    tx.commit();
+    if (auto done = tx.commit(); !done) return databaseFailure(done.error());
     return authError(400, "bad_code_verifier",
                      "code challenge does not match previously saved code verifier");
   }
-  const std::string userId = r.text(0, 0);
-  json session =
-      sessionJson(tx, config_, clock_.now(), userId, newSession(tx, userId), std::nullopt);
-  tx.commit();
-  return HttpResponse::json(200, session);
+  return signedIn(tx, config_, clock_.now(), r.text(0, 0));
 }
 
 HttpResponse AuthService::signUp(const HttpRequest& request, const json& body) {
@@ -366,33 +410,40 @@ HttpResponse AuthService::signUp(const HttpRequest& request, const json& body) {
   json meta = body.contains("data") && body["data"].is_object() ? body["data"] : json::object();
   auto hash = hashPassword(password);
   if (!hash) return authError(500, "unexpected_failure", hash.error());
-  Tx tx(pool_);
+  auto opened = Tx::open(pool_);
+  if (!opened) return databaseFailure(opened.error());
+  Tx& tx = opened.value();
   auto exists = tx.run("SELECT 1 FROM auth.users WHERE lower(email) = lower($1)", {email});
-  if (exists.rows() > 0) return authError(422, "user_already_exists", "User already registered");
+  if (!exists) return databaseFailure(exists.error());
+  if (exists.value().rows() > 0)
+    return authError(422, "user_already_exists", "User already registered");
   // The insert trigger creates the profile row in this same transaction.
-  auto r = tx.run(
+  auto inserted = tx.run(
       "INSERT INTO auth.users (email, encrypted_password, raw_user_meta_data, email_confirmed_at) "
       "VALUES ($1, $2, $3::jsonb, CASE WHEN $4 THEN NULL ELSE now() END) RETURNING id",
       {email, hash.value(), meta.dump(), config_.emailConfirmation ? "true" : "false"});
-  const std::string userId = r.text(0, 0);
+  if (!inserted) return databaseFailure(inserted.error());
+  const std::string userId = inserted.value().text(0, 0);
   if (config_.emailConfirmation) {
     const std::string token = randomToken(32);
-    tx.run(
+    auto stored = tx.run(
         "INSERT INTO auth.one_time_tokens (token_hash, user_id, kind, redirect_to, expires_at) "
         "VALUES ($1, $2, 'signup', $3, now() + make_interval(secs => $4::int))",
         {sha256Hex(token), userId, allowedRedirect(queryText(request, "redirect_to")),
          std::to_string(config_.recoveryLifetimeSeconds)});
-    json user = userJson(tx, userId);
-    tx.commit();
+    if (!stored) return databaseFailure(stored.error());
+    auto user = userJson(tx, userId);
+    if (!user) return databaseFailure(user.error());
+    if (auto done = tx.commit(); !done) return databaseFailure(done.error());
     sendMail(email, "Bestätige deine E-Mail-Adresse",
              config_.publicUrl + "/auth/v1/verify?token=" + token + "&type=signup", "signup");
-    return HttpResponse::json(200, user);
+    return HttpResponse::json(200, user.value());
   }
-  tx.run("UPDATE auth.users SET last_sign_in_at = now() WHERE id = $1", {userId});
-  json session =
-      sessionJson(tx, config_, clock_.now(), userId, newSession(tx, userId), std::nullopt);
-  tx.commit();
-  return HttpResponse::json(200, session);
+  if (auto stamped =
+          tx.run("UPDATE auth.users SET last_sign_in_at = now() WHERE id = $1", {userId});
+      !stamped)
+    return databaseFailure(stamped.error());
+  return signedIn(tx, config_, clock_.now(), userId);
 }
 
 HttpResponse AuthService::recover(const HttpRequest& request, const json& body) {
@@ -406,19 +457,24 @@ HttpResponse AuthService::recover(const HttpRequest& request, const json& body) 
   limiter_.record(key);
   const std::string challenge = text(body, "code_challenge");
   const std::string method = text(body, "code_challenge_method");
-  Tx tx(pool_);
-  auto r = tx.run("SELECT id FROM auth.users WHERE lower(email) = $1 AND NOT banned", {email});
-  if (r.rows() == 1) {
+  auto opened = Tx::open(pool_);
+  if (!opened) return databaseFailure(opened.error());
+  Tx& tx = opened.value();
+  auto found = tx.run("SELECT id FROM auth.users WHERE lower(email) = $1 AND NOT banned", {email});
+  if (!found) return databaseFailure(found.error());
+  if (found.value().rows() == 1) {
     const std::string token = randomToken(32);
-    tx.run(
+    auto stored = tx.run(
         "INSERT INTO auth.one_time_tokens (token_hash, user_id, kind, redirect_to, code_challenge, "
         "code_challenge_method, expires_at) "
         "VALUES ($1, $2, 'recovery', $3, $4, $5, now() + make_interval(secs => $6::int))",
-        {sha256Hex(token), r.text(0, 0), allowedRedirect(queryText(request, "redirect_to")),
+        {sha256Hex(token), found.value().text(0, 0),
+         allowedRedirect(queryText(request, "redirect_to")),
          challenge.empty() ? std::nullopt : std::optional<std::string>(challenge),
          method.empty() ? std::nullopt : std::optional<std::string>(method),
          std::to_string(config_.recoveryLifetimeSeconds)});
-    tx.commit();
+    if (!stored) return databaseFailure(stored.error());
+    if (auto done = tx.commit(); !done) return databaseFailure(done.error());
     sendMail(email, "Passwort zurücksetzen",
              config_.publicUrl + "/auth/v1/verify?token=" + token + "&type=recovery", "recovery");
   }
@@ -434,44 +490,55 @@ HttpResponse AuthService::verify(const HttpRequest& request) {
       redirect(withQuery(fallback, "error=access_denied&error_code=otp_expired&error_description=" +
                                        urlEncode("Email link is invalid or has expired")));
   if (token.empty() || (type != "recovery" && type != "signup")) return invalid;
-  Tx tx(pool_);
-  auto r = tx.run(
+  auto opened = Tx::open(pool_);
+  if (!opened) return databaseFailure(opened.error());
+  Tx& tx = opened.value();
+  auto found = tx.run(
       "SELECT user_id, redirect_to, code_challenge, code_challenge_method FROM "
       "auth.one_time_tokens "
       "WHERE token_hash = $1 AND kind = $2 AND used_at IS NULL AND expires_at > now() FOR UPDATE",
       {sha256Hex(token), type});
+  if (!found) return databaseFailure(found.error());
+  const PgResult& r = found.value();
   if (r.rows() != 1) return invalid;
-  tx.run("UPDATE auth.one_time_tokens SET used_at = now() WHERE token_hash = $1",
-         {sha256Hex(token)});
+  auto used = tx.run("UPDATE auth.one_time_tokens SET used_at = now() WHERE token_hash = $1",
+                     {sha256Hex(token)});
+  if (!used) return databaseFailure(used.error());
   const std::string userId = r.text(0, 0);
   const std::string target = r.text(0, 1);
   if (type == "signup") {
-    tx.run(
+    auto confirmed = tx.run(
         "UPDATE auth.users SET email_confirmed_at = coalesce(email_confirmed_at, now()) WHERE id = "
         "$1",
         {userId});
-    tx.commit();
+    if (!confirmed) return databaseFailure(confirmed.error());
+    if (auto done = tx.commit(); !done) return databaseFailure(done.error());
     return redirect(target);
   }
   const std::string code = randomToken(24);
-  tx.run(
+  auto stored = tx.run(
       "INSERT INTO auth.flow_codes (code_hash, user_id, kind, code_challenge, "
       "code_challenge_method, expires_at) "
       "VALUES ($1, $2, 'recovery', $3, $4, now() + make_interval(secs => $5::int))",
       {sha256Hex(code), userId, r.optText(0, 2), r.optText(0, 3),
        std::to_string(config_.codeLifetimeSeconds)});
-  tx.commit();
+  if (!stored) return databaseFailure(stored.error());
+  if (auto done = tx.commit(); !done) return databaseFailure(done.error());
   return redirect(withQuery(target, "code=" + urlEncode(code)));
 }
 
 HttpResponse AuthService::getUser(const HttpRequest& request) {
-  Tx tx(pool_);
+  auto opened = Tx::open(pool_);
+  if (!opened) return databaseFailure(opened.error());
+  Tx& tx = opened.value();
   auto check = requireSession(tx, request, config_, clock_.now());
-  if (check.refusal) return *check.refusal;
-  json user = userJson(tx, check.identity.userId);
-  tx.commit();
-  if (user.is_null()) return authError(404, "user_not_found", "User not found");
-  return HttpResponse::json(200, user);
+  if (!check) return databaseFailure(check.error());
+  if (check.value().refusal) return *check.value().refusal;
+  auto user = userJson(tx, check.value().identity.userId);
+  if (!user) return databaseFailure(user.error());
+  if (auto done = tx.commit(); !done) return databaseFailure(done.error());
+  if (user.value().is_null()) return authError(404, "user_not_found", "User not found");
+  return HttpResponse::json(200, user.value());
 }
 
 HttpResponse AuthService::updateUser(const HttpRequest& request, const json& body) {
@@ -482,27 +549,34 @@ HttpResponse AuthService::updateUser(const HttpRequest& request, const json& bod
   std::string userId;
   std::string sessionId;
   {
-    Tx tx(pool_);
+    auto opened = Tx::open(pool_);
+    if (!opened) return databaseFailure(opened.error());
+    Tx& tx = opened.value();
     auto check = requireSession(tx, request, config_, clock_.now());
-    if (check.refusal) return *check.refusal;
-    tx.commit();
-    userId = check.identity.userId;
-    sessionId = check.identity.sessionId;
+    if (!check) return databaseFailure(check.error());
+    if (check.value().refusal) return *check.value().refusal;
+    if (auto done = tx.commit(); !done) return databaseFailure(done.error());
+    userId = check.value().identity.userId;
+    sessionId = check.value().identity.sessionId;
   }
   if (body.contains("password") && !body["password"].is_null()) {
     if (auto refused = changePassword(userId, sessionId, body["password"])) return *refused;
   }
-  Tx tx(pool_);
+  auto opened = Tx::open(pool_);
+  if (!opened) return databaseFailure(opened.error());
+  Tx& tx = opened.value();
   if (body.contains("data") && body["data"].is_object()) {
-    tx.run(
+    auto updated = tx.run(
         "UPDATE auth.users SET raw_user_meta_data = raw_user_meta_data || $2::jsonb, updated_at = "
         "now() "
         "WHERE id = $1",
         {userId, body["data"].dump()});
+    if (!updated) return databaseFailure(updated.error());
   }
-  json user = userJson(tx, userId);
-  tx.commit();
-  return HttpResponse::json(200, user);
+  auto user = userJson(tx, userId);
+  if (!user) return databaseFailure(user.error());
+  if (auto done = tx.commit(); !done) return databaseFailure(done.error());
+  return HttpResponse::json(200, user.value());
 }
 
 std::optional<HttpResponse> AuthService::changePassword(const std::string& userId,
@@ -515,15 +589,19 @@ std::optional<HttpResponse> AuthService::changePassword(const std::string& userI
   {
     // Re-authentication is decided before the new password is compared with anything, so an
     // answer never tells a right guess of the current password from a wrong one.
-    Tx tx(pool_);
-    auto r = tx.run(
+    auto opened = Tx::open(pool_);
+    if (!opened) return databaseFailure(opened.error());
+    Tx& tx = opened.value();
+    auto found = tx.run(
         "SELECT u.encrypted_password, s.last_auth_at < to_timestamp($3::bigint) - "
         "make_interval(secs => $4::int) "
         "FROM auth.users u JOIN auth.sessions s ON s.user_id = u.id "
         "WHERE u.id = $1 AND s.id = $2 AND s.ended_at IS NULL",
         {userId, sessionId, std::to_string(clock_.now()),
          std::to_string(config_.reauthenticationSeconds)});
-    tx.commit();
+    if (!found) return databaseFailure(found.error());
+    if (auto done = tx.commit(); !done) return databaseFailure(done.error());
+    const PgResult& r = found.value();
     if (r.rows() != 1) return authError(404, "user_not_found", "User not found");
     if (r.text(0, 1) == "t")
       return authError(400, "reauthentication_needed", "Password update requires reauthentication");
@@ -537,24 +615,31 @@ std::optional<HttpResponse> AuthService::changePassword(const std::string& userI
   }
   auto hash = hashPassword(password);
   if (!hash) return authError(500, "unexpected_failure", hash.error());
-  Tx tx(pool_);
+  auto opened = Tx::open(pool_);
+  if (!opened) return databaseFailure(opened.error());
+  Tx& tx = opened.value();
   // The session may have ended while the hashes were computed (the token was checked before).
   auto changed = tx.run(
       "UPDATE auth.users u SET encrypted_password = $2, updated_at = now() WHERE u.id = $1 AND "
       "EXISTS (SELECT 1 FROM auth.sessions s WHERE s.id = $3 AND s.user_id = u.id AND "
       "s.ended_at IS NULL) RETURNING u.id",
       {userId, hash.value(), sessionId});
-  if (changed.rows() != 1) {
+  if (!changed) return databaseFailure(changed.error());
+  if (changed.value().rows() != 1) {
     return authError(403, "session_not_found",
                      "Session from session_id claim in JWT does not exist");
   }
-  tx.commit();
+  if (auto done = tx.commit(); !done) return databaseFailure(done.error());
   return std::nullopt;
 }
 
 HttpResponse AuthService::logout(const HttpRequest& request) {
-  Tx tx(pool_);
-  auto check = requireSession(tx, request, config_, clock_.now());
+  auto opened = Tx::open(pool_);
+  if (!opened) return databaseFailure(opened.error());
+  Tx& tx = opened.value();
+  auto checked = requireSession(tx, request, config_, clock_.now());
+  if (!checked) return databaseFailure(checked.error());
+  const SessionCheck& check = checked.value();
   // A session that has already ended, or whose account was deleted, is what a sign-out wants:
   // the client ends its local session only when this answers without an error.
   if (check.refusal) {
@@ -563,18 +648,23 @@ HttpResponse AuthService::logout(const HttpRequest& request) {
   }
   if (check.refusal) return *check.refusal;
   const std::string scope = queryText(request, "scope");
-  if (scope == "local") {
-    tx.run("UPDATE auth.sessions SET ended_at = now() WHERE id = $1", {check.identity.sessionId});
-  } else if (scope == "others") {
-    tx.run(
-        "UPDATE auth.sessions SET ended_at = now() WHERE user_id = $1 AND id <> $2 AND ended_at IS "
-        "NULL",
-        {check.identity.userId, check.identity.sessionId});
-  } else {
-    tx.run("UPDATE auth.sessions SET ended_at = now() WHERE user_id = $1 AND ended_at IS NULL",
-           {check.identity.userId});
-  }
-  tx.commit();
+  auto ended = [&] {
+    if (scope == "local") {
+      return tx.run("UPDATE auth.sessions SET ended_at = now() WHERE id = $1",
+                    {check.identity.sessionId});
+    }
+    if (scope == "others") {
+      return tx.run(
+          "UPDATE auth.sessions SET ended_at = now() WHERE user_id = $1 AND id <> $2 AND ended_at "
+          "IS NULL",
+          {check.identity.userId, check.identity.sessionId});
+    }
+    return tx.run(
+        "UPDATE auth.sessions SET ended_at = now() WHERE user_id = $1 AND ended_at IS NULL",
+        {check.identity.userId});
+  }();
+  if (!ended) return databaseFailure(ended.error());
+  if (auto done = tx.commit(); !done) return databaseFailure(done.error());
   return HttpResponse{204, {}, ""};
 }
 

@@ -60,7 +60,7 @@ std::optional<HttpResponse> CaptureService::refuseFromHead(const HttpRequest& he
   return std::nullopt;
 }
 
-std::variant<CaptureService::Lookup, CaptureRefusal> CaptureService::lookUp(
+Result<CaptureService::Lookup, CaptureRefusal> CaptureService::lookUp(
     const Identity& identity, const CaptureRequest& request) {
   std::vector<Statement> statements;
   if (!request.ping) {
@@ -156,10 +156,10 @@ HttpResponse CaptureService::handle(const HttpRequest& request) {
   if (auto* refusal = std::get_if<CaptureRefusal>(&parsed)) return captureRefusalResponse(*refusal);
   const auto& capture = std::get<CaptureRequest>(parsed);
   auto lookup = lookUp(identity, capture);
-  if (auto* refusal = std::get_if<CaptureRefusal>(&lookup)) return captureRefusalResponse(*refusal);
+  if (!lookup) return captureRefusalResponse(lookup.error());
   if (auto answer = scripted(capture)) return *answer;
   if (capture.ping) return HttpResponse::json(200, {{"ok", true}});
-  const auto& found = std::get<Lookup>(lookup);
+  const auto& found = lookup.value();
   if (auto refusal = check(identity, capture, found)) return captureRefusalResponse(*refusal);
   return analyse(capture, found);
 }

@@ -65,8 +65,7 @@ class CaptureService {
   };
   // Membership, organization and the stored files, in one transaction under the caller's role;
   // a refusal when the session has ended or the database is unavailable.
-  std::variant<Lookup, CaptureRefusal> lookUp(const Identity& identity,
-                                              const CaptureRequest& request);
+  Result<Lookup, CaptureRefusal> lookUp(const Identity& identity, const CaptureRequest& request);
   std::optional<CaptureRefusal> check(const Identity& identity, const CaptureRequest& request,
                                       const Lookup& lookup);
   HttpResponse analyse(const CaptureRequest& request, const Lookup& lookup) const;

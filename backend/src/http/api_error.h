@@ -2,9 +2,10 @@
 // An error the gateway answers with: HTTP status and the JSON body {code, details, hint, message}.
 #include <string>
 #include <utility>
-#include <variant>
 
 #include <nlohmann/json.hpp>
+
+#include "rivo/result.h"
 
 namespace rivo::backend {
 
@@ -26,20 +27,8 @@ struct ApiError {
   }
 };
 
-// A value or an ApiError; the REST modules report failures this way.
+// A value or an ApiError: how the services report a failure that is answered as it stands.
 template <typename T>
-class [[nodiscard]] ApiResult {
- public:
-  ApiResult(T value) : state_(std::move(value)) {}         // NOLINT(google-explicit-constructor)
-  ApiResult(ApiError error) : state_(std::move(error)) {}  // NOLINT(google-explicit-constructor)
-  bool ok() const { return std::holds_alternative<T>(state_); }
-  explicit operator bool() const { return ok(); }
-  T& value() & { return std::get<T>(state_); }
-  const T& value() const& { return std::get<T>(state_); }
-  const ApiError& error() const { return std::get<ApiError>(state_); }
-
- private:
-  std::variant<T, ApiError> state_;
-};
+using ApiResult = Result<T, ApiError>;
 
 }  // namespace rivo::backend

@@ -60,7 +60,7 @@ struct ObjectTarget {
 };
 
 // "<bucket>/<name>" of a request path, percent-decoded and checked.
-std::variant<ObjectTarget, HttpResponse> parseTarget(const std::string& encoded) {
+Result<ObjectTarget, HttpResponse> parseTarget(const std::string& encoded) {
   const std::string text = decodePathEscapes(encoded);
   const auto slash = text.find('/');
   if (slash == std::string::npos) return storageError(400, "InvalidKey", "Invalid key: no name");
@@ -71,7 +71,7 @@ std::variant<ObjectTarget, HttpResponse> parseTarget(const std::string& encoded)
 }
 
 // The paths of a removal: {"prefixes": [names]}, each checked.
-std::variant<nlohmann::json, HttpResponse> parseRemovalList(const std::string& body) {
+Result<nlohmann::json, HttpResponse> parseRemovalList(const std::string& body) {
   const auto parsed = parseJsonText(body);
   const nlohmann::json json = parsed ? parsed.value() : nlohmann::json();
   if (!json.is_object() || !json.contains("prefixes") || !json["prefixes"].is_array()) {
@@ -111,8 +111,8 @@ HttpResponse StorageService::handle(const HttpRequest& request, const Identity& 
 HttpResponse StorageService::upload(const HttpRequest& request, const Identity& identity,
                                     const std::string& encodedTarget) {
   auto parsed = parseTarget(encodedTarget);
-  if (auto* error = std::get_if<HttpResponse>(&parsed)) return *error;
-  const auto& target = std::get<ObjectTarget>(parsed);
+  if (!parsed) return parsed.error();
+  const auto& target = parsed.value();
   // The client never escapes "?" or "#" in a path, so a query means the name was cut short.
   if (!request.query.empty())
     return storageError(400, "InvalidKey", "Invalid key: the name contains \"?\" or \"#\"");
@@ -169,8 +169,8 @@ HttpResponse StorageService::remove(const HttpRequest& request, const Identity& 
                                     const std::string& encodedBucket) {
   const std::string bucket = decodePathEscapes(encodedBucket);
   auto parsed = parseRemovalList(request.body);
-  if (auto* error = std::get_if<HttpResponse>(&parsed)) return *error;
-  const std::string paths = std::get<nlohmann::json>(parsed).dump();
+  if (!parsed) return parsed.error();
+  const std::string paths = parsed.value().dump();
   // The check raises before the deletion when a path is outside the caller's folders; unknown
   // paths are simply not deleted.
   auto out = transactions_.run(
@@ -200,8 +200,8 @@ HttpResponse StorageService::remove(const HttpRequest& request, const Identity& 
 HttpResponse StorageService::sign(const HttpRequest& request, const Identity& identity,
                                   const std::string& encodedTarget) {
   auto parsed = parseTarget(encodedTarget);
-  if (auto* error = std::get_if<HttpResponse>(&parsed)) return *error;
-  const auto& target = std::get<ObjectTarget>(parsed);
+  if (!parsed) return parsed.error();
+  const auto& target = parsed.value();
   const auto bodyJson = parseJsonText(request.body);
   const nlohmann::json body = bodyJson ? bodyJson.value() : nlohmann::json();
   const nlohmann::json expires =
@@ -232,8 +232,8 @@ HttpResponse StorageService::serveSigned(const HttpRequest& request,
   if (!files_.configured())
     return storageError(503, "Unavailable", "Object storage is not configured");
   auto parsed = parseTarget(encodedTarget);
-  if (auto* error = std::get_if<HttpResponse>(&parsed)) return *error;
-  const auto& target = std::get<ObjectTarget>(parsed);
+  if (!parsed) return parsed.error();
+  const auto& target = parsed.value();
   const auto token = queryValue(request.query, "token");
   if (!token || token->empty())
     return storageError(400, "InvalidSignature", "The address has no token");
