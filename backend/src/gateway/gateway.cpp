@@ -89,9 +89,9 @@ bool Gateway::originAllowed(const std::string& origin) const {
 void Gateway::addCors(const HttpRequest& request, HttpResponse& response) const {
   const std::string origin = request.header("origin");
   if (origin.empty() || !originAllowed(origin)) return;
-  response.headers.push_back({"Access-Control-Allow-Origin", origin});
-  response.headers.push_back({"Access-Control-Expose-Headers", kExposedHeaders});
-  response.headers.push_back({"Vary", "Origin"});
+  response.headers.emplace_back("Access-Control-Allow-Origin", origin);
+  response.headers.emplace_back("Access-Control-Expose-Headers", kExposedHeaders);
+  response.headers.emplace_back("Vary", "Origin");
 }
 
 Admission Gateway::preflight(const HttpRequest& head) const {
