@@ -5,15 +5,14 @@
 #include <cctype>
 #include <string_view>
 
+#include "plain_text.h"
 #include "rivo/ascii.h"
 
 namespace rivo::mail {
 namespace {
 
 std::string trimmed(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+  return std::string(text::trim(s, text::kLineBlanks));
 }
 
 // Local parts of senders that nobody answers.

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "german_words.h"
+
 namespace rivo::mail {
 namespace {
 
@@ -28,30 +30,6 @@ std::optional<int> number(const Tokens& t, std::size_t i, int min, int max,
 }
 bool tight(const Tokens& t, std::size_t i) {
   return i < t.size() && !t[i].spaceBefore;
-}
-
-int monthByName(const std::string& w) {
-  static constexpr std::array<std::pair<std::string_view, int>, 25> kMonths{
-      {{"januar", 1}, {"jan", 1},       {"februar", 2}, {"feb", 2},       {"märz", 3},
-       {"mär", 3},    {"maerz", 3},     {"april", 4},   {"apr", 4},       {"mai", 5},
-       {"juni", 6},   {"jun", 6},       {"juli", 7},    {"jul", 7},       {"august", 8},
-       {"aug", 8},    {"september", 9}, {"sept", 9},    {"sep", 9},       {"oktober", 10},
-       {"okt", 10},   {"november", 11}, {"nov", 11},    {"dezember", 12}, {"dez", 12}}};
-  for (const auto& [name, m] : kMonths) {
-    if (w == name) return m;
-  }
-  return 0;
-}
-
-// 0 = Sunday … 6 = Saturday, -1 for no weekday.
-int weekdayByName(const std::string& w) {
-  static constexpr std::array<std::string_view, 7> kDays{
-      "sonntag", "montag", "dienstag", "mittwoch", "donnerstag", "freitag", "samstag"};
-  for (std::size_t i = 0; i < kDays.size(); ++i) {
-    if (w == kDays[i]) return static_cast<int>(i);
-  }
-  if (w == "sonnabend") return 6;
-  return -1;
 }
 
 struct DatePart {
@@ -111,7 +89,7 @@ std::optional<DatePart> dateAt(const Tokens& t, std::size_t i, const LocalDateTi
       // 14. März [2026]
       const std::size_t mi = i + 2;
       if (mi < t.size() && t[mi].kind == Kind::Word) {
-        if (const int m = monthByName(t[mi].text); m != 0) {
+        if (const int m = text::monthNumber(t[mi].text); m != 0) {
           DatePart p;
           p.explicitDate = true;
           p.last = sign(t, mi + 1, '.') && tight(t, mi + 1) ? mi + 1 : mi;
@@ -138,7 +116,7 @@ std::optional<DatePart> dateAt(const Tokens& t, std::size_t i, const LocalDateTi
   if (w == "morgen" && !afterGreeting)
     return DatePart{addDays(ref.day, 1), false, false, false, false, i};
   if (w == "heute") return DatePart{ref.day, false, false, true, false, i};
-  if (const int wd = weekdayByName(w); wd >= 0) {
+  if (const int wd = text::weekdayNumber(w); wd >= 0) {
     if (i > 0 && (word(t, i - 1, "letzten") || word(t, i - 1, "letzte") ||
                   word(t, i - 1, "vergangenen") || word(t, i - 1, "vergangene"))) {
       return {};

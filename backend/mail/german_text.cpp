@@ -6,18 +6,17 @@
 #include <array>
 
 #include "glib_ptr.h"
+#include "plain_text.h"
 
 namespace rivo::mail {
 namespace {
 
 std::string trim(std::string_view s) {
-  const auto b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string_view::npos) return {};
-  return std::string(s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1));
+  return std::string(text::trim(s, text::kLineBlanks));
 }
 
 bool startsWith(std::string_view s, std::string_view prefix) {
-  return s.substr(0, prefix.size()) == prefix;
+  return s.starts_with(prefix);
 }
 
 std::vector<std::string> lines(std::string_view text) {

@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "rivo/result.h"
+
 namespace rivo::mail {
 
 struct MailAddress {
@@ -46,21 +48,12 @@ struct MailFailure {
   bool permanent = false;  // sending only: trying again will not help
 };
 
+// A value or a MailFailure; `failure()` names the error as the mail code reads it.
 template <typename T>
-class [[nodiscard]] Outcome {
+class [[nodiscard]] Outcome : public Result<T, MailFailure> {
  public:
-  Outcome(T value) : state_(std::move(value)) {}  // NOLINT(google-explicit-constructor)
-  Outcome(MailFailure failure)
-      : state_(std::move(failure)) {}  // NOLINT(google-explicit-constructor)
-  bool ok() const { return std::holds_alternative<T>(state_); }
-  explicit operator bool() const { return ok(); }
-  T& value() & { return std::get<T>(state_); }
-  const T& value() const& { return std::get<T>(state_); }
-  T&& value() && { return std::get<T>(std::move(state_)); }
-  const MailFailure& failure() const { return std::get<MailFailure>(state_); }
-
- private:
-  std::variant<T, MailFailure> state_;
+  using Result<T, MailFailure>::Result;
+  const MailFailure& failure() const { return this->error(); }
 };
 
 struct Done {};

@@ -1,4 +1,4 @@
-#include "storage_files.h"
+#include "object_files.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

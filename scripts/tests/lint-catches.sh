@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Shows that the lint gates fail on what they are there to catch: a misformatted C++ file, a broken
-# rule of hooks, and a checker that crashes instead of answering. Each case plants its fault in a
+# rule of hooks, a breach of the backend's folder rule, and a checker that crashes instead of answering. Each case plants its fault in a
 # throwaway clone of this checkout, so the working tree is never touched.
 #   scripts/tests/lint-catches.sh      prints PASS/FAIL per case; writes "PASSED FAILED" to
 #                                      $RIVO_SUITE_RESULT when set
@@ -12,6 +12,7 @@ git clone -q --shared "$root" "$work/repo" || exit 1
 ln -s "$root/frontend/node_modules" "$work/repo/frontend/node_modules"
 # The gates as they stand in this checkout, committed or not.
 cp "$root/scripts/lint" "$work/repo/scripts/lint"
+cp "$root/scripts/check-backend-layers" "$work/repo/scripts/check-backend-layers"
 repo=$work/repo
 passed=0
 failed=0
@@ -54,6 +55,19 @@ export function PlantedHook({ show }: { show: boolean }) {
 TSX
 expect_gate_fails "a hook called conditionally" eslint "react-hooks/rules-of-hooks"
 rm -f "$repo/frontend/ui/PlantedHook.tsx"
+
+# The backend's folder rule: a service reaching into another service, a header whose bare name is
+# taken, a folder no rule covers.
+src=$repo/backend/src
+printf '#include "storage_names.h"\n' >>"$src/capture/capture_words.cpp"
+expect_gate_fails "a service including another service" layers "capture_words.cpp: includes src/storage/storage_names.h"
+git -C "$repo" checkout -q -- backend/src/capture/capture_words.cpp
+printf '#pragma once\n' >"$src/rest/identity.h"
+expect_gate_fails "a header name taken twice" layers "identity.h: the name is taken"
+rm -f "$src/rest/identity.h"
+mkdir -p "$src/planted" && printf '#pragma once\n' >"$src/planted/planted.h"
+expect_gate_fails "a folder without a rule" layers "src/planted: a folder without a rule"
+rm -rf "$src/planted"
 
 # Checkers that crash: their silence is not a pass.
 mkdir -p "$work/bin" "$work/build"

@@ -16,7 +16,7 @@
 #include "catalogue_cache.h"
 #include "change_log_listener.h"
 #include "channel_session.h"
-#include "clock.h"
+#include "gateway_clock.h"
 #include "gateway_config.h"
 #include "http_server.h"
 #include "row_visibility.h"

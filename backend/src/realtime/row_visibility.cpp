@@ -6,7 +6,7 @@
 
 #include "request_role_sql.h"
 #include "rivo/names.h"
-#include "sql_builder.h"
+#include "sql_quote.h"
 
 namespace rivo::backend {
 

@@ -1,0 +1,208 @@
+#include <algorithm>
+
+#include <boost/beast/core/string.hpp>
+
+#include "capture_request.h"
+#include "crypto.h"
+#include "gateway.h"
+#include "query_string.h"
+#include "route.h"
+
+namespace rivo::backend {
+namespace {
+
+// Room for the multipart framing around an uploaded object's bytes.
+constexpr std::size_t kUploadFramingBytes = 64 * 1024;
+
+HttpResponse invalidKey() {
+  return HttpResponse::json(
+      401, {{"message", "Invalid API key"}, {"hint", "Double check your project API key."}});
+}
+
+HttpResponse errorAnswer(const ApiError& e) {
+  return HttpResponse::json(e.status, e.toJson());
+}
+
+}  // namespace
+
+// The first route that matches a request takes it; the last one takes every other.
+const std::vector<Gateway::Route>& Gateway::routes() {
+  using G = Gateway;
+  static const std::vector<Route> table{
+      {.path = "/health",
+       .key = KeyRule::none,
+       .upgrade = UpgradeRule::ignored,
+       .check = &G::answerHealth},
+      {.path = "/realtime/v1/websocket", .key = KeyRule::feed, .upgrade = UpgradeRule::needed},
+      {.path = kCapturePath,
+       .key = KeyRule::none,
+       .priority = PriorityRule::signedIn,
+       .lane = LaneRule::capture,
+       .check = &G::checkCapture,
+       .handler = &G::serveCapture},
+      {.path = "/auth/v1/verify", .key = KeyRule::none, .handler = &G::serveVerify},
+      {.method = "GET",
+       .path = kSignedPrefix,
+       .prefix = true,
+       .key = KeyRule::none,
+       .handler = &G::serveSigned},
+      {.method = "HEAD",
+       .path = kSignedPrefix,
+       .prefix = true,
+       .key = KeyRule::none,
+       .handler = &G::serveSigned},
+      // Signing in and refreshing is how a user gets to the reserved connections.
+      {.path = "/auth/v1/token",
+       .priority = PriorityRule::oneRequest,
+       .lane = LaneRule::passwordGrant,
+       .handler = &G::serveAuth},
+      {.method = "POST",
+       .path = "/auth/v1/signup",
+       .caller = CallerRule::forPriority,
+       .priority = PriorityRule::signedInCaller,
+       .lane = LaneRule::password,
+       .handler = &G::serveAuth},
+      {.method = "PUT",
+       .path = "/auth/v1/user",
+       .caller = CallerRule::forPriority,
+       .priority = PriorityRule::signedInCaller,
+       .lane = LaneRule::password,
+       .handler = &G::serveAuth},
+      {.path = "/auth/v1/",
+       .prefix = true,
+       .caller = CallerRule::forPriority,
+       .priority = PriorityRule::signedInCaller,
+       .handler = &G::serveAuth},
+      {.method = "POST",
+       .path = "/admin/v1/clock",
+       .enabledBy = &GatewayConfig::testClock,
+       .handler = &G::moveClock},
+      {.method = "POST",
+       .path = kCaptureScriptPath,
+       .enabledBy = &GatewayConfig::captureScript,
+       .handler = &G::serveCaptureScript},
+      {.path = "/rest/v1/",
+       .prefix = true,
+       .caller = CallerRule::required,
+       .priority = PriorityRule::signedInCaller,
+       .handler = &G::serveRest},
+      {.method = "POST",
+       .path = kSignedPrefix,
+       .prefix = true,
+       .caller = CallerRule::required,
+       .priority = PriorityRule::signedInCaller,
+       .handler = &G::serveStorage},
+      // Uploads: a forged or expired token, or none, is refused before the object's bytes are read.
+      {.method = "POST",
+       .path = "/storage/v1/object/",
+       .prefix = true,
+       .caller = CallerRule::signedInUser,
+       .priority = PriorityRule::signedInCaller,
+       .body = BodyRule::object,
+       .handler = &G::serveStorage},
+      {.path = "/storage/v1/",
+       .prefix = true,
+       .caller = CallerRule::required,
+       .priority = PriorityRule::signedInCaller,
+       .handler = &G::serveStorage},
+      {.path = "", .prefix = true, .check = &G::answerNoRoute},
+  };
+  return table;
+}
+
+const Gateway::Route& Gateway::match(const HttpRequest& head) const {
+  const auto& table = routes();
+  return *std::find_if(table.begin(), table.end(),
+                       [&](const Route& r) { return r.matches(head, config_); });
+}
+
+Admission Gateway::admitTo(const Route& route, const HttpRequest& head) {
+  Admission a;
+  a.bodyLimit = route.body == BodyRule::object
+                    ? std::max(config_.maxBodyBytes, config_.maxObjectBytes + kUploadFramingBytes)
+                    : config_.maxBodyBytes;
+  switch (route.lane) {
+    case LaneRule::request:
+      a.lane = kRequestLane;
+      break;
+    case LaneRule::password:
+      a.lane = kPasswordLane;
+      break;
+    case LaneRule::passwordGrant:
+      a.lane = head.method == "POST" && queryValue(head.query, "grant_type") == "password"
+                   ? kPasswordLane
+                   : kRequestLane;
+      break;
+    case LaneRule::capture:
+      a.lane = kCaptureLane;
+      break;
+  }
+  auto answer = [&](HttpResponse r) {
+    addCors(head, r);
+    a.answer = std::move(r);
+    return a;
+  };
+  const bool asksUpgrade = boost::beast::iequals(head.header("upgrade"), "websocket");
+  if (asksUpgrade && route.upgrade == UpgradeRule::refused)
+    return answer(HttpResponse::json(404, {{"message", "No such route"}}));
+
+  switch (route.key) {
+    case KeyRule::none:
+      break;
+    case KeyRule::project:
+      if (!hasValidApiKey(head, config_)) return answer(invalidKey());
+      break;
+    case KeyRule::feed:
+      if (!realtimeAllowed(head))
+        return answer(HttpResponse::json(401, {{"message", "Invalid API key or origin"}}));
+      break;
+  }
+  if (route.upgrade == UpgradeRule::needed && !asksUpgrade)
+    return answer(HttpResponse::json(426, {{"message", "Change feeds need a WebSocket"}}));
+
+  Routed routed{&route, std::nullopt};
+  if (route.caller != CallerRule::none) {
+    auto identity = identify(head, config_, clock_.now());
+    if (route.caller == CallerRule::forPriority) {
+      if (identity && identity.value().signedIn()) a.priority = Priority::signedIn;
+    } else {
+      if (!identity) return answer(errorAnswer(identity.error()));
+      if (identity.value().signedIn()) a.priority = Priority::signedIn;
+      if (route.caller == CallerRule::signedInUser && !identity.value().signedIn()) {
+        return answer(
+            HttpResponse::json(401, {{"statusCode", "401"},
+                                     {"error", "Unauthorized"},
+                                     {"message", "Object storage needs a signed-in user"}}));
+      }
+      routed.caller = std::move(identity.value());
+    }
+  }
+  if (route.check != nullptr) {
+    if (auto refused = (this->*route.check)(head)) return answer(std::move(*refused));
+  }
+  if (route.priority == PriorityRule::oneRequest) a.priority = Priority::oneRequest;
+  if (route.priority == PriorityRule::signedIn) a.priority = Priority::signedIn;
+  a.context = std::move(routed);
+  return a;
+}
+
+std::optional<HttpResponse> Gateway::answerHealth(const HttpRequest&) const {
+  return HttpResponse::json(200, {{"status", "ok"}});
+}
+
+std::optional<HttpResponse> Gateway::checkCapture(const HttpRequest& head) const {
+  return capture_.refuseFromHead(head);
+}
+
+std::optional<HttpResponse> Gateway::answerNoRoute(const HttpRequest&) const {
+  return HttpResponse::json(404, {{"message", "No such route"}});
+}
+
+bool Gateway::realtimeAllowed(const HttpRequest& request) const {
+  const std::string origin = request.header("origin");
+  if (!origin.empty() && !originAllowed(origin)) return false;
+  const auto key = queryValue(request.query, "apikey");
+  return key && equalSecrets(*key, config_.publishableKey);
+}
+
+}  // namespace rivo::backend

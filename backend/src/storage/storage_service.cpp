@@ -1,0 +1,279 @@
+#include "storage_service.h"
+
+#include <iostream>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "database_error.h"
+#include "json_body.h"
+#include "query_string.h"
+#include "storage_names.h"
+#include "storage_token.h"
+#include "storage_upload_body.h"
+
+namespace rivo::backend {
+namespace {
+
+// A signed address lives at most a week.
+constexpr std::int64_t kMaxSignedSeconds = 7 * 24 * 3600;
+
+bool startsWith(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
+
+// The client turns {statusCode, error, message} into its error; `message` is what callers read.
+HttpResponse storageError(int status, const std::string& error, const std::string& message) {
+  return HttpResponse::json(
+      status, {{"statusCode", std::to_string(status)}, {"error", error}, {"message", message}});
+}
+
+HttpResponse bucketNotFound() {
+  return storageError(404, "Bucket not found", "Bucket not found");
+}
+
+HttpResponse objectNotFound() {
+  return storageError(404, "not_found", "Object not found");
+}
+
+HttpResponse fromDatabase(const PgError& e, const Identity& identity) {
+  if (e.sqlstate == "23505") return storageError(409, "Duplicate", "The resource already exists");
+  const ApiError api = fromPgError(e, identity.signedIn());
+  if (api.status == 404 && e.message == "Bucket not found") return bucketNotFound();
+  if (api.status >= 500) {
+    std::cerr << "storage: database error " << e.sqlstate << ": " << e.message << "\n";
+    return storageError(api.status, "DatabaseError", "The storage metadata is unavailable");
+  }
+  const std::string name =
+      api.status == 403 || api.status == 401 ? "Unauthorized" : "InvalidRequest";
+  return storageError(api.status, name, e.message);
+}
+
+HttpResponse internalError(const std::string& what) {
+  std::cerr << "storage: " << what << "\n";
+  return storageError(500, "InternalError", "The object could not be stored");
+}
+
+struct ObjectTarget {
+  std::string bucket;
+  std::string name;
+};
+
+// "<bucket>/<name>" of a request path, percent-decoded and checked.
+Result<ObjectTarget, HttpResponse> parseTarget(const std::string& encoded) {
+  const std::string text = decodePathEscapes(encoded);
+  const auto slash = text.find('/');
+  if (slash == std::string::npos) return storageError(400, "InvalidKey", "Invalid key: no name");
+  ObjectTarget target{text.substr(0, slash), text.substr(slash + 1)};
+  if (auto problem = objectNameProblem(target.name))
+    return storageError(400, "InvalidKey", "Invalid key: " + *problem);
+  return target;
+}
+
+// The paths of a removal: {"prefixes": [names]}, each checked.
+Result<nlohmann::json, HttpResponse> parseRemovalList(const std::string& body) {
+  const auto parsed = parseJsonText(body);
+  const nlohmann::json json = parsed ? parsed.value() : nlohmann::json();
+  if (!json.is_object() || !json.contains("prefixes") || !json["prefixes"].is_array()) {
+    return storageError(400, "InvalidRequest",
+                        "The body must be a JSON object with a list \"prefixes\" of paths");
+  }
+  for (const auto& p : json["prefixes"]) {
+    if (!p.is_string())
+      return storageError(400, "InvalidRequest", "Every entry of \"prefixes\" must be a text");
+    if (auto problem = objectNameProblem(p.get<std::string>()))
+      return storageError(400, "InvalidKey", "Invalid key " + p.dump() + ": " + *problem);
+  }
+  return json["prefixes"];
+}
+
+}  // namespace
+
+HttpResponse StorageService::handle(const HttpRequest& request, const Identity& identity,
+                                    const std::string& path) {
+  if (!files_.configured())
+    return storageError(503, "Unavailable", "Object storage is not configured");
+  if (!identity.signedIn())
+    return storageError(401, "Unauthorized", "Object storage needs a signed-in user");
+  if (!startsWith(path, "object/"))
+    return storageError(404, "InvalidRequest", "No such storage route");
+  const std::string rest = path.substr(7);
+  if (request.method == "POST" && startsWith(rest, "sign/"))
+    return sign(request, identity, rest.substr(5));
+  if (request.method == "POST") return upload(request, identity, rest);
+  if (request.method == "DELETE" && rest.find('/') == std::string::npos)
+    return remove(request, identity, rest);
+  return storageError(405, "InvalidRequest",
+                      "Storage offers upload (POST), removal (DELETE of a bucket with "
+                      "\"prefixes\") and signed addresses (POST object/sign/…)");
+}
+
+HttpResponse StorageService::upload(const HttpRequest& request, const Identity& identity,
+                                    const std::string& encodedTarget) {
+  auto parsed = parseTarget(encodedTarget);
+  if (!parsed) return parsed.error();
+  const auto& target = parsed.value();
+  // The client never escapes "?" or "#" in a path, so a query means the name was cut short.
+  if (!request.query.empty())
+    return storageError(400, "InvalidKey", "Invalid key: the name contains \"?\" or \"#\"");
+  if (request.header("x-upsert") == "true") {
+    return storageError(400, "InvalidRequest",
+                        "Objects are never overwritten; upload under a new name");
+  }
+  auto body = readUploadBody(request.header("content-type"), request.body);
+  if (!body) return storageError(400, "InvalidRequest", "Invalid upload body: " + body.error());
+  const UploadBody& upload = body.value();
+  // Stored in its one written form, so that what is served is exactly what was checked.
+  const auto mediaType = parseMediaType(upload.contentType);
+  if (!mediaType) {
+    return storageError(400, "InvalidMimeType",
+                        "Invalid content type of the upload: " + mediaType.error());
+  }
+  const std::string contentType = mediaType.value().text();
+
+  const Params where{target.bucket, target.name};
+  auto checked = transactions_.run(
+      identity, true,
+      {{"SELECT storage.require_access($1, ARRAY[$2], 'upload')", where},
+       {"SELECT b.file_size_limit, EXISTS (SELECT 1 FROM storage.objects o "
+        "WHERE o.bucket_id = $1 AND o.name = $2) FROM storage.buckets b WHERE b.id = $1",
+        where}});
+  if (auto* e = std::get_if<PgError>(&checked)) return fromDatabase(*e, identity);
+  const auto& check = std::get<std::vector<PgResult>>(checked).back();
+  if (check.rows() != 1) return bucketNotFound();
+  const auto limit = std::stoull(check.text(0, 0));
+  if (upload.bytes.size() > limit) {
+    return storageError(
+        413, "Payload too large",
+        "The object exceeds the maximum allowed size of " + std::to_string(limit) + " bytes");
+  }
+  if (check.text(0, 1) == "t") return storageError(409, "Duplicate", "The resource already exists");
+
+  const std::string id = randomUuid();
+  if (auto stored = files_.store(id, upload.bytes); !stored) return internalError(stored.error());
+  auto inserted = transactions_.run(
+      identity, false,
+      {{"INSERT INTO storage.objects (id, bucket_id, name, owner, workspace_id, size_bytes, "
+        "mime_type) VALUES ($1::uuid, $2, $3, auth.uid(), split_part($3, '/', 1)::uuid, "
+        "$4::bigint, $5)",
+        {id, target.bucket, target.name, std::to_string(upload.bytes.size()), contentType}}});
+  if (auto* e = std::get_if<PgError>(&inserted)) {
+    if (auto removed = files_.remove(id); !removed)
+      std::cerr << "storage: " << removed.error() << "\n";
+    return fromDatabase(*e, identity);
+  }
+  return HttpResponse::json(200, {{"Id", id}, {"Key", target.bucket + "/" + target.name}});
+}
+
+HttpResponse StorageService::remove(const HttpRequest& request, const Identity& identity,
+                                    const std::string& encodedBucket) {
+  const std::string bucket = decodePathEscapes(encodedBucket);
+  auto parsed = parseRemovalList(request.body);
+  if (!parsed) return parsed.error();
+  const std::string paths = parsed.value().dump();
+  // The check raises before the deletion when a path is outside the caller's folders; unknown
+  // paths are simply not deleted.
+  auto out = transactions_.run(
+      identity, false,
+      {{"SELECT storage.require_access($1, ARRAY(SELECT json_array_elements_text($2::json)), "
+        "'remove')",
+        {bucket, paths}},
+       {"WITH d AS (DELETE FROM storage.objects WHERE bucket_id = $1 AND name IN "
+        "(SELECT json_array_elements_text($2::json)) RETURNING *) "
+        "SELECT id::text, json_build_object('id', id, 'name', name, 'bucket_id', bucket_id, "
+        "'owner', owner, 'created_at', created_at, 'updated_at', created_at, "
+        "'last_accessed_at', created_at, "
+        "'metadata', json_build_object('size', size_bytes, 'mimetype', mime_type))::text FROM d",
+        {bucket, paths}}});
+  if (auto* e = std::get_if<PgError>(&out)) return fromDatabase(*e, identity);
+  const auto& deleted = std::get<std::vector<PgResult>>(out).back();
+  nlohmann::json removed = nlohmann::json::array();
+  for (int i = 0; i < deleted.rows(); ++i) {
+    // The row is gone, so the object is unreachable even if its file cannot be deleted now.
+    if (auto s = files_.remove(deleted.text(i, 0)); !s)
+      std::cerr << "storage: " << s.error() << "\n";
+    removed.push_back(nlohmann::json::parse(deleted.text(i, 1)));
+  }
+  return HttpResponse::json(200, removed);
+}
+
+HttpResponse StorageService::sign(const HttpRequest& request, const Identity& identity,
+                                  const std::string& encodedTarget) {
+  auto parsed = parseTarget(encodedTarget);
+  if (!parsed) return parsed.error();
+  const auto& target = parsed.value();
+  const auto bodyJson = parseJsonText(request.body);
+  const nlohmann::json body = bodyJson ? bodyJson.value() : nlohmann::json();
+  const nlohmann::json expires =
+      body.is_object() && body.contains("expiresIn") ? body["expiresIn"] : nlohmann::json();
+  if (!expires.is_number_integer() || expires.get<std::int64_t>() < 1 ||
+      expires.get<std::int64_t>() > kMaxSignedSeconds) {
+    return storageError(400, "InvalidRequest",
+                        "expiresIn must be a whole number of seconds from 1 to " +
+                            std::to_string(kMaxSignedSeconds));
+  }
+  const Params where{target.bucket, target.name};
+  auto out = transactions_.run(
+      identity, true,
+      {{"SELECT storage.require_access($1, ARRAY[$2], 'sign')", where},
+       {"SELECT 1 FROM storage.objects WHERE bucket_id = $1 AND name = $2", where}});
+  if (auto* e = std::get_if<PgError>(&out)) return fromDatabase(*e, identity);
+  if (std::get<std::vector<PgResult>>(out).back().rows() != 1) return objectNotFound();
+  const std::int64_t expiresAt = clock_.now() + expires.get<std::int64_t>();
+  const std::string token =
+      signObjectToken(config_.storageSigningSecret, target.bucket, target.name, expiresAt);
+  // Unescaped: the client escapes the whole address itself.
+  return HttpResponse::json(200, {{"signedURL", "/object/sign/" + target.bucket + "/" +
+                                                    target.name + "?token=" + token}});
+}
+
+HttpResponse StorageService::serveSigned(const HttpRequest& request,
+                                         const std::string& encodedTarget) {
+  if (!files_.configured())
+    return storageError(503, "Unavailable", "Object storage is not configured");
+  auto parsed = parseTarget(encodedTarget);
+  if (!parsed) return parsed.error();
+  const auto& target = parsed.value();
+  const auto token = queryValue(request.query, "token");
+  if (!token || token->empty())
+    return storageError(400, "InvalidSignature", "The address has no token");
+  switch (checkObjectToken(config_.storageSigningSecret, target.bucket, target.name, *token,
+                           clock_.now())) {
+    case TokenCheck::invalid:
+      return storageError(403, "InvalidSignature", "The signature of the address is not valid");
+    case TokenCheck::expired:
+      return storageError(400, "InvalidSignature", "The signed address has expired");
+    case TokenCheck::valid:
+      break;
+  }
+  auto lease = pool_.acquire();
+  if (auto* e = std::get_if<PgError>(&lease)) return fromDatabase(*e, Identity{});
+  auto found = exec(std::get<PgPool::Lease>(lease).get(),
+                    "SELECT id::text, mime_type FROM storage.objects "
+                    "WHERE bucket_id = $1 AND name = $2",
+                    {target.bucket, target.name});
+  if (auto* e = std::get_if<PgError>(&found)) return fromDatabase(*e, Identity{});
+  const auto& row = std::get<PgResult>(found);
+  if (row.rows() != 1) return objectNotFound();
+  auto bytes = files_.read(row.text(0, 0));
+  if (!bytes) {
+    std::cerr << "storage: " << bytes.error() << "\n";
+    return objectNotFound();
+  }
+  // Only types that cannot run script are shown on the gateway's origin; the rest is a download,
+  // and nothing it contains may run or load anything (a PDF viewer needs to run, so it is exempt).
+  // Decided again from the stored text: rows older than the upload check may hold anything.
+  const ServedType served = servedType(row.text(0, 1));
+  HttpResponse out{
+      200,
+      {{"Content-Type", served.contentType},
+       {"Content-Disposition",
+        served.shownInline ? inlineDisposition(target.name) : attachmentDisposition(target.name)},
+       {"X-Content-Type-Options", "nosniff"}},
+      std::move(bytes.value())};
+  if (served.sandboxed)
+    out.headers.push_back({"Content-Security-Policy", "default-src 'none'; sandbox"});
+  return out;
+}
+
+}  // namespace rivo::backend
