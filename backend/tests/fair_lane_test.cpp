@@ -146,6 +146,7 @@ TEST(FairLane, RunsEveryJobOnceUnderConcurrentPostsWithinTheClientBound) {
     {
       FairLane lane(3, c.limits);
       std::vector<std::thread> posters;
+      posters.reserve(kPosters);
       for (int p = 0; p < kPosters; ++p) {
         posters.emplace_back([&, p] {
           const std::string client = "10.0.0." + std::to_string(p % 2);
