@@ -4,9 +4,11 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -124,6 +126,53 @@ TEST(FairLane, AClientHoldsNoMoreWorkersThanItMay) {
   release.set_value();
   lane.join();
   EXPECT_TRUE(secondRan);
+}
+
+// Work handed to idle workers and taken from the queue by busy ones, posted from several threads
+// at once: every job runs once, and no client ever runs more at a time than it may.
+TEST(FairLane, RunsEveryJobOnceUnderConcurrentPostsWithinTheClientBound) {
+  struct Case {
+    const char* name;
+    FairLane::Limits limits;
+  };
+  for (const auto& c : std::vector<Case>{{"unbounded", {}}, {"one per client", {0, 0, 1}}}) {
+    SCOPED_TRACE(c.name);
+    constexpr int kPosters = 4;
+    constexpr int kJobsEach = 500;
+    std::mutex mutex;
+    std::map<std::string, int> running;
+    int mostAtOnce = 0;
+    std::atomic<int> ran{0};
+    {
+      FairLane lane(3, c.limits);
+      std::vector<std::thread> posters;
+      posters.reserve(kPosters);
+      for (int p = 0; p < kPosters; ++p) {
+        posters.emplace_back([&, p] {
+          const std::string client = "10.0.0." + std::to_string(p % 2);
+          for (int i = 0; i < kJobsEach; ++i) {
+            ASSERT_TRUE(lane.post(client, [&, client] {
+              {
+                std::lock_guard lock(mutex);
+                mostAtOnce = std::max(mostAtOnce, ++running[client]);
+              }
+              ++ran;
+              std::lock_guard lock(mutex);
+              --running[client];
+            }));
+            // Now and then the workers run dry and wait for work again.
+            if (i % 50 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+        });
+      }
+      for (auto& t : posters) t.join();
+      lane.join();
+    }
+    EXPECT_EQ(ran.load(), kPosters * kJobsEach);
+    if (c.limits.runningPerClient != 0) {
+      EXPECT_LE(mostAtOnce, static_cast<int>(c.limits.runningPerClient));
+    }
+  }
 }
 
 TEST(FairLane, AJobThatThrowsDoesNotEndTheWorker) {

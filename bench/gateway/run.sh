@@ -13,6 +13,13 @@ token=$(curl -fsS -X POST "$RIVO_BACKEND_URL/auth/v1/token?grant_type=password" 
   python3 -c 'import json,sys; print(json.load(sys.stdin)["access_token"])')
 # A plain client's statement for the same read (the gateway's adds the checks of the answer's size).
 sql="SELECT count(*), coalesce(json_agg(_r), '[]'::json)::text, NULL::text FROM (SELECT t0.\"id\" AS \"id\", t0.\"full_name\" AS \"full_name\", t0.\"email\" AS \"email\" FROM public.\"profiles\" t0 WHERE t0.\"id\" = \$1) _r"
+# The gateway's CPU time (clock ticks) and context switches over all its threads: the load of the
+# machine moves the ratios, these much less.
+gateway_pid=$(cat "$RIVO_BACKEND_DIR/gateway.pid")
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$gateway_pid/stat"; }
+switches() { cat /proc/"$gateway_pid"/task/*/status | awk '/ctxt_switches/ {n += $2} END {print n}'; }
+ticks_before=$(cpu_ticks)
+switches_before=$(switches)
 status=0
 reads=$(mktemp)
 "$build/bench/gateway/rivo_gateway_bench" 127.0.0.1 "$GATEWAY_PORT" \
@@ -20,9 +27,17 @@ reads=$(mktemp)
   "host=127.0.0.1 port=$PG_PORT dbname=rivo user=authenticator password=$AUTHENTICATOR_PASSWORD" \
   "{\"sub\":\"$user\",\"role\":\"authenticated\"}" "$sql" "$user" >"$reads" || status=$?
 cat "$reads"
+count=$(awk '/single-row reads/ {print $1}' "$reads")
+cpu_us=$(awk -v t="$(($(cpu_ticks) - ticks_before))" -v hz="$(getconf CLK_TCK)" -v n="${count:-1}" \
+  'BEGIN {printf "%.0f", t * 1e6 / hz / n}')
+switch_count=$(awk -v s="$(($(switches) - switches_before))" -v n="${count:-1}" \
+  'BEGIN {printf "%.1f", s / n}')
+echo "gateway per read: ${cpu_us} us CPU, ${switch_count} thread switches"
 print_load
 figure gateway_reads/libpq "$(awk '/^throughput ratio/ {print $4}' "$reads")" '>=0.75'
 figure gateway_p99/libpq "$(awk '/^p99 ratio/ {print $4}' "$reads")" 1.5
+figure gateway_cpu_us/read "$cpu_us"
+figure gateway_switches/read "$switch_count"
 rm -f "$reads"
 
 # Reads of hundreds of megabytes (embeds of embeds, a huge limit), RIVO_BENCH_HUGE_READS (default

@@ -13,18 +13,38 @@ FairLane::~FairLane() {
   join();
 }
 
+bool FairLane::mayRun(const std::string& client) const {
+  if (limits_.runningPerClient == 0) return true;
+  auto it = running_.find(client);
+  return it == running_.end() || it->second < limits_.runningPerClient;
+}
+
 bool FairLane::post(const std::string& client, std::function<void()> job) {
+  Idle* worker = nullptr;
   {
     std::lock_guard lock(mutex_);
     if (closing_) return false;
-    if (limits_.queued != 0 && queued_ >= limits_.queued) return false;
-    auto [it, fresh] = waiting_.try_emplace(client);
-    if (limits_.queuedPerClient != 0 && it->second.size() >= limits_.queuedPerClient) return false;
-    it->second.push_back(std::move(job));
-    if (fresh) turns_.push_back(client);
-    ++queued_;
+    // Nothing that may run waits while a worker is idle, so work that may run now goes to one
+    // unless its client's earlier work still waits.
+    if (!idle_.empty() && mayRun(client) && waiting_.count(client) == 0) {
+      worker = idle_.back();
+      idle_.pop_back();
+      worker->job = std::move(job);
+      worker->client = client;
+      worker->handed = true;
+      ++running_[client];
+    } else {
+      if (limits_.queued != 0 && queued_ >= limits_.queued) return false;
+      auto [it, fresh] = waiting_.try_emplace(client);
+      if (limits_.queuedPerClient != 0 && it->second.size() >= limits_.queuedPerClient)
+        return false;
+      it->second.push_back(std::move(job));
+      if (fresh) turns_.push_back(client);
+      ++queued_;
+      return true;
+    }
   }
-  ready_.notify_one();
+  worker->wake.notify_one();
   return true;
 }
 
@@ -32,8 +52,8 @@ void FairLane::join() {
   {
     std::lock_guard lock(mutex_);
     closing_ = true;
+    for (auto* worker : idle_) worker->wake.notify_one();
   }
-  ready_.notify_all();
   for (auto& t : threads_) {
     if (t.joinable()) t.join();
   }
@@ -41,50 +61,61 @@ void FairLane::join() {
 
 std::deque<std::string>::iterator FairLane::nextTurn() {
   if (limits_.runningPerClient == 0) return turns_.begin();
-  return std::find_if(turns_.begin(), turns_.end(), [this](const std::string& client) {
-    auto it = running_.find(client);
-    return it == running_.end() || it->second < limits_.runningPerClient;
-  });
+  return std::find_if(turns_.begin(), turns_.end(),
+                      [this](const std::string& client) { return mayRun(client); });
+}
+
+bool FairLane::takeNext(std::function<void()>& job, std::string& client) {
+  auto turn = nextTurn();
+  if (turn == turns_.end()) return false;
+  client = std::move(*turn);
+  turns_.erase(turn);
+  auto it = waiting_.find(client);
+  job = std::move(it->second.front());
+  it->second.pop_front();
+  --queued_;
+  if (it->second.empty()) {
+    waiting_.erase(it);
+  } else {
+    turns_.push_back(client);
+  }
+  ++running_[client];
+  return true;
 }
 
 void FairLane::work() {
+  Idle self;
+  std::unique_lock lock(mutex_);
   while (true) {
     std::function<void()> job;
     std::string client;
-    {
-      std::unique_lock lock(mutex_);
-      auto turn = turns_.end();
-      ready_.wait(lock, [&] {
-        turn = nextTurn();
-        return turn != turns_.end() || (closing_ && turns_.empty());
-      });
-      if (turn == turns_.end()) return;  // closing, and nothing is left
-      client = std::move(*turn);
-      turns_.erase(turn);
-      auto it = waiting_.find(client);
-      job = std::move(it->second.front());
-      it->second.pop_front();
-      --queued_;
-      if (it->second.empty()) {
-        waiting_.erase(it);
-      } else {
-        turns_.push_back(client);
+    if (!takeNext(job, client)) {
+      if (closing_ && turns_.empty()) break;
+      idle_.push_back(&self);
+      self.wake.wait(lock, [&] { return self.handed || (closing_ && turns_.empty()); });
+      if (!self.handed) {
+        std::erase(idle_, &self);
+        break;  // closing, and nothing is left
       }
-      ++running_[client];
+      self.handed = false;
+      job = std::move(self.job);
+      client = std::move(self.client);
     }
+    lock.unlock();
     try {
       job();
     } catch (const std::exception& e) {
       std::cerr << "lane: " << e.what() << "\n";
     }
-    {
-      std::lock_guard lock(mutex_);
-      auto it = running_.find(client);
-      if (--it->second == 0) running_.erase(it);
-    }
-    // Work of this client may have waited for the worker it held.
-    if (limits_.runningPerClient != 0) ready_.notify_all();
+    job = nullptr;  // what it holds ends outside the lock
+    lock.lock();
+    // The place freed here lets at most one more job run (this client's next), which this worker
+    // takes itself when it looks for its next job.
+    auto it = running_.find(client);
+    if (--it->second == 0) running_.erase(it);
   }
+  // Idle workers end once nothing is left to run.
+  for (auto* worker : idle_) worker->wake.notify_one();
 }
 
 }  // namespace rivo::backend

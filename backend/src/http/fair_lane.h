@@ -35,16 +35,29 @@ class FairLane {
   void join();
 
  private:
+  // A worker without work. Work is handed to one of them directly and only that one is woken
+  // (the one idle the shortest time first), not every worker racing for the lane's lock.
+  struct Idle {
+    std::condition_variable wake;
+    std::function<void()> job;
+    std::string client;
+    bool handed = false;
+  };
+
   void work();
   // The next client in turn that may run more, or turns_.end(); under mutex_.
   std::deque<std::string>::iterator nextTurn();
+  // The next job in turn that may run, taken from the queue and counted as running; false when
+  // none may. Under mutex_.
+  bool takeNext(std::function<void()>& job, std::string& client);
+  bool mayRun(const std::string& client) const;
 
   Limits limits_;
   std::mutex mutex_;
-  std::condition_variable ready_;
   std::map<std::string, std::deque<std::function<void()>>> waiting_;  // clients with work only
   std::deque<std::string> turns_;               // each client with work once, next first
   std::map<std::string, std::size_t> running_;  // clients with work running only
+  std::vector<Idle*> idle_;                     // most recently idle last
   std::size_t queued_ = 0;
   bool closing_ = false;
   std::vector<std::thread> threads_;
