@@ -138,6 +138,13 @@ TEST(RequestText, ReadsOneCompleteRequestWithinItsLimit) {
   EXPECT_FALSE(readRequestText("POST / HTTP/1.1\r\nContent-Length: 20\r\n\r\n{}", 16));
   EXPECT_FALSE(readRequestText("GET / HTTP/1.1\r\nHost: x\r\n", 16));
   EXPECT_FALSE(readRequestText("NOT HTTP\r\n\r\n", 16));
+  // A final chunk without its closing line is incomplete, not a parser assertion.
+  EXPECT_FALSE(readRequestText(
+      "POST /s HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\nx: y\r\n\r\n0\r\n", 16));
+  auto chunked = readRequestText(
+      "POST /s HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n", 16);
+  ASSERT_TRUE(chunked);
+  EXPECT_EQ(chunked->body, "{}");
 }
 
 TEST(RangeHeader, ReadsRowPositionsAndIgnoresWhatIsNoRange) {

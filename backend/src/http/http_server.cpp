@@ -736,11 +736,13 @@ std::optional<HttpRequest> readRequestText(std::string_view bytes, std::size_t b
   beast::error_code ec;
   std::size_t offset = 0;
   while (!ec && !parser.is_done() && offset < bytes.size()) {
-    const std::size_t used =
-        parser.put(asio::buffer(bytes.data() + offset, bytes.size() - offset), ec);
-    if (used == 0 && ec == http::error::need_more) break;
-    if (ec == http::error::need_more) ec = {};
-    offset += used;
+    offset += parser.put(asio::buffer(bytes.data() + offset, bytes.size() - offset), ec);
+    // The parser wants more than there is. Handing it the same rest again breaks its contract
+    // (it asserts on a final chunk without its closing line), so the text ends here: incomplete.
+    if (ec == http::error::need_more) {
+      ec = {};
+      break;
+    }
   }
   if (!ec && !parser.is_done() && parser.need_eof()) parser.put_eof(ec);
   if (ec || !parser.is_done() || offset != bytes.size()) return std::nullopt;
