@@ -48,14 +48,29 @@ plain=$(probe plain '{}')
 empty_cache=$(probe empty-cache '{"dropCache": true}')
 sign_in=$(probe sign-in "{\"signIn\": {\"email\": \"ben@demo.rivo\", \"password\": \"${RIVO_DEMO_PASSWORD:-rivo-demo-2026}\"}}")
 
-measure() {  # expected-screen program probe -> ms from exec to that screen painted, or "fail"
-  local out start line
-  out=$(mktemp)
+# The engine's processes of a run outlive the program by up to seconds (a web process still busy
+# with the signed-in page, the network process writing the web view's storage). They carry the run's
+# tag in their environment; the next run starts once they are gone, or it would share the machine
+# and the data folder with them.
+settle() {  # tag -> ms until no process of that run is left (at most 15 s)
+  local from=$SECONDS start
   start=$(date +%s%N)
-  timeout 90 "$2" "$3" >"$out" 2>/dev/null
+  while grep -lqs "RIVO_BENCH_RUN=$1" /proc/[0-9]*/environ 2>/dev/null && ((SECONDS - from < 15)); do
+    sleep 0.02
+  done
+  echo $((($(date +%s%N) - start) / 1000000))
+}
+measure() {  # expected-screen program probe -> ms from exec to that screen painted, or "fail"
+  local out start line tag
+  out=$(mktemp)
+  tag="$$-$RANDOM$RANDOM"
+  start=$(date +%s%N)
+  RIVO_BENCH_RUN=$tag timeout 90 "$2" "$3" >"$out" 2>/dev/null
   line=$(awk '/^painted / {print $2, $NF; exit}' "$out")
-  # The page's way there (ms after its start), for a look when a figure moves.
-  awk -v run="$(basename "$2") $(basename "$3" .js)" '/^painted / {$NF = ""; print run ":", $0; exit}' "$out" >>"$work/steps.log"
+  # The page's way there (ms after its start) and how long the run's processes stayed after it, for
+  # a look when a figure moves.
+  awk -v run="$(basename "$2") $(basename "$3" .js)" -v settled="$(settle "$tag")" \
+    '/^painted / {$NF = ""; print run ":", $0, "(its processes gone " settled " ms after it)"; exit}' "$out" >>"$work/steps.log"
   rm -f "$out"
   if [ "${line%% *}" != "$1" ]; then echo fail; return; fi
   echo $(((${line#* } - start) / 1000000))

@@ -3,6 +3,8 @@
 #include <libsecret/secret.h>
 
 #include <memory>
+#include <set>
+#include <utility>
 
 #include "rivo/platform/credential_store.h"
 
@@ -38,7 +40,15 @@ struct ErrorDeleter {
 struct ValueDeleter {
   void operator()(SecretValue* value) const { secret_value_unref(value); }
 };
+struct ItemListDeleter {
+  void operator()(GList* items) const { g_list_free_full(items, g_object_unref); }
+};
+struct ServiceDeleter {
+  void operator()(SecretService* service) const { g_object_unref(service); }
+};
 using Attributes = std::unique_ptr<GHashTable, HashTableDeleter>;
+using ItemList = std::unique_ptr<GList, ItemListDeleter>;
+using ServicePtr = std::unique_ptr<SecretService, ServiceDeleter>;
 using ErrorPtr = std::unique_ptr<GError, ErrorDeleter>;
 using ValuePtr = std::unique_ptr<SecretValue, ValueDeleter>;
 
@@ -107,6 +117,41 @@ class SecretServiceStore final : public CredentialStore {
     if (error) return storeError(error);
     if (!stored) return Error{storeFailureText("the entry was not stored")};
     return okStatus();
+  }
+
+  Result<std::vector<StoredCredential>> readService(const std::string& service) override {
+    GError* error = nullptr;
+    ServicePtr secrets(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error));
+    if (error) return storeError(error);
+    Attributes attributes(g_hash_table_new(g_str_hash, g_str_equal));
+    g_hash_table_insert(attributes.get(), const_cast<char*>("service"),
+                        const_cast<char*>(service.c_str()));
+    // Locked entries are found too (no unlock prompt here); their secrets are not loaded.
+    ItemList items(secret_service_search_sync(
+        secrets.get(), credentialSchema(), attributes.get(),
+        static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS), nullptr,
+        &error));
+    if (error) return storeError(error);
+    std::vector<StoredCredential> found;
+    std::set<std::pair<std::string, std::string>> keys;
+    for (GList* at = items.get(); at != nullptr; at = at->next) {
+      auto* item = SECRET_ITEM(at->data);
+      if (secret_item_get_locked(item)) return Error{storeAccessText("an entry is locked")};
+      Attributes itemAttributes(secret_item_get_attributes(item));
+      const auto* user =
+          static_cast<const char*>(g_hash_table_lookup(itemAttributes.get(), "user"));
+      const auto* target =
+          static_cast<const char*>(g_hash_table_lookup(itemAttributes.get(), "target"));
+      ValuePtr value(secret_item_get_secret(item));
+      if (user == nullptr || target == nullptr || !value)
+        return Error{storeFailureText("an entry could not be read")};
+      if (!keys.emplace(user, target).second)
+        return Error{storeFailureText("two entries share one key")};
+      gsize length = 0;
+      const gchar* bytes = secret_value_get(value.get(), &length);
+      found.push_back({{service, user, target}, std::string(bytes, length)});
+    }
+    return found;
   }
 
   Result<bool> remove(const CredentialKey& key) override {

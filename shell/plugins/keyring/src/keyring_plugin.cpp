@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "credential_attributes.h"
+#include "read_ahead.h"
 #include "rivo/shell/command_args.h"
 
 namespace rivo::plugins {
@@ -14,13 +15,24 @@ using shell::CommandResult;
 using shell::Json;
 
 constexpr std::string_view kNoEntry = "No matching entry found in secure storage";
+// The service under which the page keeps its session; read ahead at start.
+constexpr std::string_view kPageService = "com.belura.rivo";
 
 class KeyringPlugin final : public shell::Plugin {
  public:
-  explicit KeyringPlugin(std::shared_ptr<platform::CredentialStore> store)
-      : store_(std::move(store)) {}
+  KeyringPlugin(std::shared_ptr<platform::CredentialStore> store, keyring::ReadAhead::Now now)
+      : store_(std::move(store)), readAhead_(std::move(now)) {}
 
   std::string_view name() const override { return "keyring"; }
+
+  // Before the window exists: the page asks for its session as soon as it runs.
+  Status initialize(shell::AppHandle& app, const nlohmann::json& settings) override {
+    (void)app;
+    (void)settings;
+    std::lock_guard lock(storeMutex_);
+    readAhead_.start(store_, std::string(kPageService));
+    return okStatus();
+  }
 
   std::optional<CommandResult> invoke(shell::AppHandle& app, std::string_view command,
                                       const Json& args) override {
@@ -50,7 +62,7 @@ class KeyringPlugin final : public shell::Plugin {
     if (!key) return Error{key.error()};
     if (auto refusal = keyring::attributeError(key.value(), nullptr)) return Error{*refusal};
     std::lock_guard lock(storeMutex_);
-    auto found = store_->read(key.value());
+    auto found = read(key.value());
     // An entry that cannot be read counts as absent: the page then signs in again.
     if (!found || !found.value()) return Json(nullptr);
     return Json(*found.value());
@@ -65,6 +77,7 @@ class KeyringPlugin final : public shell::Plugin {
       return Error{*refusal};
     }
     std::lock_guard lock(storeMutex_);
+    readAhead_.drop();
     auto stored = store_->write(key.value(), password.value(), key.value().target);
     if (!stored) return Error{stored.error()};
     return Json(nullptr);
@@ -75,7 +88,7 @@ class KeyringPlugin final : public shell::Plugin {
     if (!key) return Error{key.error()};
     if (auto refusal = keyring::attributeError(key.value(), nullptr)) return Error{*refusal};
     std::lock_guard lock(storeMutex_);
-    auto found = store_->read(key.value());
+    auto found = read(key.value());
     if (!found || !found.value()) return Json(nullptr);
     Json bytes = Json::array();
     for (const char byte : *found.value()) bytes.push_back(static_cast<unsigned char>(byte));
@@ -102,6 +115,7 @@ class KeyringPlugin final : public shell::Plugin {
       return Error{"Attribute 'secret' is longer than platform limit of " +
                    std::to_string(keyring::kMaxPasswordBytes) + " chars"};
     std::lock_guard lock(storeMutex_);
+    readAhead_.drop();
     auto stored = store_->write(key.value(), secret, key.value().target);
     if (!stored) return Error{stored.error()};
     return Json(nullptr);
@@ -112,13 +126,20 @@ class KeyringPlugin final : public shell::Plugin {
     if (!key) return Error{key.error()};
     if (auto refusal = keyring::attributeError(key.value(), nullptr)) return Error{*refusal};
     std::lock_guard lock(storeMutex_);
+    readAhead_.drop();
     auto removed = store_->remove(key.value());
     if (!removed) return Error{removed.error()};
     if (!removed.value()) return Error{std::string(kNoEntry)};
     return Json(nullptr);
   }
 
+  Result<std::optional<std::string>> read(const platform::CredentialKey& key) {
+    if (auto early = readAhead_.find(key)) return std::move(*early);
+    return store_->read(key);
+  }
+
   std::shared_ptr<platform::CredentialStore> store_;
+  keyring::ReadAhead readAhead_;
   // One store operation at a time: the page waits for each anyway, and libsecret's synchronous
   // calls are then never interleaved across worker threads.
   std::mutex storeMutex_;
@@ -127,7 +148,16 @@ class KeyringPlugin final : public shell::Plugin {
 }  // namespace
 
 std::unique_ptr<shell::Plugin> makeKeyringPlugin(std::shared_ptr<platform::CredentialStore> store) {
-  return std::make_unique<KeyringPlugin>(std::move(store));
+  return std::make_unique<KeyringPlugin>(std::move(store), keyring::ReadAhead::Clock::now);
 }
+
+namespace keyring {
+
+std::unique_ptr<shell::Plugin> makeKeyringPluginWithClock(
+    std::shared_ptr<platform::CredentialStore> store, ReadAhead::Now now) {
+  return std::make_unique<KeyringPlugin>(std::move(store), std::move(now));
+}
+
+}  // namespace keyring
 
 }  // namespace rivo::plugins

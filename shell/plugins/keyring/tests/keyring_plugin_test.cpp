@@ -5,6 +5,7 @@
 #include <map>
 
 #include "credential_attributes.h"
+#include "read_ahead.h"
 #include "rivo/plugins/keyring_plugin.h"
 #include "rivo/plugins/testing/fake_app_handle.h"
 
@@ -17,6 +18,7 @@ using shell::Json;
 class MemoryStore : public platform::CredentialStore {
  public:
   Result<std::optional<std::string>> read(const platform::CredentialKey& key) override {
+    ++reads;
     if (failure) return Error{*failure};
     auto it = entries.find(key.target);
     if (it == entries.end()) return std::optional<std::string>{};
@@ -34,9 +36,22 @@ class MemoryStore : public platform::CredentialStore {
     return entries.erase(key.target) > 0;
   }
 
+  Result<std::vector<platform::StoredCredential>> readService(const std::string& service) override {
+    if (serviceFailure) return Error{*serviceFailure};
+    std::vector<platform::StoredCredential> found;
+    const std::string suffix = "." + service;
+    for (const auto& [target, secret] : entries) {
+      if (!target.ends_with(suffix)) continue;
+      found.push_back({{service, target.substr(0, target.size() - suffix.size()), target}, secret});
+    }
+    return found;
+  }
+
   std::map<std::string, std::string> entries;  // target -> secret
   std::string lastLabel;
   std::optional<std::string> failure;
+  std::optional<std::string> serviceFailure;
+  int reads = 0;
 };
 
 class KeyringPluginTest : public ::testing::Test {
@@ -190,6 +205,87 @@ TEST_F(KeyringPluginTest, ArgumentsAreReadInOrderWithTheShellsTexts) {
 TEST_F(KeyringPluginTest, CommandsWithoutImplementationAreUnknown) {
   for (const char* command : {"ping", "GET_PASSWORD", "get_secrets"}) {
     EXPECT_FALSE(plugin->invoke(app, command, Json::object()).has_value()) << command;
+  }
+}
+
+// The page's reads at start are answered from one search of its service, made when the plugin
+// starts; a write, a removal or the end of the start sends every read to the store again.
+class KeyringReadAheadTest : public ::testing::Test {
+ public:  // the cases below arrange through it
+  void start() {
+    plugin = keyring::makeKeyringPluginWithClock(store, [this] { return now; });
+    ASSERT_TRUE(plugin->initialize(app, Json::object()));
+  }
+  Json get(std::string_view service, std::string_view user) {
+    auto got = plugin->invoke(app, "get_password",
+                              {{"service", std::string(service)}, {"user", std::string(user)}});
+    EXPECT_TRUE(got && got->ok());
+    return got && got->ok() ? got->value() : Json("call failed");
+  }
+
+  std::shared_ptr<MemoryStore> store = std::make_shared<MemoryStore>();
+  keyring::ReadAhead::Clock::time_point now{};
+  std::unique_ptr<shell::Plugin> plugin;
+  testing::FakeAppHandle app;
+};
+
+TEST_F(KeyringReadAheadTest, StartReadsComeFromTheSearchIncludingMissingEntries) {
+  store->entries = {{"sb-auth_chunks.com.belura.rivo", "2"},
+                    {"sb-auth_0.com.belura.rivo", "erster"},
+                    {"sb-auth_1.com.belura.rivo", "zweiter"}};
+  start();
+  EXPECT_EQ(get("com.belura.rivo", "sb-auth_chunks"), Json("2"));  // waits for the search
+  store->entries.clear();  // what the search found answers, not the store
+  EXPECT_EQ(get("com.belura.rivo", "sb-auth_0"), Json("erster"));
+  EXPECT_EQ(get("com.belura.rivo", "sb-auth_1"), Json("zweiter"));
+  EXPECT_TRUE(get("com.belura.rivo", "sb-auth-code-verifier").is_null());
+  EXPECT_EQ(store->reads, 0);
+}
+
+TEST_F(KeyringReadAheadTest, ReadsGoToTheStoreWhenTheReadAheadCannotAnswer) {
+  const struct {
+    const char* name;
+    std::function<void(KeyringReadAheadTest&)> arrange;
+    std::string service;
+  } cases[] = {
+      {"another service", [](KeyringReadAheadTest&) {}, "other.service"},
+      {"the search failed",
+       [](KeyringReadAheadTest& t) { t.store->serviceFailure = "an entry is locked"; },
+       "com.belura.rivo"},
+      {"after a write",
+       [](KeyringReadAheadTest& t) {
+         ASSERT_TRUE(*t.plugin->invoke(
+             t.app, "set_password",
+             {{"service", "com.belura.rivo"}, {"user", "other"}, {"password", "p"}}));
+       },
+       "com.belura.rivo"},
+      {"after a removal",
+       [](KeyringReadAheadTest& t) {
+         ASSERT_TRUE(*t.plugin->invoke(t.app, "delete_password",
+                                       {{"service", "com.belura.rivo"}, {"user", "sb-auth"}}));
+       },
+       "com.belura.rivo"},
+      {"after the start",
+       [](KeyringReadAheadTest& t) {
+         t.now += keyring::ReadAhead::kLifetime + std::chrono::milliseconds(1);
+       },
+       "com.belura.rivo"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    store = std::make_shared<MemoryStore>();
+    store->entries = {{"sb-auth.com.belura.rivo", "alt"}, {"sb-auth.other.service", "alt"}};
+    const bool searchFails = std::string_view(c.name) == "the search failed";
+    if (searchFails) c.arrange(*this);
+    start();
+    EXPECT_EQ(get("com.belura.rivo", "sb-auth"), Json("alt"));  // waits for the search
+    if (!searchFails) c.arrange(*this);
+    // Another program changes the entry: only the store knows.
+    store->entries["user.com.belura.rivo"] = "neu";
+    store->entries["user.other.service"] = "neu";
+    store->reads = 0;
+    EXPECT_EQ(get(c.service, "user"), Json("neu"));
+    EXPECT_EQ(store->reads, 1);
   }
 }
 

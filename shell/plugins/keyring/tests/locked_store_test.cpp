@@ -34,5 +34,15 @@ TEST(LockedSecretService, WritesFailWithTheStoreTextAndReadsGiveNull) {
   EXPECT_TRUE(got->value().is_null());
 }
 
+TEST(LockedSecretService, TheReadAheadAtStartAsksForNoUnlockAndReadsStayNull) {
+  auto plugin = makeKeyringPlugin();
+  testing::FakeAppHandle app;
+  ASSERT_TRUE(plugin->initialize(app, Json::object()));
+  auto got =
+      plugin->invoke(app, "get_password", {{"service", "com.belura.rivo"}, {"user", "sb-auth"}});
+  ASSERT_TRUE(got && got->ok());
+  EXPECT_TRUE(got->value().is_null());
+}
+
 }  // namespace
 }  // namespace rivo::plugins

@@ -2,6 +2,8 @@
 // run through with-keyring.sh).
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "rivo/plugins/keyring_plugin.h"
 #include "rivo/plugins/testing/fake_app_handle.h"
 
@@ -73,6 +75,32 @@ TEST_F(SecretServiceKeyring, ValuesRoundTripExactlyIncludingLoneSurrogates) {
     ASSERT_TRUE(got && got.value().is_string()) << value;
     EXPECT_EQ(got.value().get<std::string>(), value);
   }
+}
+
+TEST_F(SecretServiceKeyring, APluginStartingWithKeptEntriesReadsThemAhead) {
+  ASSERT_TRUE(call("set_password", entry("sb-auth_chunks", "2")));
+  ASSERT_TRUE(call("set_password", entry("sb-auth_0", std::string(1200, 'a'))));
+  ASSERT_TRUE(call("set_password", entry("sb-auth_1", "ende \xE2\x82\xAC")));
+
+  auto found = platform::makeSecretServiceStore()->readService("com.belura.rivo");
+  ASSERT_TRUE(found) << found.error();
+  std::map<std::string, std::string> byTarget;
+  for (const auto& credential : found.value()) {
+    EXPECT_EQ(credential.key.target, credential.key.user + ".com.belura.rivo");
+    byTarget[credential.key.target] = credential.secret;
+  }
+  EXPECT_EQ(byTarget.at("sb-auth_1.com.belura.rivo"), "ende \xE2\x82\xAC");
+
+  // The next start: the same answers as reading each entry, and none for a key never stored.
+  auto next = makeKeyringPlugin();
+  ASSERT_TRUE(next->initialize(app, Json::object()));
+  const auto read = [&](std::string_view user) {
+    return next->invoke(app, "get_password", key(user));
+  };
+  EXPECT_EQ(read("sb-auth_chunks")->value(), Json("2"));
+  EXPECT_EQ(read("sb-auth_0")->value(), Json(std::string(1200, 'a')));
+  EXPECT_EQ(read("sb-auth_1")->value(), Json("ende \xE2\x82\xAC"));
+  EXPECT_TRUE(read("never-stored")->value().is_null());
 }
 
 TEST_F(SecretServiceKeyring, OverlongPasswordIsRefusedAndNothingStored) {

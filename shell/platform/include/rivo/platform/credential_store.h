@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "rivo/result.h"
 
@@ -14,6 +15,11 @@ struct CredentialKey {
   std::string service;
   std::string user;
   std::string target;
+};
+
+struct StoredCredential {
+  CredentialKey key;
+  std::string secret;
 };
 
 class CredentialStore {
@@ -27,6 +33,12 @@ class CredentialStore {
                        const std::string& label) = 0;
   // True when an entry was removed, false when there was none.
   virtual Result<bool> remove(const CredentialKey& key) = 0;
+  // Every entry of `service` with its secret, in one search; an error where that cannot be told
+  // completely (a locked entry, two entries under one key, or a store without the search).
+  virtual Result<std::vector<StoredCredential>> readService(const std::string& service) {
+    (void)service;
+    return Error{"this store cannot read a whole service"};
+  }
 };
 
 // Error texts of a store failure: the store answered with an error, or could not be reached
