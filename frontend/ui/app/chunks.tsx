@@ -30,6 +30,23 @@ class ChunkBoundary extends Component<{ children: ReactNode; failure: (error: Ch
   }
 }
 
+// Modules that a loader made by `rememberingArrival` has brought in, by that loader.
+const arrived = new WeakMap<() => Promise<unknown>, unknown>();
+
+/**
+ * The loader, remembering its module once it has arrived: a chunk asked for ahead of its component
+ * (as the routes of an address are) then shows in the component's first render. Through a lazy
+ * component it would show its fallback first, which React keeps for at least 300 ms once shown.
+ */
+export function rememberingArrival<M>(load: () => Promise<M>): () => Promise<M> {
+  const remembering = () =>
+    load().then((module) => {
+      arrived.set(remembering, module);
+      return module;
+    });
+  return remembering;
+}
+
 /** The caller shows the component inside a suspense boundary, whose fallback stands in while the chunk loads. */
 export function chunkComponent<P extends object>(load: ModuleLoader<P>, Failed: ComponentType<ChunkFailureProps<P>>): ComponentType<P> {
   const guarded = () =>
@@ -41,13 +58,17 @@ export function chunkComponent<P extends object>(load: ModuleLoader<P>, Failed: 
   let Loaded = lazy(guarded);
   return function ChunkComponent(props: P) {
     const [attempt, setAttempt] = useState(0);
+    // Chosen once per mount: switching between the module's component and the lazy one would
+    // remount what is drawn.
+    const [Ahead] = useState(() => (arrived.get(load) as { default: ComponentType<P> } | undefined)?.default ?? null);
     const retry = () => {
       Loaded = lazy(guarded);
       setAttempt((n) => n + 1);
     };
+    const Shown = Ahead ?? Loaded;
     return (
       <ChunkBoundary key={attempt} failure={() => <Failed props={props} onRetry={retry} />}>
-        <Loaded {...props} />
+        <Shown {...props} />
       </ChunkBoundary>
     );
   };

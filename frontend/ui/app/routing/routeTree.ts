@@ -4,6 +4,7 @@
 // "+not-found" takes every address that names no route.
 import { createElement, type ComponentType } from "react";
 import type { RouteObject } from "react-router";
+import { rememberingArrival } from "../chunks";
 import { lazyScreen } from "./LazyScreen";
 import type { ChunkHandle } from "./loadAhead";
 import { isGroupSegment } from "./paths";
@@ -39,18 +40,16 @@ function pathPart(name: string): string {
   return param ? `:${param[1]}` : name;
 }
 
-/** The element of a route file; a loader becomes a screen that loads its chunk when first shown. */
-function elementOf(source: RouteSource, options: RouteTreeOptions) {
-  if (typeof source !== "function") return createElement(source.default);
-  return createElement(lazyScreen(source, options.loading));
-}
-
-/** A route file's element, with its chunk's loader as the route's handle when it has one (loadAhead.ts). */
+/**
+ * A route file's element; a loader becomes a screen that loads its chunk when first shown, and the
+ * route's handle carries the loader (loadAhead.ts). One loader for both, so a chunk asked for ahead
+ * is drawn at once when its route first draws.
+ */
 function drawing(source: RouteSource, layout: boolean, options: RouteTreeOptions): Pick<RouteObject, "element" | "handle"> {
-  const element = elementOf(source, options);
-  if (typeof source !== "function") return { element };
-  const handle: ChunkHandle = { loadChunk: source, layout };
-  return { element, handle };
+  if (typeof source !== "function") return { element: createElement(source.default) };
+  const load = rememberingArrival(source);
+  const handle: ChunkHandle = { loadChunk: load, layout };
+  return { element: createElement(lazyScreen(load, options.loading)), handle };
 }
 
 function buildFolder(node: FolderNode, prefix: string, options: RouteTreeOptions): RouteObject[] {

@@ -71,4 +71,20 @@ describe("chunks of an address", () => {
     loadRouteChunksAhead("/(app)/(tabs)/crm", true);
     expect([gate.calls, tabs.calls, crm.calls]).toEqual([1, 1, 1]);
   });
+
+  it("draws chunks that arrived ahead in the route's first render, without their loading stand-in", async () => {
+    const { gate, tabs, crm, files } = signedInArea();
+    let loadingShown = 0;
+    const Loading = () => ((loadingShown += 1), <p>Lädt</p>);
+    window.history.replaceState(null, "", "/");
+    const router = createFileRouter(files, { loading: Loading });
+    render(<FileRouter router={router} />);
+    loadRouteChunksAhead("/(app)/(tabs)/crm", true);
+    await gate.deliver();
+    await tabs.deliver();
+    await crm.deliver();
+    await act(() => router.navigate(routeUrl("/(app)/(tabs)/crm")));
+    expect(screen.getByText("CRM-Liste")).toBeInTheDocument();
+    expect(loadingShown).toBe(0);
+  });
 });
