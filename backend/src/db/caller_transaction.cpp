@@ -7,8 +7,8 @@
 
 namespace rivo::backend {
 
-PgOutcome<std::vector<PgResult>> CallerTransactions::run(const Caller& caller, bool readOnly,
-                                                         const std::vector<Statement>& statements) {
+std::variant<std::vector<PgResult>, PgError> CallerTransactions::run(
+    const Caller& caller, bool readOnly, const std::vector<Statement>& statements) {
   auto lease = pool_.acquire();
   if (auto* e = std::get_if<PgError>(&lease)) return *e;
   auto& conn = std::get<PgPool::Lease>(lease);

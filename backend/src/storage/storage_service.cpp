@@ -252,8 +252,8 @@ HttpResponse StorageService::serveSigned(const HttpRequest& request,
                     "SELECT id::text, mime_type FROM storage.objects "
                     "WHERE bucket_id = $1 AND name = $2",
                     {target.bucket, target.name});
-  if (auto* e = std::get_if<PgError>(&found)) return fromDatabase(*e, Identity{});
-  const auto& row = std::get<PgResult>(found);
+  if (!found) return fromDatabase(found.error(), Identity{});
+  const auto& row = found.value();
   if (row.rows() != 1) return objectNotFound();
   auto bytes = files_.read(row.text(0, 0));
   if (!bytes) {
