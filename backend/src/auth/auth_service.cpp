@@ -61,8 +61,8 @@ class Tx {
  public:
   static DbResult<Tx> open(PgPool& pool) {
     auto lease = pool.acquire();
-    if (auto* e = std::get_if<PgError>(&lease)) return *e;
-    Tx tx(std::move(std::get<PgPool::Lease>(lease)));
+    if (!lease) return lease.error();
+    Tx tx(std::move(lease).value());
     if (auto begun = tx.run("BEGIN"); !begun) return begun.error();
     return tx;
   }

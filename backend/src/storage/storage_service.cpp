@@ -247,8 +247,8 @@ HttpResponse StorageService::serveSigned(const HttpRequest& request,
       break;
   }
   auto lease = pool_.acquire();
-  if (auto* e = std::get_if<PgError>(&lease)) return fromDatabase(*e, Identity{});
-  auto found = exec(std::get<PgPool::Lease>(lease).get(),
+  if (!lease) return fromDatabase(lease.error(), Identity{});
+  auto found = exec(lease.value().get(),
                     "SELECT id::text, mime_type FROM storage.objects "
                     "WHERE bucket_id = $1 AND name = $2",
                     {target.bucket, target.name});
