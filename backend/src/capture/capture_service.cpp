@@ -75,12 +75,13 @@ Result<CaptureService::Lookup, CaptureRefusal> CaptureService::lookUp(
     }
   }
   auto out = transactions_.run(identity, true, statements);
-  if (auto* e = std::get_if<PgError>(&out)) {
-    if (e->sqlstate == "28000") return refuse::unauthorized(e->message);
-    std::cerr << "capture: database error " << e->sqlstate << ": " << e->message << "\n";
+  if (!out) {
+    const PgError& e = out.error();
+    if (e.sqlstate == "28000") return refuse::unauthorized(e.message);
+    std::cerr << "capture: database error " << e.sqlstate << ": " << e.message << "\n";
     return refuse::unavailable("The database is unavailable");
   }
-  auto& results = std::get<std::vector<PgResult>>(out);
+  auto& results = out.value();
   Lookup lookup;
   if (request.ping) return lookup;
   lookup.member = results[0].text(0, 0) == "t";

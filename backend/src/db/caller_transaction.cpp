@@ -7,8 +7,8 @@
 
 namespace rivo::backend {
 
-std::variant<std::vector<PgResult>, PgError> CallerTransactions::run(
-    const Caller& caller, bool readOnly, const std::vector<Statement>& statements) {
+DbResult<std::vector<PgResult>> CallerTransactions::run(const Caller& caller, bool readOnly,
+                                                        const std::vector<Statement>& statements) {
   auto lease = pool_.acquire();
   if (!lease) return lease.error();
   auto& conn = lease.value();

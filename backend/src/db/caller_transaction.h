@@ -3,7 +3,6 @@
 // statements, all in one pipelined round trip on a pooled connection, as statements prepared once
 // per connection.
 #include <cstdint>
-#include <variant>
 #include <vector>
 
 #include "caller.h"
@@ -25,8 +24,8 @@ class CallerTransactions {
 
   // The results of the caller's statements, or the first failure (all rolled back). An ended
   // session is "JWT session has ended" (28000) and none of the statements runs.
-  std::variant<std::vector<PgResult>, PgError> run(const Caller& caller, bool readOnly,
-                                                   const std::vector<Statement>& statements);
+  DbResult<std::vector<PgResult>> run(const Caller& caller, bool readOnly,
+                                      const std::vector<Statement>& statements);
 
  private:
   PgPool& pool_;
