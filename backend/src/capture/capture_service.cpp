@@ -154,8 +154,8 @@ HttpResponse CaptureService::handle(const HttpRequest& request) {
   if (auto refused = refuseFromHead(request)) return *refused;
   const Identity identity = identify(request, config_, clock_.now()).value();
   auto parsed = parseCaptureRequest(request.body);
-  if (auto* refusal = std::get_if<CaptureRefusal>(&parsed)) return captureRefusalResponse(*refusal);
-  const auto& capture = std::get<CaptureRequest>(parsed);
+  if (!parsed) return captureRefusalResponse(parsed.error());
+  const auto& capture = parsed.value();
   auto lookup = lookUp(identity, capture);
   if (!lookup) return captureRefusalResponse(lookup.error());
   if (auto answer = scripted(capture)) return *answer;
