@@ -6,10 +6,8 @@ namespace rivo::jobs {
 
 nlohmann::json KestoJob::run(TimePoint now) {
   auto ticked = db_.exec("SELECT kesto.tick($1::timestamptz)::text", {isoTime(now)});
-  if (auto* e = std::get_if<backend::PgError>(&ticked)) {
-    throw std::runtime_error("database: " + e->message);
-  }
-  const auto& rows = std::get<backend::PgResult>(ticked);
+  if (!ticked) throw std::runtime_error("database: " + ticked.error().message);
+  const auto& rows = ticked.value();
   auto report = nlohmann::json::parse(rows.text(0, 0), nullptr, false);
   return report.is_discarded() ? nlohmann::json::object() : report;
 }

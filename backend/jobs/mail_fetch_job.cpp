@@ -28,10 +28,8 @@ backend::PgResult query(backend::PgConnection& db, double& ms, const std::string
   const auto start = Stopwatch::now();
   auto out = db.exec(sql, params);
   ms += msSince(start);
-  if (auto* e = std::get_if<backend::PgError>(&out)) {
-    throw std::runtime_error("database: " + e->message);
-  }
-  return std::move(std::get<backend::PgResult>(out));
+  if (!out) throw std::runtime_error("database: " + out.error().message);
+  return std::move(out).value();
 }
 
 // Cuts UTF-8 text to at most `bytes` bytes without splitting a character.

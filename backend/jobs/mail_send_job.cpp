@@ -15,10 +15,8 @@ nlohmann::json MailSendJob::run(TimePoint now) {
       "body_text, message_id_header, in_reply_to, array_to_json(reference_ids)::text, "
       "extract(epoch FROM sent_at)::bigint FROM mail_private.claim_outgoing($1::timestamptz)",
       {nowIso});
-  if (auto* e = std::get_if<backend::PgError>(&claimed)) {
-    throw std::runtime_error("database: " + e->message);
-  }
-  const auto& rows = std::get<backend::PgResult>(claimed);
+  if (!claimed) throw std::runtime_error("database: " + claimed.error().message);
+  const auto& rows = claimed.value();
   for (int i = 0; i < rows.rows(); ++i) {
     const std::string outboxId = rows.text(i, 0);
     std::optional<mail::MailFailure> failure;
@@ -67,7 +65,7 @@ nlohmann::json MailSendJob::run(TimePoint now) {
         {outboxId, nowIso, failure ? std::optional<std::string>(failure->code) : std::nullopt,
          failure && failure->permanent ? "true" : "false"});
     std::string outcome = "unknown";
-    if (auto* r = std::get_if<backend::PgResult>(&finished)) outcome = r->text(0, 0);
+    if (finished) outcome = finished.value().text(0, 0);
     sent.push_back({{"outbox_id", outboxId},
                     {"outcome", outcome},
                     {"error", failure ? nlohmann::json(failure->code) : nlohmann::json()}});

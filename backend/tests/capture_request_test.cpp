@@ -15,15 +15,15 @@ std::string analysis(const std::string& fields) {
 
 TEST(CaptureRequest, ReadsPingAndAnalysis) {
   auto ping = parseCaptureRequest(R"({"ping": true})");
-  ASSERT_TRUE(std::holds_alternative<CaptureRequest>(ping));
-  EXPECT_TRUE(std::get<CaptureRequest>(ping).ping);
+  ASSERT_TRUE(ping);
+  EXPECT_TRUE(ping.value().ping);
 
   auto full = parseCaptureRequest(
       R"({"workspace_id":"20000000-0000-4000-8000-00000000000A","text":"  x ","files":[)"
       R"({"path":"a/b/c.pdf","name":"c.pdf","mimeType":"application/pdf","kind":"document"}],)"
       R"("context":null,"now":"2026-03-02T09:00:00.000Z","timezone":"Europe/Berlin"})");
-  ASSERT_TRUE(std::holds_alternative<CaptureRequest>(full));
-  const auto& r = std::get<CaptureRequest>(full);
+  ASSERT_TRUE(full);
+  const auto& r = full.value();
   EXPECT_FALSE(r.ping);
   EXPECT_EQ(r.workspaceId, "20000000-0000-4000-8000-00000000000a");
   EXPECT_EQ(r.text, "  x ");  // untrimmed, as typed
@@ -52,9 +52,9 @@ TEST(CaptureRequest, RefusesMisshapenBodiesAsBadRequest) {
   };
   for (const auto& body : bodies) {
     auto parsed = parseCaptureRequest(body);
-    ASSERT_TRUE(std::holds_alternative<CaptureRefusal>(parsed)) << body;
-    EXPECT_EQ(std::get<CaptureRefusal>(parsed).code, "BAD_REQUEST") << body;
-    EXPECT_EQ(std::get<CaptureRefusal>(parsed).status, 400) << body;
+    ASSERT_FALSE(parsed) << body;
+    EXPECT_EQ(parsed.error().code, "BAD_REQUEST") << body;
+    EXPECT_EQ(parsed.error().status, 400) << body;
   }
 }
 

@@ -18,9 +18,6 @@ namespace {
 
 using nlohmann::json;
 
-template <typename T>
-using DbResult = Result<T, PgError>;
-
 HttpResponse authError(int status, const std::string& code, const std::string& message) {
   return HttpResponse::json(status, {{"code", status}, {"error_code", code}, {"msg", message}});
 }
@@ -64,8 +61,8 @@ class Tx {
  public:
   static DbResult<Tx> open(PgPool& pool) {
     auto lease = pool.acquire();
-    if (auto* e = std::get_if<PgError>(&lease)) return *e;
-    Tx tx(std::move(std::get<PgPool::Lease>(lease)));
+    if (!lease) return lease.error();
+    Tx tx(std::move(lease).value());
     if (auto begun = tx.run("BEGIN"); !begun) return begun.error();
     return tx;
   }
@@ -78,9 +75,7 @@ class Tx {
     if (!done_) PQclear(PQexec(lease_.get(), "ROLLBACK"));
   }
   DbResult<PgResult> run(const std::string& sql, const Params& params = {}) {
-    auto out = exec(lease_.get(), sql, params);
-    if (auto* e = std::get_if<PgError>(&out)) return std::move(*e);
-    return std::move(std::get<PgResult>(out));
+    return exec(lease_.get(), sql, params);
   }
   DbResult<Unit> commit() {
     auto done = run("COMMIT");

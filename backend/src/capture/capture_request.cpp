@@ -20,7 +20,7 @@ bool isUuid(const std::string& s) {
 
 using capture_refusals::badRequest;
 
-std::variant<CaptureFileRef, CaptureRefusal> parseFile(const nlohmann::json& f, std::size_t index) {
+Result<CaptureFileRef, CaptureRefusal> parseFile(const nlohmann::json& f, std::size_t index) {
   const std::string where = "files[" + std::to_string(index) + "]";
   if (!f.is_object()) return badRequest(where + " must be an object");
   auto text = [&](const char* key) -> const nlohmann::json* {
@@ -79,7 +79,7 @@ bool isBlankText(std::string_view text) {
   });
 }
 
-std::variant<CaptureRequest, CaptureRefusal> parseCaptureRequest(std::string_view body) {
+Result<CaptureRequest, CaptureRefusal> parseCaptureRequest(std::string_view body) {
   auto parsed = parseJsonText(body);
   if (!parsed) return badRequest("The body must be JSON: " + parsed.error());
   const nlohmann::json& j = parsed.value();
@@ -100,8 +100,8 @@ std::variant<CaptureRequest, CaptureRefusal> parseCaptureRequest(std::string_vie
   if (files == j.end() || !files->is_array()) return badRequest("files must be a list");
   for (std::size_t i = 0; i < files->size(); ++i) {
     auto file = parseFile((*files)[i], i);
-    if (auto* refusal = std::get_if<CaptureRefusal>(&file)) return *refusal;
-    request.files.push_back(std::move(std::get<CaptureFileRef>(file)));
+    if (!file) return file.error();
+    request.files.push_back(std::move(file).value());
   }
   if (auto c = j.find("context"); c != j.end() && !c->is_null() && !c->is_object())
     return badRequest("context must be an object or null");

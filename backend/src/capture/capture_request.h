@@ -4,12 +4,12 @@
 // Every refusal is a JSON object whose "error" holds one of the codes the page knows.
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "http_types.h"
+#include "rivo/result.h"
 
 namespace rivo::backend {
 
@@ -36,7 +36,7 @@ struct CaptureRefusal {
 };
 
 // The request, or BAD_REQUEST naming what is wrong with its shape.
-std::variant<CaptureRequest, CaptureRefusal> parseCaptureRequest(std::string_view body);
+Result<CaptureRequest, CaptureRefusal> parseCaptureRequest(std::string_view body);
 
 // A text without anything but blanks, tabs and line breaks.
 bool isBlankText(std::string_view text);

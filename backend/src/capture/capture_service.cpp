@@ -75,12 +75,13 @@ Result<CaptureService::Lookup, CaptureRefusal> CaptureService::lookUp(
     }
   }
   auto out = transactions_.run(identity, true, statements);
-  if (auto* e = std::get_if<PgError>(&out)) {
-    if (e->sqlstate == "28000") return refuse::unauthorized(e->message);
-    std::cerr << "capture: database error " << e->sqlstate << ": " << e->message << "\n";
+  if (!out) {
+    const PgError& e = out.error();
+    if (e.sqlstate == "28000") return refuse::unauthorized(e.message);
+    std::cerr << "capture: database error " << e.sqlstate << ": " << e.message << "\n";
     return refuse::unavailable("The database is unavailable");
   }
-  auto& results = std::get<std::vector<PgResult>>(out);
+  auto& results = out.value();
   Lookup lookup;
   if (request.ping) return lookup;
   lookup.member = results[0].text(0, 0) == "t";
@@ -153,8 +154,8 @@ HttpResponse CaptureService::handle(const HttpRequest& request) {
   if (auto refused = refuseFromHead(request)) return *refused;
   const Identity identity = identify(request, config_, clock_.now()).value();
   auto parsed = parseCaptureRequest(request.body);
-  if (auto* refusal = std::get_if<CaptureRefusal>(&parsed)) return captureRefusalResponse(*refusal);
-  const auto& capture = std::get<CaptureRequest>(parsed);
+  if (!parsed) return captureRefusalResponse(parsed.error());
+  const auto& capture = parsed.value();
   auto lookup = lookUp(identity, capture);
   if (!lookup) return captureRefusalResponse(lookup.error());
   if (auto answer = scripted(capture)) return *answer;

@@ -7,11 +7,11 @@
 
 namespace rivo::backend {
 
-PgOutcome<std::vector<PgResult>> CallerTransactions::run(const Caller& caller, bool readOnly,
-                                                         const std::vector<Statement>& statements) {
+DbResult<std::vector<PgResult>> CallerTransactions::run(const Caller& caller, bool readOnly,
+                                                        const std::vector<Statement>& statements) {
   auto lease = pool_.acquire();
-  if (auto* e = std::get_if<PgError>(&lease)) return *e;
-  auto& conn = std::get<PgPool::Lease>(lease);
+  if (!lease) return lease.error();
+  auto& conn = lease.value();
   // No BEGIN/COMMIT: the statements of one pipeline run as one implicit transaction, so the role
   // and claims set here hold for the caller's statements and end with them.
   std::vector<Statement> all;

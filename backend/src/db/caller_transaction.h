@@ -24,8 +24,8 @@ class CallerTransactions {
 
   // The results of the caller's statements, or the first failure (all rolled back). An ended
   // session is "JWT session has ended" (28000) and none of the statements runs.
-  PgOutcome<std::vector<PgResult>> run(const Caller& caller, bool readOnly,
-                                       const std::vector<Statement>& statements);
+  DbResult<std::vector<PgResult>> run(const Caller& caller, bool readOnly,
+                                      const std::vector<Statement>& statements);
 
  private:
   PgPool& pool_;

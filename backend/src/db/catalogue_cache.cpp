@@ -17,8 +17,8 @@ std::shared_ptr<const Catalogue> CatalogueCache::refresh() {
   const auto now = std::chrono::steady_clock::now();
   if (current_ && now - lastLoad_ < std::chrono::seconds(1)) return current_;
   auto lease = pool_.acquire();
-  if (auto* l = std::get_if<PgPool::Lease>(&lease)) {
-    auto cat = loadCatalogue(l->get());
+  if (lease) {
+    auto cat = loadCatalogue(lease.value().get());
     if (cat) {
       current_ = std::make_shared<const Catalogue>(std::move(cat.value()));
       lastLoad_ = now;

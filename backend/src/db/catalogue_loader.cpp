@@ -75,11 +75,10 @@ Result<Catalogue> loadCatalogue(PGconn* conn) {
   auto fks = exec(conn, kForeignKeysSql);
   auto views = exec(conn, kViewBasesSql);
   auto funcs = exec(conn, kFunctionsSql);
-  for (auto* outcome : {&columns, &fks, &views, &funcs}) {
-    if (auto* e = std::get_if<PgError>(outcome))
-      return Error{"catalogue read failed: " + e->message};
+  for (const auto* read : {&columns, &fks, &views, &funcs}) {
+    if (!*read) return Error{"catalogue read failed: " + read->error().message};
   }
-  const auto& colRows = std::get<PgResult>(columns);
+  const auto& colRows = columns.value();
   for (int i = 0; i < colRows.rows(); ++i) {
     auto& rel = cat.relations[colRows.text(i, 0)];
     rel.name = colRows.text(i, 0);
@@ -87,14 +86,14 @@ Result<Catalogue> loadCatalogue(PGconn* conn) {
     rel.columns.push_back({colRows.text(i, 2), colRows.text(i, 3)});
     if (colRows.text(i, 4) == "t") rel.primaryKey.push_back(colRows.text(i, 2));
   }
-  const auto& fkRows = std::get<PgResult>(fks);
+  const auto& fkRows = fks.value();
   for (int i = 0; i < fkRows.rows(); ++i) {
     cat.foreignKeys.push_back({fkRows.text(i, 0), fkRows.text(i, 1), names(fkRows.text(i, 3)),
                                fkRows.text(i, 2), names(fkRows.text(i, 4))});
   }
   // Views on a single table inherit its foreign keys in both directions.
   std::map<std::string, std::set<std::string>> bases;
-  const auto& viewRows = std::get<PgResult>(views);
+  const auto& viewRows = views.value();
   for (int i = 0; i < viewRows.rows(); ++i) bases[viewRows.text(i, 0)].insert(viewRows.text(i, 1));
   const auto tableKeys = cat.foreignKeys;
   for (const auto& [view, tables] : bases) {
@@ -110,7 +109,7 @@ Result<Catalogue> loadCatalogue(PGconn* conn) {
       }
     }
   }
-  const auto& fnRows = std::get<PgResult>(funcs);
+  const auto& fnRows = funcs.value();
   for (int i = 0; i < fnRows.rows(); ++i) {
     FunctionInfo fn;
     fn.name = fnRows.text(i, 0);

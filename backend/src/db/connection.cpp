@@ -19,7 +19,7 @@ std::string PgConnection::lastError() const {
   return conn_ ? PQerrorMessage(conn_.get()) : "no connection";
 }
 
-PgOutcome<PgResult> PgConnection::exec(const std::string& sql, const Params& params) {
+DbResult<PgResult> PgConnection::exec(const std::string& sql, const Params& params) {
   PGconn* conn = ensure();
   if (conn == nullptr) return PgError{"08006", lastError(), "", ""};
   return backend::exec(conn, sql, params);

@@ -27,7 +27,7 @@ class PgConnection {
 
   // One statement; a statement whose connection broke is not repeated (it may have committed),
   // the next call connects afresh.
-  PgOutcome<PgResult> exec(const std::string& sql, const Params& params = {});
+  DbResult<PgResult> exec(const std::string& sql, const Params& params = {});
 
  private:
   std::string conninfo_;

@@ -17,8 +17,8 @@ ListenScope::ListenScope(const std::string& conninfo, const std::string& channel
     return;
   }
   auto out = exec(conn_.get(), "LISTEN " + channel);
-  if (auto* e = std::get_if<PgError>(&out)) {
-    error_ = e->message;
+  if (!out) {
+    error_ = out.error().message;
     return;
   }
   listening_ = true;

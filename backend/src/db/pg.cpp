@@ -48,7 +48,7 @@ bool stillUsable(PGconn* conn) {
   return poll(&pfd, 1, 0) == 0;
 }
 
-PgOutcome<PgResult> exec(PGconn* conn, const std::string& sql, const Params& params) {
+DbResult<PgResult> exec(PGconn* conn, const std::string& sql, const Params& params) {
   auto values = pointers(params);
   PGresult* r = PQexecParams(conn, sql.c_str(), static_cast<int>(values.size()), nullptr,
                              values.data(), nullptr, nullptr, 0);
@@ -145,7 +145,7 @@ std::optional<PgError> makeRoom(PGconn* conn, const std::vector<Statement>& stat
   }
   for (const auto& name : prepared.evict(incoming, texts)) {
     auto out = exec(conn, "DEALLOCATE \"" + name + "\"");
-    if (auto* e = std::get_if<PgError>(&out)) return *e;
+    if (!out) return out.error();
   }
   return std::nullopt;
 }
@@ -214,7 +214,7 @@ PipelineOutcome runPipeline(PGconn* conn, const std::vector<Statement>& statemen
     // Nothing ran: start over with freshly prepared statements.
     prepared->clear();
     auto dropped = exec(conn, "DEALLOCATE ALL");
-    if (auto* e = std::get_if<PgError>(&dropped)) return {{}, *e};
+    if (!dropped) return {{}, dropped.error()};
     out = runOnce(conn, statements, prepared);
   }
   return out;

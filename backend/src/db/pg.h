@@ -7,10 +7,11 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <variant>
 #include <vector>
 
 #include <libpq-fe.h>
+
+#include "rivo/result.h"
 
 namespace rivo::backend {
 
@@ -46,8 +47,9 @@ struct Statement {
   Params params;
 };
 
+// What the data-access layer answers: the value, or the database's error.
 template <typename T>
-using PgOutcome = std::variant<T, PgError>;
+using DbResult = Result<T, PgError>;
 
 using PgConnPtr = std::unique_ptr<PGconn, void (*)(PGconn*)>;
 
@@ -88,7 +90,7 @@ bool isInternalFault(const PgError& e);
 bool stillUsable(PGconn* conn);
 
 // Runs one statement with bound text parameters.
-PgOutcome<PgResult> exec(PGconn* conn, const std::string& sql, const Params& params = {});
+DbResult<PgResult> exec(PGconn* conn, const std::string& sql, const Params& params = {});
 struct PipelineOutcome {
   std::vector<PgResult> results;  // of the statements that ran, in order
   std::optional<PgError>

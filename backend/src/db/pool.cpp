@@ -6,7 +6,7 @@ PgPool::Lease::~Lease() {
   if (pool_ != nullptr && conn_) pool_->release(std::move(conn_));
 }
 
-std::variant<PgPool::Lease, PgError> PgPool::acquire() {
+DbResult<PgPool::Lease> PgPool::acquire() {
   std::unique_lock lock(mutex_);
   freed_.wait(lock, [this] { return !idle_.empty() || open_ < size_; });
   while (!idle_.empty()) {

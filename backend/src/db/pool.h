@@ -5,7 +5,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "pg.h"
@@ -40,7 +39,7 @@ class PgPool {
 
   // Waits for a free connection; opens one when fewer than `size` exist. An idle connection that
   // is no longer usable (the database restarted) is replaced. The error when none could be opened.
-  std::variant<Lease, PgError> acquire();
+  DbResult<Lease> acquire();
 
  private:
   void release(std::unique_ptr<PooledConnection> conn);

@@ -21,7 +21,7 @@ void ChangeLogListener::start() {
   std::string cursor;
   PgConnection conn(conninfo_);
   auto now = conn.exec("SELECT pg_current_snapshot()::text");
-  if (auto* r = std::get_if<PgResult>(&now)) cursor = r->text(0, 0);
+  if (now) cursor = now.value().text(0, 0);
   listener_ =
       std::thread([this, cursor = std::move(cursor)]() mutable { listen(std::move(cursor)); });
 }
@@ -47,11 +47,11 @@ constexpr const char* kPruneSql =
 
 bool ChangeLogListener::catchUp(PGconn* conn, std::string& cursor) {
   auto out = exec(conn, kCatchUpSql, {cursor});
-  if (auto* e = std::get_if<PgError>(&out)) {
-    std::cerr << "realtime: cannot read the change log (" << e->sqlstate << ")\n";
+  if (!out) {
+    std::cerr << "realtime: cannot read the change log (" << out.error().sqlstate << ")\n";
     return false;
   }
-  const auto& rows = std::get<PgResult>(out);
+  const auto& rows = out.value();
   for (int i = 0; i < rows.rows(); ++i) {
     if (rows.isNull(i, 1)) continue;
     try {
@@ -79,7 +79,7 @@ void ChangeLogListener::listen(std::string cursor) {
     PGconn* conn = scope.connection();
     if (cursor.empty()) {
       auto now = exec(conn, "SELECT pg_current_snapshot()::text");
-      if (auto* r = std::get_if<PgResult>(&now)) cursor = r->text(0, 0);
+      if (now) cursor = now.value().text(0, 0);
       if (cursor.empty()) continue;
     }
     // What committed while this connection was down (or before LISTEN took effect).
@@ -92,7 +92,8 @@ void ChangeLogListener::listen(std::string cursor) {
       if (!woken->empty()) ok = catchUp(conn, cursor);
       if (std::chrono::steady_clock::now() - lastPrune > std::chrono::minutes(1)) {
         lastPrune = std::chrono::steady_clock::now();
-        exec(conn, kPruneSql);
+        // A prune that fails is tried again a minute later.
+        static_cast<void>(exec(conn, kPruneSql));
       }
     }
   }

@@ -296,11 +296,11 @@ class RealtimeSession final : public ChannelSession,
         checks.push_back({kFilterAllowedSql, {s.table, s.filterColumn, s.filterValue}});
     }
     auto out = hub_.transactions().run(who, true, checks);
-    if (auto* e = std::get_if<PgError>(&out)) {
-      if (e->sqlstate == "28000") return "Invalid token: the session has ended";
+    if (!out) {
+      if (out.error().sqlstate == "28000") return "Invalid token: the session has ended";
       return "Unsupported filter";
     }
-    for (const auto& r : std::get<std::vector<PgResult>>(out)) {
+    for (const auto& r : out.value()) {
       if (r.rows() != 1 || r.text(0, 0) != "t")
         return "The filter names rows of another user or workspace";
     }

@@ -110,12 +110,12 @@ HttpResponse RestService::read(const HttpRequest& request, const Identity& ident
   if (!head) statements.push_back({plan.value().data.text, plan.value().data.params});
   if (count || head) statements.push_back({plan.value().count.text, plan.value().count.params});
   auto out = transactions_.run(identity, true, statements);
-  if (auto* e = std::get_if<PgError>(&out)) {
-    ApiError error = fromPgError(*e, identity.signedIn());
-    if (e->sqlstate == kTooLargeSqlstate) error.code = "response_too_large";
+  if (!out) {
+    ApiError error = fromPgError(out.error(), identity.signedIn());
+    if (out.error().sqlstate == kTooLargeSqlstate) error.code = "response_too_large";
     return errorResponse(error);
   }
-  auto& results = std::get<std::vector<PgResult>>(out);
+  auto& results = out.value();
 
   std::string total = "*";
   if (count) total = results.back().text(0, 0);
@@ -223,9 +223,8 @@ HttpResponse RestService::write(const HttpRequest& request, const Identity& iden
   const std::string sql = "WITH _w AS (" + change +
                           ") SELECT count(*), coalesce(json_agg(_w), '[]'::json)::text FROM _w";
   auto out = transactions_.run(identity, false, {{sql, sqlParams}});
-  if (auto* e = std::get_if<PgError>(&out))
-    return errorResponse(fromPgError(*e, identity.signedIn()));
-  const auto& result = std::get<std::vector<PgResult>>(out).front();
+  if (!out) return errorResponse(fromPgError(out.error(), identity.signedIn()));
+  const auto& result = out.value().front();
   const int status = insert ? 201 : 200;
   if (!prefers(request, "return=representation")) return HttpResponse{insert ? 201 : 204, {}, ""};
   HttpResponse response = HttpResponse::rawJson(status, result.text(0, 1));
@@ -322,9 +321,8 @@ HttpResponse RestService::call(const HttpRequest& request, const Identity& ident
   // Mail the function queued leaves the queue in the same transaction and goes to the outbox once
   // that transaction has committed.
   auto out = transactions_.run(identity, false, {{sql, params}, {kTakeQueuedMailSql, {}}});
-  if (auto* e = std::get_if<PgError>(&out))
-    return errorResponse(fromPgError(*e, identity.signedIn()));
-  const auto& results = std::get<std::vector<PgResult>>(out);
+  if (!out) return errorResponse(fromPgError(out.error(), identity.signedIn()));
+  const auto& results = out.value();
   if (!outbox_.appendAll(results.back().optText(0, 0).value_or("[]"))) {
     std::cerr << "rest: mail queued by " << function << " could not be written to the outbox\n";
   }

@@ -138,8 +138,8 @@ HttpResponse StorageService::upload(const HttpRequest& request, const Identity& 
        {"SELECT b.file_size_limit, EXISTS (SELECT 1 FROM storage.objects o "
         "WHERE o.bucket_id = $1 AND o.name = $2) FROM storage.buckets b WHERE b.id = $1",
         where}});
-  if (auto* e = std::get_if<PgError>(&checked)) return fromDatabase(*e, identity);
-  const auto& check = std::get<std::vector<PgResult>>(checked).back();
+  if (!checked) return fromDatabase(checked.error(), identity);
+  const auto& check = checked.value().back();
   if (check.rows() != 1) return bucketNotFound();
   const auto limit = std::stoull(check.text(0, 0));
   if (upload.bytes.size() > limit) {
@@ -157,10 +157,10 @@ HttpResponse StorageService::upload(const HttpRequest& request, const Identity& 
         "mime_type) VALUES ($1::uuid, $2, $3, auth.uid(), split_part($3, '/', 1)::uuid, "
         "$4::bigint, $5)",
         {id, target.bucket, target.name, std::to_string(upload.bytes.size()), contentType}}});
-  if (auto* e = std::get_if<PgError>(&inserted)) {
+  if (!inserted) {
     if (auto removed = files_.remove(id); !removed)
       std::cerr << "storage: " << removed.error() << "\n";
-    return fromDatabase(*e, identity);
+    return fromDatabase(inserted.error(), identity);
   }
   return HttpResponse::json(200, {{"Id", id}, {"Key", target.bucket + "/" + target.name}});
 }
@@ -185,8 +185,8 @@ HttpResponse StorageService::remove(const HttpRequest& request, const Identity& 
         "'last_accessed_at', created_at, "
         "'metadata', json_build_object('size', size_bytes, 'mimetype', mime_type))::text FROM d",
         {bucket, paths}}});
-  if (auto* e = std::get_if<PgError>(&out)) return fromDatabase(*e, identity);
-  const auto& deleted = std::get<std::vector<PgResult>>(out).back();
+  if (!out) return fromDatabase(out.error(), identity);
+  const auto& deleted = out.value().back();
   nlohmann::json removed = nlohmann::json::array();
   for (int i = 0; i < deleted.rows(); ++i) {
     // The row is gone, so the object is unreachable even if its file cannot be deleted now.
@@ -217,8 +217,8 @@ HttpResponse StorageService::sign(const HttpRequest& request, const Identity& id
       identity, true,
       {{"SELECT storage.require_access($1, ARRAY[$2], 'sign')", where},
        {"SELECT 1 FROM storage.objects WHERE bucket_id = $1 AND name = $2", where}});
-  if (auto* e = std::get_if<PgError>(&out)) return fromDatabase(*e, identity);
-  if (std::get<std::vector<PgResult>>(out).back().rows() != 1) return objectNotFound();
+  if (!out) return fromDatabase(out.error(), identity);
+  if (out.value().back().rows() != 1) return objectNotFound();
   const std::int64_t expiresAt = clock_.now() + expires.get<std::int64_t>();
   const std::string token =
       signObjectToken(config_.storageSigningSecret, target.bucket, target.name, expiresAt);
@@ -247,13 +247,13 @@ HttpResponse StorageService::serveSigned(const HttpRequest& request,
       break;
   }
   auto lease = pool_.acquire();
-  if (auto* e = std::get_if<PgError>(&lease)) return fromDatabase(*e, Identity{});
-  auto found = exec(std::get<PgPool::Lease>(lease).get(),
+  if (!lease) return fromDatabase(lease.error(), Identity{});
+  auto found = exec(lease.value().get(),
                     "SELECT id::text, mime_type FROM storage.objects "
                     "WHERE bucket_id = $1 AND name = $2",
                     {target.bucket, target.name});
-  if (auto* e = std::get_if<PgError>(&found)) return fromDatabase(*e, Identity{});
-  const auto& row = std::get<PgResult>(found);
+  if (!found) return fromDatabase(found.error(), Identity{});
+  const auto& row = found.value();
   if (row.rows() != 1) return objectNotFound();
   auto bytes = files_.read(row.text(0, 0));
   if (!bytes) {
