@@ -7,24 +7,18 @@
 
 #include "http_server.h"
 
-#include <sys/socket.h>
-#include <sys/uio.h>
-#include <algorithm>
 #include <atomic>
-
-#include <array>
-#include <cerrno>
 #include <csignal>
 #include <iostream>
 #include <map>
 #include <mutex>
 #include <thread>
 
-#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
@@ -73,32 +67,13 @@ HttpRequest requestOf(const http::request_header<>& head) {
 
 using Response = http::response<http::string_body>;
 
-std::unique_ptr<Response> toBeast(HttpResponse r, unsigned version, bool keepAlive) {
-  auto res = std::make_unique<Response>(static_cast<http::status>(r.status), version);
+std::shared_ptr<Response> toBeast(const HttpResponse& r, unsigned version, bool keepAlive) {
+  auto res = std::make_shared<Response>(static_cast<http::status>(r.status), version);
   for (const auto& [k, v] : r.headers) res->set(k, v);
   res->keep_alive(keepAlive);
-  res->body() = std::move(r.body);
+  res->body() = r.body;
   res->prepare_payload();
   return res;
-}
-
-// The head of a response as it goes out, by Beast's own serializer.
-std::string headText(Response& res) {
-  http::response_serializer<http::string_body> sr(res);
-  sr.split(true);
-  std::string out;
-  beast::error_code ec;
-  while (!ec && !sr.is_header_done()) {
-    std::size_t n = 0;
-    sr.next(ec, [&](beast::error_code&, const auto& buffers) {
-      for (const auto b : beast::buffers_range_ref(buffers)) {
-        out.append(static_cast<const char*>(b.data()), b.size());
-        n += b.size();
-      }
-    });
-    sr.consume(n);
-  }
-  return out;
 }
 
 HttpResponse simpleError(int status, const std::string& message) {
@@ -114,25 +89,9 @@ class Connection;
 
 struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
   State(ServerOptions o, HttpHandler& h)
-      : options(std::move(o)),
-        handler(h),
-        contexts(makeContexts(options.ioThreads)),
-        io(*contexts.front()) {
-    for (const auto& c : contexts) keepRunning.push_back(asio::make_work_guard(*c));
+      : options(std::move(o)), handler(h), io(static_cast<int>(options.ioThreads)) {
     for (const auto& lane : options.lanes)
       lanes.push_back(std::make_unique<FairLane>(lane.threads, lane.limits));
-  }
-
-  static std::vector<std::unique_ptr<asio::io_context>> makeContexts(std::size_t n) {
-    std::vector<std::unique_ptr<asio::io_context>> out;
-    for (std::size_t i = 0; i < std::max<std::size_t>(n, 1); ++i)
-      out.push_back(std::make_unique<asio::io_context>(1));
-    return out;
-  }
-  // The context of the next connection, in turn.
-  asio::io_context& nextContext() { return *contexts[nextIndex++ % contexts.size()]; }
-  void stopAll() {
-    for (const auto& c : contexts) c->stop();
   }
 
   void accept();
@@ -160,12 +119,7 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
 
   ServerOptions options;
   HttpHandler& handler;
-  // One per I/O thread and run by it alone: a connection stays on one, so that its handlers never
-  // wait for a lock or a wake-up of another I/O thread.
-  std::vector<std::unique_ptr<asio::io_context>> contexts;
-  asio::io_context& io;  // the first: the acceptor, signals and timers of the server
-  std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keepRunning;
-  std::atomic<std::size_t> nextIndex{0};
+  asio::io_context io;
   tcp::acceptor acceptor{io};
   asio::signal_set signals{io, SIGTERM, SIGINT};
   asio::steady_timer retryTimer{io};
@@ -270,8 +224,6 @@ class Connection : public std::enable_shared_from_this<Connection> {
     if (!ec) peer_ = remote.address().to_string();
     awaitRequest();
   }
-
-  boost::beast::tcp_stream::executor_type executor() { return stream_->get_executor(); }
 
   // The server stops: an idle connection ends now, a busy one after its answer.
   void drain() {
@@ -397,7 +349,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
                   << " failed: " << e.what() << "\n";
         response = simpleError(500, "Internal error");
       }
-      self->respondFromWorker(std::move(response));
+      asio::post(self->stream_->get_executor(), [self, r = std::move(response)]() mutable {
+        self->respond(std::move(r), self->keepAlive_);
+      });
     });
     if (queued) return;
     HttpResponse busy;
@@ -453,90 +407,32 @@ class Connection : public std::enable_shared_from_this<Connection> {
     return true;
   }
 
-  // On the I/O thread.
   void respond(HttpResponse response, bool keepAlive) {
-    prepare(std::move(response), keepAlive);
-    writeFrom(0);
-  }
-
-  // From the worker that ran the handler: as much of the answer as the socket takes now goes out
-  // from here, without waiting for the I/O thread, which writes the rest, if any, and goes on.
-  // Nothing else touches the socket meanwhile: the connection waits for this answer.
-  void respondFromWorker(HttpResponse response) {
-    std::size_t sent = kSendFailed;
-    try {
-      prepare(std::move(response), keepAlive_);
-      sent = sendNow();
-    } catch (const std::exception& e) {
-      std::cerr << "http: answer failed: " << e.what() << "\n";
-    }
-    asio::post(stream_->get_executor(), [self = shared_from_this(), sent] {
-      if (sent == kSendFailed) return self->finishWrite(asio::error::connection_reset);
-      self->writeFrom(sent);
-    });
-  }
-
-  void prepare(HttpResponse response, bool keepAlive) {
-    stayOpen_ = keepAlive && !closeAfter_ && !state_.stopping;
-    res_ = toBeast(std::move(response), version_, stayOpen_);
-    head_ = headText(*res_);
-    if (request_.method == "HEAD") res_->body().clear();
-  }
-
-  std::array<asio::const_buffer, 2> unsent(std::size_t sent) const {
-    const auto& body = res_->body();
-    if (sent < head_.size())
-      return {asio::buffer(head_.data() + sent, head_.size() - sent), asio::buffer(body)};
-    sent -= head_.size();
-    return {asio::buffer(body.data() + sent, body.size() - sent), asio::const_buffer()};
-  }
-
-  static constexpr std::size_t kSendFailed = static_cast<std::size_t>(-1);
-
-  // Bytes written at once without blocking, or kSendFailed.
-  std::size_t sendNow() {
-    const int fd = stream_->socket().native_handle();
-    const std::size_t total = head_.size() + res_->body().size();
-    std::size_t sent = 0;
-    while (sent < total) {
-      auto parts = unsent(sent);
-      std::array<iovec, 2> iov{};
-      for (std::size_t i = 0; i < parts.size(); ++i)
-        iov[i] = {const_cast<void*>(parts[i].data()), parts[i].size()};
-      msghdr msg{};
-      msg.msg_iov = iov.data();
-      msg.msg_iovlen = iov[1].iov_len == 0 ? 1 : 2;
-      const ssize_t n = ::sendmsg(fd, &msg, MSG_NOSIGNAL | MSG_DONTWAIT);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-      if (n <= 0) return kSendFailed;
-      sent += static_cast<std::size_t>(n);
-    }
-    return sent;
-  }
-
-  void writeFrom(std::size_t sent) {
-    if (sent == head_.size() + res_->body().size()) return finishWrite({});
+    const bool stayOpen = keepAlive && !closeAfter_ && !state_.stopping;
+    res_ = toBeast(response, version_, stayOpen);
+    const bool headOnly = request_.method == "HEAD";
     stream_->expires_after(state_.options.writeTimeout);
-    asio::async_write(
-        *stream_, unsent(sent),
-        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->finishWrite(ec); });
-  }
-
-  void finishWrite(beast::error_code ec) {
-    res_.reset();
-    head_.clear();
-    if (ec) return close();
-    if (!stayOpen_) {
-      // The client may still be sending what it wanted to send with this request.
-      auto hold = shedding_ ? state_.refusalPlace() : slot_;
-      slot_.reset();
-      if (!hold) return close();
-      drainThenClose(stream_, std::move(hold));
-      return;
+    auto done = [self = shared_from_this(), stayOpen](beast::error_code ec, std::size_t) {
+      self->res_.reset();
+      self->serializer_.reset();
+      if (ec) return self->close();
+      if (!stayOpen) {
+        // The client may still be sending what it wanted to send with this request.
+        auto hold = self->shedding_ ? self->state_.refusalPlace() : self->slot_;
+        self->slot_.reset();
+        if (!hold) return self->close();
+        drainThenClose(self->stream_, std::move(hold));
+        return;
+      }
+      self->request_ = HttpRequest{};
+      self->awaitRequest();
+    };
+    if (headOnly) {
+      serializer_.emplace(*res_);
+      http::async_write_header(*stream_, *serializer_, std::move(done));
+    } else {
+      http::async_write(*stream_, *res_, std::move(done));
     }
-    request_ = HttpRequest{};
-    awaitRequest();
   }
 
   void close() {
@@ -553,9 +449,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::optional<http::request_parser<http::string_body>> parser_;
   HttpRequest request_;
   std::optional<HttpResponse> pending_;
-  std::unique_ptr<Response> res_;
-  std::string head_;  // of res_, as it goes out
-  bool stayOpen_ = true;
+  std::shared_ptr<Response> res_;
+  std::optional<http::response_serializer<http::string_body>> serializer_;
   std::string peer_;
   unsigned version_ = 11;
   bool keepAlive_ = true;
@@ -573,7 +468,7 @@ std::shared_ptr<void> HttpServer::State::newSlot() {
 }
 
 void HttpServer::State::released() {
-  if (--open == 0 && stopping) asio::post(io, [this] { stopAll(); });
+  if (--open == 0 && stopping) asio::post(io, [this] { io.stop(); });
 }
 
 std::shared_ptr<void> HttpServer::State::upgradeSlot(const std::string& peer,
@@ -594,7 +489,7 @@ void HttpServer::State::upgradeEnded(const std::string& peer) {
 }
 
 void HttpServer::State::accept() {
-  acceptor.async_accept(nextContext(), [this](beast::error_code ec, tcp::socket socket) {
+  acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
     if (ec == asio::error::operation_aborted || stopping) return;
     if (ec) {
       // Out of descriptors, say: try again shortly instead of spinning.
@@ -613,8 +508,7 @@ void HttpServer::State::accept() {
         std::erase_if(connections, [](const std::weak_ptr<Connection>& w) { return w.expired(); });
         connections.push_back(conn);
       }
-      // On the connection's own I/O thread.
-      asio::post(conn->executor(), [conn] { conn->start(); });
+      conn->start();
     }
     accept();
   });
@@ -660,12 +554,12 @@ void HttpServer::State::beginStop() {
   }
   for (const auto& c : live) c->drain();
   handler.stopping();
-  if (open.load() == 0) return stopAll();
+  if (open.load() == 0) return io.stop();
   graceTimer.expires_after(options.shutdownGrace);
   graceTimer.async_wait([this](beast::error_code e) {
     if (!e) {
       std::cerr << "http: " << open.load() << " connection(s) still open after the grace time\n";
-      stopAll();
+      io.stop();
     }
   });
 }
@@ -707,10 +601,10 @@ void HttpServer::run() {
   });
   s.accept();
   // No exception from one connection ends the server: it is logged and the thread runs on.
-  auto work = [](asio::io_context& io) {
+  auto work = [&s] {
     while (true) {
       try {
-        io.run();
+        s.io.run();
         return;
       } catch (const std::exception& e) {
         std::cerr << "http: " << e.what() << "\n";
@@ -718,9 +612,8 @@ void HttpServer::run() {
     }
   };
   std::vector<std::thread> threads;
-  for (std::size_t i = 1; i < s.contexts.size(); ++i)
-    threads.emplace_back(work, std::ref(*s.contexts[i]));
-  work(s.io);
+  for (std::size_t i = 1; i < s.options.ioThreads; ++i) threads.emplace_back(work);
+  work();
   for (auto& t : threads) t.join();
 }
 
