@@ -27,7 +27,10 @@ if ! "$root/scripts/backend" start; then
   echo "0 1" >"$result"
   exit 1
 fi
-"$root/scripts/backend" psql -f "$root/backend/conformance/fixtures.sql" || { echo "0 1" >"$result"; exit 1; }
+# In one transaction: the fixtures re-own every table, which can deadlock with a service's first
+# queries; then nothing is left half-loaded and the load is tried once more.
+load_fixtures() { "$root/scripts/backend" psql --single-transaction -f "$root/backend/conformance/fixtures.sql"; }
+load_fixtures || load_fixtures || { echo "0 1" >"$result"; exit 1; }
 set -a
 # shellcheck disable=SC1090
 source <("$root/scripts/backend" env)
