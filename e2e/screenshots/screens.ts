@@ -1,4 +1,5 @@
-// Screenshots of the built screens in Chromium against a private stand-in with demo data: sign-in,
+// Screenshots of the built screens in Chromium against a private stand-in with demo data: sign-in
+// (also sent offline), the other signed-out screens and the not-found screen,
 // task list, task detail (and one with a very long title), settings with the password sheet, and
 // "Noch kein Workspace", light and dark, wide (1280) and narrow (390). Run and look at them; they
 // are not tests.
@@ -50,6 +51,21 @@ await takeScreenshots({ folder: "screenshots/chromium", resetPassword: true, spi
       await signInPage.goto(`${origin}/login`);
       await signInPage.getByRole("button", { name: "Anmelden" }).waitFor();
       await shoot(signInPage, `sign-in-${widthName}-${scheme}`);
+      // The other signed-out screens, each a chunk of its own, and an address that names no screen.
+      for (const path of ["forgot-password", "invite", "reset-password", "gibt-es-nicht"]) {
+        await signInPage.goto(`${origin}/${path}`);
+        await signInPage.locator("main, form, a, button").first().waitFor();
+        await signInPage.waitForTimeout(500);
+        await shoot(signInPage, `${path}-${widthName}-${scheme}`);
+      }
+      // A sign-in sent without the network.
+      await signInPage.goto(`${origin}/login`);
+      await signInPage.getByRole("button", { name: "Anmelden" }).waitFor();
+      await session.context.setOffline(true);
+      await submitSignIn(signInPage, { email: DEMO_ACCOUNTS.twoWorkspaces, password: backend.demoPassword });
+      await signInPage.getByRole("alert").first().waitFor();
+      await shoot(signInPage, `sign-in-offline-${widthName}-${scheme}`);
+      await session.context.setOffline(false);
     });
 
     // A user with two workspaces, working in Vertrieb Nord.
