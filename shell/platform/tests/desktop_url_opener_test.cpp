@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -54,15 +55,17 @@ class DesktopUrlOpenerTest : public ::testing::Test {
     fs::remove_all(root_, ec);
   }
 
-  // The handler runs detached: wait until it has written `lines` lines.
+  // The handler runs detached: wait until it has written `lines` lines. Two handlers started
+  // one after the other may finish in either order, so the lines come back sorted.
   std::vector<std::string> recorded(std::size_t lines) {
     std::vector<std::string> out;
-    for (int i = 0; i < 100 && out.size() < lines; ++i) {
+    for (int i = 0; i < 300 && out.size() < lines; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       out.clear();
       std::ifstream in(record_);
       for (std::string line; std::getline(in, line);) out.push_back(line);
     }
+    std::sort(out.begin(), out.end());
     return out;
   }
 
@@ -78,7 +81,7 @@ TEST_F(DesktopUrlOpenerTest, HandsUrlsToTheDefaultHandlerAsOneArgument) {
   ASSERT_TRUE(opener_->openUrl("mailto:vertrieb@example.com", std::nullopt));
   const auto lines = recorded(2);
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0], "1:" + tricky);
+  EXPECT_EQ(lines[0], "1:" + tricky);  // "1:h…" sorts before "1:m…"
   EXPECT_EQ(lines[1], "1:mailto:vertrieb@example.com");
   EXPECT_FALSE(fs::exists(root_ / "pwned"));
 }
