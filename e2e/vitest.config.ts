@@ -19,5 +19,6 @@ export default defineConfig({
     // guard, not a speed check.
     expect: { poll: { timeout: 15_000 } },
     globalSetup: ["support/globalSetup.ts"],
+    setupFiles: ["support/reportFailures.ts"],
   },
 });

@@ -3,6 +3,7 @@ import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { chromium, type BrowserContext } from "playwright-core";
+import { watchContext } from "./failureReport";
 
 export const CHROMIUM_ARGS = [
   "--headless",
@@ -35,9 +36,11 @@ export async function openBrowser({ extraArgs = [], ...options }: BrowserOptions
     args: [...CHROMIUM_ARGS, ...extraArgs],
     ...options,
   });
+  const unwatch = watchContext(context);
   return {
     context,
     async close() {
+      unwatch();
       await context.close();
       rmSync(profile, { recursive: true, force: true });
     },

@@ -2,6 +2,7 @@
 // scripts that run outside Vitest (screenshots, benchmarks) can launch browsers too.
 import { afterEach, beforeEach } from "vitest";
 import { openBrowser, type BrowserSession } from "./browser";
+import { reportIfFailed } from "./reportFailures";
 
 /** A browser of its own for every test of the file, so each starts signed out; `current()` is it. */
 export function browserPerTest(): { current: () => BrowserSession } {
@@ -9,7 +10,8 @@ export function browserPerTest(): { current: () => BrowserSession } {
   beforeEach(async () => {
     session = await openBrowser();
   });
-  afterEach(async () => {
+  afterEach(async (context) => {
+    await reportIfFailed(context);  // while its browser is still open
     await session?.close();
     session = undefined;
   });
