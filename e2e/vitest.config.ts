@@ -14,6 +14,10 @@ export default defineConfig({
     maxWorkers: workers,
     minWorkers: 1,
     testTimeout: 60_000,
+    // On CI a failed test runs once more. A wait that ran out for a reason not found yet (three of
+    // about twenty runs of this suite, each time another test, none alone) must not fail the run;
+    // the first attempt still prints its browsers' state and the suite names it at its end.
+    retry: process.env.CI === "true" ? 1 : 0,
     hookTimeout: 120_000,
     // expect.poll waits one second by default: too short for a refetch on a loaded machine. A hang
     // guard, not a speed check.

@@ -34,8 +34,8 @@ const reported = new WeakSet<object>();
 export async function reportIfFailed(context: TestContext): Promise<void> {
   if (context.task.result?.state !== "fail" || reported.has(context.task)) return;
   reported.add(context.task);
-  const report = await failureReport();
-  if (report !== "") console.error(`browser state when "${context.task.name}" failed:\n${report}\nthe lane's logs:\n${laneLogs()}`);
+  const report = (await failureReport()) || "(no browser open)";
+  console.error(`browser state when "${context.task.name}" failed:\n${report}\nthe lane's logs:\n${laneLogs()}`);
 }
 
 // Browsers that a file opens for all its tests are still open here.
