@@ -57,7 +57,7 @@ async function focusOf(page: Page): Promise<string> {
     .evaluate(() => {
       const el = document.activeElement;
       if (!el || el === document.body) return "the page itself";
-      return el ? `${el.tagName.toLowerCase()} "${el.getAttribute("aria-label") ?? el.textContent?.slice(0, 40) ?? ""}"` : "nothing";
+      return `${el.tagName.toLowerCase()} "${el.getAttribute("aria-label") ?? el.textContent?.slice(0, 40) ?? ""}"`;
     })
     .catch(() => "(unknown)");
 }
