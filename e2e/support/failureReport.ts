@@ -1,6 +1,7 @@
 // What the open browsers were doing when a test failed: the requests still without an answer, those
-// that failed, and the pages' console errors and shown alerts. A wait that runs out says only what it
-// waited for; this says whether the page was still waiting for the server, or never asked it.
+// that failed or were answered with an error status, and the pages' console errors and shown
+// alerts. A wait that runs out says only what it waited for; this says whether the page was still
+// waiting for the server, was refused, or never asked it.
 import type { BrowserContext, Page, Request } from "playwright-core";
 
 const MAX_LINES = 20;
@@ -8,6 +9,7 @@ const MAX_LINES = 20;
 interface Watch {
   started: Map<Request, number>;
   failed: string[];
+  refused: string[];
   console: string[];
   context: BrowserContext;
 }
@@ -21,7 +23,7 @@ function keep(lines: string[], line: string): void {
 
 /** Starts recording a context's requests and console errors; the returned function stops it. */
 export function watchContext(context: BrowserContext): () => void {
-  const watch: Watch = { started: new Map(), failed: [], console: [], context };
+  const watch: Watch = { started: new Map(), failed: [], refused: [], console: [], context };
   const onPage = (page: Page) => {
     page.on("console", (message) => {
       if (message.type() === "error" || message.type() === "warning") keep(watch.console, `${message.type()}: ${message.text()}`);
@@ -32,6 +34,9 @@ export function watchContext(context: BrowserContext): () => void {
   context.on("page", onPage);
   context.on("request", (request) => watch.started.set(request, Date.now()));
   context.on("requestfinished", (request) => watch.started.delete(request));
+  context.on("response", (response) => {
+    if (response.status() >= 400) keep(watch.refused, `${response.request().method()} ${response.url()}: ${response.status()}`);
+  });
   context.on("requestfailed", (request) => {
     watch.started.delete(request);
     keep(watch.failed, `${request.method()} ${request.url()}: ${request.failure()?.errorText ?? "failed"}`);
@@ -72,6 +77,7 @@ export async function failureReport(): Promise<string> {
     const alerts = (await alertsOf(watch.context)).map((text) => `  ${text}`);
     parts.push(
       ["pages:", ...pages, "requests without an answer:", ...open, "failed requests:", ...watch.failed.map((l) => `  ${l}`)]
+        .concat(["answers with an error status:", ...watch.refused.map((l) => `  ${l}`)])
         .concat(["console:", ...watch.console.map((l) => `  ${l}`), "alerts:", ...alerts])
         .join("\n"),
     );
