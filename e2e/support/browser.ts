@@ -3,7 +3,6 @@ import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { chromium, type BrowserContext } from "playwright-core";
-import { watchContext } from "./failureReport";
 
 export const CHROMIUM_ARGS = [
   "--headless",
@@ -28,6 +27,15 @@ export interface BrowserOptions {
   extraArgs?: string[];
 }
 
+/** Called with each browser opened from now on; what it returns runs when that browser closes. */
+export type BrowserWatcher = (context: BrowserContext) => () => void;
+const watchers: BrowserWatcher[] = [];
+
+/** The browser tests watch every browser they open (benchmarks and screenshot scripts do not). */
+export function watchOpenedBrowsers(watcher: BrowserWatcher): void {
+  watchers.push(watcher);
+}
+
 export async function openBrowser({ extraArgs = [], ...options }: BrowserOptions = {}): Promise<BrowserSession> {
   const profile = mkdtempSync(join(tmpdir(), "rivo-chromium-"));
   const context = await chromium.launchPersistentContext(profile, {
@@ -36,11 +44,11 @@ export async function openBrowser({ extraArgs = [], ...options }: BrowserOptions
     args: [...CHROMIUM_ARGS, ...extraArgs],
     ...options,
   });
-  const unwatch = watchContext(context);
+  const unwatch = watchers.map((watch) => watch(context));
   return {
     context,
     async close() {
-      unwatch();
+      for (const stop of unwatch) stop();
       await context.close();
       rmSync(profile, { recursive: true, force: true });
     },

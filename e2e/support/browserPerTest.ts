@@ -2,7 +2,7 @@
 // scripts that run outside Vitest (screenshots, benchmarks) can launch browsers too.
 import { afterEach, beforeEach } from "vitest";
 import { openBrowser, type BrowserSession } from "./browser";
-import { reportIfFailed } from "./reportFailures";
+import { reportIfFailed } from "./failureReport";
 
 /** A browser of its own for every test of the file, so each starts signed out; `current()` is it. */
 export function browserPerTest(): { current: () => BrowserSession } {

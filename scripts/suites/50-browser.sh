@@ -8,7 +8,11 @@ log=$(mktemp)
 npx vitest run --reporter=default 2>&1 | tee "$log"
 rc=${PIPESTATUS[0]}
 vitest_counts "$log" >"$RIVO_SUITE_RESULT"
-# A test that passed only when run again is named, so that it is not lost in the output.
-sed -E 's/\x1b\[[0-9;]*m//g' "$log" | sed -nE 's/^browser state when "(.*)" failed:$/retried after a failure: \1/p' | sort -u
+# A test that passed only when run again is named, so that it is not lost in the output (one that
+# failed again is among the suite's failures).
+plain=$(sed -E 's/\x1b\[[0-9;]*m//g' "$log")
+while IFS= read -r name; do
+  grep -qF -- "> $name" <<<"$(grep -E '^\s*FAIL\s' <<<"$plain")" || echo "retried after a failure: $name"
+done < <(sed -nE 's/^browser state when "(.*)" failed:$/\1/p' <<<"$plain" | sort -u)
 rm -f "$log"
 exit "$rc"
