@@ -11,6 +11,7 @@ import {
   type LeadStatus,
 } from "../../crm";
 import { formatEuro } from "../../ui/money";
+import { COMPANY_EXPORT_HEADERS, CONTACT_EXPORT_HEADERS, LEAD_EXPORT_HEADERS } from "./exportHeaders";
 import { germanShortDate, toCsv } from "./toCsv";
 
 export type ExportKind = "Unternehmen" | "Kontakte" | "Leads";
@@ -74,7 +75,7 @@ interface CompanyExportRow {
 export async function exportCompanies(workspaceId: string): Promise<CsvExport> {
   const { rows, capped } = await readLiveRows<CompanyExportRow>("companies", "name, city, website, company_type, league, created_at", workspaceId, "name");
   const text = toCsv(
-    ["Unternehmen", "Ort", "Website", "Typ", "Liga", "Angelegt am"],
+    COMPANY_EXPORT_HEADERS,
     rows.map((row) => [
       row.name,
       row.city,
@@ -106,7 +107,7 @@ export async function exportContacts(workspaceId: string): Promise<CsvExport> {
     "full_name",
   );
   const text = toCsv(
-    ["Name", "Vorname", "Nachname", "Position", "Unternehmen", "E-Mail", "Telefon", "Entscheider"],
+    CONTACT_EXPORT_HEADERS,
     rows.map((row) => [
       row.full_name,
       row.first_name,
@@ -146,7 +147,7 @@ export async function exportLeads(workspaceId: string, ownerText: OwnerText): Pr
     "created_at",
   );
   const text = toCsv(
-    ["Unternehmen", "Ort", "Stufe", "Status", "Priorität", "Score", "Wert", "Nächster Schritt", "Fällig", "Zuständig", "Quelle", "Angelegt am"],
+    LEAD_EXPORT_HEADERS,
     rows.map((row) => [
       row.companies?.name,
       row.companies?.city,
