@@ -5,8 +5,10 @@ import fc from "fast-check";
 import { describe, expect, it } from "vitest";
 import { COMPANY_EXPORT_HEADERS } from "./exportHeaders";
 import { guardFormula, unguardFormula } from "./formulaGuard";
+import { guessMapping } from "./importFields";
 import { readImportFile } from "./importFile";
 import { parseCsv } from "./parseCsv";
+import { toRecords } from "./records";
 import { csvCell, germanShortDate, toCsv } from "./toCsv";
 
 // What a spreadsheet's text import does unless told otherwise: split at semicolons, commas and tabs.
@@ -72,34 +74,34 @@ describe("unguardFormula", () => {
   });
 });
 
-describe("reading an export back", () => {
-  const readValues = (text: string) => {
+describe("importing an export", () => {
+  // Company and place of each record, as the import screen builds them from a file.
+  const imported = (text: string) => {
     const read = readImportFile(encode(text));
     if (!read.ok) throw new Error(read.message);
-    return read.file.rows;
+    return toRecords(read.file.rows, guessMapping(read.file.headers)).map((record) => [record.company, record.city]);
   };
 
-  it("gives the import of an export the values that were exported, apostrophes typed by users included", () => {
+  it("gives the values that were exported, apostrophes typed by users included", () => {
     const names = ["-Ost GmbH", "@home", "-", "=Summe", "TSV Kiel", "'Zur Linde'", "+49 40 123", "'=schon geschützt", "''@zwei", "Meyer, Anna"];
     const text = toCsv(COMPANY_EXPORT_HEADERS, names.map((name) => [name, "Kiel"]));
-    expect(readValues(text).map((row) => row[0])).toEqual(names);
+    expect(imported(text)).toEqual(names.map((name) => [name, "Kiel"]));
   });
 
   it("keeps every apostrophe of a file that is not an export", () => {
     const text = "Firma;Ort\r\n'=schon geschützt;Kiel\r\n'-Ost Handel;'@Home\r\n";
-    expect(readValues(text)).toEqual([["'=schon geschützt", "Kiel"], ["'-Ost Handel", "'@Home"]]);
+    expect(imported(text)).toEqual([["'=schon geschützt", "Kiel"], ["'-Ost Handel", "'@Home"]]);
   });
 
   // Any value, apostrophes and formula starts included, comes back from the export's own file.
-  it("round-trips generated values through an export file", () => {
+  it("round-trips generated values", () => {
     const value = fc
       .string({ unit: fc.constantFrom("'", "=", "+", "-", "@", "a", "1", " ", ",", ";", "\t"), maxLength: 8 })
       .map((text) => text.trim())
       .filter((text) => text !== "");
     fc.assert(
-      fc.property(fc.array(value, { minLength: 1, maxLength: 6 }), (names) => {
-        const text = toCsv(COMPANY_EXPORT_HEADERS, names.map((name) => [name]));
-        expect(readValues(text).map((row) => row[0])).toEqual(names);
+      fc.property(fc.array(fc.tuple(value, value), { minLength: 1, maxLength: 6 }), (rows) => {
+        expect(imported(toCsv(COMPANY_EXPORT_HEADERS, rows))).toEqual(rows);
       }),
       { numRuns: 300 },
     );
