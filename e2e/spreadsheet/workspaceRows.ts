@@ -2,6 +2,7 @@
 // the cells its export must show: the values as typed in the app, labels and German dates and amounts
 // as the app shows them. Values hold what users type: separators, quotes, line breaks, tabs, cents,
 // and texts that start like formulas.
+import type { CompanyExportRow, ContactExportRow, LeadExportRow } from "../../frontend/admin/csv/exports";
 
 export interface ExportFixture<Row> {
   rows: Row[];
@@ -45,15 +46,6 @@ const pick = <T>(list: readonly T[], index: number): T => list[index % list.leng
 // Past the pool, names are told apart by a number (on a line of its own for multi-line names).
 const nameOf = (index: number) => `${pick(NAMES, index)}${index >= NAMES.length ? ` ${index}` : ""}`;
 
-export interface CompanyRow {
-  name: string;
-  city: string | null;
-  website: string | null;
-  company_type: string | null;
-  league: string | null;
-  created_at: string | null;
-}
-
 const TYPES: [string | null, string][] = [
   ["sports_club", "Sportverein"],
   ["Verein, gemeinnützig", "Verein, gemeinnützig"],
@@ -62,8 +54,8 @@ const TYPES: [string | null, string][] = [
 const WEBSITES = ["https://muster.de/?a=1,2;b=3", null, "www.tsv-grün-weiß.de"];
 const LEAGUES = ["Oberliga Nord, Staffel 2", null, "=Kreisliga"];
 
-export function companyRows(count: number): ExportFixture<CompanyRow> {
-  const rows: CompanyRow[] = [];
+export function companyRows(count: number): ExportFixture<CompanyExportRow> {
+  const rows: CompanyExportRow[] = [];
   const cells: string[][] = [];
   for (let i = 0; i < count; i += 1) {
     const [city, cityText] = pick(CITIES, i);
@@ -77,17 +69,6 @@ export function companyRows(count: number): ExportFixture<CompanyRow> {
   return { rows, cells };
 }
 
-export interface ContactRow {
-  full_name: string;
-  first_name: string | null;
-  last_name: string | null;
-  job_title: string | null;
-  business_email: string | null;
-  business_phone: string | null;
-  is_decision_maker: boolean;
-  companies: { name: string } | null;
-}
-
 const PEOPLE: [string, string | null, string | null][] = [
   ["Jürgen Müller", "Jürgen", "Müller"],
   ["Dr. Käthe Schröder", "Dr. Käthe", "Schröder"],
@@ -98,8 +79,8 @@ const PEOPLE: [string, string | null, string | null][] = [
 const POSITIONS = ["Vorstand, Finanzen", "Geschäftsführerin", null, "-Jugendwart-", "@Presse"];
 const PHONES = ["+49 40 123456-7", "0431 / 12 34 56", null, "+49 (0)30 98765"];
 
-export function contactRows(count: number, companies: number): ExportFixture<ContactRow> {
-  const rows: ContactRow[] = [];
+export function contactRows(count: number, companies: number): ExportFixture<ContactExportRow> {
+  const rows: ContactExportRow[] = [];
   const cells: string[][] = [];
   for (let i = 0; i < count; i += 1) {
     const [fullName, first, last] = pick(PEOPLE, i);
@@ -122,20 +103,6 @@ export function contactRows(count: number, companies: number): ExportFixture<Con
     cells.push([full, first ?? "", last ?? "", position ?? "", company ?? "", email ?? "", phone ?? "", decides ? "ja" : "nein"]);
   }
   return { rows, cells };
-}
-
-export interface LeadRow {
-  status: string;
-  priority: string;
-  score: number | null;
-  potential_value: number | string | null;
-  next_action: string | null;
-  next_action_at: string | null;
-  assigned_to: string | null;
-  source_type: string | null;
-  created_at: string | null;
-  companies: { name: string; city: string | null } | null;
-  pipeline_stages: { name: string } | null;
 }
 
 export const OWNERS = new Map([["u-anna", "Anna Admin"], ["u-jens", "Jens Jensen, Vertrieb"]]);
@@ -180,8 +147,8 @@ const SOURCES: [string | null, string][] = [
   [null, "Unbekannt"],
 ];
 
-export function leadRows(count: number, companies: number): ExportFixture<LeadRow> {
-  const rows: LeadRow[] = [];
+export function leadRows(count: number, companies: number): ExportFixture<LeadExportRow> {
+  const rows: LeadExportRow[] = [];
   const cells: string[][] = [];
   for (let i = 0; i < count; i += 1) {
     const company = i % 11 === 10 ? null : { name: nameOf(i % companies), city: pick(CITIES, i % companies)[0] };

@@ -5,6 +5,7 @@
 import type { SupabaseClient } from "@supabase/supabase-js";
 import type { Page } from "playwright-core";
 import { afterAll, describe, expect, it } from "vitest";
+import type { CompanyExportRow, ContactExportRow } from "../../../frontend/admin/csv/exports";
 import { companyTypeLabel } from "../../../frontend/crm";
 import { openBrowser, type BrowserSession } from "../../support/browser";
 import { e2eEnv } from "../../support/env";
@@ -95,28 +96,13 @@ async function rows<T>(client: SupabaseClient, table: string, columns: string, w
 
 const sorted = (lines: unknown[][]) => lines.map((line) => JSON.stringify(line)).sort();
 
-interface CompanyRow {
-  name: string;
-  city: string | null;
-  website: string | null;
-  company_type: string | null;
-}
 // A company as the import carries it: the export writes the type's label, which the import stores.
 const companies = async (client: SupabaseClient, workspaceId: string) =>
-  sorted((await rows<CompanyRow>(client, "companies", "name, city, website, company_type", workspaceId)).map((c) => [c.name, c.city, c.website, companyTypeLabel(c.company_type)]));
+  sorted((await rows<Pick<CompanyExportRow, "name" | "city" | "website" | "company_type">>(client, "companies", "name, city, website, company_type", workspaceId)).map((c) => [c.name, c.city, c.website, companyTypeLabel(c.company_type)]));
 
-interface ContactRow {
-  full_name: string;
-  first_name: string | null;
-  last_name: string | null;
-  job_title: string | null;
-  business_email: string | null;
-  business_phone: string | null;
-  companies: { name: string } | null;
-}
 const contacts = async (client: SupabaseClient, workspaceId: string) =>
   sorted(
-    (await rows<ContactRow>(client, "contacts", "full_name, first_name, last_name, job_title, business_email, business_phone, companies(name)", workspaceId)).map((c) => [
+    (await rows<Omit<ContactExportRow, "is_decision_maker">>(client, "contacts", "full_name, first_name, last_name, job_title, business_email, business_phone, companies(name)", workspaceId)).map((c) => [
       c.full_name,
       c.first_name,
       c.last_name,

@@ -63,7 +63,8 @@ function readLiveRows<T>(table: string, columns: string, workspaceId: string, or
   );
 }
 
-interface CompanyExportRow {
+/** A row of the export's table read. */
+export interface CompanyExportRow {
   name: string;
   city: string | null;
   website: string | null;
@@ -88,7 +89,8 @@ export async function exportCompanies(workspaceId: string): Promise<CsvExport> {
   return { text, rows: rows.length, capped };
 }
 
-interface ContactExportRow {
+/** A row of the export's table read. */
+export interface ContactExportRow {
   full_name: string | null;
   first_name: string | null;
   last_name: string | null;
@@ -122,7 +124,8 @@ export async function exportContacts(workspaceId: string): Promise<CsvExport> {
   return { text, rows: rows.length, capped };
 }
 
-interface LeadExportRow {
+/** A row of the export's table read. */
+export interface LeadExportRow {
   status: string | null;
   priority: string | null;
   score: number | null;
