@@ -28,9 +28,6 @@ export function decodeWindows1252(bytes: Uint8Array): string {
   return new TextDecoder("utf-16le").decode(codes);
 }
 
-/** Text that holds no CSV a person wrote: NUL characters (a binary file, or UTF-16 without its mark). */
-export class UnreadableTextError extends Error {}
-
 // Fatal: an invalid sequence throws instead of becoming U+FFFD, so a valid file that holds a U+FFFD
 // character of its own is still UTF-8. Each decoder drops its encoding's byte-order mark.
 function decodeStrictly(encoding: "utf-8" | "utf-16le" | "utf-16be", bytes: Uint8Array): string {
@@ -53,11 +50,12 @@ function utf8OrNull(bytes: Uint8Array): string | null {
 
 /**
  * UTF-16 by its byte-order mark (invalid UTF-16 throws), valid UTF-8 without its mark, or else
- * Windows-1252 (mark and all). Throws `UnreadableTextError` for text with NUL characters.
+ * Windows-1252 (mark and all). Throws for text with NUL characters, which no one types into a CSV
+ * file: a binary file (a workbook), or UTF-16 without its mark.
  */
 export function decodeCsvBytes(bytes: Uint8Array): string {
   const utf16 = utf16Encoding(bytes);
   const text = utf16 ? decodeStrictly(utf16, bytes) : (utf8OrNull(bytes) ?? decodeWindows1252(bytes));
-  if (text.includes("\0")) throw new UnreadableTextError("NUL in the text");
+  if (text.includes("\0")) throw new Error("the text holds NUL characters");
   return text;
 }
