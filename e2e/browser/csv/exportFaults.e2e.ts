@@ -6,6 +6,7 @@ import { afterAll, describe, expect, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../../support/browser";
 import { demoUser, e2eEnv } from "../../support/env";
 import { openSignedIn } from "../../support/signIn";
+import { openImport } from "./importScreen";
 
 const env = e2eEnv();
 const OFFLINE = "Keine Internetverbindung. Bearbeiten ist offline nicht möglich.";
@@ -20,17 +21,12 @@ afterAll(async () => {
   for (const session of sessions) await session.close();
 });
 
-async function openImport(page: Page) {
-  await page.goto(`${env.pageOrigin}/mehr/import`);
-  await page.getByRole("heading", { name: "Import & Export" }).waitFor();
-}
-
 const exportSection = (page: Page) => page.getByRole("region", { name: "Export" });
 
 describe("exports that cannot be made", () => {
   it("tells a member without the right to read the CRM, and offers no export", async () => {
     const page = await openSignedIn(await freshBrowser(), env.pageOrigin, demoUser(env, "withoutCrmRead"));
-    await openImport(page);
+    await openImport(page, env.pageOrigin);
     await exportSection(page).getByText("Du hast dafür keine Berechtigung.").waitFor();
     expect(await exportSection(page).getByRole("button").count()).toBe(0);
   });
@@ -42,7 +38,7 @@ describe("exports that cannot be made", () => {
     const error = exportSection(page).getByRole("alert");
     for (const kind of ["Leads", "Unternehmen", "Kontakte"]) {
       // A fresh screen for each kind, so no earlier error line can stand in for this one's.
-      await openImport(page);
+      await openImport(page, env.pageOrigin);
       await page.context().setOffline(true);
       try {
         await exportSection(page).getByRole("button", { name: kind, exact: true }).click();

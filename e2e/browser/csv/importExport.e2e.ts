@@ -2,14 +2,12 @@
 // with duplicates inside the file and against the workspace is imported, the companies, contacts and
 // leads exist afterwards, and each export downloads a file that reads back; a member who may only
 // read the CRM sees no import but may export.
-import { readFileSync } from "node:fs";
-import { parse } from "csv-parse/sync";
-import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../../support/browser";
 import { demoUser, e2eEnv } from "../../support/env";
 import { openSignedIn, signedInBackend } from "../../support/signIn";
 import { customerFile } from "./customerFile";
+import { exportFile, openImport } from "./importScreen";
 import { createCsvWorkspace } from "./workspaceFixture";
 
 const env = e2eEnv();
@@ -21,19 +19,6 @@ beforeAll(async () => {
 afterAll(async () => {
   await browser?.close();
 });
-
-async function openImport(page: Page) {
-  await page.goto(`${env.pageOrigin}/mehr/import`);
-  await page.getByRole("heading", { name: "Import & Export" }).waitFor();
-}
-
-async function exportFile(page: Page, kind: string): Promise<{ name: string; rows: string[][]; raw: Buffer }> {
-  const [download] = await Promise.all([page.waitForEvent("download"), page.getByRole("button", { name: kind, exact: true }).click()]);
-  const path = await download.path();
-  const raw = readFileSync(path);
-  await page.getByText(`${kind} exportiert: ${download.suggestedFilename()}`).waitFor();
-  return { name: download.suggestedFilename(), raw, rows: parse(raw, { delimiter: ";", bom: true }) as string[][] };
-}
 
 const today = () => {
   const now = new Date();
@@ -47,7 +32,7 @@ describe("import and export", () => {
     expect(file.dataRows).toBe(2000);
     const user = { email: workspace.importer.email, password: env.demoPassword };
     const page = await openSignedIn(browser, env.pageOrigin, user);
-    await openImport(page);
+    await openImport(page, env.pageOrigin);
 
     const [chooser] = await Promise.all([page.waitForEvent("filechooser"), page.getByRole("button", { name: "CSV-Datei auswählen" }).click()]);
     await chooser.setFiles({ name: "kunden.csv", mimeType: "text/csv", buffer: file.bytes });
@@ -120,7 +105,7 @@ describe("import and export", () => {
       await viewer.close();
       throw error;
     });
-    await openImport(page);
+    await openImport(page, env.pageOrigin);
     await page.getByText("Keine Berechtigung").waitFor();
     await page.getByText("Importieren dürfen nur Mitglieder, die im CRM schreiben dürfen.").waitFor();
     expect(await page.getByRole("button", { name: "CSV-Datei auswählen" }).count()).toBe(0);

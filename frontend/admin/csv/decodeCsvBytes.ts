@@ -1,12 +1,11 @@
-// Reading a picked file: UTF-8 first; a file that is not valid UTF-8 is read as Windows-1252, the
-// encoding of spreadsheet exports on German Windows machines.
+// Reading a picked file: UTF-16 when it starts with its byte-order mark (a spreadsheet's "Unicode
+// text"), else UTF-8 when the bytes are valid UTF-8, else Windows-1252, the encoding of spreadsheet
+// exports on German Windows machines.
 
 /** The whole file as bytes. */
 export async function readFileBytes(file: Blob): Promise<Uint8Array> {
   return new Uint8Array(await file.arrayBuffer());
 }
-
-const REPLACEMENT = "\uFFFD";
 
 // The bytes 0x80-0x9F of Windows-1252; its five undefined bytes keep their own number, as every other
 // byte does.
@@ -29,8 +28,34 @@ export function decodeWindows1252(bytes: Uint8Array): string {
   return new TextDecoder("utf-16le").decode(codes);
 }
 
-/** UTF-8 without its byte-order mark, or Windows-1252 (mark and all) when UTF-8 does not fit. */
+// Fatal: an invalid sequence throws instead of becoming U+FFFD, so a valid file that holds a U+FFFD
+// character of its own is still UTF-8. Each decoder drops its encoding's byte-order mark.
+function decodeStrictly(encoding: "utf-8" | "utf-16le" | "utf-16be", bytes: Uint8Array): string {
+  return new TextDecoder(encoding, { fatal: true }).decode(bytes);
+}
+
+function utf16Encoding(bytes: Uint8Array): "utf-16le" | "utf-16be" | null {
+  if (bytes[0] === 0xff && bytes[1] === 0xfe) return "utf-16le";
+  if (bytes[0] === 0xfe && bytes[1] === 0xff) return "utf-16be";
+  return null;
+}
+
+function utf8OrNull(bytes: Uint8Array): string | null {
+  try {
+    return decodeStrictly("utf-8", bytes);
+  } catch {
+    return null;
+  }
+}
+
+/**
+ * UTF-16 by its byte-order mark (invalid UTF-16 throws), valid UTF-8 without its mark, or else
+ * Windows-1252 (mark and all). Throws for text with NUL characters, which no one types into a CSV
+ * file: a binary file (a workbook), or UTF-16 without its mark.
+ */
 export function decodeCsvBytes(bytes: Uint8Array): string {
-  const utf8 = new TextDecoder("utf-8").decode(bytes);
-  return utf8.includes(REPLACEMENT) ? decodeWindows1252(bytes) : utf8;
+  const utf16 = utf16Encoding(bytes);
+  const text = utf16 ? decodeStrictly(utf16, bytes) : (utf8OrNull(bytes) ?? decodeWindows1252(bytes));
+  if (text.includes("\0")) throw new Error("the text holds NUL characters");
+  return text;
 }

@@ -4,6 +4,7 @@ import { OFFLINE_ERROR_MESSAGE, displayNameFor, fetchWorkspaceMembers, getIsOnli
 import { downloadCsv } from "./downloadCsv";
 import { EXPORT_MAX_ROWS, exportCompanies, exportContacts, exportFileName, exportLeads, ownerTextFrom, type CsvExport, type ExportKind } from "./exports";
 import type { ImportRowError } from "./runImport";
+import { IMPORT_ERROR_HEADERS } from "./exportHeaders";
 import { toCsv } from "./toCsv";
 
 export const EXPORT_FAILED = "Der Export ist fehlgeschlagen. Bitte erneut versuchen.";
@@ -66,6 +67,6 @@ export function exportToast({ kind, location, capped }: SavedExport): string {
 
 /** The rows an import could not take, as a file of their own. */
 export function saveImportErrors(errors: readonly ImportRowError[], workspaceName: string): Promise<string> {
-  const text = toCsv(["Zeile", "Unternehmen", "Fehler"], errors.map((error) => [error.row, error.company, error.message]));
+  const text = toCsv(IMPORT_ERROR_HEADERS, errors.map((error) => [error.row, error.company, error.message]));
   return downloadCsv(exportFileName("Importfehler", workspaceName), text);
 }

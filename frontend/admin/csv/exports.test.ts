@@ -1,6 +1,9 @@
 // Paging and the rows of the exports, over a stand-in for the backend client's table reads.
 import { beforeEach, describe, expect, it, vi } from "vitest";
+import { guessMapping } from "./importFields";
+import { readImportFile } from "./importFile";
 import { parseCsv } from "./parseCsv";
+import { toRecords, type ImportRecord } from "./records";
 
 interface Read {
   table: string;
@@ -166,6 +169,64 @@ describe("the exports", () => {
     answer = rowsUpTo(EXPORT_MAX_ROWS + 5, (index) => ({ name: `Firma ${index}` }));
     const result = await exportCompanies("ws");
     expect([result.rows, result.capped]).toEqual([EXPORT_MAX_ROWS, true]);
+  });
+});
+
+// The import of an export, as the import screen reads it: decoded, parsed, mapped by its headers.
+function importedRecords(text: string): Omit<ImportRecord, "row">[] {
+  const read = readImportFile(new TextEncoder().encode(text));
+  if (!read.ok) throw new Error(read.message);
+  return toRecords(read.file.rows, guessMapping(read.file.headers), read.file.rowNumbers).map(({ row: _row, ...record }) => record);
+}
+
+describe("an export imported again", () => {
+  it("gives the companies it was written from", async () => {
+    answer = () => ({
+      data: [
+        { name: "Muster GmbH, Berlin", city: "Berlin", website: "muster.de", company_type: "business", league: null, created_at: null },
+        { name: "-Ost Handel", city: null, website: null, company_type: "Freitext, mit Komma", league: "Liga", created_at: null },
+        { name: "'=schon geschützt", city: "Köln", website: null, company_type: null, league: null, created_at: null },
+      ],
+      error: null,
+    });
+    expect(importedRecords((await exportCompanies("ws")).text)).toEqual([
+      { company: "Muster GmbH, Berlin", city: "Berlin", website: "muster.de", companyType: "Unternehmen" },
+      { company: "-Ost Handel", companyType: "Freitext, mit Komma" },
+      { company: "'=schon geschützt", city: "Köln" },
+    ]);
+  });
+
+  it("gives the contacts it was written from, with their company and full name", async () => {
+    const contact = { full_name: "Anja", first_name: "Anja", last_name: null, job_title: null, business_email: null, business_phone: null, is_decision_maker: false };
+    answer = () => ({
+      data: [
+        { ...contact, full_name: "Dr. A. Berg", first_name: "Anna", last_name: "Berg", job_title: "Vorstand, Finanzen", business_email: "a@b.de", business_phone: "+49 40 1", companies: { name: "TSV Kiel" } },
+        { ...contact, job_title: "@Home Service", companies: { name: "Anja Moden" } },
+        { ...contact, full_name: "info@c.de", first_name: null, business_email: "info@c.de", companies: { name: "C" } },
+        { ...contact, companies: null },
+      ],
+      error: null,
+    });
+    expect(importedRecords((await exportContacts("ws")).text)).toEqual([
+      { company: "TSV Kiel", contact: { fullName: "Dr. A. Berg", firstName: "Anna", lastName: "Berg", jobTitle: "Vorstand, Finanzen", email: "a@b.de", phone: "+49 40 1" } },
+      { company: "Anja Moden", contact: { fullName: "Anja", firstName: "Anja", jobTitle: "@Home Service" } },
+      { company: "C", contact: { fullName: "info@c.de", email: "info@c.de" } },
+    ]);
+  });
+
+  it("gives each lead's company", async () => {
+    const lead = { status: "ACTIVE", priority: "HIGH", score: 7, potential_value: 734.5, next_action: "=HYPERLINK(1)", next_action_at: null, assigned_to: null, source_type: null, created_at: null, pipeline_stages: null };
+    answer = () => ({
+      data: [
+        { ...lead, companies: { name: "Muster GmbH,=1+1", city: "Köln" } },
+        { ...lead, companies: { name: "Nord; Süd", city: null } },
+      ],
+      error: null,
+    });
+    expect(importedRecords((await exportLeads("ws", ownerTextFrom(new Map()))).text)).toEqual([
+      { company: "Muster GmbH,=1+1", city: "Köln" },
+      { company: "Nord; Süd" },
+    ]);
   });
 });
 

@@ -11,6 +11,7 @@ import {
   type LeadStatus,
 } from "../../crm";
 import { formatEuro } from "../../ui/money";
+import { COMPANY_EXPORT_HEADERS, CONTACT_EXPORT_HEADERS, LEAD_EXPORT_HEADERS } from "./exportHeaders";
 import { germanShortDate, toCsv } from "./toCsv";
 
 export type ExportKind = "Unternehmen" | "Kontakte" | "Leads";
@@ -62,7 +63,8 @@ function readLiveRows<T>(table: string, columns: string, workspaceId: string, or
   );
 }
 
-interface CompanyExportRow {
+/** A row of the export's table read. */
+export interface CompanyExportRow {
   name: string;
   city: string | null;
   website: string | null;
@@ -74,7 +76,7 @@ interface CompanyExportRow {
 export async function exportCompanies(workspaceId: string): Promise<CsvExport> {
   const { rows, capped } = await readLiveRows<CompanyExportRow>("companies", "name, city, website, company_type, league, created_at", workspaceId, "name");
   const text = toCsv(
-    ["Unternehmen", "Ort", "Website", "Typ", "Liga", "Angelegt am"],
+    COMPANY_EXPORT_HEADERS,
     rows.map((row) => [
       row.name,
       row.city,
@@ -87,7 +89,8 @@ export async function exportCompanies(workspaceId: string): Promise<CsvExport> {
   return { text, rows: rows.length, capped };
 }
 
-interface ContactExportRow {
+/** A row of the export's table read. */
+export interface ContactExportRow {
   full_name: string | null;
   first_name: string | null;
   last_name: string | null;
@@ -106,7 +109,7 @@ export async function exportContacts(workspaceId: string): Promise<CsvExport> {
     "full_name",
   );
   const text = toCsv(
-    ["Name", "Vorname", "Nachname", "Position", "Unternehmen", "E-Mail", "Telefon", "Entscheider"],
+    CONTACT_EXPORT_HEADERS,
     rows.map((row) => [
       row.full_name,
       row.first_name,
@@ -121,7 +124,8 @@ export async function exportContacts(workspaceId: string): Promise<CsvExport> {
   return { text, rows: rows.length, capped };
 }
 
-interface LeadExportRow {
+/** A row of the export's table read. */
+export interface LeadExportRow {
   status: string | null;
   priority: string | null;
   score: number | null;
@@ -146,7 +150,7 @@ export async function exportLeads(workspaceId: string, ownerText: OwnerText): Pr
     "created_at",
   );
   const text = toCsv(
-    ["Unternehmen", "Ort", "Stufe", "Status", "Priorität", "Score", "Wert", "Nächster Schritt", "Fällig", "Zuständig", "Quelle", "Angelegt am"],
+    LEAD_EXPORT_HEADERS,
     rows.map((row) => [
       row.companies?.name,
       row.companies?.city,

@@ -35,17 +35,26 @@ export const IMPORT_FIELDS: readonly ImportField[] = [
 export type ImportMapping = Partial<Record<ImportFieldKey, number>>;
 
 const ALIASES: Readonly<Record<ImportFieldKey, readonly string[]>> = {
-  company: ["unternehmen", "firma", "firmenname", "verein", "vereinsname", "organisation", "company", "kunde", "name"],
+  company: ["unternehmen", "firma", "firmenname", "verein", "vereinsname", "organisation", "company", "kunde"],
   city: ["ort", "stadt", "city", "standort", "wohnort"],
   website: ["website", "webseite", "homepage", "internet", "url", "web"],
   companyType: ["typ", "art", "kategorie", "branche", "type"],
   contactFullName: ["ansprechpartner", "kontakt", "kontaktperson", "contact"],
   firstName: ["vorname", "firstname"],
   lastName: ["nachname", "familienname", "lastname", "surname"],
-  jobTitle: ["position", "funktion", "rolle", "titel", "jobtitle", "job"],
+  jobTitle: ["position", "funktion", "rolle", "jobtitle", "job"],
   email: ["email", "mail", "emailadresse", "mailadresse"],
   phone: ["telefon", "tel", "telefonnummer", "phone", "mobil", "handy", "mobile"],
 };
+
+// Headers that name other things as well, tried after every field's own aliases: "Name" is the
+// company's only when no column names the company better, and "Titel" is as often "Dr." as a job
+// title, so "Position" comes first.
+const LOOSE_ALIASES: readonly (readonly [ImportFieldKey, string])[] = [
+  ["company", "name"],
+  ["jobTitle", "titel"],
+];
+const NAME = "name";
 
 /**
  * Lower case, umlauts spelled out, only a-z kept, then the spelled-out umlauts folded to their vowel,
@@ -64,11 +73,23 @@ export function normalizeHeader(header: string): string {
     .replace(/ue/g, "u");
 }
 
-const NORMALIZED_ALIASES = Object.fromEntries(
-  Object.entries(ALIASES).map(([key, aliases]) => [key, aliases.map(normalizeHeader)]),
-) as Record<ImportFieldKey, string[]>;
+interface Rule {
+  key: ImportFieldKey;
+  aliases: readonly string[];
+}
 
-/** Fields matched by exact header first, then by header prefix; each column goes to one field. */
+// Each field's own aliases in the order of IMPORT_FIELDS, then the loose ones.
+const RULES: readonly Rule[] = [
+  ...IMPORT_FIELDS.map(({ key }) => ({ key, aliases: ALIASES[key].map(normalizeHeader) })),
+  ...LOOSE_ALIASES.map(([key, alias]) => ({ key, aliases: [normalizeHeader(alias)] })),
+];
+
+/**
+ * Fields matched by exact header first, then by header prefix; within each, a field's own aliases
+ * before the loose ones. A field takes the leftmost column left, and each column goes to one field.
+ * When a column other than a "Name" one holds the company (as in the contact export: Name, Vorname,
+ * Nachname, Position, Unternehmen), a column headed just "Name" is the contact's full name.
+ */
 export function guessMapping(headers: readonly string[]): ImportMapping {
   const normalized = headers.map(normalizeHeader);
   const mapping: ImportMapping = {};
@@ -78,15 +99,19 @@ export function guessMapping(headers: readonly string[]): ImportMapping {
     (header, alias) => header.startsWith(alias),
   ];
   for (const matches of passes) {
-    for (const { key } of IMPORT_FIELDS) {
+    for (const { key, aliases } of RULES) {
       if (mapping[key] !== undefined) continue;
-      const aliases = NORMALIZED_ALIASES[key];
       const column = normalized.findIndex((header, index) => !taken.has(index) && aliases.some((alias) => matches(header, alias)));
       if (column !== -1) {
         mapping[key] = column;
         taken.add(column);
       }
     }
+  }
+  const company = mapping.company === undefined ? undefined : normalized[mapping.company];
+  if (mapping.contactFullName === undefined && company !== undefined && company !== NAME) {
+    const column = normalized.findIndex((header, index) => !taken.has(index) && header === NAME);
+    if (column !== -1) mapping.contactFullName = column;
   }
   return mapping;
 }

@@ -1,5 +1,6 @@
 // Header matching and the records built from data rows.
 import { describe, expect, it } from "vitest";
+import { COMPANY_EXPORT_HEADERS, CONTACT_EXPORT_HEADERS, IMPORT_ERROR_HEADERS, LEAD_EXPORT_HEADERS } from "./exportHeaders";
 import { guessMapping, normalizeHeader, type ImportMapping } from "./importFields";
 import { toRecords } from "./records";
 
@@ -7,8 +8,13 @@ describe("guessMapping", () => {
   it.each<[string, string[], ImportMapping]>([
     ["Firma, PLZ, Ort", ["Firma", "PLZ", "Ort"], { company: 0, city: 2 }],
     ["Name is the company", ["Name"], { company: 0 }],
-    ["of Name and Firma the left one wins", ["Name", "Firma"], { company: 0 }],
-    ["of Firma and Name the left one wins too", ["Firma", "Name"], { company: 0 }],
+    ["Firma before an earlier Name, which is the contact's", ["Name", "Firma"], { company: 1, contactFullName: 0 }],
+    ["Firma before a later Name", ["Firma", "Name"], { company: 0, contactFullName: 1 }],
+    ["Name 1 and Name 2 of an address list: the first is the company", ["Name 1", "Name 2", "Ort"], { company: 0, city: 2 }],
+    ["a Name that is the company leaves Ansprechpartner the contact", ["Name", "Ansprechpartner"], { company: 0, contactFullName: 1 }],
+    ["Name des Vereins is the company in the prefix pass", ["Name des Vereins", "Vorname", "Nachname"], { company: 0, firstName: 1, lastName: 2 }],
+    ["Position before Titel", ["Anrede", "Titel", "Vorname", "Nachname", "Position"], { firstName: 2, lastName: 3, jobTitle: 4 }],
+    ["Titel without Position is the job title", ["Firma", "Titel"], { company: 0, jobTitle: 1 }],
     ["first and last name", ["Vorname", "Nachname"], { firstName: 0, lastName: 1 }],
     ["Telefon mobil in the prefix pass", ["Firma", "Telefon mobil"], { company: 0, phone: 1 }],
     ["an exact header beats an earlier prefix", ["Telefon mobil", "Telefon"], { phone: 1 }],
@@ -20,6 +26,15 @@ describe("guessMapping", () => {
     ["a column goes to one field only", ["Kontakt", "Kontakt"], { contactFullName: 0 }],
     ["empty headers match nothing", ["", "Firma", "  "], { company: 1 }],
   ])("%s", (_name, headers, expected) => {
+    expect(guessMapping(headers)).toEqual(expected);
+  });
+
+  it.each<[string, readonly string[], ImportMapping]>([
+    ["the company export", COMPANY_EXPORT_HEADERS, { company: 0, city: 1, website: 2, companyType: 3 }],
+    ["the contact export", CONTACT_EXPORT_HEADERS, { contactFullName: 0, firstName: 1, lastName: 2, jobTitle: 3, company: 4, email: 5, phone: 6 }],
+    ["the lead export", LEAD_EXPORT_HEADERS, { company: 0, city: 1 }],
+    ["the list of an import's errors", IMPORT_ERROR_HEADERS, { company: 1 }],
+  ])("maps every importable column of %s to its field", (_name, headers, expected) => {
     expect(guessMapping(headers)).toEqual(expected);
   });
 

@@ -3,12 +3,18 @@ import { parse as referenceParse } from "csv-parse/sync";
 import fc from "fast-check";
 import { describe, expect, it } from "vitest";
 import { decodeCsvBytes } from "./decodeCsvBytes";
-import { MAX_IMPORT_ROWS, NO_DATA_ROWS, readImportFile, TOO_MANY_ROWS } from "./importFile";
+import { MAX_IMPORT_ROWS, NO_DATA_ROWS, readImportFile, TOO_MANY_ROWS, UNREADABLE_FILE } from "./importFile";
 import { guessSeparator, parseCsv, parseCsvWithRowNumbers } from "./parseCsv";
 
 const utf8 = (text: string) => new TextEncoder().encode(text);
 const bytes = (...values: (number | string)[]) =>
   Uint8Array.from(values.flatMap((value) => (typeof value === "string" ? [...utf8(value)] : [value])));
+// UTF-16 code units in the given byte order, each character's as they come.
+const utf16 = (order: "le" | "be", text: string) =>
+  Uint8Array.from([...text].flatMap((char) => {
+    const units = char.length === 2 ? [char.charCodeAt(0), char.charCodeAt(1)] : [char.charCodeAt(0)];
+    return units.flatMap((unit) => (order === "le" ? [unit & 0xff, unit >> 8] : [unit >> 8, unit & 0xff]));
+  }));
 
 describe("decodeCsvBytes", () => {
   it.each([
@@ -21,8 +27,21 @@ describe("decodeCsvBytes", () => {
     ["the five undefined bytes keep their number", bytes(0x81, 0x8d, 0x8f, 0x90, 0x9d), "\x81\x8d\x8f\x90\x9d"],
     ["a mark before Windows-1252 text stays", bytes(0xef, 0xbb, 0xbf, 0xfc), "ï»¿ü"],
     ["one invalid byte anywhere switches the whole file", bytes("Grüße ", 0xe9), "GrÃ¼ÃŸe é"],
+    ["a U+FFFD character in valid UTF-8 stays UTF-8", utf8("Stra\uFFFDe;Straße;Köln"), "Stra\uFFFDe;Straße;Köln"],
+    ["a cut-off sequence at the end is invalid UTF-8", bytes("Gr", 0xc3), "GrÃ"],
+    ["UTF-16 little-endian with its mark", utf16("le", "\uFEFFFirma\tOrt\r\nMüller €\t„Köln“ 🎉"), "Firma\tOrt\r\nMüller €\t„Köln“ 🎉"],
+    ["UTF-16 big-endian with its mark", utf16("be", "\uFEFFFirma\tOrt\nŁódź\tß"), "Firma\tOrt\nŁódź\tß"],
   ])("%s", (_name, input, expected) => {
     expect(decodeCsvBytes(input)).toBe(expected);
+  });
+
+  it.each([
+    ["UTF-16 with a lone surrogate", utf16("le", "\uFEFFFirma\uD800")],
+    ["UTF-16 with an odd byte at the end", Uint8Array.from([...utf16("le", "\uFEFFFirma"), 0x41])],
+    ["UTF-16 without its mark (NUL in every other byte)", utf16("le", "Firma\tOrt")],
+    ["a binary file", bytes("PK", 0x03, 0x04, 0x14, 0x00, 0x00, 0x00, 0x08, 0x00)],
+  ])("refuses %s", (_name, input) => {
+    expect(() => decodeCsvBytes(input)).toThrow();
   });
 
   it("reads long Windows-1252 files whole", () => {
@@ -114,6 +133,19 @@ describe("readImportFile", () => {
     expect(result.file.rows).toHaveLength(MAX_IMPORT_ROWS);
     expect(result.file.rowNumbers.slice(0, 2)).toEqual([2, 3]);
     expect(result.file.rowNumbers.at(-1)).toBe(MAX_IMPORT_ROWS + 1);
+  });
+
+  it("reads a spreadsheet's Unicode text: UTF-16, tabs, every text quoted", () => {
+    const result = readImportFile(utf16("le", '\uFEFF"Firma"\t"Ort"\n"Müller; Söhne, ""GmbH"""\t"Köln"\n'));
+    expect(result).toMatchObject({ ok: true, file: { headers: ["Firma", "Ort"], rows: [['Müller; Söhne, "GmbH"', "Köln"]] } });
+  });
+
+  it.each([
+    ["a UTF-16 file without its mark", utf16("le", "Firma\tOrt\nTSV\tKiel\n")],
+    ["a long one as well, before the row count", utf16("le", ["Firma\tOrt", ...Array.from({ length: 3000 }, () => "TSV\tKiel")].join("\n"))],
+    ["broken UTF-16", utf16("le", "\uFEFFFirma\tOrt\nTSV\uDC00\tKiel\n")],
+  ])("refuses %s as unreadable", (_name, input) => {
+    expect(readImportFile(input)).toEqual({ ok: false, message: UNREADABLE_FILE });
   });
 
   it("reads a Windows-1252 file with a semicolon", () => {

@@ -1,6 +1,5 @@
 // Data rows of a file turned into the companies and contacts to import.
 import type { ImportFieldKey, ImportMapping } from "./importFields";
-import { unguardFormula } from "./toCsv";
 
 export interface ImportContact {
   fullName: string;
@@ -31,8 +30,7 @@ export function toRecords(rows: readonly (readonly string[])[], mapping: ImportM
     const value = (key: ImportFieldKey): string | undefined => {
       const column = mapping[key];
       if (column === undefined) return undefined;
-      // Our own exports guard formula-like cells with an apostrophe; read back, the value is the original.
-      const text = unguardFormula(cells[column]?.trim() ?? "").trim();
+      const text = cells[column]?.trim() ?? "";
       return text ? text : undefined;
     };
     const company = value("company");

@@ -1,28 +1,11 @@
 // Writing CSV files for spreadsheets: byte-order mark, ";" between cells, CRLF after every line.
+import { guardFormula } from "./formulaGuard";
 
-const NEEDS_QUOTES = /[;"\r\n]/;
-// Spreadsheets read a cell that begins with one of these as a formula.
-const FORMULA_START = /^[=+\-@\t\r]/;
-// Signed numbers and phone numbers ("+49 40 123", "-12,5") hold nothing a formula could call.
-const PLAIN_NUMBER = /^[+-][\d\s().,/-]*\d[\d\s().,/-]*$/;
+// A spreadsheet's text import splits at semicolons, commas and tabs alike unless told otherwise:
+// a cell holding any of them is quoted, as is one with a double quote or a line end.
+const NEEDS_QUOTES = /[;,\t"\r\n]/;
 
-/** A text a spreadsheet would run as a formula gets a leading apostrophe, which shows it as text. */
-export function guardFormula(text: string): string {
-  return FORMULA_START.test(text) && !PLAIN_NUMBER.test(text) ? `'${text}` : text;
-}
-
-/**
- * The text a guarded cell stood for: an apostrophe that `guardFormula` would have put before the
- * rest is taken off again, so an export read back in keeps "-Ost GmbH" as it was. An apostrophe that
- * guards nothing (" 'Zur Linde'") is part of the text and stays.
- */
-export function unguardFormula(text: string): string {
-  if (!text.startsWith("'")) return text;
-  const rest = text.slice(1);
-  return guardFormula(rest) === text ? rest : text;
-}
-
-/** One cell: empty for no value; quoted when it holds ";", a double quote or a line end. */
+/** One cell: empty for no value; quoted when it holds ";", ",", a tab, a double quote or a line end. */
 export function csvCell(value: unknown): string {
   if (value === null || value === undefined) return "";
   const text = guardFormula(String(value));
