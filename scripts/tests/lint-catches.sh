@@ -19,18 +19,27 @@ repo=$work/repo
 passed=0
 failed=0
 
+# tally WHAT OUTPUT: counts a case that held (no OUTPUT) or failed (the end of its OUTPUT shown).
+tally() {
+  if [ $# -eq 1 ]; then
+    echo "PASS lint $1"
+    passed=$((passed + 1))
+  else
+    echo "FAIL lint $1:"
+    tail -n 15 <<<"$2"
+    failed=$((failed + 1))
+  fi
+}
+
 # expect_gate_fails NAME GATE PATTERN [ENV=VALUE…]: the gate must fail and say PATTERN.
 expect_gate_fails() {
   local name=$1 gate=$2 pattern=$3 out
   shift 3
   out=$(cd "$repo" && env "$@" bash scripts/lint "$gate" 2>&1)
   if [ $? -ne 0 ] && grep -q -- "$pattern" <<<"$out"; then
-    echo "PASS lint catches $name"
-    passed=$((passed + 1))
+    tally "catches $name"
   else
-    echo "FAIL lint catches $name: gate $gate did not fail with \"$pattern\":"
-    tail -n 15 <<<"$out"
-    failed=$((failed + 1))
+    tally "catches $name: gate $gate did not fail with \"$pattern\"" "$out"
   fi
 }
 
@@ -88,14 +97,8 @@ doc_case "a path missing below a folder the text named" backend/README.md 'In `d
 doc_case "a placeholder that matches nothing" e2e/README.md 'Each `desktop/<feature>/*.planted.sh`.' "planted.sh"
 cp "$repo/README.md" "$work/doc.md"
 printf '\n%s\n' 'Kept: `build/planted/`, `.rivo/planted`, `bench/*/run.sh`, `e2e/browser/<area>/`, `text/plain`, `/rest/v1/planted`, `RIVO_PLANTED=1`.' >>"$repo/README.md"
-if out=$(cd "$repo" && bash scripts/lint docpaths 2>&1); then
-  echo "PASS lint passes paths made at run time, globs, placeholders and names that are no paths"
-  passed=$((passed + 1))
-else
-  echo "FAIL lint passes paths made at run time, globs, placeholders and names that are no paths:"
-  tail -n 15 <<<"$out"
-  failed=$((failed + 1))
-fi
+kept="passes paths made at run time, globs, placeholders and names that are no paths"
+if out=$(cd "$repo" && bash scripts/lint docpaths 2>&1); then tally "$kept"; else tally "$kept" "$out"; fi
 cp "$work/doc.md" "$repo/README.md"
 
 # Checkers that crash: their silence is not a pass.
