@@ -18,6 +18,7 @@ export const BODY_CHARS = 400;
 const BACKEND_PATHS = /^\/(rest|auth|storage)\//;
 
 interface Entry {
+  /** When it happened: a request's entries when the browser sent the request. */
   at: number;
   line: string;
   /** The start of an error answer's body, read while the test runs on. */
@@ -35,9 +36,16 @@ interface Watch {
 const watched = new Set<Watch>();
 let testStartedAt = 0;
 
-function keep(entries: Entry[], entry: Omit<Entry, "at">): void {
-  entries.push({ at: Date.now(), ...entry });
+function keep(entries: Entry[], entry: Omit<Entry, "at">, at = Date.now()): void {
+  entries.push({ at, ...entry });
   if (entries.length > MAX_ENTRIES) entries.shift();
+}
+
+// When the browser sent the request, by its own clock: its answer's event may reach this process
+// only after the next test has started. (Requests answered by the test itself carry no time.)
+function sentAt(request: Request): number {
+  const start = request.timing().startTime;
+  return start > 0 ? start : Date.now();
 }
 
 /** Whether an answer's body belongs in the report: an error status from the backend's REST, auth or storage. */
@@ -72,11 +80,11 @@ export function watchContext(context: BrowserContext): () => void {
     const status = response.status();
     if (status < 400) return;
     const line = `${response.request().method()} ${response.url()}: ${status}`;
-    keep(watch.refused, showsBody(response.url(), status) ? { line, body: bodyOf(response) } : { line });
+    keep(watch.refused, showsBody(response.url(), status) ? { line, body: bodyOf(response) } : { line }, sentAt(response.request()));
   });
   context.on("requestfailed", (request) => {
     watch.started.delete(request);
-    keep(watch.failed, { line: `${request.method()} ${request.url()}: ${request.failure()?.errorText ?? "failed"}` });
+    keep(watch.failed, { line: `${request.method()} ${request.url()}: ${request.failure()?.errorText ?? "failed"}` }, sentAt(request));
   });
   watched.add(watch);
   return () => watched.delete(watch);
