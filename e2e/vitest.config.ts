@@ -1,5 +1,7 @@
 // Browser end-to-end tests: every browser/**/*.e2e.ts file, side by side in worker processes, each
-// worker against a page server and a backend stand-in of its own that the global setup starts and stops.
+// worker against a page server and a backend stand-in of its own that the global setup starts and
+// stops; and the tests of their support (support/**/*.test.ts). A failed test is not run again: a
+// test that fails now and then has a cause to be found.
 import { defineConfig } from "vitest/config";
 import { e2eWorkers } from "./support/workers";
 
@@ -9,15 +11,11 @@ export default defineConfig({
   root: __dirname,
   test: {
     environment: "node",
-    include: ["browser/**/*.e2e.ts"],
+    include: ["browser/**/*.e2e.ts", "support/**/*.test.ts"],
     fileParallelism: workers > 1,
     maxWorkers: workers,
     minWorkers: 1,
     testTimeout: 60_000,
-    // On CI a failed test runs once more. A wait that ran out for a reason not found yet (three of
-    // about twenty runs of this suite, each time another test, none alone) must not fail the run;
-    // the first attempt still prints its browsers' state and the suite names it at its end.
-    retry: process.env.CI === "true" ? 1 : 0,
     hookTimeout: 120_000,
     // expect.poll waits one second by default: too short for a refetch on a loaded machine. A hang
     // guard, not a speed check.

@@ -42,9 +42,11 @@ async function signUp(email) {
   return { client, id: data.user.id, email };
 }
 
+// An invitation that must be made: create_invitation refuses with 200 and {ok: false, error}.
 async function invite(client, params) {
   const { data, error } = await client.rpc('create_invitation', params);
   assert.equal(error, null, JSON.stringify(error));
+  assert.equal(data?.ok, true, JSON.stringify(data));
   return data;
 }
 
@@ -54,7 +56,6 @@ const roles = (workspaceIds, roleKey) => workspaceIds.map((id) => ({ workspace_i
 async function member(orgRole, workspaceIds = [pruef.ost]) {
   const email = uniqueEmail(`team-${orgRole}`);
   const created = await invite(otto, { _email: email, _org_role_key: orgRole, _workspace_roles: roles(workspaceIds, orgRole) });
-  assert.equal(created.ok, true, JSON.stringify(created));
   const joined = await signUp(email);
   const accepted = await joined.client.rpc('accept_invitation', { _token: created.token });
   assert.deepEqual([accepted.error, accepted.data?.ok], [null, true]);
@@ -354,7 +355,6 @@ test('a deactivated member invited again signs in, accepts and is back', async (
   assert.equal(locked.error?.code, 'user_banned');
 
   const again = await invite(ada, { _email: target.email, _org_role_key: 'viewer', _workspace_roles: roles([pruef.ost], 'viewer') });
-  assert.equal(again.ok, true);
   assert.equal(mailsTo(target.email).at(-1).link, `belura://invite?token=${again.token}`);
   const back = newClient();
   const signIn = await back.auth.signInWithPassword({ email: target.email, password: demoPassword });

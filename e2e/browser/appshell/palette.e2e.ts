@@ -1,16 +1,26 @@
-// The command palette in Chromium against the stand-in: Ctrl+K finds a seeded company of the
-// active workspace and opens nothing of another workspace.
+// The command palette in Chromium against the stand-in: Ctrl+K finds a company of the active
+// workspace and offers nothing of another workspace, both companies of the test's own.
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../../support/browser";
 import { demoUser, e2eEnv } from "../../support/env";
-import { submitSignIn } from "../../support/signIn";
+import { signedInBackend, submitSignIn } from "../../support/signIn";
+import { createCompany, createCompanyWithLead } from "../../support/crmRecords";
 
 const env = e2eEnv();
+const SUED = "20000000-0000-4000-8000-000000000002";
+const tag = Date.now().toString(36);
+/** Of ben's one workspace, Vertrieb Nord, with a lead: two hits. */
+const company = `Palettenprobe ${tag} GmbH`;
+/** Of Vertrieb Süd, where ben is no member. */
+const elsewhere = `Alpenprobe ${tag} AG`;
+let companyId: string;
 let browser: BrowserSession;
 let page: Page;
 
 beforeAll(async () => {
+  ({ companyId } = await createCompanyWithLead(await signedInBackend(env, demoUser(env, "oneWorkspace")), company));
+  await createCompany(await signedInBackend(env, demoUser(env, "twoWorkspaces")), elsewhere, {}, SUED);
   browser = await openBrowser();
   page = await browser.context.newPage();
   await page.setViewportSize({ width: 1280, height: 800 });
@@ -27,16 +37,16 @@ afterAll(async () => {
 });
 
 describe("command palette", () => {
-  it("finds a seeded company of the active workspace with Ctrl+K", async () => {
+  it("finds a company of the active workspace with Ctrl+K", async () => {
     await page.keyboard.press("Control+k");
     const field = page.getByPlaceholder("Unternehmen, Kontakte oder Leads suchen …");
-    await field.fill("Hansa");
+    await field.fill(`Palettenprobe ${tag}`);
     const dialog = page.getByRole("dialog", { name: "Globale Suche" });
-    await dialog.getByText("Hansa Sportpark GmbH").first().waitFor();
+    await dialog.getByText(company).first().waitFor();
     // A company of another workspace is never offered.
-    await field.fill("Alpen");
+    await field.fill(`Alpenprobe ${tag}`);
     await dialog.getByText("Keine Treffer", { exact: false }).first().waitFor();
-    expect(await dialog.getByText("Alpen Events AG").count()).toBe(0);
+    expect(await dialog.getByText(elsewhere).count()).toBe(0);
     await page.keyboard.press("Escape");
     await dialog.waitFor({ state: "detached" });
   });
@@ -44,7 +54,7 @@ describe("command palette", () => {
   it("moves through the hits with the arrow keys and opens the pointed one with Enter", async () => {
     await page.keyboard.press("Control+k");
     const dialog = page.getByRole("dialog", { name: "Globale Suche" });
-    await page.getByPlaceholder("Unternehmen, Kontakte oder Leads suchen …").fill("Hansa");
+    await page.getByPlaceholder("Unternehmen, Kontakte oder Leads suchen …").fill(`Palettenprobe ${tag}`);
     const hits = dialog.getByRole("option");
     await hits.first().waitFor();
     const pointed = async () => (await hits.evaluateAll((rows) => rows.map((r) => r.getAttribute("aria-selected")))).indexOf("true");
@@ -53,9 +63,9 @@ describe("command palette", () => {
     await page.keyboard.press("ArrowDown");
     await page.keyboard.press("ArrowUp");
     expect(await pointed()).toBe(0);
-    expect(await hits.first().getAttribute("aria-label")).toBe("Unternehmen: Hansa Sportpark GmbH");
+    expect(await hits.first().getAttribute("aria-label")).toBe(`Unternehmen: ${company}`);
     await page.keyboard.press("Enter");
     await dialog.waitFor({ state: "detached" });
-    await page.waitForURL(/\/crm\/companies\/[0-9a-f-]{36}$/);
+    await page.waitForURL(new RegExp(`/crm/companies/${companyId}$`));
   });
 });

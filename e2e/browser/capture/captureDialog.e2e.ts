@@ -1,14 +1,17 @@
 // Quick capture in the page against the stand-in and its AI service: a capture with a task, an
 // appointment, a new lead and an idea is reviewed, saved where each belongs and undone again; with
-// the service failing the page's rules answer; a PDF about a lead becomes a document on that lead.
+// the service failing the page's rules answer; a PDF about a lead of the test's own becomes a document
+// on that lead.
 import type { SupabaseClient } from "@supabase/supabase-js";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../../support/browser";
 import { FAKE_MICROPHONE } from "./fakeMicrophone";
 import { demoUser, e2eEnv } from "../../support/env";
-import { signedInBackend, submitSignIn } from "../../support/signIn";
+import { openSignedIn, signedInBackend, submitSignIn } from "../../support/signIn";
 import { scriptCapture } from "../../support/captureScript";
+import { createCompanyWithLead } from "../../support/crmRecords";
+import { createPrivateWorkspace } from "../../support/privateWorkspace";
 
 const env = e2eEnv();
 const ben = demoUser(env, "oneWorkspace");
@@ -33,16 +36,16 @@ afterAll(async () => {
   await browser?.close();
 });
 
-async function openCapture(text: string) {
+async function openCapture(text: string, on: Page = page) {
   // The shortcut listens once the signed-in shell is drawn.
-  await page.getByRole("button", { name: /Schnellerfassung/ }).waitFor();
-  await page.keyboard.press("Control+j");
-  const dialog = page.getByRole("dialog", { name: "Was steht an?" });
+  await on.getByRole("button", { name: /Schnellerfassung/ }).waitFor();
+  await on.keyboard.press("Control+j");
+  const dialog = on.getByRole("dialog", { name: "Was steht an?" });
   await dialog.getByLabel("Was steht an?").fill(text);
   return dialog;
 }
 
-const preview = () => page.getByRole("dialog", { name: "Erkannte Einträge" });
+const preview = (on: Page = page) => on.getByRole("dialog", { name: "Erkannte Einträge" });
 
 // The rows as the test reads them; the client library types an embedded row as a list.
 async function rows<T = Record<string, unknown>>(query: PromiseLike<{ data: unknown; error: unknown }>): Promise<T[]> {
@@ -136,25 +139,32 @@ describe("quick capture", () => {
 
   it("registers an attached PDF as a document on the lead the text names", async () => {
     await scriptCapture(env, []);
-    // A company name of plain words, so that no sentence break falls inside it.
-    const leads = await rows<{ id: string; companies: { name: string } }>(
-      backend.from("leads").select("id, companies!inner(name)").is("deleted_at", null).order("id").limit(100),
-    );
-    const lead = leads.find((l) => /^[\p{L}\d ]{4,}$/u.test(l.companies.name) && leads.filter((o) => o.companies.name === l.companies.name).length === 1);
-    const company = lead!.companies.name;
-    await page.goto(`${env.pageOrigin}/aufgaben`);
-    const dialog = await openCapture(`Angebot für ${company}`);
-    await dialog.getByTestId("capture-file-input").setInputFiles({ name: `Angebot-${stamp}.pdf`, mimeType: "application/pdf", buffer: Buffer.from("%PDF-1.4 Angebot") });
-    await dialog.getByText(`Angebot-${stamp}.pdf`).waitFor();
-    await dialog.getByRole("button", { name: "Erkennen" }).click();
-    const row = preview().getByRole("button", { name: new RegExp(`^Dokument: .*Angebot-${stamp}`) });
-    await row.waitFor();
-    await preview().getByRole("button", { name: "Alle speichern" }).click();
-    await preview().waitFor({ state: "detached", timeout: 30_000 });
+    // A lead of its own, in a workspace of its own: the capture links by name only among the first
+    // 1,000 leads it reads, which Vertrieb Nord's demo leads nearly fill. The company's name is of
+    // plain words, so that no sentence break falls inside it.
+    const own = createPrivateWorkspace(env.backendDir, "Erfassung", stamp);
+    const seller = { email: own.seller.email, password: env.demoPassword };
+    const sellerDb = await signedInBackend(env, seller);
+    const lead = await createCompanyWithLead(sellerDb, `Werftblick ${stamp}`, {}, own.workspaceId);
+    const session = await openBrowser();
+    try {
+      const sellerPage = await openSignedIn(session, env.pageOrigin, seller);
+      await sellerPage.goto(`${env.pageOrigin}/aufgaben`);
+      const dialog = await openCapture(`Angebot für ${lead.company}`, sellerPage);
+      await dialog.getByTestId("capture-file-input").setInputFiles({ name: `Angebot-${stamp}.pdf`, mimeType: "application/pdf", buffer: Buffer.from("%PDF-1.4 Angebot") });
+      await dialog.getByText(`Angebot-${stamp}.pdf`).waitFor();
+      await dialog.getByRole("button", { name: "Erkennen" }).click();
+      const row = preview(sellerPage).getByRole("button", { name: new RegExp(`^Dokument: .*Angebot-${stamp}`) });
+      await row.waitFor();
+      await preview(sellerPage).getByRole("button", { name: "Alle speichern" }).click();
+      await preview(sellerPage).waitFor({ state: "detached", timeout: 30_000 });
+    } finally {
+      await session.close();
+    }
     const docs = await rows<{ lead_id: string; mime_type: string; storage_path: string }>(
-      backend.from("documents").select("lead_id, mime_type, storage_path").eq("file_name", `Angebot-${stamp}.pdf`),
+      sellerDb.from("documents").select("lead_id, mime_type, storage_path").eq("file_name", `Angebot-${stamp}.pdf`),
     );
-    expect(docs).toEqual([{ lead_id: lead!.id, mime_type: "application/pdf", storage_path: expect.stringMatching(/\.pdf$/) }]);
+    expect(docs).toEqual([{ lead_id: lead.leadId, mime_type: "application/pdf", storage_path: expect.stringMatching(/\.pdf$/) }]);
   });
 
   it("records a voice note with the fake microphone and uploads it in the type it was recorded in", async () => {

@@ -1,7 +1,8 @@
 // Quick capture where it can go wrong: a member who may not save what was recognised, a save that
 // stores nothing or only a part, the preview left while "Alle speichern" runs, and the dialog closed
 // while an analysis with a file runs. Every outcome is checked where it lands: the backend's rows,
-// the stored files and the device's inbox.
+// the stored files and the device's inbox. The saves that store run for a seller of a workspace of
+// the test's own, with a lead of its own that a capture names.
 import type { SupabaseClient } from "@supabase/supabase-js";
 import type { Locator, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
@@ -9,18 +10,19 @@ import { openBrowser, type BrowserSession } from "../../support/browser";
 import { demoUser, e2eEnv } from "../../support/env";
 import { openSignedIn, signedInBackend } from "../../support/signIn";
 import { scriptCapture } from "../../support/captureScript";
+import { createCompanyWithLead } from "../../support/crmRecords";
+import { createPrivateWorkspace } from "../../support/privateWorkspace";
 
 const env = e2eEnv();
-const ben = demoUser(env, "oneWorkspace");
 const greta = demoUser(env, "readOnly");
 const stamp = Date.now().toString(36);
 
-let benBrowser: BrowserSession;
+let sellerBrowser: BrowserSession;
 let gretaBrowser: BrowserSession;
-let benPage: Page;
+let sellerPage: Page;
 let gretaPage: Page;
 let backend: SupabaseClient;
-/** A company of Nord's leads whose name a capture text can name. */
+/** The company of the seller's lead, which a capture text names. */
 let leadCompany: string;
 
 async function rows<T = Record<string, unknown>>(query: PromiseLike<{ data: unknown; error: unknown }>): Promise<T[]> {
@@ -30,22 +32,23 @@ async function rows<T = Record<string, unknown>>(query: PromiseLike<{ data: unkn
 }
 
 beforeAll(async () => {
-  backend = await signedInBackend(env, ben);
-  const leads = await rows<{ companies: { name: string } }>(
-    backend.from("leads").select("id, companies!inner(name)").is("deleted_at", null).order("id").limit(100),
-  );
-  leadCompany = leads.find((l) => /^[\p{L}\d ]{4,}$/u.test(l.companies.name) && leads.filter((o) => o.companies.name === l.companies.name).length === 1)!
-    .companies.name;
+  // A workspace of its own: the capture links by name only among the first 1,000 leads it reads,
+  // which Vertrieb Nord's demo leads nearly fill. The name is of plain words, so that no sentence
+  // break falls inside it.
+  const own = createPrivateWorkspace(env.backendDir, "Erfassungsfehler", stamp);
+  const seller = { email: own.seller.email, password: env.demoPassword };
+  backend = await signedInBackend(env, seller);
+  leadCompany = (await createCompanyWithLead(backend, `Hafenkante ${stamp}`, {}, own.workspaceId)).company;
   // A browser each: pages of one profile share the signed-in session.
-  benBrowser = await openBrowser();
+  sellerBrowser = await openBrowser();
   gretaBrowser = await openBrowser();
-  benPage = await openSignedIn(benBrowser, env.pageOrigin, ben);
+  sellerPage = await openSignedIn(sellerBrowser, env.pageOrigin, seller);
   gretaPage = await openSignedIn(gretaBrowser, env.pageOrigin, greta);
 });
 
 afterAll(async () => {
   await scriptCapture(env, []);
-  await benBrowser?.close();
+  await sellerBrowser?.close();
   await gretaBrowser?.close();
 });
 
@@ -135,17 +138,17 @@ describe("a save that stores nothing", () => {
         json: { entries: [{ type: "task", title: `Aufgabe ${id}` }, { type: "event", title: `Termin ${id}`, dateHint: "morgen 11 uhr" }] },
       },
     ]);
-    await benPage.goto(`${env.pageOrigin}/aufgaben`);
-    await (await openCapture(benPage, `Offline ${id}`)).getByRole("button", { name: "Erkennen" }).click();
-    const sheet = preview(benPage);
+    await sellerPage.goto(`${env.pageOrigin}/aufgaben`);
+    await (await openCapture(sellerPage, `Offline ${id}`)).getByRole("button", { name: "Erkennen" }).click();
+    const sheet = preview(sellerPage);
     await sheet.getByRole("heading", { name: "2 Einträge erkannt" }).waitFor();
-    await benPage.context().setOffline(true);
+    await sellerPage.context().setOffline(true);
     try {
       await sheet.getByRole("button", { name: "Alle speichern" }).click();
       await sheet.getByRole("alert").filter({ hasText: "Keiner der 2 Einträge wurde gespeichert." }).waitFor();
       await sheet.getByRole("heading", { name: "2 Einträge erkannt" }).waitFor();
     } finally {
-      await benPage.context().setOffline(false);
+      await sellerPage.context().setOffline(false);
     }
     expect(await rows(backend.from("tasks").select("id").eq("title", `Aufgabe ${id}`))).toEqual([]);
     await sheet.getByRole("button", { name: "Verwerfen" }).click();
@@ -189,7 +192,7 @@ describe("leaving the preview while 'Alle speichern' runs", () => {
     const atRegistration = new Promise<void>((resolve) => (reached = resolve));
     let release!: () => void;
     const released = new Promise<void>((resolve) => (release = resolve));
-    await benPage.route("**/rest/v1/rpc/register_document", async (route) => {
+    await sellerPage.route("**/rest/v1/rpc/register_document", async (route) => {
       reached();
       await released;
       await route.continue();
@@ -197,41 +200,41 @@ describe("leaving the preview while 'Alle speichern' runs", () => {
     try {
       let form: Locator;
       if (surface === "dialog") {
-        await benPage.goto(`${env.pageOrigin}/aufgaben`);
-        form = await openCapture(benPage, `Nachbericht ${id}`, file);
+        await sellerPage.goto(`${env.pageOrigin}/aufgaben`);
+        form = await openCapture(sellerPage, `Nachbericht ${id}`, file);
       } else {
-        await benPage.goto(`${env.pageOrigin}/home`);
+        await sellerPage.goto(`${env.pageOrigin}/home`);
         // Without the dialog the home card holds the page's only capture form.
-        form = benPage.locator("body");
+        form = sellerPage.locator("body");
         await form.getByLabel("Was steht an?").fill(`Nachbericht ${id}`);
         await form.getByTestId("capture-file-input").setInputFiles({ name: file, mimeType: "application/pdf", buffer: Buffer.from(`%PDF-1.4 ${file}`) });
         await form.getByText(file).waitFor();
       }
       await form.getByRole("button", { name: "Erkennen" }).click();
-      const sheet = preview(benPage);
+      const sheet = preview(sellerPage);
       await sheet.getByRole("heading", { name: "2 Einträge erkannt" }).waitFor();
       await sheet.getByRole("button", { name: "Alle speichern" }).click();
       await atRegistration;
-      await pressLeave(benPage, how);
+      await pressLeave(sellerPage, how);
       // The sheet stays while its save runs.
-      await benPage.waitForTimeout(300);
+      await sellerPage.waitForTimeout(300);
       expect(await sheet.isVisible()).toBe(true);
       release();
       await sheet.waitFor({ state: "detached", timeout: 30_000 });
-      await benPage.getByText(`„Aufgabe ${id}“ gespeichert.`).waitFor();
-      await benPage.getByText(`„Angebot für ${leadCompany}“ gespeichert.`).first().waitFor();
+      await sellerPage.getByText(`„Aufgabe ${id}“ gespeichert.`).waitFor();
+      await sellerPage.getByText(`„Angebot für ${leadCompany}“ gespeichert.`).first().waitFor();
     } finally {
       release();
-      await benPage.unroute("**/rest/v1/rpc/register_document");
+      await sellerPage.unroute("**/rest/v1/rpc/register_document");
     }
     expect(await rows(backend.from("tasks").select("id").eq("title", `Aufgabe ${id}`))).toHaveLength(1);
     const docs = await rows<{ storage_path: string }>(backend.from("documents").select("storage_path").eq("file_name", file));
     expect(docs).toHaveLength(1);
     expect(await fileStored(docs[0]!.storage_path)).toBe(true);
     if (surface === "home card") {
-      const form = benPage.getByLabel("Was steht an?");
+      const form = sellerPage.getByLabel("Was steht an?");
       expect(await form.inputValue()).toBe("");
-      expect(await benPage.getByText(file).count()).toBe(0);
+      expect(await sellerPage.getByText(file).count()).toBe(0);
     }
   });
 });
@@ -240,25 +243,25 @@ describe("closing the dialog while an analysis with a file runs", () => {
   it("removes the file it uploaded", async () => {
     const file = `Spaet-${stamp}.pdf`;
     await scriptCapture(env, [{ on: "file", contains: `Spaet-${stamp}`, status: 200, delay_ms: 8_000, json: { entries: [] } }]);
-    await benPage.goto(`${env.pageOrigin}/aufgaben`);
+    await sellerPage.goto(`${env.pageOrigin}/aufgaben`);
     const uploaded: string[] = [];
     const onRequest = (request: { method(): string; url(): string }) => {
       const marker = "/storage/v1/object/capture-uploads/";
       const url = new URL(request.url());
       if (request.method() === "POST" && url.pathname.startsWith(marker)) uploaded.push(decodeURIComponent(url.pathname.slice(marker.length)));
     };
-    benPage.on("request", onRequest);
+    sellerPage.on("request", onRequest);
     try {
-      const dialog = await openCapture(benPage, `Dokument ${stamp}`, file);
+      const dialog = await openCapture(sellerPage, `Dokument ${stamp}`, file);
       await dialog.getByRole("button", { name: "Erkennen" }).click();
       await dialog.getByText("KI wertet aus …").waitFor();
       expect(uploaded).toHaveLength(1);
       await expect.poll(() => fileStored(uploaded[0]!)).toBe(true);
-      await benPage.keyboard.press("Escape");
+      await sellerPage.keyboard.press("Escape");
       await dialog.waitFor({ state: "detached" });
       await expect.poll(() => fileStored(uploaded[0]!), { timeout: 5_000 }).toBe(false);
     } finally {
-      benPage.off("request", onRequest);
+      sellerPage.off("request", onRequest);
     }
   });
 });

@@ -1,18 +1,18 @@
 // Companies and contacts end to end against the stand-in: duplicate checks in both create flows,
 // editing and deleting a company with and without live leads, the lists' paging and literal
-// search, and a member with read rights only who finds no way to change anything.
+// search, and a member with read rights only who finds no way to change anything. Every company and
+// contact a test looks for is its own.
 import type { SupabaseClient } from "@supabase/supabase-js";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../../support/browser";
 import { demoUser, e2eEnv } from "../../support/env";
 import { openSignedIn, signedInBackend } from "../../support/signIn";
+import { call, createCompany, createContact, createLead, NORD } from "../../support/crmRecords";
 
 const env = e2eEnv();
 const ben = demoUser(env, "oneWorkspace");
 const greta = demoUser(env, "readOnly");
-const NORD = "20000000-0000-4000-8000-000000000001";
-const NORDLICHT = "40000000-0000-4000-8000-000000000013";
 const COMPANY_URL = /\/crm\/companies\/([0-9a-f-]{36})$/;
 const CONTACT_URL = /\/crm\/contacts\/([0-9a-f-]{36})$/;
 const tag = Date.now().toString(36);
@@ -31,12 +31,6 @@ afterAll(async () => {
   await browser?.close();
 });
 
-async function rpc<T>(name: string, params: object): Promise<T> {
-  const { data, error } = await backend.rpc(name, params);
-  if (error) throw error;
-  return data as T;
-}
-
 async function startCreate(entry: "Firma" | "Kontakt") {
   await page.getByRole("button", { name: "Neu anlegen" }).first().click();
   await page.getByRole("dialog", { name: "Neu anlegen" }).getByText(entry, { exact: true }).click();
@@ -47,47 +41,41 @@ const candidates = () => page.getByRole("dialog", { name: "Möglicherweise schon
 
 describe("companies and contacts", () => {
   it("offers the existing company for a colliding name; Öffnen lands on it, Trotzdem neu anlegen creates", async () => {
+    const existing = `Kollisionsprobe ${tag} Betriebs GmbH`;
+    const existingId = await createCompany(backend, existing, { city: "Flensburg" });
     await startCreate("Firma");
     const form = page.getByRole("dialog", { name: "Unternehmen anlegen" });
-    await form.getByLabel("Name").fill("Nordlicht Arena");
+    const name = `Kollisionsprobe ${tag}`;
+    await form.getByLabel("Name").fill(name);
     await form.getByLabel("Ort (optional)").fill("Flensburg");
     await form.getByRole("button", { name: "Weiter" }).click();
-    await candidates().getByText("Nordlicht Arena Betriebs GmbH").waitFor();
-    await candidates().getByRole("button", { name: "Nordlicht Arena Betriebs GmbH öffnen" }).click();
-    await page.waitForURL(new RegExp(`/crm/companies/${NORDLICHT}$`));
-    await page.getByRole("heading", { name: "Nordlicht Arena Betriebs GmbH" }).waitFor();
+    await candidates().getByText(existing).waitFor();
+    await candidates().getByRole("button", { name: `${existing} öffnen` }).click();
+    await page.waitForURL(new RegExp(`/crm/companies/${existingId}$`));
+    await page.getByRole("heading", { name: existing }).waitFor();
 
-    const name = `Nordlicht Arena ${tag}`;
     await startCreate("Firma");
     await form.getByLabel("Name").fill(name);
     await form.getByRole("button", { name: "Weiter" }).click();
     await candidates().getByRole("button", { name: "Trotzdem neu anlegen" }).click();
-    await page.waitForURL((url) => COMPANY_URL.test(url.pathname) && !url.pathname.endsWith(NORDLICHT));
-    await page.getByRole("heading", { name }).waitFor();
+    await page.waitForURL((url) => COMPANY_URL.test(url.pathname) && !url.pathname.endsWith(existingId));
+    await page.getByRole("heading", { name, exact: true }).waitFor();
     const id = COMPANY_URL.exec(page.url())![1]!;
     const { data } = await backend.from("companies").select("name, workspace_id").eq("id", id).single();
     expect(data).toEqual({ name, workspace_id: NORD });
   });
 
   it("offers the contact with the same e-mail in any letter case, and creates one anyway", async () => {
-    const { data: seeded } = await backend
-      .from("contacts")
-      .select("id, full_name, business_email")
-      .eq("workspace_id", NORD)
-      .is("deleted_at", null)
-      .not("business_email", "is", null)
-      .order("id")
-      .limit(1)
-      .single();
-    const existing = seeded as { id: string; full_name: string; business_email: string };
+    const existing = { full_name: `Bestandskontakt ${tag}`, business_email: `kontakt.${tag}@probe.test` };
+    const existingId = await createContact(backend, existing.full_name, { email: existing.business_email });
     await startCreate("Kontakt");
     const form = page.getByRole("dialog", { name: "Kontakt anlegen" });
     await form.getByLabel("Name").fill(`Doppelt ${tag}`);
     await form.getByLabel("E-Mail (optional)").fill(existing.business_email.toUpperCase());
     await form.getByRole("button", { name: "Weiter" }).click();
     await candidates().getByText("Gleiche E-Mail · 100%").first().waitFor();
-    await candidates().getByRole("button", { name: `${existing.full_name} öffnen` }).first().click();
-    await page.waitForURL(new RegExp(`/crm/contacts/${existing.id}$`));
+    await candidates().getByRole("button", { name: `${existing.full_name} öffnen` }).click();
+    await page.waitForURL(new RegExp(`/crm/contacts/${existingId}$`));
     await page.getByRole("heading", { name: existing.full_name }).waitFor();
 
     // "Trotzdem neu anlegen" makes a second contact with the same address.
@@ -97,7 +85,7 @@ describe("companies and contacts", () => {
     await form.getByLabel("E-Mail (optional)").fill(existing.business_email.toUpperCase());
     await form.getByRole("button", { name: "Weiter" }).click();
     await candidates().getByRole("button", { name: "Trotzdem neu anlegen" }).click();
-    await page.waitForURL((url) => CONTACT_URL.test(url.pathname) && !url.pathname.endsWith(existing.id));
+    await page.waitForURL((url) => CONTACT_URL.test(url.pathname) && !url.pathname.endsWith(existingId));
     await page.getByRole("heading", { name: duplicate }).waitFor();
     const createdId = CONTACT_URL.exec(new URL(page.url()).pathname)![1]!;
     const { data: created } = await backend.from("contacts").select("full_name, business_email, workspace_id").eq("id", createdId).single();
@@ -107,14 +95,14 @@ describe("companies and contacts", () => {
     await startCreate("Kontakt");
     await form.getByLabel("Name").fill(`Ohne Mail ${tag}`);
     await form.getByRole("button", { name: "Weiter" }).click();
-    await page.waitForURL((url) => CONTACT_URL.test(url.pathname) && !url.pathname.endsWith(existing.id));
+    await page.waitForURL((url) => CONTACT_URL.test(url.pathname) && !url.pathname.endsWith(existingId) && !url.pathname.endsWith(createdId));
     await page.getByRole("heading", { name: `Ohne Mail ${tag}` }).waitFor();
   });
 
   it("edits a company, refuses to delete it while a lead is live, and deletes it afterwards", async () => {
     const name = `Löschprobe ${tag}`;
-    const companyId = await rpc<string>("create_company", { p_workspace_id: NORD, p_name: name });
-    const leadId = await rpc<string>("create_lead", { p_workspace_id: NORD, p_company_id: companyId });
+    const companyId = await createCompany(backend, name);
+    const leadId = await createLead(backend, companyId);
     await page.goto(`${env.pageOrigin}/crm/companies`);
     await search().fill(name);
     await page.getByRole("row", { name: new RegExp(name) }).click();
@@ -141,7 +129,7 @@ describe("companies and contacts", () => {
       .waitFor();
     await confirm.waitFor({ state: "detached" });
 
-    await rpc("set_lead_status", { p_lead_id: leadId, p_status: "WON", p_reason: null });
+    await call(backend, "set_lead_status", { p_lead_id: leadId, p_status: "WON", p_reason: null });
     await sheet.getByRole("button", { name: "Unternehmen löschen" }).click();
     await confirm.getByRole("button", { name: "Löschen" }).click();
     await page.getByText("Unternehmen gelöscht.").waitFor();
@@ -151,6 +139,10 @@ describe("companies and contacts", () => {
   });
 
   it("pages through the companies and matches a search with '_' literally", async () => {
+    // The search's two candidates: an unescaped "_" would match the second as well.
+    const literal = `Sport_Events ${tag}`;
+    await createCompany(backend, literal);
+    await createCompany(backend, `SportXEvents ${tag}`);
     const offsets: number[] = [];
     page.on("request", (request) => {
       const url = new URL(request.url());
@@ -172,26 +164,27 @@ describe("companies and contacts", () => {
         .toBeGreaterThanOrEqual(25 * (turn + 1));
     }
 
-    await search().fill("t_e");
-    await expect.poll(async () => (await rows.allTextContents()).map((text) => text.split("Hamburg")[0]), { timeout: 10_000 }).toEqual([
-      "Sport_Events Nord GmbH",
-    ]);
+    await search().fill(`t_Events ${tag}`);
+    await expect.poll(async () => (await rows.allTextContents()).map((text) => text.startsWith(literal)), { timeout: 10_000 }).toEqual([true]);
     await search().fill(`kein Unternehmen ${tag}`);
     await page.getByText("Für diese Suche gibt es keine Treffer.").waitFor();
   });
 
   it("shows a read-only member no create or edit control", async () => {
+    const company = `Leseprobe ${tag} e. V.`;
+    const companyId = await createCompany(backend, company, { city: "Kiel" });
+    const contact = `Lesekontakt ${tag}`;
+    const contactId = await createContact(backend, contact, { companyId });
     // A browser of its own: the page keeps one session per profile.
     const second = await openBrowser();
     const viewer = await openSignedIn(second, env.pageOrigin, greta);
-    await viewer.goto(`${env.pageOrigin}/crm/companies/${NORDLICHT}`);
-    await viewer.getByRole("heading", { name: "Nordlicht Arena Betriebs GmbH" }).waitFor();
+    await viewer.goto(`${env.pageOrigin}/crm/companies/${companyId}`);
+    await viewer.getByRole("heading", { name: company }).waitFor();
     await viewer.getByText(/^Kontakte/).first().waitFor();
+    await viewer.getByText(contact).first().waitFor();
     expect(await viewer.getByRole("button", { name: "Bearbeiten" }).count()).toBe(0);
-    await viewer.goto(`${env.pageOrigin}/crm/contacts`);
-    await viewer.locator("[data-table-row]").first().click();
-    await viewer.waitForURL(CONTACT_URL);
-    await viewer.getByRole("heading", { level: 1 }).last().waitFor();
+    await viewer.goto(`${env.pageOrigin}/crm/contacts/${contactId}`);
+    await viewer.getByRole("heading", { name: contact }).waitFor();
     expect(await viewer.getByRole("button", { name: "Bearbeiten" }).count()).toBe(0);
     // The role may create nothing at all: the sidebar offers no "Neu anlegen" and its shortcut
     // opens no menu, so there is no way to "Firma" or "Kontakt".

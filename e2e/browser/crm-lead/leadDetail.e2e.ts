@@ -8,10 +8,10 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../../support/browser";
 import { demoUser, e2eEnv } from "../../support/env";
 import { openSignedIn, signedInBackend } from "../../support/signIn";
+import { call, createCompanyWithLead, NORD } from "../../support/crmRecords";
 
 const env = e2eEnv();
 const anna = demoUser(env, "twoWorkspaces");
-const NORD = "20000000-0000-4000-8000-000000000001";
 const ANNA_ID = "30000000-0000-4000-8000-000000000001";
 const BEN_ID = "30000000-0000-4000-8000-000000000002";
 const LEAD_URL = /\/crm\/lead\/([0-9a-f-]{36})$/;
@@ -20,16 +20,9 @@ let browser: BrowserSession;
 let page: Page;
 let annaDb: SupabaseClient;
 
-async function call<T = unknown>(db: SupabaseClient, fn: string, args: Record<string, unknown>): Promise<T> {
-  const { data, error } = await db.rpc(fn, args);
-  if (error) throw new Error(`${fn}: ${error.message}`);
-  return data as T;
-}
-
 /** A company of this run with one lead, so no other test's data is touched. */
 async function freshLead(name: string): Promise<string> {
-  const companyId = await call<string>(annaDb, "create_company", { p_workspace_id: NORD, p_name: name, p_city: "Kiel" });
-  return call<string>(annaDb, "create_lead", { p_workspace_id: NORD, p_company_id: companyId });
+  return (await createCompanyWithLead(annaDb, name, { city: "Kiel" })).leadId;
 }
 
 async function leadRow(id: string) {

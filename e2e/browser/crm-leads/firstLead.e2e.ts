@@ -4,7 +4,8 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../../support/browser";
 import { e2eEnv } from "../../support/env";
 import { openSignedIn } from "../../support/signIn";
-import { adminSql, createPrivateCrm, type PrivateCrm } from "./privateWorkspaces";
+import { adminSql } from "../../support/privateWorkspace";
+import { createPrivateCrm, type PrivateCrm } from "./privateWorkspaces";
 
 const env = e2eEnv();
 const tag = `first${Date.now().toString(36)}`;

@@ -1,15 +1,18 @@
 // The CRM screen end to end against the stand-in with its ~1,000 demo leads: views and scopes,
 // filters and search, "Alle" paged to its end, a lead created with a new company from inside the
 // form, a change made in another session showing up without a reload, and the states of a workspace
-// without a pipeline. What writes more than a lead of its own (a lead at the top of "Meine", a
-// stage move seen on the board, the default pipeline created) runs in a company of this run.
+// without a pipeline. A lead a test looks for is its own; what writes more than a lead of its own (a
+// lead at the top of "Meine", a stage move seen on the board, the default pipeline created) runs in
+// a company of this run.
 import type { SupabaseClient } from "@supabase/supabase-js";
 import type { Page, Response } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../../support/browser";
 import { demoUser, e2eEnv } from "../../support/env";
 import { openSignedIn, signedInBackend } from "../../support/signIn";
-import { adminSql, createPrivateCrm, type PrivateCrm } from "./privateWorkspaces";
+import { call, createCompanyWithLead } from "../../support/crmRecords";
+import { adminSql } from "../../support/privateWorkspace";
+import { createPrivateCrm, type PrivateCrm } from "./privateWorkspaces";
 
 const env = e2eEnv();
 const ben = demoUser(env, "oneWorkspace");
@@ -54,6 +57,9 @@ async function openCrm(p: Page = page) {
 
 describe("the CRM screen", () => {
   it("lists, filters and searches leads in both scopes, and keeps the choices across views", async () => {
+    // The lead the search finds: won, of high priority.
+    const { company, leadId } = await createCompanyWithLead(backend, `Filterprobe ${tag}`, { priority: "HIGH" });
+    await call(backend, "set_lead_status", { p_lead_id: leadId, p_status: "WON", p_reason: null });
     await openCrm();
     await page.getByText(/^\d+ Leads in der Pipeline$/).waitFor();
     await rows().first().waitFor();
@@ -84,8 +90,8 @@ describe("the CRM screen", () => {
     await page.getByRole("button", { name: "Status" }).waitFor();
     await page.getByRole("button", { name: "Hoch" }).waitFor();
 
-    await page.getByRole("textbox", { name: "Unternehmen suchen" }).fill("Hansa Sportpark");
-    await expect.poll(async () => (await rows().allTextContents()).map((t) => t.includes("Hansa Sportpark"))).toEqual([true]);
+    await page.getByRole("textbox", { name: "Unternehmen suchen" }).fill(company);
+    await expect.poll(async () => (await rows().allTextContents()).map((t) => t.includes(company))).toEqual([true]);
 
     // The board and the dashboard, and back: search, scope and filters are kept.
     await page.getByRole("button", { name: "Pipeline" }).click();
@@ -94,9 +100,9 @@ describe("the CRM screen", () => {
     await page.getByText("Offener Pipeline-Wert").waitFor();
     await page.getByText("Leads nach Quelle").waitFor();
     await page.getByRole("button", { name: "Liste" }).click();
-    expect(await page.getByRole("textbox", { name: "Unternehmen suchen" }).inputValue()).toBe("Hansa Sportpark");
+    expect(await page.getByRole("textbox", { name: "Unternehmen suchen" }).inputValue()).toBe(company);
     await page.getByRole("button", { name: "Hoch" }).waitFor();
-    await expect.poll(async () => (await rows().allTextContents()).map((t) => t.includes("Hansa Sportpark"))).toEqual([true]);
+    await expect.poll(async () => (await rows().allTextContents()).map((t) => t.includes(company))).toEqual([true]);
   });
 
   it("filters 'Alle' by stage: the stage's leads in the list's order", async () => {
@@ -199,16 +205,14 @@ describe("the CRM screen", () => {
   });
 
   it("shows a lead changed in another session without a reload", async () => {
+    const { company, leadId } = await createCompanyWithLead(backend, `Fernprobe ${tag}`);
     await openCrm();
     await page.getByRole("button", { name: "Alle" }).click();
-    await page.getByRole("textbox", { name: "Unternehmen suchen" }).fill("Hansa Sportpark");
-    await expect.poll(async () => (await rows().allTextContents()).length).toBe(1);
+    await page.getByRole("textbox", { name: "Unternehmen suchen" }).fill(company);
+    await expect.poll(async () => (await rows().allTextContents()).map((t) => t.includes(company))).toEqual([true]);
     const other = await signedInBackend(env, anna);
-    const { data: hansa } = await other.from("companies").select("id").eq("name", "Hansa Sportpark GmbH").single();
-    const { data: leads } = await other.from("leads").select("id").eq("company_id", (hansa as { id: string }).id).is("deleted_at", null);
     const step = `Rückruf ${tag}`;
-    const { error } = await other.rpc("set_lead_next_action", { p_lead_id: (leads as { id: string }[])[0]!.id, p_next_action: step, p_next_action_at: null });
-    if (error) throw error;
+    await call(other, "set_lead_next_action", { p_lead_id: leadId, p_next_action: step, p_next_action_at: null });
     await page.getByText(step).waitFor({ timeout: 20_000 });
   });
 

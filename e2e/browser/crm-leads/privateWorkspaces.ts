@@ -2,17 +2,8 @@
 // seeded: "Vertrieb Test" with the default pipeline, a seller and a few leads, and a workspace named
 // like the demo's "Vertrieb Süd" without a pipeline, owned by a person who may create one. Its
 // people share the demo password.
-import { execFileSync } from "node:child_process";
 import { randomBytes, randomUUID } from "node:crypto";
-import { resolve } from "node:path";
-
-const SCRIPT = resolve(__dirname, "../../../scripts/backend");
-
-export function adminSql(backendDir: string, sql: string): string {
-  return execFileSync(SCRIPT, ["psql", "-At", "-c", sql], { env: { ...process.env, RIVO_BACKEND_DIR: backendDir }, encoding: "utf8" });
-}
-
-const quote = (text: string) => `'${text.replace(/'/g, "''")}'`;
+import { adminSql, defaultPipelineSql, personSql, quote } from "../../support/privateWorkspace";
 
 export interface PrivateCrm {
   testWorkspaceId: string;
@@ -25,16 +16,6 @@ export interface PrivateCrm {
   sellerLeads: { id: string; company: string }[];
   /** A lead of nobody in "Neu", with a score. */
   otherLead: { id: string; company: string };
-}
-
-/** A person copying the password of the demo's anna, a member of the organization and one workspace. */
-function personSql(id: string, email: string, name: string, organizationId: string, workspaceId: string, role: string): string {
-  return `
-    INSERT INTO auth.users (id, email, encrypted_password, email_confirmed_at, raw_user_meta_data)
-      SELECT ${quote(id)}, ${quote(email)}, encrypted_password, now(), jsonb_build_object('full_name', ${quote(name)})
-        FROM auth.users WHERE email = 'anna@demo.rivo';
-    INSERT INTO public.organization_members (organization_id, user_id, role_key, status) VALUES (${quote(organizationId)}, ${quote(id)}, ${quote(role)}, 'active');
-    INSERT INTO public.workspace_members (workspace_id, user_id, role_key, status) VALUES (${quote(workspaceId)}, ${quote(id)}, ${quote(role)}, 'active');`;
 }
 
 export function createPrivateCrm(backendDir: string, tag: string): PrivateCrm {
@@ -67,11 +48,9 @@ export function createPrivateCrm(backendDir: string, tag: string): PrivateCrm {
     INSERT INTO public.workspaces (id, organization_id, name) VALUES
       (${quote(testWorkspaceId)}, ${quote(organizationId)}, ${quote(`Vertrieb Test ${tag}`)}),
       (${quote(suedWorkspaceId)}, ${quote(organizationId)}, 'Vertrieb Süd');
-    ${personSql(seller.id, seller.email, "Vera Verkauf", organizationId, testWorkspaceId, "sales")}
-    ${personSql(suedOwner.id, suedOwner.email, "Svea Süd", organizationId, suedWorkspaceId, "owner")}
-    INSERT INTO public.pipelines (id, workspace_id, name, is_default) VALUES (${quote(pipelineId)}, ${quote(testWorkspaceId)}, 'Vertriebspipeline', true);
-    INSERT INTO public.pipeline_stages (pipeline_id, workspace_id, name, stage_key, position, is_won, is_lost)
-      SELECT ${quote(pipelineId)}, ${quote(testWorkspaceId)}, s.name, s.stage_key, s.position, s.is_won, s.is_lost FROM crm.default_stages() s;
+    ${personSql({ ...seller, name: "Vera Verkauf" }, organizationId, [testWorkspaceId], "sales")}
+    ${personSql({ ...suedOwner, name: "Svea Süd" }, organizationId, [suedWorkspaceId], "owner")}
+    ${defaultPipelineSql(testWorkspaceId, pipelineId)}
     INSERT INTO public.companies (workspace_id, name, city) VALUES (${quote(testWorkspaceId)}, ${quote(existingCompany)}, 'Kiel');
     ${lead(sellerLeads[0]!, seller.id, null)}
     ${lead(sellerLeads[1]!, seller.id, null)}

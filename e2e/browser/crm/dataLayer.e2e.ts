@@ -1,7 +1,9 @@
 // The CRM's data layer in Chromium against the stand-in's demo CRM: the page's own data functions
 // and hooks read the right rows, another session's lead change refreshes an open list through the
 // change feed, channels come and go with their screens, a signed document address works for its
-// lifetime and no longer, and the persisted cache keeps read data but never a write's input.
+// lifetime and no longer, and the persisted cache keeps read data but never a write's input. The
+// lists are read over the demo's thousand leads as they stand; every row a test looks for by name
+// or id is one this file made.
 import { createClient, type SupabaseClient } from "@supabase/supabase-js";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
@@ -9,16 +11,15 @@ import type {} from "./harness";
 import { openBrowser, type BrowserSession } from "../../support/browser";
 import { demoUser, e2eEnv } from "../../support/env";
 import { startClockGateway } from "../../support/privateGateway";
+import { call, createCompany, createCompanyWithLead, createContact, createLead, NORD } from "../../support/crmRecords";
 
 const env = e2eEnv();
 const anna = demoUser(env, "twoWorkspaces");
 const ben = demoUser(env, "oneWorkspace");
-const NORD = "20000000-0000-4000-8000-000000000001";
 const SUED = "20000000-0000-4000-8000-000000000002";
 const ANNA_ID = "30000000-0000-4000-8000-000000000001";
-const HANSA_LEAD = "42000000-0000-4000-8000-000000000001";
-const HANSA_COMPANY = "40000000-0000-4000-8000-000000000001";
 const PAGE_SIZE = 25;
+const tag = Date.now().toString(36);
 
 let browser: BrowserSession;
 let page: Page;
@@ -43,8 +44,64 @@ async function count(query: PromiseLike<{ count: number | null; error: unknown }
 const liveNordLeads = (client: SupabaseClient) =>
   client.from("leads").select("id", { count: "exact", head: true }).eq("workspace_id", NORD).is("deleted_at", null);
 
+/** The rows this file made, in Nord, as anna. */
+interface Own {
+  /** A lead in "Negotiation" worth 12,500 € with its company, primary contact, more than a page of history and two documents. */
+  lead: string;
+  company: string;
+  companyName: string;
+  contactName: string;
+  pdfBytes: number;
+  documentNames: string[];
+  /** Anna's won lead. */
+  wonLead: string;
+  wonCompany: string;
+  deletedLead: string;
+}
+let own: Own;
+
+async function upload(path: string, body: string, type: string): Promise<void> {
+  const { error } = await annaDb.storage.from("capture-uploads").upload(path, new Blob([body], { type }));
+  if (error) throw error;
+}
+
+async function createOwnRows(): Promise<Own> {
+  const companyName = `Sportpark ${tag} GmbH`;
+  const company = await createCompany(annaDb, companyName, { city: "Kiel" });
+  const contactName = `Janne ${tag} Jensen`;
+  const lead = await createLead(annaDb, company, { contactId: await createContact(annaDb, contactName, { companyId: company }) });
+  await call(annaDb, "set_lead_value", { p_lead_id: lead, p_potential_value: 12500 });
+  const { data: stage, error } = await annaDb.from("pipeline_stages").select("id").eq("workspace_id", NORD).eq("stage_key", "negotiation").single();
+  if (error) throw error;
+  await call(annaDb, "move_lead_stage", { p_lead_id: lead, p_pipeline_stage_id: (stage as { id: string }).id });
+  for (let i = 1; i <= PAGE_SIZE; i += 1) await call(annaDb, "add_lead_note", { p_lead_id: lead, p_note: `Notiz ${i} ${tag}` });
+  // Two documents in anna's folder, registered one after the other.
+  const folder = `${NORD}/${ANNA_ID}/e2e-${tag}`;
+  const pdf = { path: `${folder}/angebot.pdf`, body: `%PDF-1.4\n% Angebot Bandenwerbung ${tag}\n%%EOF\n` };
+  const documentNames = [`Angebot ${tag}.pdf`, `Gesprächsnotiz ${tag}.txt`];
+  await upload(pdf.path, pdf.body, "application/pdf");
+  await call(annaDb, "register_document", {
+    p_workspace_id: NORD, p_storage_path: pdf.path, p_file_name: documentNames[0], p_mime_type: "application/pdf", p_size_bytes: Buffer.byteLength(pdf.body), p_lead_id: lead,
+  });
+  await upload(`${folder}/notiz.txt`, "Hallenbegehung", "text/plain");
+  await call(annaDb, "register_document", { p_workspace_id: NORD, p_storage_path: `${folder}/notiz.txt`, p_file_name: documentNames[1], p_mime_type: "text/plain", p_lead_id: lead });
+
+  const won = await createCompanyWithLead(annaDb, `Gewinnprobe ${tag}`);
+  await call(annaDb, "assign_lead", { p_lead_id: won.leadId, p_user_id: ANNA_ID });
+  await call(annaDb, "set_lead_status", { p_lead_id: won.leadId, p_status: "WON", p_reason: null });
+  const deleted = await createCompanyWithLead(annaDb, `Entfernt ${tag}`);
+  await call(annaDb, "soft_delete_lead", { p_lead_id: deleted.leadId });
+  // The literal searches' companies, each beside one that an unescaped sign would match as well.
+  for (const name of [`Rabatt ${tag} 100% Halle`, `Rabatt ${tag} 1000 Halle`, `Sport_Events ${tag}`, `SportXEvents ${tag}`]) await createCompany(annaDb, name);
+  return {
+    lead, company, companyName, contactName, pdfBytes: Buffer.byteLength(pdf.body), documentNames,
+    wonLead: won.leadId, wonCompany: won.company, deletedLead: deleted.leadId,
+  };
+}
+
 beforeAll(async () => {
   [annaDb, benDb] = await Promise.all([signedIn(anna), signedIn(ben)]);
+  own = await createOwnRows();
   browser = await openBrowser();
   page = await browser.context.newPage();
   page.on("request", (request) => {
@@ -81,7 +138,7 @@ describe("reads", () => {
     const scored = scores.slice(0, firstNull) as number[];
     expect(scored.every((s, i) => i === 0 || scored[i - 1]! >= s)).toBe(true);
     const { data: deleted } = await annaDb.from("leads").select("id").eq("workspace_id", NORD).not("deleted_at", "is", null);
-    expect(deleted!.length).toBeGreaterThan(0);
+    expect(deleted!.map((d) => d.id)).toContain(own.deletedLead);
     expect(rows.some((r) => deleted!.some((d) => d.id === r.id))).toBe(false);
     expect(Object.keys(rows[0]!).sort()).toEqual(
       ["assigned_to", "companies", "company_id", "created_at", "id", "next_action", "next_action_at", "pipeline_stage_id", "pipeline_stages", "priority", "score", "status"].sort(),
@@ -93,7 +150,7 @@ describe("reads", () => {
   });
 
   it("'Meine' holds exactly the signed-in user's live leads; searches and filters narrow the lists", async () => {
-    const result = await page.evaluate(async (workspaceId) => {
+    const result = await page.evaluate(async ([workspaceId, search]) => {
       const { crm } = window.crmHarness;
       const mine = [];
       for (let p = 0; ; p += 1) {
@@ -103,43 +160,43 @@ describe("reads", () => {
       }
       return {
         mine,
-        searched: await crm.fetchWorkspaceLeads({ workspaceId, page: 0, filters: { search: "hansa" } }),
+        searched: await crm.fetchWorkspaceLeads({ workspaceId, page: 0, filters: { search } }),
         myWon: (await crm.fetchMyLeads({ workspaceId, page: 0, filters: { status: "WON" } })).rows,
       };
-    }, NORD);
+    }, [NORD, tag] as const);
     const annas = await count(liveNordLeads(annaDb).eq("assigned_to", ANNA_ID));
     expect(result.mine).toHaveLength(annas);
     expect(result.mine.every((r) => r.assigned_to === ANNA_ID && (r.companies === null || r.companies.league === null))).toBe(true);
-    expect(result.searched.map((r) => r.id)).toContain(HANSA_LEAD);
-    expect(result.searched.every((r) => r.companies!.name.toLowerCase().includes("hansa"))).toBe(true);
-    expect(result.myWon.length).toBeGreaterThan(0);
+    expect(result.searched.map((r) => r.id).sort()).toEqual([own.lead, own.wonLead].sort());
+    expect(result.mine.map((r) => r.id)).toContain(own.wonLead);
+    expect(result.myWon.map((r) => r.id)).toContain(own.wonLead);
     expect(result.myWon.every((r) => r.status === "WON" && r.assigned_to === ANNA_ID)).toBe(true);
   });
 
   it("searches match the typed text literally, also signs of the filter grammar", async () => {
-    const names = await page.evaluate(async (workspaceId) => {
+    const names = await page.evaluate(async ([workspaceId, tag]) => {
       const { crm } = window.crmHarness;
       const companies = async (search: string) => (await crm.fetchCompanies({ workspaceId, page: 0, search })).map((c) => c.name);
       return {
-        percent: await companies("100%"),
-        underscore: await companies("sport_e"),
-        wildcardLike: await companies("hansa_sportpark"),
+        percent: await companies(`${tag} 100%`),
+        underscore: await companies(`sport_events ${tag}`),
+        wildcardLike: await companies(`sportpark_${tag}`),
         grammar: await companies("e. V.), (or"),
         star: await companies("*"),
-        picker: (await crm.searchLeadsForPicker({ workspaceId, search: "hansa sport" })).map((l) => l.companies?.name),
-        pickerLiteral: (await crm.searchLeadsForPicker({ workspaceId, search: "hansa_sport" })).map((l) => l.companies?.name),
-        contacts: (await crm.fetchContacts({ workspaceId, page: 0, search: "jana jen" })).map((c) => c.full_name),
+        picker: (await crm.searchLeadsForPicker({ workspaceId, search: `sportpark ${tag}` })).map((l) => l.companies?.name),
+        pickerLiteral: (await crm.searchLeadsForPicker({ workspaceId, search: `sportpark_${tag}` })).map((l) => l.companies?.name),
+        contacts: (await crm.fetchContacts({ workspaceId, page: 0, search: `janne ${tag} jen` })).map((c) => c.full_name),
       };
-    }, NORD);
+    }, [NORD, tag] as const);
     expect(names).toEqual({
-      percent: ["100% Handball Kiel e. V."],
-      underscore: ["Sport_Events Nord GmbH"],
+      percent: [`Rabatt ${tag} 100% Halle`],
+      underscore: [`Sport_Events ${tag}`],
       wildcardLike: [],
       grammar: [],
       star: [],
-      picker: ["Hansa Sportpark GmbH"],
+      picker: [own.companyName],
       pickerLiteral: [],
-      contacts: ["Jana Jensen"],
+      contacts: [own.contactName],
     });
   });
 
@@ -213,31 +270,30 @@ describe("reads", () => {
         timeline: [await crm.fetchLeadActivities({ leadId, page: 0 }), await crm.fetchLeadActivities({ leadId, page: 1 })],
         documents: await crm.fetchLeadDocuments(leadId),
       };
-    }, [HANSA_LEAD, HANSA_COMPANY] as const);
+    }, [own.lead, own.company] as const);
     expect(result.lead).toMatchObject({
-      id: HANSA_LEAD,
+      id: own.lead,
       potential_value: 12500,
-      companies: { id: HANSA_COMPANY, name: "Hansa Sportpark GmbH" },
-      contacts: { full_name: "Torben Hansen" },
+      companies: { id: own.company, name: own.companyName },
+      contacts: { full_name: own.contactName },
       pipeline_stages: { name: "Negotiation", is_won: false, is_lost: false },
       pipelines: { name: "Vertriebspipeline" },
     });
-    expect(result.company.name).toBe("Hansa Sportpark GmbH");
-    expect(result.companyContacts.map((c) => c.full_name)).toContain("Torben Hansen");
-    expect(result.companyLeads.map((l) => l.id)).toContain(HANSA_LEAD);
-    expect(result.contact).toMatchObject({ full_name: "Torben Hansen", companies: { id: HANSA_COMPANY, name: "Hansa Sportpark GmbH" } });
+    expect(result.company.name).toBe(own.companyName);
+    expect(result.companyContacts.map((c) => c.full_name)).toEqual([own.contactName]);
+    expect(result.companyLeads.map((l) => l.id)).toEqual([own.lead]);
+    expect(result.contact).toMatchObject({ full_name: own.contactName, companies: { id: own.company, name: own.companyName } });
     const [first, second] = result.timeline;
     expect(first).toHaveLength(PAGE_SIZE);
     expect(second!.length).toBeGreaterThan(0);
     const entries = [...first!, ...second!];
     expect(new Set(entries.map((e) => e.id)).size).toBe(entries.length);
     expect(entries.every((e, i) => i === 0 || entries[i - 1]!.occurred_at >= e.occurred_at)).toBe(true);
-    expect(result.documents.map((d) => d.file_name).sort()).toEqual(["Angebot Bandenwerbung Hansa Sportpark.pdf", "Gesprächsnotiz Hallenbegehung.txt"]);
+    expect(result.documents.map((d) => d.file_name)).toEqual([...own.documentNames].reverse());
     expect(result.documents[0]!.created_at >= result.documents[1]!.created_at).toBe(true);
   });
 
   it("a deleted lead still opens by its id; an unknown one fails", async () => {
-    const { data: deleted } = await annaDb.from("leads").select("id").eq("workspace_id", NORD).not("deleted_at", "is", null).limit(1);
     const result = await page.evaluate(async (leadId) => {
       const { crm } = window.crmHarness;
       const lead = await crm.fetchLead(leadId);
@@ -246,7 +302,7 @@ describe("reads", () => {
         (error: Error) => error.name,
       );
       return { deletedAt: lead.deleted_at, unknown };
-    }, deleted![0]!.id as string);
+    }, own.deletedLead);
     expect(result.deletedAt).not.toBeNull();
     expect(result.unknown).toBe("BackendError");
   });
@@ -254,26 +310,18 @@ describe("reads", () => {
 
 describe("live refresh", () => {
   it("another session's change of a lead refreshes the open list within a second", async () => {
-    await page.evaluate((workspaceId) => window.crmHarness.mount((m) => ({ ...m, leadLists: [{ key: "list", workspaceId }] })), NORD);
+    // The list searched for this file's won lead, whose score ben sets.
+    await page.evaluate(
+      ([workspaceId, search]) => window.crmHarness.mount((m) => ({ ...m, leadLists: [{ key: "list", workspaceId, filters: { search } }] })),
+      [NORD, own.wonCompany] as const,
+    );
     const list = page.getByTestId(`leads-${NORD}`);
-    await list.locator("li").first().waitFor();
+    await list.locator(`li[data-id="${own.wonLead}"][data-score="null"]`).waitFor();
     await page.waitForFunction(() => window.crmHarness.backendClient.getChannels().every((c) => c.state === "joined"));
-    const target = (await list.locator("li").nth(3).getAttribute("data-id"))!;
-    const { data: before } = await benDb.from("leads").select("score").eq("id", target).single();
-    const newScore = before!.score === 100 ? 99 : 100;
-    try {
-      const { error } = await benDb.rpc("set_lead_score", { p_lead_id: target, p_score: newScore, p_reason: "Live-Test" });
-      expect(error).toBeNull();
-      const written = Date.now();
-      await page.waitForFunction(
-        ([id, score]) => document.querySelector(`li[data-id="${id}"]`)?.getAttribute("data-score") === score,
-        [target, String(newScore)] as const,
-        { timeout: 5_000 },
-      );
-      expect(Date.now() - written).toBeLessThanOrEqual(1_000);
-    } finally {
-      await benDb.rpc("set_lead_score", { p_lead_id: target, p_score: before!.score, p_reason: "Live-Test zurück" });
-    }
+    await call(benDb, "set_lead_score", { p_lead_id: own.wonLead, p_score: 77, p_reason: "Live-Test" });
+    const written = Date.now();
+    await page.waitForFunction((id) => document.querySelector(`li[data-id="${id}"]`)?.getAttribute("data-score") === "77", own.wonLead, { timeout: 5_000 });
+    expect(Date.now() - written).toBeLessThanOrEqual(1_000);
     await page.evaluate(() => window.crmHarness.mount((m) => ({ ...m, leadLists: [] })));
   });
 
@@ -291,14 +339,14 @@ describe("live refresh", () => {
           ],
           activityFeeds: [{ key: "t", leadId }],
         })),
-      [NORD, HANSA_LEAD] as const,
+      [NORD, own.lead] as const,
     );
     await waitForTopics(3);
     const opened = await topics();
     const numbers = opened.map((topic) => Number(topic.split("-").pop()));
     expect(new Set(numbers).size).toBe(3);
     expect(opened.filter((t) => t.startsWith(`realtime:crm-leads-${NORD}-`))).toHaveLength(2);
-    expect(opened.filter((t) => t.startsWith(`realtime:crm-lead-activities-${HANSA_LEAD}-`))).toHaveLength(1);
+    expect(opened.filter((t) => t.startsWith(`realtime:crm-lead-activities-${own.lead}-`))).toHaveLength(1);
 
     // One of the two screens on the same workspace goes: only its own channel is removed.
     await page.evaluate(() => window.crmHarness.mount((m) => ({ ...m, leadFeeds: m.leadFeeds.slice(1) })));
@@ -308,12 +356,12 @@ describe("live refresh", () => {
     expect(opened).toEqual(expect.arrayContaining(afterUnmount));
 
     // The timeline's lead changes: the old channel goes, a new one with a higher number comes.
-    const otherLead = "42000000-0000-4000-8000-000000000002";
+    const otherLead = own.wonLead;
     await page.evaluate((leadId) => window.crmHarness.mount((m) => ({ ...m, activityFeeds: [{ key: "t", leadId }] })), otherLead);
     await page.waitForFunction((id) => window.crmHarness.channels().some((t) => t.includes(id)), otherLead);
     await waitForTopics(2);
     const replaced = (await topics()).find((t) => t.includes(otherLead))!;
-    expect(await topics()).not.toContain(opened.find((t) => t.includes(HANSA_LEAD)));
+    expect(await topics()).not.toContain(opened.find((t) => t.includes(own.lead)));
     expect(Number(replaced.split("-").pop())).toBeGreaterThan(Math.max(...numbers));
 
     await page.evaluate(() => window.crmHarness.mount((m) => ({ ...m, leadFeeds: [], activityFeeds: [] })));
@@ -328,10 +376,10 @@ describe("documents", () => {
       const documents = await crm.fetchLeadDocuments(leadId);
       const pdf = documents.find((d) => d.mime_type === "application/pdf")!;
       return crm.createDocumentUrl(pdf.storage_path);
-    }, HANSA_LEAD);
+    }, own.lead);
     const served = await fetch(address);
     expect(served.status).toBe(200);
-    expect((await served.arrayBuffer()).byteLength).toBe(684);
+    expect((await served.arrayBuffer()).byteLength).toBe(own.pdfBytes);
 
     // The same address at a gateway on the same stand-in whose clock moves on.
     const gateway = await startClockGateway(env.backendDir, env.backendClientKey);
@@ -370,7 +418,8 @@ describe("the persisted cache", () => {
     const copy = (await page.evaluate(() => localStorage.getItem("rivo-query-cache")))!;
     expect(copy).not.toContain(secret);
     const keys = (JSON.parse(copy) as { clientState: { queries: { queryKey: unknown[] }[] } }).clientState.queries.map((q) => q.queryKey);
-    expect(keys).toContainEqual(["crm", NORD, "leads", "all", {}]);
+    // The list the live refresh test read.
+    expect(keys).toContainEqual(["crm", NORD, "leads", "all", { search: own.wonCompany }]);
     await page.evaluate(() => window.crmHarness.mount((m) => ({ ...m, noteWriter: null })));
   });
 });

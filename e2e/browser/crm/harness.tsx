@@ -19,12 +19,13 @@ import * as metrics from "../../../frontend/crm/metrics";
 import * as describeActivity from "../../../frontend/crm/vocabulary/describeActivity";
 import * as errors from "../../../frontend/crm/vocabulary/errors";
 import * as labels from "../../../frontend/crm/vocabulary/labels";
+import type { LeadListFilters } from "../../../frontend/crm/types";
 import { formatEuro } from "../../../frontend/ui/money";
 import { euroMismatches } from "../../../frontend/ui/money/euroSamples";
 
 /** What the test mounts: lead lists with their feed, and bare feeds by id. */
 interface Mounted {
-  leadLists: { key: string; workspaceId: string }[];
+  leadLists: { key: string; workspaceId: string; filters?: LeadListFilters }[];
   leadFeeds: { key: string; workspaceId: string }[];
   activityFeeds: { key: string; leadId: string }[];
   noteWriter: { leadId: string } | null;
@@ -53,9 +54,9 @@ const crm = {
 const nothing: Mounted = { leadLists: [], leadFeeds: [], activityFeeds: [], noteWriter: null };
 let setMounted: (update: (current: Mounted) => Mounted) => void = () => undefined;
 
-function LeadList({ workspaceId }: { workspaceId: string }) {
+function LeadList({ workspaceId, filters = {} }: { workspaceId: string; filters?: LeadListFilters }) {
   crm.useLeadsRealtime(workspaceId);
-  const leads = crm.useWorkspaceLeads(workspaceId, {});
+  const leads = crm.useWorkspaceLeads(workspaceId, filters);
   const rows = leads.data?.pages.flat() ?? [];
   return (
     <ul data-testid={`leads-${workspaceId}`} data-state={leads.status}>
@@ -100,8 +101,8 @@ function Harness(): ReactNode {
   setMounted = update;
   return (
     <main>
-      {mounted.leadLists.map(({ key, workspaceId }) => (
-        <LeadList key={key} workspaceId={workspaceId} />
+      {mounted.leadLists.map(({ key, workspaceId, filters }) => (
+        <LeadList key={key} workspaceId={workspaceId} filters={filters} />
       ))}
       {mounted.leadFeeds.map(({ key, workspaceId }) => (
         <LeadFeed key={key} workspaceId={workspaceId} />

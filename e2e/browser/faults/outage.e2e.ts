@@ -8,6 +8,7 @@ import { browserPerTest } from "../../support/browserPerTest";
 import { demoUser, e2eEnv } from "../../support/env";
 import { laneGateway } from "../../support/laneGateway";
 import { openSignedIn, signedInBackend, signInAt } from "../../support/signIn";
+import { call, createCompanyWithLead } from "../../support/crmRecords";
 
 const env = e2eEnv();
 const ben = demoUser(env, "oneWorkspace");
@@ -147,34 +148,18 @@ describe("with the server stopped", () => {
 
 describe("after the server restarts", () => {
   it("a change made then reaches the open lead list by itself", { timeout: 150_000 }, async () => {
+    const { company, leadId } = await createCompanyWithLead(benDb, `Neustartprobe ${Date.now().toString(36)}`);
     page = await openSignedIn(browser.current(), env.pageOrigin, ben);
     await page.goto(`${env.pageOrigin}/crm`);
-    const company = (await firstRowCompany(page))!;
-    const { data: leads, error } = await benDb
-      .from("leads")
-      .select("id, score, companies!inner(name)")
-      .eq("workspace_id", NORD)
-      .eq("companies.name", company)
-      .is("deleted_at", null);
-    expect(error).toBeNull();
-    const lead = leads![0]!;
-    // A score none of the company's leads has, so only this change can show it.
-    const newScore = [97, 93, 89, 83, 79].find((score) => !leads!.some((l) => l.score === score))!;
+    await page.getByRole("button", { name: "Alle" }).click();
+    await page.getByRole("textbox", { name: "Unternehmen suchen" }).fill(company);
+    const row = page.locator("[data-table-row]").filter({ hasText: company });
+    await row.waitFor();
 
     await gateway.stop();
     await gateway.start();
-    try {
-      const { error: written } = await benDb.rpc("set_lead_score", { p_lead_id: lead.id, p_score: newScore, p_reason: "Neustart-Test" });
-      expect(written).toBeNull();
-      await page
-        .locator("[data-table-row]")
-        .filter({ hasText: company })
-        .getByRole("group", { name: new RegExp(`^Score ${newScore} von 100`) })
-        .first()
-        .waitFor({ timeout: 10_000 });
-    } finally {
-      await benDb.rpc("set_lead_score", { p_lead_id: lead.id, p_score: lead.score, p_reason: "Neustart-Test zurück" });
-    }
+    await call(benDb, "set_lead_score", { p_lead_id: leadId, p_score: 83, p_reason: "Neustart-Test" });
+    await row.getByRole("group", { name: /^Score 83 von 100/ }).waitFor({ timeout: 10_000 });
   });
 });
 

@@ -13,6 +13,11 @@ const env = e2eEnv();
 const anna = demoUser(env, "twoWorkspaces");
 const ANNA = "30000000-0000-4000-8000-000000000001";
 const NORD = "20000000-0000-4000-8000-000000000001";
+const SUED = "20000000-0000-4000-8000-000000000002";
+const tag = Date.now().toString(36);
+/** anna's own tasks: an urgent one in Nord due yesterday, one in Süd due tomorrow. */
+const OVERDUE = `Rückruf ${tag} erledigen`;
+const IN_SUED = `Süd-Vorbereitung ${tag}`;
 const BRIEFING_RPC = "/rest/v1/rpc/get_daily_briefing";
 const COUNT_LABELS: Record<string, string> = {
   events: "Termine heute",
@@ -58,8 +63,23 @@ const todayInPage = (p: Page) =>
     return { start: start.toISOString(), end: end.toISOString() };
   });
 
+/** Noon of the day `days` from today, in the test's zone (the page's). */
+function noon(days: number): string {
+  const day = new Date();
+  day.setDate(day.getDate() + days);
+  day.setHours(12, 0, 0, 0);
+  return day.toISOString();
+}
+
 beforeAll(async () => {
   backend = await signedInBackend(env, anna);
+  for (const [workspace, title, due, priority] of [
+    [NORD, OVERDUE, noon(-1), "URGENT"],
+    [SUED, IN_SUED, noon(1), "MEDIUM"],
+  ] as const) {
+    const { error } = await backend.rpc("create_task", { p_workspace_id: workspace, p_title: title, p_due_at: due, p_priority: priority });
+    if (error) throw error;
+  }
   // The backend counts Berlin's day; the page shows its own.
   browser = await openBrowser({ timezoneId: "Europe/Berlin" });
   page = await signedInPage(browser);
@@ -139,11 +159,11 @@ describe("home screen", () => {
       .order("created_at", { ascending: false })
       .limit(5);
     const agendaTasks = section(page, "Meine offenen Aufgaben");
-    await agendaTasks.getByRole("button", { name: "Jana Jensen zurückrufen" }).waitFor();
+    const overdue = agendaTasks.getByRole("button", { name: OVERDUE });
+    await overdue.waitFor();
     expect(await rowNames(agendaTasks)).toEqual(tasks?.map((t) => t.title));
-    const jana = agendaTasks.getByRole("button", { name: "Jana Jensen zurückrufen" });
-    await expect(jana.textContent()).resolves.toContain("Seit gestern fällig");
-    await expect(jana.textContent()).resolves.toContain("Dringend");
+    await expect(overdue.textContent()).resolves.toContain("Seit gestern fällig");
+    await expect(overdue.textContent()).resolves.toContain("Dringend");
   });
 
   it("a tile opens its screen", async () => {
@@ -167,7 +187,7 @@ describe("home screen", () => {
     expect(await priorities.getByRole("button", { name: "Erneut versuchen" }).count()).toBe(0);
     expect(await page.getByRole("list", { name: "Tagesbriefing" }).count()).toBe(0);
     // The rest of the screen works without it.
-    await section(page, "Meine offenen Aufgaben").getByRole("button", { name: "Alpen Events: Termin vorbereiten" }).waitFor();
+    await section(page, "Meine offenen Aufgaben").getByRole("button", { name: IN_SUED }).waitFor();
   });
 
   it("a failed briefing read shows the error with a retry, not empty sections", async () => {
@@ -186,7 +206,7 @@ describe("home screen", () => {
       expect(await priorities.getByText("Alles erledigt").count()).toBe(0);
       expect(await p.getByRole("list", { name: "Tagesbriefing" }).count()).toBe(0);
       // The other sections read on their own.
-      await section(p, "Meine offenen Aufgaben").getByRole("button", { name: "Jana Jensen zurückrufen" }).waitFor();
+      await section(p, "Meine offenen Aufgaben").getByRole("button", { name: OVERDUE }).waitFor();
       failing = false;
       await priorities.getByRole("button", { name: "Erneut versuchen" }).click();
       await p.getByRole("list", { name: "Tagesbriefing" }).waitFor();

@@ -1,13 +1,14 @@
 // Notifications end to end against the stand-in: a task handed to anna in another session shows in
 // her list and the sidebar badge without a reload; marking one and all read; ben never sees anna's;
-// the push preference survives a reload and stays one row however often it is switched; the demo's
-// lead assignment opens its lead.
+// the push preference survives a reload and stays one row however often it is switched; a lead
+// handed to anna in another session opens that lead.
 import type { SupabaseClient } from "@supabase/supabase-js";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../../support/browser";
 import { demoUser, e2eEnv } from "../../support/env";
 import { openSignedIn, signedInBackend } from "../../support/signIn";
+import { call, createCompanyWithLead } from "../../support/crmRecords";
 
 const env = e2eEnv();
 const anna = demoUser(env, "twoWorkspaces");
@@ -151,11 +152,14 @@ describe("notifications", () => {
     expect(await page.getByRole("switch", { name: "Push-Benachrichtigungen" }).count()).toBe(0);
   });
 
-  it("opens the lead of the demo's lead assignment, as of an assignment made in the app", async () => {
+  it("opens the lead of a lead assignment", async () => {
+    // Hanna, the owner, hands anna a lead of Vertrieb Süd.
+    const { company, leadId } = await createCompanyWithLead(hannaBackend, `Zuweisungsprobe ${Date.now().toString(36)}`, {}, SUED);
+    await call(hannaBackend, "assign_lead", { p_lead_id: leadId, p_user_id: ANNA });
     await openNotifications(page);
-    const seeded = page.getByRole("button", { name: "Neuer Lead zugewiesen" }).filter({ hasText: "Hansa Sportpark GmbH" });
-    await seeded.click();
-    await page.waitForURL(/\/crm\/lead\/42000000-0000-4000-8000-000000000001$/);
-    await page.getByRole("heading", { name: "Hansa Sportpark GmbH" }).waitFor();
+    const assigned = page.getByRole("button", { name: "Neuer Lead zugewiesen" }).filter({ hasText: company });
+    await assigned.click();
+    await page.waitForURL(new RegExp(`/crm/lead/${leadId}$`));
+    await page.getByRole("heading", { name: company }).waitFor();
   });
 });

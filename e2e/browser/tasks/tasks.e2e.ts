@@ -161,11 +161,17 @@ describe("the task search", () => {
 describe("tasks for a member who may read but not write them", () => {
   let viewerBrowser: BrowserSession;
   let viewer: Page;
-  // Seeded open tasks of Nord with due dates: always on the first page of "Alle", whatever the other
-  // tests have added without a due date.
-  const NORD_TASKS = ["Jana Jensen zurückrufen", "Angebot an Hansa Sportpark senden", "Besuchsbericht schreiben"] as const;
+  // Open tasks of Nord that anna makes for this, due two days ago: on the first page of "Alle",
+  // which lists the earliest due first.
+  const stamp = Date.now().toString(36);
+  const NORD_TASKS = [`Lesbar ${stamp} eins`, `Lesbar ${stamp} zwei`, `Lesbar ${stamp} drei`] as const;
 
   beforeAll(async () => {
+    const due = new Date(Date.now() - 2 * 86_400_000).toISOString();
+    for (const title of NORD_TASKS) {
+      const { error } = await backend.rpc("create_task", { p_workspace_id: NORD, p_title: title, p_due_at: due });
+      if (error) throw error;
+    }
     viewerBrowser = await openBrowser();
     viewer = await signedInPage(viewerBrowser, greta);
     // Her one workspace is selected at once.

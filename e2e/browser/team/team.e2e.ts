@@ -3,13 +3,12 @@
 // them from their workspace and deactivates them (they can no longer sign in); ben, who may only
 // read the team, gets neither the invitation button nor member actions; an invitation whose date
 // has passed is no longer listed as open.
-import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
-import { resolve } from "node:path";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../../support/browser";
 import { demoUser, e2eEnv } from "../../support/env";
+import { adminSql } from "../../support/privateWorkspace";
 import { signedInBackend, signInAt, submitSignIn } from "../../support/signIn";
 
 const env = e2eEnv();
@@ -42,13 +41,6 @@ function mailsTo(address: string): { subject: string; body?: string; link?: stri
     .filter(Boolean)
     .map((line) => JSON.parse(line) as { to: string; subject: string; body?: string; link?: string })
     .filter((mail) => mail.to === address);
-}
-
-function adminSql(sql: string): string {
-  return execFileSync(resolve(__dirname, "../../../scripts/backend"), ["psql", "-tA", "-c", sql], {
-    env: { ...process.env, RIVO_BACKEND_DIR: env.backendDir },
-    encoding: "utf8",
-  });
 }
 
 const memberRow = (page: Page, name: string) => page.locator("[data-table-row]").filter({ hasText: name });
@@ -139,10 +131,12 @@ describe("the team screen", () => {
     const [open, lapsed] = [`offen-${stamp}@test.rivo`, `abgelaufen-${stamp}@test.rivo`];
     const db = await signedInBackend(env, demoUser(env, "twoWorkspaces"));
     for (const email of [open, lapsed]) {
+      // A refusal is an answer of 200 with {ok: false, error}.
       const created = await db.rpc("create_invitation", { _email: email, _org_role_key: "sales", _workspace_roles: [] });
       expect(created.error).toBeNull();
+      expect(created.data).toMatchObject({ ok: true });
     }
-    adminSql(`UPDATE public.invitations SET expires_at = now() - interval '1 minute' WHERE email = '${lapsed}'`);
+    adminSql(env.backendDir, `UPDATE public.invitations SET expires_at = now() - interval '1 minute' WHERE email = '${lapsed}'`);
     const anna = await freshPage();
     await signInAt(anna, env.pageOrigin, demoUser(env, "twoWorkspaces"));
     await anna.getByRole("navigation", { name: "Seitenleiste" }).waitFor();
