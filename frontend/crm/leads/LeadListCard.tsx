@@ -1,5 +1,6 @@
 // One lead as a card: company, score, stage and priority, assignee and next step.
-import { Avatar, bareButton, DueLabel, ScoreIndicator, singleLine, StatusPill, textStyle, usePressState } from "../../ui/kit";
+import { useRef } from "react";
+import { Avatar, bareButton, DueLabel, ScoreIndicator, singleLine, StatusPill, textStyle, usePressState, useShownText } from "../../ui/kit";
 import { useTextShades, useTheme } from "../../ui/theme";
 import type { LeadTableRow } from "../types";
 import { leadPriorityLabels, leadPriorityTones, stageLabel } from "../vocabulary/labels";
@@ -18,11 +19,15 @@ export function LeadListCard({ lead, assigneeName, onPress, hideStage = false }:
   const { hovered, pressed, handlers } = usePressState();
   const company = lead.companies?.name ?? UNKNOWN_COMPANY;
   const place = [lead.companies?.city, lead.companies?.league].filter(Boolean).join(" · ");
+  const ref = useRef<HTMLButtonElement>(null);
+  const name = useShownText(ref);
   return (
     <button
       type="button"
       className="rivo-focusable"
-      aria-label={`${company}, Score ${lead.score ?? "keiner"}`}
+      ref={ref}
+      // Named by all it shows, in its order.
+      aria-label={name || company}
       onClick={onPress}
       {...handlers}
       style={{
@@ -42,15 +47,15 @@ export function LeadListCard({ lead, assigneeName, onPress, hideStage = false }:
     >
       <span style={{ display: "flex", alignItems: "flex-start", gap: space.sm, width: "100%" }}>
         <span style={{ flex: 1, minWidth: 0, display: "flex", flexDirection: "column", gap: 2 }}>
-          <span style={{ ...textStyle(type.label), ...singleLine, color: colors.fg }}>{company}</span>
+          <span style={{ ...textStyle(type.label), ...singleLine, color: colors.fg }}>{company}</span>{" "}
           {place && <span style={{ ...textStyle(type.caption), ...singleLine, color: colors.fgMuted }}>{place}</span>}
-        </span>
+        </span>{" "}
         <ScoreIndicator score={lead.score} compact />
-      </span>
+      </span>{" "}
       <span style={{ display: "flex", flexWrap: "wrap", gap: 4 }}>
-        {!hideStage && lead.pipeline_stages && <StatusPill label={stageLabel(lead.pipeline_stages.name)} tone="neutral" />}
+        {!hideStage && lead.pipeline_stages && <StatusPill label={stageLabel(lead.pipeline_stages.name)} tone="neutral" />}{" "}
         <StatusPill label={leadPriorityLabels[lead.priority] ?? lead.priority} tone={leadPriorityTones[lead.priority] ?? "neutral"} />
-      </span>
+      </span>{" "}
       <span
         style={{
           display: "flex",
@@ -70,7 +75,7 @@ export function LeadListCard({ lead, assigneeName, onPress, hideStage = false }:
           <span style={{ ...textStyle(type.caption), ...singleLine, color: assigneeName ? colors.fg : colors.fgMuted }}>
             {assigneeName ?? "Nicht zugewiesen"}
           </span>
-        </span>
+        </span>{" "}
         <span style={{ display: "inline-flex", minWidth: 0, maxWidth: "100%", marginLeft: "auto" }}>
           <NextStep lead={lead} />
         </span>

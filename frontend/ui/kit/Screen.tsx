@@ -1,5 +1,6 @@
-import type { CSSProperties, ReactNode } from "react";
+import { useState, type CSSProperties, type ReactNode } from "react";
 import { useTheme } from "../theme/useTheme";
+import { useKeyboardScrollable } from "./useKeyboardScrollable";
 
 export interface ScreenProps {
   children?: ReactNode;
@@ -12,6 +13,8 @@ export interface ScreenProps {
 /** The outer container of every page; keeps clear of the top, left and right safe-area insets. */
 export function Screen({ children, scroll = false, style, refreshControl }: ScreenProps) {
   const { colors } = useTheme();
+  const [scroller, setScroller] = useState<HTMLDivElement | null>(null);
+  useKeyboardScrollable(scroller);
   const frame: CSSProperties = {
     flex: 1,
     display: "flex",
@@ -35,7 +38,7 @@ export function Screen({ children, scroll = false, style, refreshControl }: Scre
   }
   return (
     <div style={frame}>
-      <div style={{ flex: 1, minHeight: 0, overflowY: "auto" }}>
+      <div ref={setScroller} className="rivo-scroller" style={{ flex: 1, minHeight: 0, overflowY: "auto" }}>
         {refreshControl}
         <div style={{ display: "flex", flexDirection: "column", minHeight: "100%", ...style }}>{children}</div>
       </div>

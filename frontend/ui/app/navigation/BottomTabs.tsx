@@ -1,5 +1,5 @@
 // The tab bar of narrow windows.
-import { bareButton, font } from "../../kit";
+import { bareButton, font, spokenName } from "../../kit";
 import { useTextShades, useTheme } from "../../theme";
 import type { SidebarItem } from "./tabsModel";
 
@@ -40,7 +40,7 @@ export function BottomTabs({
             type="button"
             role="tab"
             aria-selected={active}
-            aria-label={item.label}
+            aria-label={spokenName(item.label, item.badge !== undefined && `${item.badge} ungelesen`)}
             className="rivo-focusable"
             onClick={() => onSelect(item.href)}
             style={{
@@ -57,7 +57,7 @@ export function BottomTabs({
             }}
           >
             <Icon size={TAB_ICON_SIZE - 2} color={tint} aria-hidden="true" />
-            <span style={{ ...font("500", 12), color: labelColor }}>{item.label}</span>
+            <span style={{ ...font("500", 12), color: labelColor }}>{item.label}</span>{" "}
             {item.badge !== undefined && (
               <span
                 data-testid="tab-badge"
