@@ -1,6 +1,8 @@
 // Every main screen under axe-core in Chromium, light and dark: signed in as anna in "Vertrieb Nord"
-// (admin there, so every right), the narrow layout of the signed-in area, and the screens before
-// signing in. Any critical or serious violation fails, named by rule, element and screen.
+// (admin there, so every right), wide and narrow, the screens before signing in and the one of an
+// account without an organization. Any critical or serious violation fails, named by rule, element
+// and screen (RIVO_AXE_ALL=1 lists the moderate and minor ones too; RIVO_AXE_SHOTS=<folder> photographs
+// a screen that did not show).
 import { readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import type { Page } from "playwright-core";
@@ -141,7 +143,7 @@ describe("axe-core on every main screen", () => {
     expect(formatViolations(findings)).toBe("");
   }, 600_000);
 
-  it("finds no critical or serious violation on the screens before signing in", async () => {
+  it("finds no critical or serious violation on the screens before signing in and without an organization", async () => {
     const findings: Finding[] = [];
     const page = await newPage();
     await page.setViewportSize({ width: 1280, height: 800 });
@@ -149,7 +151,14 @@ describe("axe-core on every main screen", () => {
       await page.emulateMedia({ colorScheme: scheme });
       for (const screen of signedOutScreens) findings.push(...(await check(page, screen, scheme)));
     }
-    await page.close();
+    // Signed in without an organization: the one screen of the signed-in area such an account sees.
+    await page.goto(`${env.pageOrigin}/login`);
+    await submitSignIn(page, demoUser(env, "noOrganization"));
+    await page.waitForURL(/\/no-organization$/);
+    for (const scheme of ["light", "dark"] as const) {
+      await page.emulateMedia({ colorScheme: scheme });
+      findings.push(...(await check(page, { name: "Noch keine Organisation", path: "/no-organization", ready: waitUntilSettled }, scheme)));
+    }
     expect(formatViolations(findings)).toBe("");
   }, 300_000);
 });

@@ -140,6 +140,7 @@ function TaskList({ workspaceId, userId }: { workspaceId: string; userId: string
       {
         key: "done",
         header: "",
+        spokenHeader: "Erledigt",
         width: 36,
         render: (t) => <TaskCheckbox done={isDone(t)} title={t.title} disabled={!canWrite} onToggle={() => toggle(t)} />,
       },

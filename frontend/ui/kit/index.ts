@@ -32,6 +32,7 @@ export { Skeleton } from "./Skeleton";
 export { ScoreIndicator, scoreShown } from "./ScoreIndicator";
 export { spokenName } from "./spokenName";
 export { shownText, useShownText } from "./useShownText";
+export { useKeyboardScrollable } from "./useKeyboardScrollable";
 export { StatusPill } from "./StatusPill";
 export { Table } from "./Table";
 export { ToastProvider, useToast } from "./ToastProvider";
