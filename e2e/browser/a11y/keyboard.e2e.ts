@@ -1,13 +1,17 @@
 // The keyboard paths of the overlays, as a keyboard user walks them: the capture dialog and the create
 // menu keep Tab inside and give the focus back to what opened them; a selection sheet moves with the
 // arrow keys, Home and End and picks with Enter.
+import { readFileSync } from "node:fs";
+import { createRequire } from "node:module";
 import type { Locator, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../../support/browser";
 import { demoUser, e2eEnv } from "../../support/env";
 import { openSignedIn, signedInBackend } from "../../support/signIn";
+import { axeViolations, formatViolations } from "./axeRun";
 
 const env = e2eEnv();
+const axeSource = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
 let browser: BrowserSession;
 let page: Page;
 
@@ -115,6 +119,8 @@ describe("a selection sheet", () => {
     expect(await pointed()).toEqual({ focused: true, pointed: "Vertrieb Nord" });
     const options = await list.getByRole("option").evaluateAll((rows) => rows.map((r) => r.getAttribute("aria-label")));
     expect(options).toEqual(["Alle", "Vertrieb Nord", "Vertrieb Süd"]);
+    // The open list box passes axe-core as the screens do.
+    expect(formatViolations((await axeViolations(page, axeSource)).map((f) => ({ ...f, screen: "Workspace wählen" })))).toBe("");
     await page.keyboard.press("ArrowDown");
     expect((await pointed()).pointed).toBe("Vertrieb Süd");
     await page.keyboard.press("ArrowDown");

@@ -54,7 +54,7 @@ describe("sign-in and admission", () => {
 
   it("starts a user with two workspaces under ALL and lets them choose one", async () => {
     await signIn(demoUser(env, "twoWorkspaces"));
-    const switcher = page.getByRole("button", { name: /^Workspace wechseln, aktuell: / });
+    const switcher = page.getByRole("button", { name: /, Workspace wechseln$/ });
     await switcher.filter({ hasText: "Alle Arbeitsbereiche" }).waitFor();
     expect(new URL(page.url()).pathname).toBe("/home");
     // Under ALL nothing can be created and the palette does not open.

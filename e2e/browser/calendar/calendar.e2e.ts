@@ -34,9 +34,9 @@ async function signedInPage(session: BrowserSession, user: DemoUser, width = 128
 }
 
 async function chooseNord(p: Page) {
-  await p.getByRole("button", { name: /^Workspace wechseln/ }).first().click();
+  await p.getByRole("button", { name: /, Workspace wechseln$/ }).first().click();
   await p.getByRole("dialog", { name: "Workspace wählen" }).getByText("Vertrieb Nord", { exact: true }).click();
-  await p.getByRole("button", { name: "Workspace wechseln, aktuell: Vertrieb Nord" }).first().waitFor();
+  await p.getByRole("button", { name: "Vertrieb Nord, Workspace wechseln" }).first().waitFor();
 }
 
 async function openCalendar(p: Page = page) {
@@ -212,7 +212,7 @@ describe("calendar for a member who may read but not write", () => {
   beforeAll(async () => {
     viewerBrowser = await openBrowser({ timezoneId: "Europe/Berlin" });
     viewer = await signedInPage(viewerBrowser, greta);
-    await viewer.getByRole("button", { name: "Workspace wechseln, aktuell: Vertrieb Nord" }).first().waitFor();
+    await viewer.getByRole("button", { name: "Vertrieb Nord, Workspace wechseln" }).first().waitFor();
   });
 
   afterAll(async () => {

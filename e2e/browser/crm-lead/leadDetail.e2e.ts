@@ -70,9 +70,9 @@ beforeAll(async () => {
   annaDb = await signedInBackend(env, anna);
   browser = await openBrowser();
   page = await openSignedIn(browser, env.pageOrigin, anna);
-  await page.getByRole("button", { name: /^Workspace wechseln/ }).first().click();
+  await page.getByRole("button", { name: /, Workspace wechseln$/ }).first().click();
   await dialog("Workspace wählen").getByText("Vertrieb Nord", { exact: true }).click();
-  await page.getByRole("button", { name: "Workspace wechseln, aktuell: Vertrieb Nord" }).first().waitFor();
+  await page.getByRole("button", { name: "Vertrieb Nord, Workspace wechseln" }).first().waitFor();
 });
 
 afterAll(async () => {

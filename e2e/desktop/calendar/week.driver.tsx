@@ -6,7 +6,7 @@ import { createRoot } from "react-dom/client";
 import { App } from "../../../frontend/ui/App";
 import "../../../frontend/ui/fonts";
 import { addDays, dayKey, formatWeekTitle, startOfWeek } from "../../../frontend/planning/calendar/week";
-import { click, clickables, dialog, exact, named, signIn, starts, until } from "../interact";
+import { click, clickables, dialog, ends, exact, named, signIn, until } from "../interact";
 import { reportToTest, testParam } from "../params";
 
 const steps: string[] = [];
@@ -23,9 +23,9 @@ async function drive(): Promise<Record<string, unknown>> {
   const monday = startOfWeek(new Date());
   await signIn(testParam("email"), testParam("password"));
   steps.push("signed in");
-  await click("workspace switcher", starts("Workspace wechseln"));
+  await click("workspace switcher", ends(", Workspace wechseln"));
   await click("Vertrieb Nord", exact("Vertrieb Nord"), dialog("Workspace wählen"));
-  await until("Nord selected", () => clickables().some((e) => named(e) === "Workspace wechseln, aktuell: Vertrieb Nord"));
+  await until("Nord selected", () => clickables().some((e) => named(e) === "Vertrieb Nord, Workspace wechseln"));
 
   await click("Kalender tab", exact("Kalender"));
   const title = formatWeekTitle(monday);

@@ -14,6 +14,9 @@ export function shownText(element: HTMLElement): string {
 /** What the element of `ref` shows, read after every render, for the name of the control holding it. */
 export function useShownText(ref: RefObject<HTMLElement | null>): string {
   const [text, setText] = useState("");
+  // After every render on purpose: any of them may change what the element shows. A text equal
+  // to the kept one sets nothing, so it settles after one more render at most.
+  // eslint-disable-next-line react-hooks/exhaustive-deps
   useLayoutEffect(() => {
     const next = ref.current ? shownText(ref.current) : "";
     if (next !== text) setText(next);
