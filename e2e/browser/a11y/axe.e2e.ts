@@ -49,7 +49,6 @@ async function signedInIds() {
   const { data: thread, error: threadError } = await client.from("email_threads").select("id").eq("workspace_id", nord).limit(1).single<{ id: string }>();
   if (threadError) throw threadError;
   return {
-    nord,
     company,
     lead: lead.id,
     thread: thread.id,
@@ -132,7 +131,9 @@ describe("axe-core on every main screen", () => {
     await submitSignIn(page, demoUser(env, "twoWorkspaces"));
     await page.waitForURL(/\/home$/);
     // Nord, not all workspaces: every screen shows its own content, and the create entry.
-    await page.evaluate((id) => localStorage.setItem("rivo.workspace", JSON.stringify({ state: { selectedWorkspaceId: id }, version: 0 })), ids.nord);
+    await page.getByRole("button", { name: /, Workspace wechseln$/ }).first().click();
+    await page.getByRole("listbox", { name: "Workspace wählen" }).getByRole("option", { name: "Vertrieb Nord" }).click();
+    await page.getByRole("button", { name: "Vertrieb Nord, Workspace wechseln" }).first().waitFor();
     for (const width of [1280, 390]) {
       await page.setViewportSize({ width, height: 800 });
       for (const scheme of ["light", "dark"] as const) {

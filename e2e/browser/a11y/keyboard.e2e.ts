@@ -7,7 +7,7 @@ import type { Locator, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../../support/browser";
 import { demoUser, e2eEnv } from "../../support/env";
-import { openSignedIn, signedInBackend } from "../../support/signIn";
+import { openSignedIn } from "../../support/signIn";
 import { axeViolations, formatViolations } from "./axeRun";
 
 const env = e2eEnv();
@@ -17,11 +17,11 @@ let page: Page;
 
 beforeAll(async () => {
   browser = await openBrowser();
-  const client = await signedInBackend(env, demoUser(env, "twoWorkspaces"));
-  const { data, error } = await client.from("workspaces").select("id").eq("name", "Vertrieb Nord").single<{ id: string }>();
-  if (error) throw error;
   page = await openSignedIn(browser, env.pageOrigin, demoUser(env, "twoWorkspaces"));
-  await page.evaluate((id) => localStorage.setItem("rivo.workspace", JSON.stringify({ state: { selectedWorkspaceId: id }, version: 0 })), data.id);
+  // Nord, not all workspaces: the create menu and the capture dialog are there.
+  await sidebar().getByRole("button", { name: /, Workspace wechseln$/ }).click();
+  await page.getByRole("listbox", { name: "Workspace wählen" }).getByRole("option", { name: "Vertrieb Nord" }).click();
+  await sidebar().getByRole("button", { name: "Vertrieb Nord, Workspace wechseln" }).waitFor();
   await page.goto(`${env.pageOrigin}/aufgaben`);
   await sidebar().getByRole("button", { name: /^Schnellerfassung/ }).waitFor();
 });

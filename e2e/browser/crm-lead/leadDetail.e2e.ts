@@ -299,7 +299,7 @@ describe("the create menu's note", () => {
     await dialog("Neu anlegen").getByText("Notiz", { exact: true }).click();
     const picker = dialog("Lead wählen");
     await picker.getByPlaceholder("Firmenname").fill(name);
-    const hit = picker.getByRole("button", { name: new RegExp(name) });
+    const hit = picker.getByRole("option", { name: new RegExp(name) });
     await hit.waitFor();
     expect(await hit.textContent()).toContain("Score 64");
     await hit.click();

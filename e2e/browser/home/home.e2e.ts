@@ -124,8 +124,9 @@ describe("home screen", () => {
     expect(await agendaEvents.getByTestId("section-count").textContent()).toBe(String(events?.length));
     expect(events?.length).toBe(counts.events);
     // The demo seeds one appointment on its own day, so the agenda has rows on any weekday.
-    await agendaEvents.getByRole("button", { name: "Tagesabschluss Vertrieb Nord", exact: true }).waitFor();
-    expect(await rowNames(agendaEvents)).toEqual(events?.map((e) => e.title));
+    await agendaEvents.getByRole("button", { name: "Tagesabschluss Vertrieb Nord" }).waitFor();
+    // A row is named by all it shows, its title among it.
+    expect(await rowNames(agendaEvents)).toEqual(events?.map((e) => expect.stringContaining(e.title)));
 
     // Her open tasks: the first five in due order, undated ones last.
     const { data: tasks } = await backend
@@ -140,7 +141,7 @@ describe("home screen", () => {
       .limit(5);
     const agendaTasks = section(page, "Meine offenen Aufgaben");
     await agendaTasks.getByRole("button", { name: "Jana Jensen zurückrufen" }).waitFor();
-    expect(await rowNames(agendaTasks)).toEqual(tasks?.map((t) => t.title));
+    expect(await rowNames(agendaTasks)).toEqual(tasks?.map((t) => expect.stringContaining(t.title)));
     const jana = agendaTasks.getByRole("button", { name: "Jana Jensen zurückrufen" });
     await expect(jana.textContent()).resolves.toContain("Seit gestern fällig");
     await expect(jana.textContent()).resolves.toContain("Dringend");

@@ -38,7 +38,7 @@ async function drive(): Promise<Record<string, unknown>> {
   // The three overlapping Tuesday events stand side by side, each a third of the column wide.
   const tuesday = document.querySelector<HTMLElement>(`[data-day="${wanted[1]}"]`)!;
   const blocks = await until("the Tuesday lanes", () => {
-    const found = LANES.map((name) => [...tuesday.querySelectorAll<HTMLElement>("button")].find((b) => b.getAttribute("aria-label") === name));
+    const found = LANES.map((name) => [...tuesday.querySelectorAll<HTMLElement>("button")].find((b) => b.getAttribute("title") === name));
     return found.every(Boolean) ? (found as HTMLElement[]) : null;
   });
   const column = tuesday.getBoundingClientRect();
