@@ -9,6 +9,7 @@ import type { Page } from "playwright-core";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../../support/browser";
 import { demoUser, e2eEnv } from "../../support/env";
+import { signUpFreshAccount } from "../../support/freshAccount";
 import { signedInBackend, submitSignIn } from "../../support/signIn";
 import { axeViolations, formatViolations, waitUntilSettled, type Finding } from "./axeRun";
 
@@ -153,8 +154,9 @@ describe("axe-core on every main screen", () => {
       for (const screen of signedOutScreens) findings.push(...(await check(page, screen, scheme)));
     }
     // Signed in without an organization: the one screen of the signed-in area such an account sees.
+    // An account of this test's own: the sign-in tests give the demo account without organization one.
     await page.goto(`${env.pageOrigin}/login`);
-    await submitSignIn(page, demoUser(env, "noOrganization"));
+    await submitSignIn(page, await signUpFreshAccount(env, "axe-ohne-organisation"));
     await page.waitForURL(/\/no-organization$/);
     for (const scheme of ["light", "dark"] as const) {
       await page.emulateMedia({ colorScheme: scheme });

@@ -63,7 +63,7 @@ describe("sign-in and admission", () => {
     expect(await page.getByRole("dialog", { name: "Globale Suche" }).count()).toBe(0);
 
     await switcher.click();
-    await page.getByRole("button", { name: "Nord", exact: false }).first().click();
+    await page.getByRole("option", { name: /Nord/ }).first().click();
     await switcher.filter({ hasText: "Nord" }).waitFor();
     await page.keyboard.press("Control+k");
     await page.getByPlaceholder("Unternehmen, Kontakte oder Leads suchen …").waitFor();
