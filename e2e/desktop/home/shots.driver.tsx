@@ -18,7 +18,7 @@ async function prepare() {
   await click("Vertrieb Nord", exact("Vertrieb Nord"), dialog("Workspace wählen"));
   await until("Nord selected", () => document.querySelector('[aria-label="Vertrieb Nord, Workspace wechseln"]'));
   await until("the briefing's tiles", () => document.querySelector('[role=list][aria-label="Tagesbriefing"]'), 40_000);
-  await until("the agenda's tasks", () => document.querySelector('button[aria-label="Jana Jensen zurückrufen"]'), 40_000);
+  await until("the agenda's tasks", () => document.querySelector('button[aria-label^="Jana Jensen zurückrufen"]'), 40_000);
   window.addEventListener("keydown", (event) => {
     if (event.key === "l") useThemeStore.getState().setMode("light");
     else if (event.key === "d") useThemeStore.getState().setMode("dark");

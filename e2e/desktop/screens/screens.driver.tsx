@@ -317,7 +317,7 @@ async function teamScreens() {
     await gone("Mitglieder werden geladen");
   });
   await both("workspace-members", async () => {
-    await press("Vertrieb Nord", starts("Vertrieb Nord, "));
+    await press("Vertrieb Nord", starts("Vertrieb Nord, Aktuell, "));
     await shows("Ben Bauer", inDialog("Vertrieb Nord"));
   });
   await closeAll();
@@ -555,7 +555,7 @@ async function emailScreens() {
     await until("conversation rows", () => document.querySelector('[role=list][aria-label="Unterhaltungen"] [role=listitem]'));
   });
   await both("email-conversation", async () => {
-    const row = await until("the conversation's row", () => document.querySelector<HTMLElement>(`a[aria-label="${CONVERSATION}"]`));
+    const row = await until("the conversation's row", () => document.querySelector<HTMLElement>(`a[aria-label^="${CONVERSATION}"]`));
     row.click();
     await until("AI drafts", () => document.querySelector('section[aria-label="KI-Entwürfe zur Freigabe"]'));
     await until("history", () => document.querySelector('[aria-label="Verlauf"]'));
