@@ -32,6 +32,7 @@ export async function click(what: string, match: (name: string) => boolean, scop
 
 export const exact = (text: string) => (name: string) => name === text;
 export const starts = (text: string) => (name: string) => name.startsWith(text);
+export const ends = (text: string) => (name: string) => name.endsWith(text);
 
 export async function fill(label: string, value: string) {
   const input = await until(`field ${label}`, () => {

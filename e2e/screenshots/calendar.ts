@@ -26,9 +26,9 @@ await takeScreenshots({ folder: "calendar-screenshots", browser: { timezoneId: "
       await page.reload();
       await submitSignIn(page, { email: DEMO_ACCOUNTS.twoWorkspaces, password: backend.demoPassword });
       await page.waitForURL(/\/home$/, { timeout: 30_000 });
-      await page.getByRole("button", { name: /^Workspace wechseln/ }).first().click();
+      await page.getByRole("button", { name: /, Workspace wechseln$/ }).first().click();
       await page.getByRole("dialog", { name: "Workspace wählen" }).getByText("Vertrieb Nord", { exact: true }).click();
-      await page.getByRole("button", { name: "Workspace wechseln, aktuell: Vertrieb Nord" }).first().waitFor();
+      await page.getByRole("button", { name: "Vertrieb Nord, Workspace wechseln" }).first().waitFor();
       signedInOnce = true;
     }
     await page.setViewportSize(sizes[size]);

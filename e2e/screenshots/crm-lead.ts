@@ -41,9 +41,9 @@ await takeScreenshots({ folder: "screenshots/crm-lead", resetPassword: true, spi
   for (const [widthName, width] of Object.entries(WIDTHS)) {
     const page = await signedIn(DEMO_ACCOUNTS.twoWorkspaces, width);
     await page.goto(`${origin}/aufgaben`);
-    await page.getByRole("button", { name: /^Workspace wechseln/ }).first().click();
+    await page.getByRole("button", { name: /, Workspace wechseln$/ }).first().click();
     await page.getByRole("dialog", { name: "Workspace wählen" }).getByText("Vertrieb Nord", { exact: true }).click();
-    await page.getByRole("button", { name: "Workspace wechseln, aktuell: Vertrieb Nord" }).first().waitFor();
+    await page.getByRole("button", { name: "Vertrieb Nord, Workspace wechseln" }).first().waitFor();
     for (const scheme of SCHEMES) {
       await page.emulateMedia({ colorScheme: scheme });
       await openLead(page, bareLead.data as string);

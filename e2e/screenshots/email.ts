@@ -40,9 +40,9 @@ await takeScreenshots({ folder: "email-screenshots" }, async ({ origin, signedIn
       // The workspace's mailbox card, its connect sheet and disconnect dialog, as Nord's admin.
       const admin = await signedIn("anna@demo.rivo", scheme, viewport);
       await admin.goto(`${origin}/aufgaben`);
-      await admin.getByRole("button", { name: /^Workspace wechseln/ }).first().click();
+      await admin.getByRole("button", { name: /, Workspace wechseln$/ }).first().click();
       await admin.getByRole("dialog", { name: "Workspace wählen" }).getByText("Vertrieb Nord", { exact: true }).click();
-      await admin.getByRole("button", { name: "Workspace wechseln, aktuell: Vertrieb Nord" }).first().waitFor();
+      await admin.getByRole("button", { name: "Vertrieb Nord, Workspace wechseln" }).first().waitFor();
       await admin.goto(`${origin}/mehr/integrationen`);
       await admin.locator('[data-mailbox="vertrieb-nord@belura-demo.de"]').waitFor();
       await admin.locator('[data-mailbox="vertrieb-nord@belura-demo.de"]').scrollIntoViewIfNeeded();

@@ -11,7 +11,7 @@ import { SIZES, takeScreenshots } from "./harness";
 const sizes = SIZES;
 
 async function chooseWorkspace(page: Page, name: string) {
-  await page.getByRole("button", { name: /^Workspace wechseln/ }).first().click();
+  await page.getByRole("button", { name: /, Workspace wechseln$/ }).first().click();
   await page.getByRole("dialog", { name: "Workspace wählen" }).getByText(name, { exact: true }).click();
 }
 

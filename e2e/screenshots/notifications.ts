@@ -22,7 +22,7 @@ await takeScreenshots({ folder: "notifications-screenshots" }, async ({ origin, 
   });
 
   async function chooseWorkspace(page: Page, name: string) {
-    await page.getByRole("button", { name: /^Workspace wechseln/ }).first().click();
+    await page.getByRole("button", { name: /, Workspace wechseln$/ }).first().click();
     await page.getByRole("dialog", { name: "Workspace wählen" }).getByText(name, { exact: true }).click();
   }
 

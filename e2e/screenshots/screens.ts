@@ -72,9 +72,9 @@ await takeScreenshots({ folder: "screenshots/chromium", resetPassword: true, spi
     const page = await signedIn(DEMO_ACCOUNTS.twoWorkspaces, width);
     // On narrow windows the switcher sits in the page header, which the task list has.
     await page.goto(`${origin}/aufgaben`);
-    await page.getByRole("button", { name: /^Workspace wechseln/ }).first().click();
+    await page.getByRole("button", { name: /, Workspace wechseln$/ }).first().click();
     await page.getByRole("dialog", { name: "Workspace wählen" }).getByText("Vertrieb Nord", { exact: true }).click();
-    await page.getByRole("button", { name: "Workspace wechseln, aktuell: Vertrieb Nord" }).first().waitFor();
+    await page.getByRole("button", { name: "Vertrieb Nord, Workspace wechseln" }).first().waitFor();
     await eachScheme(page, async (scheme) => {
       await page.goto(`${origin}/aufgaben`);
       await page.getByRole("button", { name: "Alle" }).click();

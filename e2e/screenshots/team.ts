@@ -22,7 +22,7 @@ await takeScreenshots({ folder: "team-screenshots" }, async ({ origin, backend, 
     await sheet.getByLabel("E-Mail").fill(`kollegin-${++counter}@beispiel.de`);
     await sheet.getByLabel("Name (optional)").fill("Jana Neumann");
     await sheet.getByRole("button", { name: /^Rolle: / }).click();
-    await page.getByRole("dialog", { name: "Rolle wählen" }).getByRole("button", { name: "Vertrieb", exact: true }).click();
+    await page.getByRole("dialog", { name: "Rolle wählen" }).getByRole("option", { name: "Vertrieb", exact: true }).click();
     await sheet.getByRole("checkbox", { name: /Vertrieb Nord/ }).click();
     await shoot(page, `invite-form-${tag}`);
     await sheet.getByRole("button", { name: "Einladung senden" }).click();

@@ -21,7 +21,7 @@ afterAll(async () => {
   await browser?.close();
 });
 
-async function edges(name: string) {
+async function edges(name: string | RegExp) {
   const box = await page.getByRole("button", { name, exact: true }).boundingBox();
   if (!box) throw new Error(`${name} is not shown`);
   return { left: box.x, right: box.x + box.width, top: box.y, bottom: box.y + box.height, midX: box.x + box.width / 2, midY: box.y + box.height / 2 };
@@ -33,7 +33,8 @@ describe("hit areas", () => {
     { row: "Schnellerfassung", side: "below", offset: 1 },
   ])("a sidebar row takes a click 1 px $side its edge", async ({ row, side, offset }) => {
     const before = await page.getByTestId("log").textContent();
-    const e = await edges(row);
+    // The expanded row's name goes on with its key cap ("Neu anlegen, N").
+    const e = await edges(new RegExp(`^${row}, `));
     await page.mouse.click(e.midX, side === "above" ? e.top + offset : e.bottom + offset);
     await expect.poll(() => page.getByTestId("log").textContent()).toBe(before ? `${before},${row}` : row);
   });

@@ -112,7 +112,7 @@ describe("the signed-in shell", () => {
     await signIn(demoUser(env, "withoutCrmRead"));
     const tabs = page.getByRole("tablist", { name: "Navigation" });
     await tabs.waitFor();
-    const labels = await tabs.getByRole("tab").allTextContents();
+    const labels = (await tabs.getByRole("tab").allTextContents()).map((label) => label.trim());
     expect(labels).not.toContain("CRM");
     expect(labels).toContain("Start");
     expect(await page.getByRole("navigation", { name: "Seitenleiste" }).count()).toBe(0);

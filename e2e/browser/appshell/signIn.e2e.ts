@@ -54,7 +54,7 @@ describe("sign-in and admission", () => {
 
   it("starts a user with two workspaces under ALL and lets them choose one", async () => {
     await signIn(demoUser(env, "twoWorkspaces"));
-    const switcher = page.getByRole("button", { name: /^Workspace wechseln, aktuell: / });
+    const switcher = page.getByRole("button", { name: /, Workspace wechseln$/ });
     await switcher.filter({ hasText: "Alle Arbeitsbereiche" }).waitFor();
     expect(new URL(page.url()).pathname).toBe("/home");
     // Under ALL nothing can be created and the palette does not open.
@@ -63,7 +63,7 @@ describe("sign-in and admission", () => {
     expect(await page.getByRole("dialog", { name: "Globale Suche" }).count()).toBe(0);
 
     await switcher.click();
-    await page.getByRole("button", { name: "Nord", exact: false }).first().click();
+    await page.getByRole("option", { name: /Nord/ }).first().click();
     await switcher.filter({ hasText: "Nord" }).waitFor();
     await page.keyboard.press("Control+k");
     await page.getByPlaceholder("Unternehmen, Kontakte oder Leads suchen …").waitFor();

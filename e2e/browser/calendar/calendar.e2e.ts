@@ -34,9 +34,9 @@ async function signedInPage(session: BrowserSession, user: DemoUser, width = 128
 }
 
 async function chooseNord(p: Page) {
-  await p.getByRole("button", { name: /^Workspace wechseln/ }).first().click();
+  await p.getByRole("button", { name: /, Workspace wechseln$/ }).first().click();
   await p.getByRole("dialog", { name: "Workspace wählen" }).getByText("Vertrieb Nord", { exact: true }).click();
-  await p.getByRole("button", { name: "Workspace wechseln, aktuell: Vertrieb Nord" }).first().waitFor();
+  await p.getByRole("button", { name: "Vertrieb Nord, Workspace wechseln" }).first().waitFor();
 }
 
 async function openCalendar(p: Page = page) {
@@ -70,16 +70,17 @@ describe("calendar week", () => {
   it("shows the demo week: three lanes, the overnight event on both days, and as many events as the subtitle counts", async () => {
     await openCalendar();
     const tuesday = column(page, addDays(monday, 1));
+    // Blocks by their tooltip, the whole title and times (their names say what they show).
     const lanes = ["Workshop Sponsoring-Pakete, 09:00 bis 11:00", "Telefonat Kieler Eisbären, 09:30 bis 10:30", "Angebotsbesprechung Hansa, 10:00 bis 12:00"];
-    const boxes = await Promise.all(lanes.map(async (name) => (await tuesday.getByRole("button", { name }).boundingBox())!));
+    const boxes = await Promise.all(lanes.map(async (name) => (await tuesday.getByTitle(name, { exact: true }).boundingBox())!));
     const dayBox = (await tuesday.boundingBox())!;
     expect(boxes.map((b) => Math.round(((b.x - dayBox.x) / dayBox.width) * 3))).toEqual([0, 1, 2]);
     for (const b of boxes) expect(Math.abs(b.width - dayBox.width / 3)).toBeLessThan(6);
 
     const overnight = "Nachtaufbau Messestand, 22:00 bis 02:00";
-    await column(page, addDays(monday, 3)).getByRole("button", { name: overnight }).waitFor();
-    await column(page, addDays(monday, 4)).getByRole("button", { name: overnight }).waitFor();
-    await column(page, monday).getByRole("button", { name: "Nachtzug nach München, 21:00 bis 07:30" }).waitFor();
+    await column(page, addDays(monday, 3)).getByTitle(overnight, { exact: true }).waitFor();
+    await column(page, addDays(monday, 4)).getByTitle(overnight, { exact: true }).waitFor();
+    await column(page, monday).getByTitle("Nachtzug nach München, 21:00 bis 07:30", { exact: true }).waitFor();
     expect(await page.getByRole("button", { name: "Urlaub Ben, ganztägig" }).count()).toBe(3);
     expect(await page.getByText("Mittagessen Kieler Eisbären").count()).toBe(0);
 
@@ -139,7 +140,7 @@ describe("calendar week", () => {
     await dialog.getByRole("button", { name: "Absagen" }).click();
     await page.waitForURL(/\/kalender$/);
     await expect.poll(async () => (await eventRow(id)).status).toBe("CANCELLED");
-    await page.getByRole("button", { name: "Wochenplanung Vertrieb Nord, 09:00 bis 10:00" }).waitFor();
+    await page.getByTitle("Wochenplanung Vertrieb Nord, 09:00 bis 10:00", { exact: true }).waitFor();
     // The week shows its cached copy first and drops the cancelled event once it has been read again.
     await expect.poll(() => page.getByRole("button", { name: /^E2E Stadionführung/ }).count()).toBe(0);
   });
@@ -167,12 +168,12 @@ describe("calendar week", () => {
     expect(await today.isDisabled()).toBe(true);
     await page.getByRole("button", { name: "Nächste Woche" }).click();
     await page.getByText(new RegExp(`^${formatWeekTitle(addDays(monday, 7))} · \\d+ Termine?$`)).waitFor();
-    await page.getByRole("button", { name: "Präsentation Kieler Eisbären, 13:00 bis 14:30" }).waitFor();
+    await page.getByTitle("Präsentation Kieler Eisbären, 13:00 bis 14:30", { exact: true }).waitFor();
     expect(await today.isDisabled()).toBe(false);
     await page.getByRole("button", { name: "Vorherige Woche" }).click();
     await page.getByRole("button", { name: "Vorherige Woche" }).click();
     await page.getByText(new RegExp(`^${formatWeekTitle(addDays(monday, -7))} · \\d+ Termine?$`)).waitFor();
-    await page.getByRole("button", { name: "Quartalsrückblick, 10:00 bis 11:00" }).waitFor();
+    await page.getByTitle("Quartalsrückblick, 10:00 bis 11:00", { exact: true }).waitFor();
     await today.click();
     await page.getByText(new RegExp(`^${formatWeekTitle(monday)} · \\d+ Termine?$`)).waitFor();
     expect(await today.isDisabled()).toBe(true);
@@ -212,7 +213,7 @@ describe("calendar for a member who may read but not write", () => {
   beforeAll(async () => {
     viewerBrowser = await openBrowser({ timezoneId: "Europe/Berlin" });
     viewer = await signedInPage(viewerBrowser, greta);
-    await viewer.getByRole("button", { name: "Workspace wechseln, aktuell: Vertrieb Nord" }).first().waitFor();
+    await viewer.getByRole("button", { name: "Vertrieb Nord, Workspace wechseln" }).first().waitFor();
   });
 
   afterAll(async () => {
@@ -221,11 +222,11 @@ describe("calendar for a member who may read but not write", () => {
 
   it("sees the week and an event, and nothing to create, move or cancel", async () => {
     await openCalendar(viewer);
-    await viewer.getByRole("button", { name: "Workshop Sponsoring-Pakete, 09:00 bis 11:00" }).waitFor();
+    await viewer.getByTitle("Workshop Sponsoring-Pakete, 09:00 bis 11:00", { exact: true }).waitFor();
     expect(await viewer.getByRole("button", { name: "Neuer Termin" }).count()).toBe(0);
     expect(await viewer.getByRole("button", { name: "Neu anlegen" }).count()).toBe(0);
     expect(await viewer.getByRole("button", { name: /^Termin am / }).count()).toBe(0);
-    await viewer.getByRole("button", { name: "Workshop Sponsoring-Pakete, 09:00 bis 11:00" }).click();
+    await viewer.getByTitle("Workshop Sponsoring-Pakete, 09:00 bis 11:00", { exact: true }).click();
     await viewer.waitForURL(EVENT_URL);
     await viewer.getByRole("heading", { name: "Workshop Sponsoring-Pakete" }).waitFor();
     await viewer.getByText("Bestätigt").waitFor();

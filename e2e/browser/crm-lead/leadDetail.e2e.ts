@@ -63,9 +63,9 @@ beforeAll(async () => {
   annaDb = await signedInBackend(env, anna);
   browser = await openBrowser();
   page = await openSignedIn(browser, env.pageOrigin, anna);
-  await page.getByRole("button", { name: /^Workspace wechseln/ }).first().click();
+  await page.getByRole("button", { name: /, Workspace wechseln$/ }).first().click();
   await dialog("Workspace wählen").getByText("Vertrieb Nord", { exact: true }).click();
-  await page.getByRole("button", { name: "Workspace wechseln, aktuell: Vertrieb Nord" }).first().waitFor();
+  await page.getByRole("button", { name: "Vertrieb Nord, Workspace wechseln" }).first().waitFor();
 });
 
 afterAll(async () => {
@@ -292,7 +292,7 @@ describe("the create menu's note", () => {
     await dialog("Neu anlegen").getByText("Notiz", { exact: true }).click();
     const picker = dialog("Lead wählen");
     await picker.getByPlaceholder("Firmenname").fill(name);
-    const hit = picker.getByRole("button", { name: new RegExp(name) });
+    const hit = picker.getByRole("option", { name: new RegExp(name) });
     await hit.waitFor();
     expect(await hit.textContent()).toContain("Score 64");
     await hit.click();

@@ -26,7 +26,7 @@ describe("the first lead of a workspace without a pipeline", () => {
   it("is created from 'Neuer Lead' with a new company, opens, and stands in the list without a stage", async () => {
     const page = await openSignedIn(browser, env.pageOrigin, { email: crm.suedOwner.email, password: env.demoPassword });
     await page.goto(`${env.pageOrigin}/crm`);
-    await page.getByRole("button", { name: "Workspace wechseln, aktuell: Vertrieb Süd" }).first().waitFor();
+    await page.getByRole("button", { name: "Vertrieb Süd, Workspace wechseln" }).first().waitFor();
     await page.getByRole("button", { name: "Neuer Lead" }).click();
     const form = page.getByRole("dialog", { name: "Lead anlegen" });
     await form.getByRole("button", { name: "Neues Unternehmen" }).click();

@@ -324,7 +324,7 @@ describe("the CRM screen", () => {
         if (new URL(request.url()).pathname === "/rest/v1/rpc/create_default_sales_pipeline") calls.push(request.url());
       });
       await openCrm(owner);
-      await owner.getByRole("button", { name: "Workspace wechseln, aktuell: Vertrieb Süd" }).first().waitFor();
+      await owner.getByRole("button", { name: "Vertrieb Süd, Workspace wechseln" }).first().waitFor();
       await owner.getByRole("button", { name: "Pipeline" }).click();
       await owner.getByText("Keine Pipeline", { exact: true }).waitFor();
       await owner.getByRole("button", { name: "Standard-Pipeline anlegen" }).dblclick();

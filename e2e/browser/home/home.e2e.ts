@@ -33,9 +33,9 @@ let backend: SupabaseClient;
 const requests: string[] = [];
 
 async function chooseWorkspace(p: Page, name: string, shownAs = name) {
-  await p.getByRole("button", { name: /^Workspace wechseln/ }).first().click();
+  await p.getByRole("button", { name: /, Workspace wechseln$/ }).first().click();
   await p.getByRole("dialog", { name: "Workspace wählen" }).getByText(name, { exact: true }).click();
-  await p.getByRole("button", { name: `Workspace wechseln, aktuell: ${shownAs}` }).first().waitFor();
+  await p.getByRole("button", { name: `${shownAs}, Workspace wechseln` }).first().waitFor();
 }
 
 async function signedInPage(session: BrowserSession): Promise<Page> {
@@ -144,8 +144,9 @@ describe("home screen", () => {
     expect(await agendaEvents.getByTestId("section-count").textContent()).toBe(String(events?.length));
     expect(events?.length).toBe(counts.events);
     // The demo seeds one appointment on its own day, so the agenda has rows on any weekday.
-    await agendaEvents.getByRole("button", { name: "Tagesabschluss Vertrieb Nord", exact: true }).waitFor();
-    expect(await rowNames(agendaEvents)).toEqual(events?.map((e) => e.title));
+    await agendaEvents.getByRole("button", { name: "Tagesabschluss Vertrieb Nord" }).waitFor();
+    // A row is named by all it shows, its title among it.
+    expect(await rowNames(agendaEvents)).toEqual(events?.map((e) => expect.stringContaining(e.title)));
 
     // Her open tasks: the first five in due order, undated ones last.
     const { data: tasks } = await backend
@@ -161,7 +162,7 @@ describe("home screen", () => {
     const agendaTasks = section(page, "Meine offenen Aufgaben");
     const overdue = agendaTasks.getByRole("button", { name: OVERDUE });
     await overdue.waitFor();
-    expect(await rowNames(agendaTasks)).toEqual(tasks?.map((t) => t.title));
+    expect(await rowNames(agendaTasks)).toEqual(tasks?.map((t) => expect.stringContaining(t.title)));
     await expect(overdue.textContent()).resolves.toContain("Seit gestern fällig");
     await expect(overdue.textContent()).resolves.toContain("Dringend");
   });

@@ -40,8 +40,10 @@ function menuOf(page: Page) {
     Array.from(document.querySelectorAll("section[aria-label]")).map((section) => [
       section.getAttribute("aria-label"),
       Array.from(section.querySelectorAll('[role="link"]')).map((link) => {
+        // Named by what the entry shows: its title first.
+        const title = link.getAttribute("aria-label")?.split(", ")[0];
         const badge = link.querySelector("[data-badge]")?.textContent;
-        return badge ? `${link.getAttribute("aria-label")} (${badge})` : link.getAttribute("aria-label");
+        return badge ? `${title} (${badge})` : title;
       }),
     ]),
   );

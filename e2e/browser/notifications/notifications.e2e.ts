@@ -25,9 +25,9 @@ let annaBackend: SupabaseClient;
 let hannaBackend: SupabaseClient;
 
 async function chooseWorkspace(p: Page, name: string, shownAs = name) {
-  await p.getByRole("button", { name: /^Workspace wechseln/ }).first().click();
+  await p.getByRole("button", { name: /, Workspace wechseln$/ }).first().click();
   await p.getByRole("dialog", { name: "Workspace wählen" }).getByText(name, { exact: true }).click();
-  await p.getByRole("button", { name: `Workspace wechseln, aktuell: ${shownAs}` }).first().waitFor();
+  await p.getByRole("button", { name: `${shownAs}, Workspace wechseln` }).first().waitFor();
 }
 
 async function openNotifications(p: Page) {

@@ -35,7 +35,7 @@ function recordCalls(of: Page): void {
 async function start(): Promise<Page> {
   page = await openSignedIn(browsers.current(), env.pageOrigin, ben);
   recordCalls(page);
-  await page.getByRole("button", { name: "Workspace wechseln, aktuell: Vertrieb Nord" }).first().waitFor();
+  await page.getByRole("button", { name: "Vertrieb Nord, Workspace wechseln" }).first().waitFor();
   return page;
 }
 

@@ -111,7 +111,8 @@ describe("the narrow list's check box", () => {
     expect(new URL(page.url()).pathname).toBe("/aufgaben");
 
     await page.getByRole("button", { name: "Offen" }).click();
-    await page.getByRole("button", { name: title, exact: true }).press("Enter");
+    // The row's button is named by all it shows, its title first.
+    await page.getByRole("button", { name: new RegExp(`^${title}(, |$)`) }).press("Enter");
     await page.waitForURL(new RegExp(`/aufgaben/${ids.Schmal}$`));
   });
 });

@@ -24,9 +24,9 @@ beforeAll(async () => {
   browser = await openBrowser();
   page = await signedInPage(browser, anna);
   // Two workspaces start under "ALL"; the task screens work in one.
-  await page.getByRole("button", { name: /^Workspace wechseln/ }).first().click();
+  await page.getByRole("button", { name: /, Workspace wechseln$/ }).first().click();
   await page.getByRole("dialog", { name: "Workspace wählen" }).getByText("Vertrieb Nord", { exact: true }).click();
-  await page.getByRole("button", { name: "Workspace wechseln, aktuell: Vertrieb Nord" }).first().waitFor();
+  await page.getByRole("button", { name: "Vertrieb Nord, Workspace wechseln" }).first().waitFor();
 });
 
 afterAll(async () => {
@@ -175,7 +175,7 @@ describe("tasks for a member who may read but not write them", () => {
     viewerBrowser = await openBrowser();
     viewer = await signedInPage(viewerBrowser, greta);
     // Her one workspace is selected at once.
-    await viewer.getByRole("button", { name: "Workspace wechseln, aktuell: Vertrieb Nord" }).first().waitFor();
+    await viewer.getByRole("button", { name: "Vertrieb Nord, Workspace wechseln" }).first().waitFor();
   });
 
   afterAll(async () => {

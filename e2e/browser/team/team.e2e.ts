@@ -59,7 +59,7 @@ describe("the team screen", () => {
     await sheet.getByLabel("Name (optional)").fill(invitee.name);
     expect(await sheet.getByRole("button", { name: "Einladung senden" }).isDisabled()).toBe(true);
     await sheet.getByRole("button", { name: "Rolle: Rolle wählen" }).click();
-    await anna.getByRole("dialog", { name: "Rolle wählen" }).getByRole("button", { name: "Vertrieb", exact: true }).click();
+    await anna.getByRole("dialog", { name: "Rolle wählen" }).getByRole("option", { name: "Vertrieb", exact: true }).click();
     await sheet.getByRole("checkbox", { name: /Vertrieb Nord/ }).click();
     await sheet.getByRole("button", { name: "Einladung senden" }).click();
     await sheet.getByText("Einladung erstellt").waitFor();
@@ -95,14 +95,15 @@ describe("the team screen", () => {
     await openTeam(anna);
     const row = memberRow(anna, invitee.name);
     await row.waitFor();
-    expect(await row.textContent()).toBe(`JN${invitee.name}${invitee.email}VertriebVertrieb NordAktiv`);
+    // The avatar's initials are drawn, not text.
+    expect(await row.textContent()).toBe(`${invitee.name}${invitee.email}VertriebVertrieb NordAktiv`);
     expect(await anna.getByText(invitee.email, { exact: true }).count()).toBe(1);
 
     // Role, workspace and active state, each through the member's sheet.
     await row.click();
     const actions = anna.getByRole("dialog", { name: invitee.name });
     await actions.getByRole("button", { name: "Organisationsrolle: Vertrieb" }).click();
-    await anna.getByRole("dialog", { name: "Rolle wählen" }).getByRole("button", { name: "Vertriebsleitung" }).click();
+    await anna.getByRole("dialog", { name: "Rolle wählen" }).getByRole("option", { name: "Vertriebsleitung" }).click();
     await actions.getByRole("button", { name: "Organisationsrolle: Vertriebsleitung" }).waitFor();
     await row.filter({ hasText: "Vertriebsleitung" }).waitFor();
 

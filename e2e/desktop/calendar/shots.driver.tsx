@@ -6,7 +6,7 @@ import { App } from "../../../frontend/ui/App";
 import "../../../frontend/ui/fonts";
 import { addDays, startOfWeek } from "../../../frontend/planning/calendar/week";
 import { useThemeStore } from "../../../frontend/ui/theme";
-import { click, dialog, exact, signIn, starts, until } from "../interact";
+import { click, dialog, ends, exact, signIn, until } from "../interact";
 import { reportToTest, testParam } from "../params";
 
 const SHEET = '[role=dialog][aria-label="Termin anlegen"]';
@@ -17,9 +17,9 @@ function pressButton(name: string) {
 
 async function prepare() {
   await signIn(testParam("email"), testParam("password"));
-  await click("workspace switcher", starts("Workspace wechseln"));
+  await click("workspace switcher", ends(", Workspace wechseln"));
   await click("Vertrieb Nord", exact("Vertrieb Nord"), dialog("Workspace wählen"));
-  await until("Nord selected", () => document.querySelector('[aria-label="Workspace wechseln, aktuell: Vertrieb Nord"]'));
+  await until("Nord selected", () => document.querySelector('[aria-label="Vertrieb Nord, Workspace wechseln"]'));
   await click("Kalender tab", exact("Kalender"));
   await until("the week's events", () => document.querySelector("[data-day] button.rivo-event"), 40_000);
   const saturday = addDays(startOfWeek(new Date()), 5);

@@ -6,7 +6,7 @@ import { createRoot } from "react-dom/client";
 import { App } from "../../../frontend/ui/App";
 import "../../../frontend/ui/fonts";
 import { addDays, dayKey, formatWeekTitle, startOfWeek } from "../../../frontend/planning/calendar/week";
-import { click, clickables, dialog, exact, named, signIn, starts, until } from "../interact";
+import { click, clickables, dialog, ends, exact, named, signIn, until } from "../interact";
 import { reportToTest, testParam } from "../params";
 
 const steps: string[] = [];
@@ -23,9 +23,9 @@ async function drive(): Promise<Record<string, unknown>> {
   const monday = startOfWeek(new Date());
   await signIn(testParam("email"), testParam("password"));
   steps.push("signed in");
-  await click("workspace switcher", starts("Workspace wechseln"));
+  await click("workspace switcher", ends(", Workspace wechseln"));
   await click("Vertrieb Nord", exact("Vertrieb Nord"), dialog("Workspace wählen"));
-  await until("Nord selected", () => clickables().some((e) => named(e) === "Workspace wechseln, aktuell: Vertrieb Nord"));
+  await until("Nord selected", () => clickables().some((e) => named(e) === "Vertrieb Nord, Workspace wechseln"));
 
   await click("Kalender tab", exact("Kalender"));
   const title = formatWeekTitle(monday);
@@ -38,7 +38,7 @@ async function drive(): Promise<Record<string, unknown>> {
   // The three overlapping Tuesday events stand side by side, each a third of the column wide.
   const tuesday = document.querySelector<HTMLElement>(`[data-day="${wanted[1]}"]`)!;
   const blocks = await until("the Tuesday lanes", () => {
-    const found = LANES.map((name) => [...tuesday.querySelectorAll<HTMLElement>("button")].find((b) => b.getAttribute("aria-label") === name));
+    const found = LANES.map((name) => [...tuesday.querySelectorAll<HTMLElement>("button")].find((b) => b.getAttribute("title") === name));
     return found.every(Boolean) ? (found as HTMLElement[]) : null;
   });
   const column = tuesday.getBoundingClientRect();

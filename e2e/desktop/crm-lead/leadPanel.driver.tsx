@@ -6,7 +6,7 @@ import { App } from "../../../frontend/ui/App";
 import "../../../frontend/ui/fonts";
 import { backendClient } from "../../../frontend/data/client";
 import { useDetailPanelStore } from "../../../frontend/ui/app/navigation/stores";
-import { click, dialog, exact, fill, signIn, starts, until } from "../interact";
+import { click, dialog, ends, exact, fill, signIn, starts, until } from "../interact";
 import { reportToTest, testParam } from "../params";
 
 const NORD = "20000000-0000-4000-8000-000000000001";
@@ -41,9 +41,9 @@ const panelText = () => (panel()?.textContent ?? "");
 async function drive(): Promise<Record<string, unknown>> {
   await signIn(testParam("email"), testParam("password"));
   steps.push("signed in");
-  await click("workspace switcher", starts("Workspace wechseln"));
+  await click("workspace switcher", ends(", Workspace wechseln"));
   await click("Vertrieb Nord", exact("Vertrieb Nord"), dialog("Workspace wählen"));
-  await until("Nord selected", () => document.querySelector('[aria-label="Workspace wechseln, aktuell: Vertrieb Nord"]'));
+  await until("Nord selected", () => document.querySelector('[aria-label="Vertrieb Nord, Workspace wechseln"]'));
 
   const name = `Desktop-Lead ${Date.now()}`;
   const companyId = await rpc<string>("create_company", { p_workspace_id: NORD, p_name: name });

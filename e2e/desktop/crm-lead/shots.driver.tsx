@@ -6,7 +6,7 @@ import { App } from "../../../frontend/ui/App";
 import "../../../frontend/ui/fonts";
 import { useDetailPanelStore } from "../../../frontend/ui/app/navigation/stores";
 import { useThemeStore } from "../../../frontend/ui/theme";
-import { click, dialog, exact, signIn, starts, until } from "../interact";
+import { click, dialog, ends, exact, signIn, until } from "../interact";
 import { reportToTest, testParam } from "../params";
 
 const HANSA_LEAD = "42000000-0000-4000-8000-000000000001";
@@ -14,9 +14,9 @@ const panel = () => document.querySelector('aside[aria-label="Detailansicht"]');
 
 async function prepare() {
   await signIn(testParam("email"), testParam("password"));
-  await click("workspace switcher", starts("Workspace wechseln"));
+  await click("workspace switcher", ends(", Workspace wechseln"));
   await click("Vertrieb Nord", exact("Vertrieb Nord"), dialog("Workspace wählen"));
-  await until("Nord selected", () => document.querySelector('[aria-label="Workspace wechseln, aktuell: Vertrieb Nord"]'));
+  await until("Nord selected", () => document.querySelector('[aria-label="Vertrieb Nord, Workspace wechseln"]'));
   useDetailPanelStore.getState().open("lead", HANSA_LEAD);
   await until("documents in the panel", () => panel()?.querySelector('[aria-label$=" öffnen"]'), 40_000);
   window.addEventListener("keydown", (event) => {

@@ -17,7 +17,7 @@ function openConversation() {
   // The row appears once the list has loaded; the conversation opens from it as a click would.
   const started = Date.now();
   const timer = window.setInterval(() => {
-    const row = document.querySelector<HTMLElement>(`a[aria-label="${CONVERSATION}"]`);
+    const row = document.querySelector<HTMLElement>(`a[aria-label^="${CONVERSATION}"]`);
     if (row || Date.now() - started > 20_000) {
       window.clearInterval(timer);
       row?.click();

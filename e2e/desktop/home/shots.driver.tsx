@@ -6,7 +6,7 @@ import { App } from "../../../frontend/ui/App";
 import "../../../frontend/ui/fonts";
 import { useWorkspaceStore } from "../../../frontend/data/workspaceStore";
 import { useThemeStore } from "../../../frontend/ui/theme";
-import { click, dialog, exact, signIn, starts, until } from "../interact";
+import { click, dialog, ends, exact, signIn, until } from "../interact";
 import { reportToTest, testParam } from "../params";
 
 const NORD = "20000000-0000-4000-8000-000000000001";
@@ -14,11 +14,11 @@ const SUED = "20000000-0000-4000-8000-000000000002";
 
 async function prepare() {
   await signIn(testParam("email"), testParam("password"));
-  await click("workspace switcher", starts("Workspace wechseln"));
+  await click("workspace switcher", ends(", Workspace wechseln"));
   await click("Vertrieb Nord", exact("Vertrieb Nord"), dialog("Workspace wählen"));
-  await until("Nord selected", () => document.querySelector('[aria-label="Workspace wechseln, aktuell: Vertrieb Nord"]'));
+  await until("Nord selected", () => document.querySelector('[aria-label="Vertrieb Nord, Workspace wechseln"]'));
   await until("the briefing's tiles", () => document.querySelector('[role=list][aria-label="Tagesbriefing"]'), 40_000);
-  await until("the agenda's tasks", () => document.querySelector('button[aria-label="Jana Jensen zurückrufen"]'), 40_000);
+  await until("the agenda's tasks", () => document.querySelector('button[aria-label^="Jana Jensen zurückrufen"]'), 40_000);
   window.addEventListener("keydown", (event) => {
     if (event.key === "l") useThemeStore.getState().setMode("light");
     else if (event.key === "d") useThemeStore.getState().setMode("dark");

@@ -12,7 +12,7 @@ import { useDetailPanelStore } from "../../../frontend/ui/app/navigation/stores"
 import { pushRoute } from "../../../frontend/ui/app/routing/navigation";
 import { routeUrl } from "../../../frontend/ui/app/routing/paths";
 import { useThemeStore } from "../../../frontend/ui/theme";
-import { clickables, exact, fill, named, starts, until } from "../interact";
+import { clickables, ends, exact, fill, named, starts, until } from "../interact";
 import { testParam } from "../params";
 import { finished, photograph, resizeTo } from "./steps";
 
@@ -187,9 +187,9 @@ async function signOutWithoutWorkspace() {
 }
 
 async function chooseNord() {
-  await press("workspace switcher", starts("Workspace wechseln"));
+  await press("workspace switcher", ends(", Workspace wechseln"));
   await press("Vertrieb Nord", exact("Vertrieb Nord"), inDialog("Workspace wählen"));
-  await until("Nord selected", () => clickables().some((e) => named(e) === "Workspace wechseln, aktuell: Vertrieb Nord"));
+  await until("Nord selected", () => clickables().some((e) => named(e) === "Vertrieb Nord, Workspace wechseln"));
 }
 
 async function contactId(name: string): Promise<string> {
@@ -317,7 +317,7 @@ async function teamScreens() {
     await gone("Mitglieder werden geladen");
   });
   await both("workspace-members", async () => {
-    await press("Vertrieb Nord", exact("Vertrieb Nord"));
+    await press("Vertrieb Nord", starts("Vertrieb Nord, Aktuell, "));
     await shows("Ben Bauer", inDialog("Vertrieb Nord"));
   });
   await closeAll();
@@ -555,7 +555,7 @@ async function emailScreens() {
     await until("conversation rows", () => document.querySelector('[role=list][aria-label="Unterhaltungen"] [role=listitem]'));
   });
   await both("email-conversation", async () => {
-    const row = await until("the conversation's row", () => document.querySelector<HTMLElement>(`a[aria-label="${CONVERSATION}"]`));
+    const row = await until("the conversation's row", () => document.querySelector<HTMLElement>(`a[aria-label^="${CONVERSATION}"]`));
     row.click();
     await until("AI drafts", () => document.querySelector('section[aria-label="KI-Entwürfe zur Freigabe"]'));
     await until("history", () => document.querySelector('[aria-label="Verlauf"]'));

@@ -5,7 +5,7 @@ import { createRoot } from "react-dom/client";
 import { App } from "../../../frontend/ui/App";
 import "../../../frontend/ui/fonts";
 import { backendClient } from "../../../frontend/data/client";
-import { click, clickables, dialog, exact, fill, named, signIn, starts, until } from "../interact";
+import { click, clickables, dialog, ends, exact, fill, named, signIn, starts, until } from "../interact";
 import { reportToTest, testParam } from "../params";
 
 const BEN = "30000000-0000-4000-8000-000000000002";
@@ -36,9 +36,9 @@ function dayFromNow(days: number): number {
 async function drive(): Promise<Record<string, unknown>> {
   await signIn(testParam("email"), testParam("password"));
   steps.push("signed in");
-  await click("workspace switcher", starts("Workspace wechseln"));
+  await click("workspace switcher", ends(", Workspace wechseln"));
   await click("Vertrieb Nord", exact("Vertrieb Nord"), dialog("Workspace wählen"));
-  await until("Nord selected", () => clickables().some((e) => named(e) === "Workspace wechseln, aktuell: Vertrieb Nord"));
+  await until("Nord selected", () => clickables().some((e) => named(e) === "Vertrieb Nord, Workspace wechseln"));
 
   await click("Neu anlegen", starts("Neu anlegen"));
   await click("Aufgabe entry", starts("Aufgabe"), dialog("Neu anlegen"));

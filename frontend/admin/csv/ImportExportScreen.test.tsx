@@ -132,10 +132,10 @@ describe("picking a file", () => {
     // The company from the "Notiz" column: another count at once; then no company column at all.
     fireEvent.click(screen.getByRole("button", { name: /^Unternehmen \*/ }));
     const sheet = screen.getByRole("dialog", { name: "Spalte wählen" });
-    fireEvent.click(within(sheet).getByRole("button", { name: "Notiz" }));
+    fireEvent.click(within(sheet).getByRole("option", { name: "Notiz" }));
     screen.getByText("kunden.csv: 4 Zeilen, 1 mit Unternehmen.");
     fireEvent.click(screen.getByRole("button", { name: /^Unternehmen \*/ }));
-    fireEvent.click(within(screen.getByRole("dialog", { name: "Spalte wählen" })).getByRole("button", { name: "nicht übernehmen" }));
+    fireEvent.click(within(screen.getByRole("dialog", { name: "Spalte wählen" })).getByRole("option", { name: "nicht übernehmen" }));
     screen.getByText("Bitte wähle unten die Spalte mit dem Unternehmensnamen.");
     expect((screen.getByRole("button", { name: "Import starten (0)" }) as HTMLButtonElement).disabled).toBe(true);
 
@@ -148,7 +148,7 @@ describe("picking a file", () => {
     await pick(FILE);
     screen.getByText("Nicht übernommen: „PLZ“, „Notiz“");
     fireEvent.click(screen.getByRole("button", { name: /^Website/ }));
-    fireEvent.click(within(screen.getByRole("dialog", { name: "Spalte wählen" })).getByRole("button", { name: "Notiz" }));
+    fireEvent.click(within(screen.getByRole("dialog", { name: "Spalte wählen" })).getByRole("option", { name: "Notiz" }));
     screen.getByText("Nicht übernommen: „PLZ“");
   });
 
@@ -156,7 +156,7 @@ describe("picking a file", () => {
     renderScreen();
     await pick("Firma;;Ort\nA;b;c\n");
     fireEvent.click(screen.getByRole("button", { name: /^Ort/ }));
-    within(screen.getByRole("dialog", { name: "Spalte wählen" })).getByRole("button", { name: "Spalte 2" });
+    within(screen.getByRole("dialog", { name: "Spalte wählen" })).getByRole("option", { name: "Spalte 2" });
   });
 });
 

@@ -1,6 +1,6 @@
 // One entry of the "Mehr" menu: a card in the desktop grid, a row in the narrow list.
 import type { CSSProperties } from "react";
-import { bareButton, ChevronRight, font, singleLine, textStyle } from "../../ui/kit";
+import { bareButton, ChevronRight, font, singleLine, spokenName, textStyle } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import type { MoreMenuEntry } from "./moreMenu";
 
@@ -59,11 +59,14 @@ function TitleLine({ entry }: { entry: MoreMenuEntry }) {
   return (
     // In a narrow card the badge moves below the title rather than cutting it short.
     <span style={{ display: "flex", flexWrap: "wrap", alignItems: "center", columnGap: space.sm, rowGap: 2, minWidth: 0 }}>
-      <span style={{ ...textStyle(type.emphasis), ...singleLine, maxWidth: "100%", color: colors.fg }}>{entry.title}</span>
+      <span style={{ ...textStyle(type.emphasis), ...singleLine, maxWidth: "100%", color: colors.fg }}>{entry.title}</span>{" "}
       {entry.badge ? <Badge value={entry.badge} /> : null}
     </span>
   );
 }
+
+/** What the entry shows, in its order. */
+const entryName = (entry: MoreMenuEntry) => spokenName(entry.title, entry.badge || null, entry.description);
 
 const linkButton: CSSProperties = { ...bareButton, display: "flex", alignItems: "center", textAlign: "left", boxSizing: "border-box" };
 
@@ -73,7 +76,7 @@ export function MoreEntryCard({ entry, onPress }: EntryProps) {
     <button
       type="button"
       role="link"
-      aria-label={entry.title}
+      aria-label={entryName(entry)}
       className="rivo-focusable"
       onClick={onPress}
       style={{
@@ -90,7 +93,7 @@ export function MoreEntryCard({ entry, onPress }: EntryProps) {
     >
       <EntryIcon entry={entry} />
       <span style={{ display: "flex", flexDirection: "column", gap: 2, flex: 1, minWidth: 0 }}>
-        <TitleLine entry={entry} />
+        <TitleLine entry={entry} />{" "}
         <span
           style={{
             ...textStyle(type.caption),
@@ -115,7 +118,7 @@ export function MoreEntryRow({ entry, onPress, isLast }: EntryProps & { isLast: 
     <button
       type="button"
       role="link"
-      aria-label={entry.title}
+      aria-label={entryName(entry)}
       className="rivo-focusable"
       onClick={onPress}
       style={{
@@ -129,7 +132,7 @@ export function MoreEntryRow({ entry, onPress, isLast }: EntryProps & { isLast: 
     >
       <EntryIcon entry={entry} />
       <span style={{ display: "flex", flexDirection: "column", gap: 2, flex: 1, minWidth: 0 }}>
-        <TitleLine entry={entry} />
+        <TitleLine entry={entry} />{" "}
         <span style={{ ...textStyle(type.caption), ...singleLine, color: colors.fgMuted }}>{entry.description}</span>
       </span>
       <ChevronRight size={16} color={colors.fgMuted} aria-hidden style={{ flex: "0 0 auto" }} />

@@ -73,12 +73,12 @@ describe("InviteMemberSheet", { timeout: 15_000 }, () => {
     expect(sendButton()).toBeEnabled();
     fireEvent.click(within(sheet()).getByRole("button", { name: "Rolle: Vertrieb" }));
     const picker = screen.getByRole("dialog", { name: "Rolle wählen" });
-    expect(within(picker).getAllByRole("button").map((b) => b.textContent)).toEqual([
-      "—",
-      "Lesezugriff",
-      "Vertrieb✓",
-      "Administrator",
-      "Inhaber",
+    expect(within(picker).getAllByRole("option").map((b) => [b.textContent?.trim(), b.getAttribute("aria-selected")])).toEqual([
+      ["—", "false"],
+      ["Lesezugriff", "false"],
+      ["Vertrieb", "true"],
+      ["Administrator", "false"],
+      ["Inhaber", "false"],
     ]);
     fireEvent.click(within(picker).getByText("—"));
     expect(screen.queryByRole("dialog", { name: "Rolle wählen" })).toBeNull();

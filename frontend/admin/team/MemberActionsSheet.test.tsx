@@ -75,7 +75,7 @@ describe("MemberActionsSheet", { timeout: 15_000 }, () => {
     pick(within(sheet()).getByRole("button", { name: "Organisationsrolle: Vertrieb" }), "Administrator");
     fireEvent.click(within(entry("Vertrieb Süd")).getByRole("button", { name: "Rolle" }));
     const picker = screen.getByRole("dialog", { name: "Rolle wählen" });
-    expect(within(picker).getByRole("button", { name: /Lesezugriff/ }).textContent).toBe("Lesezugriff✓");
+    expect(within(picker).getByRole("option", { name: "Lesezugriff", selected: true })).toBeInTheDocument();
     fireEvent.click(within(picker).getByText("Vertrieb"));
     await waitFor(() => expect(rpcCalls(sent, "set_workspace_role")).toHaveLength(1));
     expect(rpcCalls(sent, "set_org_role")).toEqual([{ _user_id: "u2", _role_key: "admin" }]);

@@ -78,10 +78,11 @@ describe("TeamScreen", { timeout: 15_000 }, () => {
     expect(await screen.findByText("4 Mitglieder")).toBeInTheDocument();
     const table = rows().map((row) => Array.from(row.querySelectorAll("[data-column]")).map((cell) => cell.textContent));
     expect(table).toEqual([
-      ["AAAnna Albrecht (du)anna@demo.rivo", "Administrator", "Vertrieb Nord, Vertrieb Süd", "Aktiv"],
-      ["Bben@demo.rivo", "Vertrieb", "Unbekannt", "Inaktiv"],
-      ["UUnbekannt", "chef", "—", "Aktiv"],
-      ["NNNur Name", "Vertrieb", "—", "Aktiv"],
+      // The avatars' initials are drawn, not text.
+      ["Anna Albrecht (du)anna@demo.rivo", "Administrator", "Vertrieb Nord, Vertrieb Süd", "Aktiv"],
+      ["ben@demo.rivo", "Vertrieb", "Unbekannt", "Inaktiv"],
+      ["Unbekannt", "chef", "—", "Aktiv"],
+      ["Nur Name", "Vertrieb", "—", "Aktiv"],
     ]);
     fireEvent.click(screen.getByRole("button", { name: "Zurück" }));
     expect(state.goBackOr).toHaveBeenCalledWith("/(app)/(tabs)/mehr");

@@ -1,6 +1,6 @@
 // One workspace of the organization: its initial in its colour, name, marks and member count.
 import { useWorkspaceMembers, type Workspace } from "../../data";
-import { bareButton, ChevronRight, font, singleLine, StatusPill, textStyle, usePressState } from "../../ui/kit";
+import { bareButton, ChevronRight, font, singleLine, spokenName, StatusPill, textStyle, usePressState } from "../../ui/kit";
 import { useTextOnTint, useTextShades, useTheme } from "../../ui/theme";
 import { countLabel, peopleOf } from "./roles";
 
@@ -28,7 +28,7 @@ export function WorkspaceTile({ workspace, isActive, onPress }: WorkspaceTilePro
     <button
       type="button"
       className="rivo-focusable"
-      aria-label={workspace.name}
+      aria-label={spokenName(workspace.name, isActive && "Aktuell", workspace.is_active === false && "Inaktiv", count)}
       onClick={onPress}
       {...handlers}
       style={{
@@ -58,15 +58,15 @@ export function WorkspaceTile({ workspace, isActive, onPress }: WorkspaceTilePro
           justifyContent: "center",
           ...font("600", 16),
         }}
-      >
-        {initial}
-      </span>
+        className="rivo-glyph"
+        data-glyph={initial}
+      />
       <span style={{ display: "flex", flexDirection: "column", gap: 4, flex: 1, minWidth: 0 }}>
         <span style={{ display: "flex", alignItems: "center", gap: space.sm, minWidth: 0 }}>
-          <span style={{ ...textStyle(type.emphasis), ...singleLine }}>{workspace.name}</span>
-          {isActive && <StatusPill label="Aktuell" tone="accent" />}
+          <span style={{ ...textStyle(type.emphasis), ...singleLine }}>{workspace.name}</span>{" "}
+          {isActive && <StatusPill label="Aktuell" tone="accent" />}{" "}
           {workspace.is_active === false && <StatusPill label="Inaktiv" tone="danger" />}
-        </span>
+        </span>{" "}
         <span style={{ ...textStyle(type.caption), color: members.isError ? dangerText : colors.fgMuted }}>{count}</span>
       </span>
       <ChevronRight size={18} color={colors.fgMuted} aria-hidden="true" style={{ flexShrink: 0 }} />

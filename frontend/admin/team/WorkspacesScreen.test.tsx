@@ -43,7 +43,7 @@ beforeEach(() => {
 });
 afterEach(cleanup);
 
-const tile = (name: string) => screen.getByRole("button", { name });
+const tile = (name: string) => screen.getByRole("button", { name: new RegExp(`^${name},`) });
 
 // Whole screens over the real data functions: slower than a unit on a busy machine.
 describe("WorkspacesScreen", { timeout: 15_000 }, () => {
@@ -60,7 +60,7 @@ describe("WorkspacesScreen", { timeout: 15_000 }, () => {
     expect(WORKSPACES.filter((w) => within(tile(w.name)).queryByText("Aktuell")).map((w) => w.name)).toEqual(current);
     expect(within(tile("Vertrieb Süd")).getByText("Inaktiv")).toBeInTheDocument();
     expect(within(tile("Vertrieb Nord")).queryByText("Inaktiv")).toBeNull();
-    expect(within(tile("Vertrieb Nord")).getByText("V")).toBeInTheDocument();
+    expect(tile("Vertrieb Nord").querySelector('[data-glyph="V"]')).not.toBeNull();
   });
 
   it("opens a workspace's members, or its empty state", async () => {

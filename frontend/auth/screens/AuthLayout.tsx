@@ -33,18 +33,18 @@ export function AuthLayout() {
   return (
     <Screen>
       {title && (
-        <div style={{ display: "flex", alignItems: "center", gap: space.sm, minHeight: 48, paddingLeft: space.sm, background: colors.bg, flexShrink: 0 }}>
+        <header style={{ display: "flex", alignItems: "center", gap: space.sm, minHeight: 48, paddingLeft: space.sm, background: colors.bg, flexShrink: 0 }}>
           <Suspense fallback={<BackButtonPlace />}>
             <BackButton />
           </Suspense>
           <span role="heading" aria-level={1} style={{ ...textStyle(type.emphasis), color: colors.fg }}>
             {title}
           </span>
-        </div>
+        </header>
       )}
-      <div style={{ flex: 1, minHeight: 0, display: "flex", flexDirection: "column" }}>
+      <main style={{ flex: 1, minHeight: 0, display: "flex", flexDirection: "column" }}>
         <Outlet />
-      </div>
+      </main>
     </Screen>
   );
 }

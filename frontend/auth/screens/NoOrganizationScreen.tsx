@@ -14,7 +14,7 @@ export function NoOrganizationScreen() {
   const signOut = useSignOut();
   const failure = accept.isError ? accept.error.message || "Die Einladung konnte nicht eingelöst werden." : null;
   return (
-    <CenteredColumn>
+    <CenteredColumn main>
       <div style={{ display: "flex", flexDirection: "column", gap: space.xs }}>
         <h1 style={{ ...textStyle(type.title), color: colors.fg, margin: 0 }}>Noch keine Organisation</h1>
         <MutedText>Dein Konto ist noch keiner Organisation zugeordnet. Gib deinen Einladungscode ein, um beizutreten.</MutedText>

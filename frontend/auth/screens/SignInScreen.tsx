@@ -42,7 +42,7 @@ export function SignInScreen() {
       <div style={{ display: "flex", flexDirection: "column", gap: space.sm }}>
         <div style={{ display: "flex", alignItems: "center", gap: space.sm }}>
           <BrandMark size={36} />
-          <span style={{ ...textStyle(type.display), letterSpacing: 0.5, color: colors.fg }}>RIVO</span>
+          <h1 style={{ ...textStyle(type.display), letterSpacing: 0.5, color: colors.fg, margin: 0 }}>RIVO</h1>
         </div>
         <MutedText>Melde dich mit deinem BELURA- oder MIRELO-Konto an.</MutedText>
       </div>

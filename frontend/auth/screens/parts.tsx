@@ -3,7 +3,20 @@ import type { CSSProperties, ReactNode } from "react";
 import { Screen, textStyle } from "../../ui/kit";
 import { useTextShades, useTheme } from "../../ui/theme";
 
-export function CenteredColumn({ children, gap = "lg", scroll = true, top = false }: { children: ReactNode; gap?: "lg" | "sm"; scroll?: boolean; top?: boolean }) {
+export function CenteredColumn({
+  children,
+  gap = "lg",
+  scroll = true,
+  top = false,
+  main = false,
+}: {
+  children: ReactNode;
+  gap?: "lg" | "sm";
+  scroll?: boolean;
+  top?: boolean;
+  /** Outside the sign-in frame, which holds the page's `main`. */
+  main?: boolean;
+}) {
   const { space } = useTheme();
   const column: CSSProperties = {
     width: "100%",
@@ -15,7 +28,7 @@ export function CenteredColumn({ children, gap = "lg", scroll = true, top = fals
     gap: gap === "lg" ? space.lg : space.sm,
   };
   return (
-    <Screen scroll={scroll} style={{ alignItems: "center", justifyContent: top ? "flex-start" : "center" }}>
+    <Screen scroll={scroll} main={main} style={{ alignItems: "center", justifyContent: top ? "flex-start" : "center" }}>
       <div style={column}>{children}</div>
     </Screen>
   );

@@ -41,15 +41,17 @@ export function CaptureContextBar({ context, onPick, onDismiss }: { context: Cap
   const Icon = context.kind === "event" ? Calendar : Briefcase;
   const time = describeContextTime(context, now);
   const company = context.companyName && context.companyName !== context.title ? context.companyName : undefined;
+  const lead = context.suggested ? "Nachbericht zu " : "Bezug: ";
+  const details = `${company ? ` · ${company}` : ""}${time ? ` · ${time}` : ""}`;
   return (
     <div style={{ display: "flex", alignItems: "center", gap: 2, minWidth: 0, maxWidth: "100%", borderRadius: radius.pill, background: `${colors.accent}1F` }}>
-      <button type="button" aria-label={`Bezug: ${context.title}. Ändern`} onClick={onPick} style={{ ...pill, color: accentText, flex: 1 }}>
+      {/* Named by what it shows, then what a press does. */}
+      <button type="button" aria-label={`${lead}${context.title}${details}. Ändern`} onClick={onPick} style={{ ...pill, color: accentText, flex: 1 }}>
         <Icon size={14} aria-hidden="true" style={{ flexShrink: 0 }} />
         <span style={{ ...singleLine, ...textStyle(type.caption) }}>
-          {context.suggested ? "Nachbericht zu " : "Bezug: "}
+          {lead}
           <span style={{ ...textStyle(type.label), fontSize: type.caption.fontSize }}>{context.title}</span>
-          {company ? ` · ${company}` : ""}
-          {time ? ` · ${time}` : ""}
+          {details}
         </span>
       </button>
       <button

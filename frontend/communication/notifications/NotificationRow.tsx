@@ -1,5 +1,5 @@
 // One notification: icon tile, title and body, relative time and the unread dot.
-import { bareButton, textStyle, usePressState } from "../../ui/kit";
+import { bareButton, spokenName, textStyle, usePressState } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import { formatRelativeTime, notificationIcon } from "./presentation";
 import type { AppNotification } from "./types";
@@ -17,12 +17,14 @@ export function NotificationRow({ notification, isFirst, isLast, now, onPress }:
   const { hovered, pressed, handlers } = usePressState();
   const unread = notification.read_at === null;
   const Icon = notificationIcon(notification.entity_type);
+  const time = formatRelativeTime(notification.created_at, now);
   const background = hovered || pressed ? colors.bgSunken : unread ? `${colors.accent}0A` : colors.bgElevated;
   return (
     <button
       type="button"
       className="rivo-focusable"
-      aria-label={notification.title}
+      // What the row shows, and what its dot means.
+      aria-label={spokenName(notification.title, notification.body, time, unread && "ungelesen")}
       onClick={onPress}
       {...handlers}
       style={{
@@ -61,7 +63,7 @@ export function NotificationRow({ notification, isFirst, isLast, now, onPress }:
       <span style={{ display: "flex", flexDirection: "column", gap: 2, flex: 1, minWidth: 0 }}>
         <span style={{ ...textStyle(unread ? type.label : type.body), color: colors.fg, overflowWrap: "anywhere" }}>
           {notification.title}
-        </span>
+        </span>{" "}
         {notification.body && (
           <span
             style={{
@@ -77,11 +79,9 @@ export function NotificationRow({ notification, isFirst, isLast, now, onPress }:
             {notification.body}
           </span>
         )}
-      </span>
+      </span>{" "}
       <span style={{ display: "flex", alignItems: "center", gap: space.sm, flexShrink: 0 }}>
-        <span style={{ ...textStyle(type.caption), color: colors.fgSubtle, whiteSpace: "nowrap" }}>
-          {formatRelativeTime(notification.created_at, now)}
-        </span>
+        <span style={{ ...textStyle(type.caption), color: colors.fgSubtle, whiteSpace: "nowrap" }}>{time}</span>
         {unread && (
           <span
             data-testid="unread-dot"

@@ -92,7 +92,11 @@ function Where() {
 }
 
 const subtitle = () => screen.getByTestId("subtitle").textContent;
-const titles = () => within(screen.getByRole("list")).getAllByRole("button").map((b) => b.getAttribute("aria-label"));
+/** The rows' names begin with their titles. */
+const titles = () =>
+  within(screen.getByRole("list"))
+    .getAllByRole("button")
+    .map((b) => b.getAttribute("aria-label")?.split(", ")[0]);
 
 describe("NotificationsScreen", { timeout: 30_000 }, () => {
   it("lists the notifications newest first with the unread count and the workspace's push card", async () => {
@@ -127,12 +131,12 @@ describe("NotificationsScreen", { timeout: 30_000 }, () => {
   it("marks a row read at a tap and opens its lead; a read row is not marked again", async () => {
     const sent = show(ROWS);
     await waitFor(() => expect(titles()).toHaveLength(3));
-    fireEvent.click(screen.getByRole("button", { name: "Aufgabe übergeben" }));
+    fireEvent.click(screen.getByRole("button", { name: /^Aufgabe übergeben, / }));
     await waitFor(() => expect(subtitle()).toBe("1 ungelesen"));
     expect(screen.getByTestId("location")).toHaveTextContent("/mehr/benachrichtigungen");
 
-    fireEvent.click(screen.getByRole("button", { name: "Schon gelesen" }));
-    fireEvent.click(screen.getByRole("button", { name: "Neuer Lead für dich" }));
+    fireEvent.click(screen.getByRole("button", { name: /^Schon gelesen, / }));
+    fireEvent.click(screen.getByRole("button", { name: /^Neuer Lead für dich, / }));
     expect(screen.getByTestId("location")).toHaveTextContent("/crm/lead/l7");
     await waitFor(() => expect(sent("mark_notification_read")).toEqual([{ p_notification_id: "n2" }, { p_notification_id: "n1" }]));
   });

@@ -2,7 +2,7 @@
 import { useState } from "react";
 import { usePermission } from "../../data";
 import { pushRoute } from "../../ui/app/routing";
-import { bareButton, Card, EmptyState, ListItem, ScoreIndicator, StatusPill, textStyle, usePressState } from "../../ui/kit";
+import { bareButton, Card, EmptyState, ListItem, ScoreIndicator, scoreShown, spokenName, StatusPill, textStyle, usePressState } from "../../ui/kit";
 import { useTextShades } from "../../ui/theme/textShades";
 import { useTheme } from "../../ui/theme";
 import { useCompany, useCompanyContacts, useCompanyLeads } from "../hooks/queries";
@@ -121,7 +121,7 @@ function LeadCard({ lead }: { lead: CompanyLeadRow }) {
     <button
       type="button"
       className="rivo-focusable"
-      aria-label={`Lead öffnen: ${stage ?? "ohne Stufe"}, Priorität ${priority}`}
+      aria-label={spokenName(stagePill, scoreShown(lead.score), priority, "Lead öffnen")}
       onClick={() => pushRoute(LEAD_ROUTE + lead.id)}
       {...handlers}
       style={{
@@ -138,9 +138,9 @@ function LeadCard({ lead }: { lead: CompanyLeadRow }) {
       }}
     >
       <span style={{ display: "flex", alignItems: "center", justifyContent: "space-between", gap: space.md, width: "100%" }}>
-        <StatusPill label={stagePill} tone="neutral" />
+        <StatusPill label={stagePill} tone="neutral" />{" "}
         <ScoreIndicator score={lead.score} />
-      </span>
+      </span>{" "}
       <StatusPill label={priority} tone={leadPriorityTones[lead.priority] ?? "neutral"} />
     </button>
   );

@@ -94,16 +94,20 @@ describe("LeadDetailScreen", { timeout: 30_000 }, () => {
     try {
       act(() => useWorkspaceStore.getState().setSelectedWorkspaceId(ALL_WORKSPACES));
       const { requests } = showInWorkspaces();
-      await screen.findByRole("button", { name: "Stufe" });
+      await screen.findByRole("button", { name: /^Stufe: / });
       act(() => useWorkspaceStore.getState().setSelectedWorkspaceId("w1"));
 
-      fireEvent.click(screen.getByRole("button", { name: "Stufe" }));
+      fireEvent.click(screen.getByRole("button", { name: /^Stufe: / }));
       const stages = await screen.findByRole("dialog", { name: "Stufe wählen" });
       expect(await within(stages).findByText("Kontaktiert")).toBeInTheDocument();
-      expect(within(stages).getAllByRole("button").map((b) => b.textContent)).toEqual(["—", "Neu✓", "Kontaktiert"]);
-      fireEvent.click(within(stages).getByRole("button", { name: "—" }));
+      expect(within(stages).getAllByRole("option").map((b) => [b.textContent?.trim(), b.getAttribute("aria-selected")])).toEqual([
+        ["—", "false"],
+        ["Neu", "true"],
+        ["Kontaktiert", "false"],
+      ]);
+      fireEvent.click(within(stages).getByRole("option", { name: "—" }));
 
-      fireEvent.click(screen.getByRole("button", { name: "Zuständig" }));
+      fireEvent.click(screen.getByRole("button", { name: /^Zuständig: / }));
       const people = await screen.findByRole("dialog", { name: "Zuständige Person wählen" });
       expect(await within(people).findByText("Lena Lorenz")).toBeInTheDocument();
       expect(within(people).queryByText("Falsche Person")).toBeNull();
@@ -173,7 +177,7 @@ describe("LeadDetailScreen", { timeout: 30_000 }, () => {
       code: "assignee_not_workspace_member",
       text: "Diese Person ist kein aktives Mitglied dieses Arbeitsbereichs.",
       act: async () => {
-        fireEvent.click(screen.getByRole("button", { name: "Zuständig" }));
+        fireEvent.click(screen.getByRole("button", { name: /^Zuständig: / }));
         const sheet = await screen.findByRole("dialog", { name: "Zuständige Person wählen" });
         fireEvent.click(await within(sheet).findByText("Lena Lorenz"));
       },
@@ -182,7 +186,7 @@ describe("LeadDetailScreen", { timeout: 30_000 }, () => {
     const restoreHeight = emulateScrollAreaHeight();
     try {
       const backend = showInWorkspaces((name) => (name === rpc ? backendError(code) : undefined));
-      await screen.findByRole("button", { name: "Stufe" });
+      await screen.findByRole("button", { name: /^Stufe: / });
       await edit();
       await expectToast(text, "danger");
       expect(backend.rpc(rpc)).toHaveLength(1);

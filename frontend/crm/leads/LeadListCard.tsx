@@ -1,5 +1,6 @@
 // One lead as a card: company, score, stage and priority, assignee and next step.
-import { Avatar, bareButton, DueLabel, ScoreIndicator, singleLine, StatusPill, textStyle, usePressState } from "../../ui/kit";
+import { describeDueDate } from "../../ui/dates";
+import { Avatar, bareButton, DueLabel, ScoreIndicator, singleLine, StatusPill, textStyle, spokenName, usePressState } from "../../ui/kit";
 import { useTextShades, useTheme } from "../../ui/theme";
 import type { LeadTableRow } from "../types";
 import { leadPriorityLabels, leadPriorityTones, stageLabel } from "../vocabulary/labels";
@@ -18,15 +19,21 @@ export function LeadListCard({ lead, assigneeName, onPress, hideStage = false }:
   const { hovered, pressed, handlers } = usePressState();
   const company = lead.companies?.name ?? UNKNOWN_COMPANY;
   const place = [lead.companies?.city, lead.companies?.league].filter(Boolean).join(" · ");
+  // The card is one button named by its company and score, laid over the whole card; the rest of
+  // what the card shows is its description. So the name is what the button's own text says, even
+  // where a board column cuts the card short.
+  const details = spokenName(
+    place,
+    !hideStage && lead.pipeline_stages && stageLabel(lead.pipeline_stages.name),
+    leadPriorityLabels[lead.priority] ?? lead.priority,
+    assigneeName ?? "Nicht zugewiesen",
+    nextStepText(lead),
+  );
   return (
-    <button
-      type="button"
-      className="rivo-focusable"
-      aria-label={`${company}, Score ${lead.score ?? "keiner"}`}
-      onClick={onPress}
+    <div
       {...handlers}
       style={{
-        ...bareButton,
+        position: "relative",
         display: "flex",
         flexDirection: "column",
         gap: space.sm,
@@ -38,11 +45,21 @@ export function LeadListCard({ lead, assigneeName, onPress, hideStage = false }:
         border: `1px solid ${hovered ? colors.fgMuted : colors.border}`,
         borderRadius: radius.md,
         opacity: pressed ? 0.9 : 1,
+        cursor: "pointer",
       }}
     >
       <span style={{ display: "flex", alignItems: "flex-start", gap: space.sm, width: "100%" }}>
         <span style={{ flex: 1, minWidth: 0, display: "flex", flexDirection: "column", gap: 2 }}>
-          <span style={{ ...textStyle(type.label), ...singleLine, color: colors.fg }}>{company}</span>
+          <button
+            type="button"
+            className="rivo-stretched"
+            aria-label={`${company}, Score ${lead.score ?? "keiner"}`}
+            aria-description={details || undefined}
+            onClick={onPress}
+            style={{ ...bareButton, ...textStyle(type.label), ...singleLine, display: "block", width: "100%", textAlign: "left", color: colors.fg, cursor: "pointer" }}
+          >
+            {company}
+          </button>
           {place && <span style={{ ...textStyle(type.caption), ...singleLine, color: colors.fgMuted }}>{place}</span>}
         </span>
         <ScoreIndicator score={lead.score} compact />
@@ -75,8 +92,15 @@ export function LeadListCard({ lead, assigneeName, onPress, hideStage = false }:
           <NextStep lead={lead} />
         </span>
       </span>
-    </button>
+    </div>
   );
+}
+
+/** What `NextStep` shows, as text. */
+function nextStepText(lead: Pick<LeadTableRow, "next_action" | "next_action_at">): string {
+  if (!lead.next_action) return "Kein nächster Schritt";
+  const due = describeDueDate(lead.next_action_at);
+  return due.tone === "none" ? lead.next_action : due.label;
 }
 
 /** The due label of a dated next step, the text of an undated one, or the warning that none is set. */

@@ -1,5 +1,6 @@
 // "Auswertung": four key figures, the pipeline value per stage and the leads by source.
-import { Card, Skeleton, textStyle } from "../../ui/kit";
+import { useState } from "react";
+import { Card, Skeleton, textStyle, useKeyboardScrollable } from "../../ui/kit";
 import { useTextShades } from "../../ui/theme/textShades";
 import { useFabClearance } from "../../ui/app/navigation/fabClearance";
 import { useTheme } from "../../ui/theme";
@@ -28,8 +29,11 @@ export function SalesDashboard({ workspaceId, stages, overview }: SalesDashboard
   const followUps = useFollowUpCount(workspaceId);
   const sources = useLeadSourceBreakdown(workspaceId);
   const heading = { margin: 0, ...textStyle(type.emphasis), color: colors.fg };
+  // Figures only, nothing to tab to: the view itself takes the keys that scroll it.
+  const [scroller, setScroller] = useState<HTMLDivElement | null>(null);
+  useKeyboardScrollable(scroller);
   return (
-    <div style={{ flex: 1, minHeight: 0, overflowY: "auto" }}>
+    <div ref={setScroller} className="rivo-scroller" style={{ flex: 1, minHeight: 0, overflowY: "auto" }}>
       {/* At the header's edge, as the list and the board are. */}
       <div
         style={{

@@ -1,5 +1,5 @@
 // The week as a list of days for narrow windows: a heading per day and one card per event.
-import { bareButton, font, singleLine, textStyle, usePressState } from "../../ui/kit";
+import { bareButton, font, singleLine, spokenName, textStyle, usePressState } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import { clockText, longDayText } from "./germanDates";
 import { dayOfKey } from "./week";
@@ -41,11 +41,14 @@ function EventCard({ event, onPress }: { event: CalendarEvent; onPress: () => vo
   const { colors, space, radius, type } = useTheme();
   const { pressed, handlers } = usePressState();
   const context = [event.companies?.name, event.location].filter((part): part is string => Boolean(part)).join(" · ");
+  const start = event.all_day ? "Ganzt." : clockText(new Date(event.start_at));
+  const end = event.all_day ? null : clockText(new Date(event.end_at));
   return (
     <button
       type="button"
       className="rivo-focusable"
-      aria-label={event.title}
+      // What the card shows, in its order.
+      aria-label={spokenName(start, end, event.title, context)}
       onClick={onPress}
       {...handlers}
       style={{
@@ -61,9 +64,9 @@ function EventCard({ event, onPress }: { event: CalendarEvent; onPress: () => vo
     >
       <span aria-hidden="true" style={{ width: 3, borderRadius: 2, background: colors.accent, flexShrink: 0 }} />
       <span style={{ width: 52, flexShrink: 0, display: "flex", flexDirection: "column", gap: 2 }}>
-        <span style={{ ...font("500", 13), color: colors.fg }}>{event.all_day ? "Ganzt." : clockText(new Date(event.start_at))}</span>
-        {!event.all_day && <span style={{ ...font("400", 12), color: colors.fgMuted }}>{clockText(new Date(event.end_at))}</span>}
-      </span>
+        <span style={{ ...font("500", 13), color: colors.fg }}>{start}</span>{" "}
+        {end && <span style={{ ...font("400", 12), color: colors.fgMuted }}>{end}</span>}
+      </span>{" "}
       <span style={{ flex: 1, minWidth: 0, display: "flex", flexDirection: "column", gap: 2 }}>
         <span
           style={{
@@ -78,7 +81,7 @@ function EventCard({ event, onPress }: { event: CalendarEvent; onPress: () => vo
           }}
         >
           {event.title}
-        </span>
+        </span>{" "}
         {context && <span style={{ ...font("400", 12), color: colors.fgMuted, ...singleLine }}>{context}</span>}
       </span>
     </button>

@@ -53,8 +53,10 @@ const column = (key: string) => document.querySelector(`[data-day="${key}"]`) as
 describe("WeekGrid", { timeout: 15_000 }, () => {
   it("lays out overlapping events side by side and draws an overnight event on both days", () => {
     render(<WeekGrid groupedByDay={groupEventsByDay(EVENTS, MONDAY)} onEventPress={vi.fn()} />);
-    const workshop = screen.getByRole("button", { name: "Workshop, 09:00 bis 11:00" });
-    const call = screen.getByRole("button", { name: "Telefonat, 09:30 bis 10:30" });
+    const workshop = screen.getByTitle("Workshop, 09:00 bis 11:00");
+    const call = screen.getByTitle("Telefonat, 09:30 bis 10:30");
+    // The name says what the block shows: the title, then its time line.
+    expect(workshop).toHaveAccessibleName(/^Workshop, 09:00 – 11:00/);
     expect([workshop.style.top, workshop.style.height, workshop.style.left, workshop.style.width]).toEqual([
       "433px",
       "94px",
@@ -64,17 +66,19 @@ describe("WeekGrid", { timeout: 15_000 }, () => {
     expect([call.style.left, call.style.width]).toEqual(["calc(50% + 2px)", "calc(50% - 4px)"]);
     expect(workshop).toHaveTextContent("09:00 – 11:00 · Hansa");
 
-    const thursday = within(column("2025-10-16")).getByRole("button", { name: "Nachtaufbau, 22:00 bis 02:00" });
-    const friday = within(column("2025-10-17")).getByRole("button", { name: "Nachtaufbau, 22:00 bis 02:00" });
+    const thursday = within(column("2025-10-16")).getByTitle("Nachtaufbau, 22:00 bis 02:00");
+    const friday = within(column("2025-10-17")).getByTitle("Nachtaufbau, 22:00 bis 02:00");
     expect([thursday.style.top, thursday.style.height]).toEqual(["1057px", "94px"]);
     expect([friday.style.top, friday.style.height]).toEqual(["1px", "94px"]);
-    expect(screen.getByRole("button", { name: "Check-in, 09:00 bis 09:05" })).toHaveTextContent(/^09:00 Check-in$/);
+    const checkIn = screen.getByTitle("Check-in, 09:00 bis 09:05");
+    expect(checkIn).toHaveTextContent(/^09:00 Check-in$/);
+    expect(checkIn).toHaveAccessibleName("09:00 Check-in");
   });
 
   it("draws an event of no length at the week's very start in Monday's first hour only", () => {
     const reminder = event("z", "Erinnerung", iso(13, 0), iso(13, 0));
     render(<WeekGrid groupedByDay={groupEventsByDay([reminder], MONDAY)} onEventPress={vi.fn()} />);
-    const drawn = screen.getAllByRole("button", { name: "Erinnerung, 00:00 bis 00:00" });
+    const drawn = screen.getAllByTitle("Erinnerung, 00:00 bis 00:00");
     expect(drawn).toHaveLength(1);
     expect(column("2025-10-13")).toContainElement(drawn[0]!);
     expect(drawn[0]!.style.top).toBe("1px");
@@ -98,7 +102,7 @@ describe("WeekGrid", { timeout: 15_000 }, () => {
     const long = "Quartalsgespräch mit der Geschäftsführung der Hansa Sportpark GmbH";
     const crowd = Array.from({ length: 6 }, (_, i) => event(`k${i}`, `${long} ${i}`, iso(14, 9), iso(14, 10)));
     render(<WeekGrid groupedByDay={groupEventsByDay([...crowd, EVENTS[3]!], MONDAY)} onEventPress={vi.fn()} />);
-    for (let i = 0; i < 6; i++) expect(screen.getByRole("button", { name: `${long} ${i}, 09:00 bis 10:00` })).toHaveAttribute("title", `${long} ${i}, 09:00 bis 10:00`);
+    for (let i = 0; i < 6; i++) expect(screen.getByTitle(`${long} ${i}, 09:00 bis 10:00`)).toHaveAttribute("title", `${long} ${i}, 09:00 bis 10:00`);
     expect(screen.getByRole("button", { name: "Messe, ganztägig" })).toHaveAttribute("title", "Messe, ganztägig");
   });
 

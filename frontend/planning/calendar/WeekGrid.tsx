@@ -28,10 +28,12 @@ export interface BlockModel {
   event: CalendarEvent;
   layout: EventLayout;
   geometry: BlockGeometry;
-  /** "{title}, {HH:MM} bis {HH:MM}". */
+  /** The tooltip: "{title}, {HH:MM} bis {HH:MM}". */
   label: string;
   /** Compact blocks: "{HH:MM} {title}"; others: "{HH:MM} – {HH:MM}" with " · {company}". */
   timeLine: string;
+  /** The accessible name: what the block shows, the title (unless compact) and the time line. */
+  name: string;
 }
 
 interface DayModel {
@@ -65,7 +67,9 @@ function blockModel(event: CalendarEvent, layout: EventLayout): BlockModel {
   const timeLine = geometry.compact
     ? `${start} ${event.title}`
     : `${start} – ${clockText(new Date(event.end_at))}${company ? ` · ${company}` : ""}`;
-  return { event, layout, geometry, label: blockLabel(event), timeLine };
+  // Its name says what it shows, in its order; the pointer's tooltip the whole title and times.
+  const name = geometry.compact ? timeLine : `${event.title}, ${timeLine}`;
+  return { event, layout, geometry, label: blockLabel(event), name, timeLine };
 }
 
 /** The width the vertical scroll bar takes, so header and columns line up. */
@@ -231,12 +235,12 @@ const DayColumn = memo(function DayColumn({ model, isToday, now, onEventPress, o
 });
 
 const EventBlock = memo(function EventBlock({ block, onPress }: { block: BlockModel; onPress: (eventId: string) => void }) {
-  const { event, geometry: g, label, timeLine } = block;
+  const { event, geometry: g, label, name, timeLine } = block;
   return (
     <button
       type="button"
       className={g.compact ? "rivo-event rivo-event-compact rivo-focusable" : "rivo-event rivo-focusable"}
-      aria-label={label}
+      aria-label={name}
       // A crowded day cuts titles short; the pointer still reads the whole one.
       title={label}
       onClick={() => onPress(event.id)}
@@ -246,7 +250,7 @@ const EventBlock = memo(function EventBlock({ block, onPress }: { block: BlockMo
         <span className="rivo-event-line">{timeLine}</span>
       ) : (
         <>
-          <span className={g.titleLines === 2 ? "rivo-event-title rivo-event-title-2" : "rivo-event-title"}>{event.title}</span>
+          <span className={g.titleLines === 2 ? "rivo-event-title rivo-event-title-2" : "rivo-event-title"}>{event.title}</span>{" "}
           <span className="rivo-event-time">{timeLine}</span>
         </>
       )}

@@ -1,9 +1,11 @@
 // The line above the priorities while leads wait for a follow-up: their exact number, a tap to the CRM.
 import { useFollowUpCount } from "../../crm";
-import { ArrowRight, bareButton, textStyle, TriangleAlert, usePressState } from "../../ui/kit";
+import { ArrowRight, bareButton, spokenName, textStyle, TriangleAlert, usePressState } from "../../ui/kit";
 import { useAppRouter } from "../../ui/app/routing";
 import { useTheme } from "../../ui/theme";
 import { ROUTES } from "./vocabulary";
+
+const FOLLOW_UP_HINT = "Aktive Leads ohne nächsten Schritt oder mit überfälliger Fälligkeit.";
 
 export function followUpText(count: number): string {
   return count === 1 ? "1 Lead wartet auf Nachfassung" : `${count} Leads warten auf Nachfassung`;
@@ -21,7 +23,7 @@ export function FollowUpCard({ workspaceId }: { workspaceId: string }) {
     <button
       type="button"
       className="rivo-focusable"
-      aria-label={text}
+      aria-label={spokenName(text, FOLLOW_UP_HINT)}
       onClick={() => router.push(ROUTES.crm)}
       {...handlers}
       style={{
@@ -40,8 +42,8 @@ export function FollowUpCard({ workspaceId }: { workspaceId: string }) {
     >
       <TriangleAlert size={18} color={colors.warning} aria-hidden="true" style={{ flexShrink: 0 }} />
       <span style={{ display: "flex", flexDirection: "column", gap: 2, flex: 1, minWidth: 0 }}>
-        <span style={{ ...textStyle(type.label), color: colors.fg }}>{text}</span>
-        <span style={{ ...textStyle(type.caption), color: colors.fgMuted }}>Aktive Leads ohne nächsten Schritt oder mit überfälliger Fälligkeit.</span>
+        <span style={{ ...textStyle(type.label), color: colors.fg }}>{text}</span>{" "}
+        <span style={{ ...textStyle(type.caption), color: colors.fgMuted }}>{FOLLOW_UP_HINT}</span>
       </span>
       <ArrowRight size={16} color={colors.fgMuted} aria-hidden="true" style={{ flexShrink: 0 }} />
     </button>

@@ -1,6 +1,6 @@
 // The first steps of a workspace without leads: four tiles, each leading to its screen.
 import { useAppRouter } from "../../ui/app/routing";
-import { ArrowRight, bareButton, Card, textStyle, usePressState } from "../../ui/kit";
+import { ArrowRight, bareButton, Card, textStyle, usePressState, spokenName } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import { GETTING_STARTED_STEPS, type GettingStartedStep } from "./vocabulary";
 
@@ -34,7 +34,7 @@ function StepTile({ step }: { step: GettingStartedStep }) {
     <button
       type="button"
       className="rivo-focusable"
-      aria-label={step.title}
+      aria-label={spokenName(step.title, step.description)}
       onClick={() => router.push(step.route)}
       {...handlers}
       style={{
@@ -66,7 +66,7 @@ function StepTile({ step }: { step: GettingStartedStep }) {
         <Icon size={16} color={colors.accent} aria-hidden="true" />
       </span>
       <span style={{ display: "flex", flexDirection: "column", gap: 2, flex: 1, minWidth: 0 }}>
-        <span style={{ ...textStyle(type.label), color: colors.fg }}>{step.title}</span>
+        <span style={{ ...textStyle(type.label), color: colors.fg }}>{step.title}</span>{" "}
         <span style={{ ...textStyle(type.caption), color: colors.fgMuted }}>{step.description}</span>
       </span>
       <ArrowRight size={16} color={colors.fgMuted} aria-hidden="true" style={{ flexShrink: 0 }} />

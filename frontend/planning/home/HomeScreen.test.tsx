@@ -132,7 +132,7 @@ describe("HomeScreen", () => {
     try {
       renderHome();
       expect(await screen.findByText("Willkommen bei RIVO – so legst du los")).toBeInTheDocument();
-      expect(screen.getAllByRole("button", { name: /^(Kundenliste importieren|Ersten Lead anlegen|Team einladen|KESTO einrichten)$/ })).toHaveLength(4);
+      expect(screen.getAllByRole("button", { name: /^(Kundenliste importieren|Ersten Lead anlegen|Team einladen|KESTO einrichten), / })).toHaveLength(4);
       await screen.findByText("Alles erledigt");
       expect(screen.queryByText(/auf Nachfassung$/)).toBeNull();
     } finally {

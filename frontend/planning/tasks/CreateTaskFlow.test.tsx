@@ -150,7 +150,7 @@ describe("CreateTaskFlow", () => {
     fireEvent.click(screen.getByRole("button", { name: "Zuständig: Anna Albrecht" }));
     const sheet = screen.getByRole("dialog", { name: "Zuständige Person wählen" });
     expect(within(sheet).getAllByText(/^(Anna Albrecht|Ben Bauer)$/).map((row) => row.textContent)).toEqual(["Anna Albrecht", "Ben Bauer"]);
-    expect(within(sheet).getAllByText("✓")).toHaveLength(1);
+    expect(within(sheet).getAllByRole("option", { selected: true })).toHaveLength(1);
     undoLayout();
   });
 

@@ -69,8 +69,8 @@ describe("TaskDetailScreen's owner sheet", { timeout: 30_000 }, () => {
     show(ownerId);
     fireEvent.click(await screen.findByRole("button", { name: new RegExp(`^Zuständig`) }));
     const sheet = await screen.findByRole("dialog", { name: "Zuständige Person wählen" });
-    const rows = within(sheet).getAllByRole("button").filter((b) => b.textContent?.endsWith("✓"));
-    expect(rows.map((b) => b.textContent?.replace("✓", ""))).toEqual(marked);
+    const rows = within(sheet).queryAllByRole("option", { selected: true });
+    expect(rows.map((b) => b.textContent?.trim())).toEqual(marked);
     expect(screen.getAllByText(name).length).toBeGreaterThan(0);
   });
 });

@@ -1,5 +1,5 @@
 // "Aufgaben": the active workspace's tasks by scope and state, with search and paging by 25.
-import { useState, type UIEvent } from "react";
+import { useRef, useState, type UIEvent } from "react";
 import { useActiveWorkspace, usePermission } from "../../data";
 import { useAuthSession } from "../../data/session";
 import { PageHeader } from "../../ui/app/header/PageHeader";
@@ -20,6 +20,7 @@ import {
   Table,
   textStyle,
   type TableColumn,
+  useShownText,
 } from "../../ui/kit";
 import { useBreakpoint, usePagePadding } from "../../ui/theme/breakpoint";
 import { useTheme } from "../../ui/theme";
@@ -139,6 +140,7 @@ function TaskList({ workspaceId, userId }: { workspaceId: string; userId: string
       {
         key: "done",
         header: "",
+        spokenHeader: "Erledigt",
         width: 36,
         render: (t) => <TaskCheckbox done={isDone(t)} title={t.title} disabled={!canWrite} onToggle={() => toggle(t)} />,
       },
@@ -254,6 +256,8 @@ function NarrowRow({ task, canWrite, onToggle, onOpen }: { task: Task; canWrite:
   const { colors, space, type } = useTheme();
   const link = task.companies?.name ?? task.contacts?.full_name;
   const showPriority = task.priority === "HIGH" || task.priority === "URGENT";
+  const ref = useRef<HTMLButtonElement>(null);
+  const name = useShownText(ref);
   return (
     <div
       style={{
@@ -267,9 +271,11 @@ function NarrowRow({ task, canWrite, onToggle, onOpen }: { task: Task; canWrite:
     >
       <TaskCheckbox done={isDone(task)} title={task.title} disabled={!canWrite} onToggle={onToggle} />
       <button
+        ref={ref}
         type="button"
         className="rivo-focusable"
-        aria-label={task.title}
+        // Named by all the row shows, in its order.
+        aria-label={name || task.title}
         onClick={onOpen}
         style={{
           ...bareButton,
@@ -284,12 +290,12 @@ function NarrowRow({ task, canWrite, onToggle, onOpen }: { task: Task; canWrite:
         }}
       >
         <span style={{ flex: 1, minWidth: 0, display: "flex", flexDirection: "column", gap: 2 }}>
-          <TaskTitle task={task} />
+          <TaskTitle task={task} />{" "}
           <span style={{ display: "flex", gap: space.sm, alignItems: "center" }}>
-            {!isDone(task) && <DueLabel iso={task.due_at} emptyLabel="Ohne Datum" />}
+            {!isDone(task) && <DueLabel iso={task.due_at} emptyLabel="Ohne Datum" />}{" "}
             {link && <span style={{ ...textStyle(type.caption), color: colors.fgMuted }}>{link}</span>}
           </span>
-        </span>
+        </span>{" "}
         {showPriority && <StatusPill label={priorityLabelOf(task.priority) ?? task.priority} tone={priorityToneOf(task.priority)} />}
       </button>
     </div>

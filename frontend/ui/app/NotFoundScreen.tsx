@@ -6,7 +6,7 @@ export function NotFoundScreen() {
   const { type } = useTheme();
   const { accentText } = useTextShades();
   return (
-    <Screen style={{ alignItems: "center", justifyContent: "center" }}>
+    <Screen main style={{ alignItems: "center", justifyContent: "center" }}>
       <EmptyState title="Seite nicht gefunden" description="Dieser Bildschirm existiert nicht." compact />
       <Link to="/" style={{ ...textStyle(type.label), color: accentText, marginTop: 16 }}>
         Zurück zum Start

@@ -1,4 +1,5 @@
 import { textOnTint } from "../theme/textShades";
+import "./kit.css";
 import { useTheme } from "../theme/useTheme";
 import { User } from "./icons";
 import { font } from "./style";
@@ -48,7 +49,9 @@ export function Avatar({ name, imageUrl, size = 40 }: { name?: string | null; im
   }
   return (
     <span role="img" aria-label={trimmed} style={{ ...circle, background: colors.accent + "1F", color: textOnTint(colors.accent, "1F", colors) }}>
-      <span style={{ ...font("500", avatarFontSize(size)) }}>{initialsOf(trimmed)}</span>
+      {/* Drawn, not text: the picture is named by the name, and a control holding it is named by
+          what it says, not by the letters. */}
+      <span className="rivo-glyph" data-glyph={initialsOf(trimmed)} style={{ ...font("500", avatarFontSize(size)) }} />
     </span>
   );
 }

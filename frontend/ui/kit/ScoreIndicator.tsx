@@ -24,6 +24,12 @@ function dotStyle(score: number | null, colors: ThemeColors): CSSProperties {
   }
 }
 
+/** The text the indicator shows, for the name of a control that holds it. */
+export function scoreShown(score: number | null | undefined, compact = false): string {
+  if (score === null || score === undefined) return compact ? "–" : "– kein Score";
+  return compact ? String(score) : `${score} ${scoreBand(score)}`;
+}
+
 export function ScoreIndicator({ score, compact = false }: { score: number | null; compact?: boolean }) {
   const { colors, type } = useTheme();
   if (score === null || score === undefined) {
@@ -31,7 +37,7 @@ export function ScoreIndicator({ score, compact = false }: { score: number | nul
     return (
       <div style={{ display: "flex", alignItems: "center", gap: 4 }} aria-label="kein Score" role="group">
         <span data-testid="score-dot" style={dotStyle(null, colors)} />
-        <span style={{ ...textStyle(type.emphasis), color: colors.fgMuted }}>–</span>
+        <span style={{ ...textStyle(type.emphasis), color: colors.fgMuted }}>–</span>{" "}
         <span style={{ fontSize: 12, lineHeight: "16px", color: colors.fgMuted }}>kein Score</span>
       </div>
     );
@@ -40,7 +46,7 @@ export function ScoreIndicator({ score, compact = false }: { score: number | nul
   return (
     <div role="group" aria-label={`Score ${score} von 100, ${band}`} style={{ display: "flex", alignItems: "center", gap: 4 }}>
       <span data-testid="score-dot" style={dotStyle(score, colors)} />
-      <span style={{ ...font("500", compact ? 14 : 16), color: colors.fg }}>{score}</span>
+      <span style={{ ...font("500", compact ? 14 : 16), color: colors.fg }}>{score}</span>{" "}
       {!compact && <span style={{ fontSize: 12, lineHeight: "16px", color: colors.fgMuted }}>{band}</span>}
     </div>
   );

@@ -1,5 +1,6 @@
-import type { CSSProperties, ReactNode } from "react";
+import { useState, type CSSProperties, type ReactNode } from "react";
 import { useTheme } from "../theme/useTheme";
+import { useKeyboardScrollable } from "./useKeyboardScrollable";
 
 export interface ScreenProps {
   children?: ReactNode;
@@ -7,11 +8,16 @@ export interface ScreenProps {
   style?: CSSProperties;
   /** A pull-to-refresh element shown above the scrolling content. */
   refreshControl?: ReactNode;
+  /** The page's main landmark, for a page outside the app's frames (which hold the one `main`). */
+  main?: boolean;
 }
 
 /** The outer container of every page; keeps clear of the top, left and right safe-area insets. */
-export function Screen({ children, scroll = false, style, refreshControl }: ScreenProps) {
+export function Screen({ children, scroll = false, style, refreshControl, main = false }: ScreenProps) {
+  const Frame = main ? "main" : "div";
   const { colors } = useTheme();
+  const [scroller, setScroller] = useState<HTMLDivElement | null>(null);
+  useKeyboardScrollable(scroller);
   const frame: CSSProperties = {
     flex: 1,
     display: "flex",
@@ -28,17 +34,17 @@ export function Screen({ children, scroll = false, style, refreshControl }: Scre
   };
   if (!scroll) {
     return (
-      <div style={frame}>
+      <Frame style={frame}>
         <div style={{ display: "flex", flexDirection: "column", flex: 1, minHeight: 0, ...style }}>{children}</div>
-      </div>
+      </Frame>
     );
   }
   return (
-    <div style={frame}>
-      <div style={{ flex: 1, minHeight: 0, overflowY: "auto" }}>
+    <Frame style={frame}>
+      <div ref={setScroller} className="rivo-scroller" style={{ flex: 1, minHeight: 0, overflowY: "auto" }}>
         {refreshControl}
         <div style={{ display: "flex", flexDirection: "column", minHeight: "100%", ...style }}>{children}</div>
       </div>
-    </div>
+    </Frame>
   );
 }

@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useId, useRef, useState } from "react";
 import { useDebouncedValue } from "../hooks/useDebouncedValue";
 import { useTextShades } from "../theme/textShades";
 import { useTheme } from "../theme/useTheme";
@@ -8,7 +8,8 @@ import { Input } from "./Input";
 import { ListItem } from "./ListItem";
 import { Sheet } from "./Sheet";
 import { Spinner } from "./Spinner";
-import { VirtualRows } from "./VirtualRows";
+import { useListBox } from "./useListBox";
+import { VirtualRows, type VirtualRowsScroller } from "./VirtualRows";
 import { textStyle } from "./style";
 
 export interface SearchPickerSheetProps<T> {
@@ -49,6 +50,7 @@ export function SearchPickerSheet<T>({
   onClose,
 }: SearchPickerSheetProps<T>) {
   const { colors, space, type } = useTheme();
+  const listId = useId();
   const { dangerText } = useTextShades();
   const [text, setText] = useState("");
   const debounced = useDebouncedValue(text, 350);
@@ -56,6 +58,7 @@ export function SearchPickerSheet<T>({
   const [attempt, setAttempt] = useState(0);
   const latestSearch = useRef(0);
   const [listElement, setListElement] = useState<HTMLDivElement | null>(null);
+  const scroller = useRef<VirtualRowsScroller>(null);
 
   useEffect(() => {
     if (!visible) return;
@@ -98,6 +101,18 @@ export function SearchPickerSheet<T>({
   };
 
   const outstanding = result.loadedFor !== debounced;
+  const shownItems = outstanding || result.error ? [] : result.items;
+  // The search field steers the hits, as in the command palette: arrow keys move, Enter picks; Home
+  // and End stay the field's.
+  const list = useListBox({
+    count: shownItems.length,
+    homeEnd: false,
+    onPick: (index) => {
+      const item = shownItems[index];
+      if (item !== undefined) onSelect(item);
+    },
+    scrollTo: (index) => scroller.current?.scrollToIndex(index),
+  });
   let body;
   if (outstanding) {
     body = (
@@ -119,15 +134,23 @@ export function SearchPickerSheet<T>({
     body = <EmptyState compact title="Keine Treffer" description="Versuche einen anderen Suchbegriff." />;
   } else {
     body = (
-      <VirtualRows
-        items={result.items}
-        keyFor={keyFor}
-        scrollElement={listElement}
-        estimateSize={48}
-        renderRow={(item) => (
-          <ListItem title={renderLabel(item)} subtitle={renderSubtitle?.(item) ?? undefined} onPress={() => onSelect(item)} />
-        )}
-      />
+      <div role="listbox" id={listId} aria-label={title}>
+        <VirtualRows
+          items={result.items}
+          keyFor={keyFor}
+          scrollElement={listElement}
+          estimateSize={48}
+          scrollerRef={scroller}
+          renderRow={(item, index) => (
+            <ListItem
+              title={renderLabel(item)}
+              subtitle={renderSubtitle?.(item) ?? undefined}
+              onPress={() => onSelect(item)}
+              option={{ id: list.optionId(index), selected: index === list.active, active: index === list.active }}
+            />
+          )}
+        />
+      </div>
     );
   }
 
@@ -135,7 +158,21 @@ export function SearchPickerSheet<T>({
     <Sheet visible={visible} onClose={close} maxHeightPercent={80} accessibilityLabel={title}>
       <div style={{ display: "flex", flexDirection: "column", padding: space.lg, gap: 8, flexShrink: 0 }}>
         <h2 style={{ margin: 0, ...textStyle(type.title), color: colors.fg }}>{title}</h2>
-        <Input label="Suche" placeholder={placeholder} value={text} onChangeText={setText} autoCapitalize="none" />
+        <Input
+          label="Suche"
+          placeholder={placeholder}
+          value={text}
+          onChangeText={(next) => {
+            setText(next);
+            list.setActive(-1);
+          }}
+          autoCapitalize="none"
+          role="combobox"
+          aria-expanded={shownItems.length > 0}
+          aria-controls={shownItems.length > 0 ? listId : undefined}
+          aria-activedescendant={list.activeDescendant}
+          onKeyDown={list.onKeyDown}
+        />
       </div>
       <div ref={setListElement} style={{ flex: "1 1 auto", minHeight: 0, overflowY: "auto" }}>
         {body}

@@ -1,6 +1,7 @@
 import { useBreakpoint } from "../theme/breakpoint";
 import { useTheme } from "../theme/useTheme";
 import type { IconGlyph } from "./icons";
+import { spokenName } from "./spokenName";
 import { bareButton, singleLine, textStyle } from "./style";
 import { toneColor, type Tone } from "./tone";
 import { usePressState } from "./usePressState";
@@ -64,15 +65,15 @@ export function StatCard({ icon: Icon, label, value, tone = "neutral", hint, onP
         >
           {label}
         </span>
-      </div>
+      </div>{" "}
       {/* At the foot, so the values of a row line up when one label takes two lines. */}
       <div style={{ display: "flex", flexDirection: "column", gap: 2, marginTop: "auto" }}>
-        <span style={{ ...textStyle(type.display), color: colors.fg }}>{value}</span>
+        <span style={{ ...textStyle(type.display), color: colors.fg }}>{value}</span>{" "}
         {hint && <span style={{ ...singleLine, fontSize: 12, lineHeight: "16px", color: colors.fgMuted }}>{hint}</span>}
       </div>
     </>
   );
-  const label11y = `${label}: ${value}`;
+  const label11y = spokenName(`${label}: ${value}`, hint);
   if (!onPress) {
     return (
       <div role="group" aria-label={label11y} style={frame}>

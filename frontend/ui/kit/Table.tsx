@@ -1,3 +1,4 @@
+import "./kit.css";
 import { useCallback, useEffect, useRef, useState, type CSSProperties, type ReactNode } from "react";
 import { useTheme } from "../theme/useTheme";
 import { ArrowDown, ArrowUp } from "./icons";
@@ -8,6 +9,8 @@ import { VirtualRows } from "./VirtualRows";
 export interface TableColumn<T> {
   key: string;
   header: string;
+  /** The header a screen reader says where the visible one is empty (a column of check boxes). */
+  spokenHeader?: string;
   /** A fixed width; without it the column takes its `flex` share of the remaining width. */
   width?: number;
   flex?: number;
@@ -188,6 +191,7 @@ function HeaderCell<T>({
     <>
       <span style={{ ...font("500", 12), lineHeight: "16px", color: sorted ? colors.fg : colors.fgMuted, whiteSpace: "nowrap", overflow: "hidden", textOverflow: "ellipsis" }}>
         {column.header}
+        {!column.header && column.spokenHeader && <span className="rivo-sr-only">{column.spokenHeader}</span>}
       </span>
       {sorted && <Arrow size={12} color={colors.fgMuted} aria-label={direction === "asc" ? "aufsteigend" : "absteigend"} />}
     </>

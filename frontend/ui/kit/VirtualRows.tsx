@@ -1,5 +1,5 @@
 import { measureElement, useVirtualizer } from "@tanstack/react-virtual";
-import type { ReactNode } from "react";
+import { useImperativeHandle, type ReactNode, type Ref } from "react";
 
 export interface VirtualRowsProps<T> {
   items: readonly T[];
@@ -13,10 +13,16 @@ export interface VirtualRowsProps<T> {
   /** The expected height of a row, also its least height (rows never measure smaller). */
   estimateSize: number;
   overscan?: number;
+  /** Lets the keyboard of a list bring a row into view that is not rendered yet. */
+  scrollerRef?: Ref<VirtualRowsScroller>;
+}
+
+export interface VirtualRowsScroller {
+  scrollToIndex: (index: number) => void;
 }
 
 /** Renders only the rows near the visible part of the scroll element; rows may differ in height. */
-export function VirtualRows<T>({ items, keyFor, renderRow, scrollElement, estimateSize, overscan = 8 }: VirtualRowsProps<T>) {
+export function VirtualRows<T>({ items, keyFor, renderRow, scrollElement, estimateSize, overscan = 8, scrollerRef }: VirtualRowsProps<T>) {
   const virtualizer = useVirtualizer({
     count: items.length,
     getScrollElement: () => scrollElement,
@@ -29,6 +35,7 @@ export function VirtualRows<T>({ items, keyFor, renderRow, scrollElement, estima
       return item === undefined ? index : keyFor(item, index);
     },
   });
+  useImperativeHandle(scrollerRef, () => ({ scrollToIndex: (index) => virtualizer.scrollToIndex(index, { align: "auto" }) }), [virtualizer]);
   const rows = virtualizer.getVirtualItems();
   return (
     <div style={{ position: "relative", width: "100%", height: virtualizer.getTotalSize() }}>

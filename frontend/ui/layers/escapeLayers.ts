@@ -11,6 +11,11 @@ export interface LayerOptions {
   onEscape: () => void;
   /** The element that holds the keyboard focus while the layer is topmost (overlays only). */
   container?: () => HTMLElement | null;
+  /**
+   * Where the focus goes back to when the layer closes, the first still in the page: the opener,
+   * then, when the opener lay in another overlay, that overlay's own openers.
+   */
+  openers?: HTMLElement[];
 }
 
 interface Layer extends LayerOptions {
@@ -87,13 +92,31 @@ function onBlur(): void {
   downUsed = false;
 }
 
-const TABBABLE =
+/**
+ * The openers for a layer opened while `element` had the focus: the element, followed by the
+ * openers of the overlay it lies in (a sheet that hands over to the next one, a loading stand-in
+ * replaced by its dialog), so the focus finds its way back though the element goes with its overlay.
+ */
+export function openersOf(element: HTMLElement | null): HTMLElement[] {
+  if (!element || element === document.body) return [];
+  for (let i = layers.length - 1; i >= 0; i--) {
+    const layer = layers[i];
+    if (layer?.kind === "overlay" && layer.container?.()?.contains(element)) return [element, ...(layer.openers ?? [])];
+  }
+  return [element];
+}
+
+export const TABBABLE =
   'a[href], button:not([disabled]), input:not([disabled]):not([type="hidden"]), select:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex="-1"]), [contenteditable="true"]';
 
+/** Drawn, so the focus can land on it: not `hidden` (a file input behind its button), not `display: none`. */
+function shown(el: HTMLElement): boolean {
+  if (el.closest("[hidden], [inert]")) return false;
+  return typeof el.checkVisibility === "function" ? el.checkVisibility({ visibilityProperty: true }) : true;
+}
+
 export function tabbableIn(container: HTMLElement): HTMLElement[] {
-  return Array.from(container.querySelectorAll<HTMLElement>(TABBABLE)).filter(
-    (el) => !el.hasAttribute("inert") && el.getAttribute("aria-hidden") !== "true",
-  );
+  return Array.from(container.querySelectorAll<HTMLElement>(TABBABLE)).filter((el) => el.getAttribute("aria-hidden") !== "true" && shown(el));
 }
 
 /** Keeps Tab and Shift+Tab cycling inside the topmost overlay. */
@@ -129,6 +152,23 @@ function onFocusIn(event: FocusEvent): void {
   container.focus();
 }
 
+/**
+ * Focus that leaves the topmost overlay for nothing (the focused control went away, or Tab ran past
+ * the page's last element) is caught before it rests on the page's body.
+ */
+function onFocusOut(event: FocusEvent): void {
+  const container = topOverlayContainer();
+  if (!container || event.relatedTarget !== null) return;
+  const target = event.target;
+  if (!(target instanceof Node) || !container.contains(target)) return;
+  queueMicrotask(() => {
+    const active = document.activeElement;
+    if (active && active !== document.body) return;
+    // Only while that overlay is still the topmost one: a closing overlay gives the focus back itself.
+    if (topOverlayContainer() === container && container.isConnected) container.focus({ preventScroll: true });
+  });
+}
+
 function listen(): void {
   if (listening || typeof window === "undefined") return;
   listening = true;
@@ -136,6 +176,7 @@ function listen(): void {
   window.addEventListener("keyup", onKeyUp, true);
   window.addEventListener("blur", onBlur);
   document.addEventListener("focusin", onFocusIn, true);
+  document.addEventListener("focusout", onFocusOut, true);
 }
 
 /** Adds a layer on top of its kind; the returned function removes it again. */

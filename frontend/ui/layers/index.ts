@@ -1,2 +1,2 @@
 export { useLayer, type UseLayerOptions } from "./useLayer";
-export { registerLayer, topLayer, type LayerKind, type LayerOptions } from "./escapeLayers";
+export { registerLayer, TABBABLE, topLayer, type LayerKind, type LayerOptions } from "./escapeLayers";

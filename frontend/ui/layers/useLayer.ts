@@ -1,5 +1,5 @@
 import { useEffect, useRef, type RefObject } from "react";
-import { registerLayer, topLayer, type LayerKind } from "./escapeLayers";
+import { openersOf, registerLayer, topLayer, type LayerKind } from "./escapeLayers";
 
 export interface UseLayerOptions {
   /** The layer exists only while active. */
@@ -22,20 +22,21 @@ export function useLayer({ active, kind, onEscape, containerRef }: UseLayerOptio
   const onEscapeRef = useRef(onEscape);
   onEscapeRef.current = onEscape;
   // The opener is read while rendering the opening, before an autoFocus inside the layer moves it.
-  const openerRef = useRef<HTMLElement | null>(null);
+  const openersRef = useRef<HTMLElement[]>([]);
   const wasActive = useRef(false);
   if (active && !wasActive.current) {
-    openerRef.current = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+    openersRef.current = openersOf(document.activeElement instanceof HTMLElement ? document.activeElement : null);
   }
   wasActive.current = active;
 
   useEffect(() => {
     if (!active) return;
-    const opener = openerRef.current;
+    const openers = openersRef.current;
     const unregister = registerLayer({
       kind,
       onEscape: () => onEscapeRef.current(),
       container: () => containerRef?.current ?? null,
+      openers,
     });
     const container = containerRef?.current;
     if (kind === "overlay" && container) focusInto(container);
@@ -45,7 +46,8 @@ export function useLayer({ active, kind, onEscape, containerRef }: UseLayerOptio
       const focus = document.activeElement;
       const lost = !focus || focus === document.body || !focus.isConnected || (container?.contains(focus) ?? false);
       if (!lost) return;
-      if (opener?.isConnected && opener !== document.body) {
+      const opener = openers.find((el) => el.isConnected);
+      if (opener) {
         opener.focus({ preventScroll: true });
         return;
       }

@@ -20,7 +20,12 @@ export function AiSummaryBox({ summary, label }: { summary: string | null; label
       <div style={{ display: "flex", alignItems: "center", flexWrap: "wrap", gap: space.sm }}>
         <Sparkles size={16} color={colors.accent} aria-hidden />
         <h2 style={{ ...textStyle(type.label), color: colors.fg, margin: 0 }}>KI-Zusammenfassung</h2>
-        {label && <StatusPill label={label} tone="accent" />}
+        {/* On its own backing: over the box's tint the pill's text would not reach 4.5 : 1. */}
+        {label && (
+          <span style={{ display: "inline-flex", background: colors.bgElevated, borderRadius: radius.pill }}>
+            <StatusPill label={label} tone="accent" />
+          </span>
+        )}
       </div>
       {summary && <p style={{ ...textStyle(type.body), color: colors.fg, margin: 0, whiteSpace: "pre-wrap", overflowWrap: "anywhere" }}>{summary}</p>}
     </section>

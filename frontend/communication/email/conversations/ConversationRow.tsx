@@ -1,5 +1,5 @@
 // One conversation of the list: unread dot, subject, time of the latest mail, chevron.
-import { bareButton, ChevronRight, singleLine, textStyle, usePressState } from "../../../ui/kit";
+import { bareButton, ChevronRight, singleLine, spokenName, textStyle, usePressState } from "../../../ui/kit";
 import { useTheme } from "../../../ui/theme";
 import { useBreakpoint } from "../../../ui/theme/breakpoint";
 import type { EmailThread } from "../types";
@@ -24,7 +24,8 @@ export function ConversationRow({ thread, isLast, now, onPress }: ConversationRo
       href="#"
       role="link"
       className="rivo-focusable"
-      aria-label={thread.subject?.trim() ? subject : "Unterhaltung"}
+      // What the row shows, and what its dot means.
+      aria-label={spokenName(subject, time, unread && "ungelesen")}
       data-thread={thread.id}
       data-unread={unread || undefined}
       onClick={(event) => {
@@ -54,7 +55,7 @@ export function ConversationRow({ thread, isLast, now, onPress }: ConversationRo
         }}
       >
         {subject}
-      </span>
+      </span>{" "}
       {time && <span style={{ ...textStyle(type.caption), color: colors.fgMuted, whiteSpace: "nowrap", flexShrink: 0 }}>{time}</span>}
       <ChevronRight size={16} color={colors.fgMuted} aria-hidden style={{ flexShrink: 0 }} />
     </a>

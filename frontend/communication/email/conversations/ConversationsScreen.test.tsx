@@ -71,9 +71,10 @@ describe("ConversationsScreen", { timeout: 30_000 }, () => {
     expect(screen.getByText("2 ungelesen")).toBeInTheDocument();
     const links = within(list).getAllByRole("link");
     expect(links.map((l) => [l.getAttribute("aria-label"), l.textContent])).toEqual([
-      ["Anfrage Bandenwerbung", "Anfrage Bandenwerbung09:05"],
-      ["Unterhaltung", "(kein Betreff)14.12."],
-      ["Rechnung", "Rechnung"],
+      // Named by what the row shows, and its dot.
+      ["Anfrage Bandenwerbung, 09:05, ungelesen", "Anfrage Bandenwerbung 09:05"],
+      ["(kein Betreff), 14.12.", "(kein Betreff) 14.12."],
+      ["Rechnung, ungelesen", "Rechnung "],
     ]);
     expect(links.map((l) => l.hasAttribute("data-unread"))).toEqual([true, false, true]);
     expect(screen.getByText("Letzte 50 Unterhaltungen")).toBeInTheDocument();

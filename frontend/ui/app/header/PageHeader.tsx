@@ -37,7 +37,7 @@ export function PageHeader({ title, subtitle, actions, toolbar, onBack, hideWork
       <div style={{ display: "grid", gridTemplateColumns: "minmax(0, 1fr) auto", columnGap: space.md, rowGap: 2, alignItems: "center" }}>
         <div style={{ display: "flex", alignItems: "center", gap: space.sm, minWidth: 0, minHeight: 32 }}>
           {onBack && <IconButton icon={ArrowLeft} variant="ghost" size={32} accessibilityLabel="Zurück" onPress={onBack} />}
-          <h1 role="heading" style={{ ...textStyle(type.title), ...singleLine, color: colors.fg, margin: 0, minWidth: 0 }}>
+          <h1 style={{ ...textStyle(type.title), ...singleLine, color: colors.fg, margin: 0, minWidth: 0 }}>
             {title}
           </h1>
         </div>

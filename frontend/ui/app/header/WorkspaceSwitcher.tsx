@@ -1,7 +1,7 @@
 // The picker of the workspace selection: inline in the page header, or in the sidebar.
 import { useState } from "react";
 import { ALL_WORKSPACES, useActiveWorkspace, useAuthSession } from "../../../data";
-import { bareButton, ChevronDown, font, ListItem, Sheet, singleLine, textStyle } from "../../kit";
+import { bareButton, ChevronDown, font, SelectSheet, singleLine, textStyle } from "../../kit";
 import { useTextOnTint, useTheme } from "../../theme";
 import { workspaceLabel } from "./workspaceLabel";
 
@@ -23,19 +23,17 @@ export function WorkspaceSwitcher({ variant = "inline" }: { variant?: "inline" |
     return <span style={{ ...textStyle(type.label), ...singleLine, color: colors.fgMuted }}>{label}</span>;
   }
 
-  const choose = (value: string) => {
-    setSelectedWorkspaceId(value);
-    setOpen(false);
-  };
-  const check = (selected: boolean) =>
-    selected ? <span style={{ color: colors.accent, ...textStyle(type.label) }}>✓</span> : undefined;
+  const options = [
+    ...(canShowAllOption ? [{ value: ALL_WORKSPACES, label: "Alle" }] : []),
+    ...memberWorkspaces.map((workspace) => ({ value: workspace.id, label: workspace.name })),
+  ];
 
   return (
     <>
       <button
         type="button"
         className="rivo-focusable"
-        aria-label={`Workspace wechseln, aktuell: ${label}`}
+        aria-label={`${label}, Workspace wechseln`}
         disabled={!canOpen}
         onClick={() => setOpen(true)}
         onMouseEnter={() => setHovered(true)}
@@ -71,31 +69,26 @@ export function WorkspaceSwitcher({ variant = "inline" }: { variant?: "inline" |
               justifyContent: "center",
               ...font("500", type.caption.fontSize),
             }}
-          >
-            {label.charAt(0).toUpperCase()}
-          </span>
+            className="rivo-glyph"
+            data-glyph={label.charAt(0).toUpperCase()}
+          />
         )}
         <span style={{ ...textStyle(type.label), ...singleLine, color: colors.fg, flex: sidebar ? 1 : undefined, textAlign: "left" }}>
           {label}
         </span>
         {canOpen && <ChevronDown size={14} color={colors.fgMuted} aria-hidden="true" />}
       </button>
-      <Sheet visible={open} onClose={() => setOpen(false)} accessibilityLabel="Workspace wählen">
-        <div style={{ padding: space.lg, display: "flex", flexDirection: "column", gap: space.xs }}>
-          <span style={{ ...textStyle(type.label), color: colors.fgMuted }}>Workspace wählen</span>
-        </div>
-        {canShowAllOption && (
-          <ListItem title="Alle" onPress={() => choose(ALL_WORKSPACES)} trailing={check(selectedWorkspaceId === ALL_WORKSPACES)} />
-        )}
-        {memberWorkspaces.map((workspace) => (
-          <ListItem
-            key={workspace.id}
-            title={workspace.name}
-            onPress={() => choose(workspace.id)}
-            trailing={check(selectedWorkspaceId === workspace.id)}
-          />
-        ))}
-      </Sheet>
+      <SelectSheet
+        visible={open}
+        title="Workspace wählen"
+        options={options}
+        selectedValue={selectedWorkspaceId}
+        clearLabel={null}
+        onSelect={(value) => {
+          if (value !== null) setSelectedWorkspaceId(value);
+        }}
+        onClose={() => setOpen(false)}
+      />
     </>
   );
 }

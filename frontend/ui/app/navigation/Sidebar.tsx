@@ -1,7 +1,7 @@
 // The navigation column of wide windows.
-import { useState, type ReactNode } from "react";
+import { useState } from "react";
 import { useAuthSession } from "../../../data";
-import { Avatar, bareButton, BrandMark, font, HitSlop, IconButton, type IconGlyph, Kbd, PanelLeftClose, PanelLeftOpen, Plus, Search, Settings, singleLine, textStyle, Zap } from "../../kit";
+import { Avatar, bareButton, spokenName, BrandMark, font, HitSlop, IconButton, type IconGlyph, Kbd, PanelLeftClose, PanelLeftOpen, Plus, Search, Settings, singleLine, textStyle, Zap } from "../../kit";
 import { useTheme } from "../../theme";
 import { useBreakpoint } from "../../theme/breakpoint";
 import { WorkspaceSwitcher } from "../header/WorkspaceSwitcher";
@@ -23,13 +23,14 @@ interface RowProps {
   collapsed: boolean;
   active?: boolean;
   emphasised?: boolean;
-  trailing?: ReactNode;
+  /** The shortcut shown at the row's end: its key cap's text ("Strg K") and its keys for assistive technology ("Control+K"). */
+  shortcut?: { shown: string; keys: string };
   /** A count at the row's end; on the collapsed column a small one on the icon's corner. */
   badge?: number;
   role: "button" | "link";
 }
 
-function SidebarRow({ icon: Icon, label, onPress, collapsed, active = false, emphasised = false, trailing, badge, role }: RowProps) {
+function SidebarRow({ icon: Icon, label, onPress, collapsed, active = false, emphasised = false, shortcut, badge, role }: RowProps) {
   const { colors, radius, type, space } = useTheme();
   const { isDesktop } = useBreakpoint();
   const [hovered, setHovered] = useState(false);
@@ -40,11 +41,12 @@ function SidebarRow({ icon: Icon, label, onPress, collapsed, active = false, emp
       type="button"
       role={role}
       className="rivo-focusable"
-      aria-label={badge !== undefined ? `${label}, ${badge} ungelesen` : label}
+      // Named by what it shows, the key cap too (not drawn while collapsed); the count says what it counts.
+      aria-label={spokenName(label, !collapsed && shortcut?.shown, badge !== undefined && `${badge} ungelesen`)}
+      aria-keyshortcuts={shortcut?.keys}
       // Collapsed, the row shows only its icon: its name comes as the pointer's tooltip.
       title={collapsed ? label : undefined}
       aria-current={active ? "page" : undefined}
-      aria-selected={role === "button" ? undefined : active}
       onClick={onPress}
       onMouseEnter={() => setHovered(true)}
       onMouseLeave={() => setHovered(false)}
@@ -71,8 +73,8 @@ function SidebarRow({ icon: Icon, label, onPress, collapsed, active = false, emp
         <>
           <span style={{ ...textStyle(strong ? type.label : type.body), ...singleLine, color: colors.fg, flex: 1, textAlign: "left" }}>
             {label}
-          </span>
-          {trailing}
+          </span>{" "}
+          {shortcut && <Kbd keys={shortcut.shown} />}
           {badge !== undefined && <Badge count={badge} />}
         </>
       )}
@@ -160,16 +162,16 @@ export function Sidebar({ items, onOpenSearch, onOpenQuickCapture, onCreate }: S
       {!collapsed && <WorkspaceSwitcher variant="sidebar" />}
       <div style={{ display: "flex", flexDirection: "column", gap: 2 }}>
         {onCreate && (
-          <SidebarRow icon={Plus} label="Neu anlegen" emphasised collapsed={collapsed} onPress={onCreate} role="button" trailing={<Kbd keys="N" />} />
+          <SidebarRow icon={Plus} label="Neu anlegen" emphasised collapsed={collapsed} onPress={onCreate} role="button" shortcut={{ shown: "N", keys: "N" }} />
         )}
-        <SidebarRow icon={Search} label="Suchen" collapsed={collapsed} onPress={onOpenSearch} role="button" trailing={<Kbd keys="Strg K" />} />
+        <SidebarRow icon={Search} label="Suchen" collapsed={collapsed} onPress={onOpenSearch} role="button" shortcut={{ shown: "Strg K", keys: "Control+K" }} />
         <SidebarRow
           icon={Zap}
           label="Schnellerfassung"
           collapsed={collapsed}
           onPress={onOpenQuickCapture}
           role="button"
-          trailing={<Kbd keys="Strg J" />}
+          shortcut={{ shown: "Strg J", keys: "Control+J" }}
         />
       </div>
       <div style={{ display: "flex", flexDirection: "column", gap: 2, flex: 1, minHeight: 0, overflowY: "auto" }}>

@@ -34,7 +34,7 @@ function NoWorkspaceScreen() {
   const signOut = useSignOut();
   return (
     // Text and button stand together in the middle of the window.
-    <Screen style={{ justifyContent: "center" }}>
+    <Screen main style={{ justifyContent: "center" }}>
       <EmptyState
         compact
         title="Noch kein Workspace"

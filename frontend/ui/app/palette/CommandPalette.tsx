@@ -1,9 +1,9 @@
 // The global search over companies, contacts and leads (Ctrl+K).
-import { useRef, useState, type KeyboardEvent } from "react";
+import { useRef, useState } from "react";
 import { createPortal } from "react-dom";
 import { usePermission } from "../../../data";
 import { useDebouncedValue } from "../../hooks/useDebouncedValue";
-import { bareButton, OVERLAY_Z_INDEX, singleLine, Spinner, textStyle } from "../../kit";
+import { bareButton, OVERLAY_Z_INDEX, singleLine, Spinner, textStyle, useListBox } from "../../kit";
 import { useLayer } from "../../layers/useLayer";
 import { useTheme } from "../../theme";
 import { useAppRouter } from "../routing";
@@ -16,8 +16,6 @@ export interface CommandPaletteProps {
 }
 
 export const PALETTE_HINT = "Tippen, um zu suchen. Esc schließt dieses Fenster.";
-
-const hitId = (index: number) => `rivo-palette-hit-${index}`;
 
 function HitRow({ hit, id, active, onPress }: { hit: GlobalSearchResult; id: string; active: boolean; onPress: () => void }) {
   const { colors, type, space } = useTheme();
@@ -61,37 +59,30 @@ function HitRow({ hit, id, active, onPress }: { hit: GlobalSearchResult; id: str
 export function CommandPalette({ visible, workspaceId, onClose }: CommandPaletteProps) {
   const { colors, radius, space, type } = useTheme();
   const [text, setText] = useState("");
-  // The hit the arrow keys point at: -1 for none; it starts anew with every new answer.
-  const [active, setActive] = useState(-1);
   const delayed = useDebouncedValue(text, 250);
   const mayRead = usePermission("crm.read");
   const query = useGlobalSearch(workspaceId, delayed, mayRead);
   const router = useAppRouter();
   const panelRef = useRef<HTMLDivElement>(null);
   useLayer({ active: visible, kind: "overlay", onEscape: onClose, containerRef: panelRef });
-  if (!visible) return null;
-
   const choose = (hit: GlobalSearchResult) => {
     onClose();
     router.push(hit.href);
   };
-
   const shownHits = text.trim() !== "" && !query.isError ? (query.data ?? []) : [];
-  const pointed = active >= 0 && active < shownHits.length ? active : -1;
-  const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
-    if (shownHits.length === 0) return;
-    if (event.key === "ArrowDown" || event.key === "ArrowUp") {
-      event.preventDefault();
-      const step = event.key === "ArrowDown" ? 1 : -1;
-      const next = pointed < 0 ? (step > 0 ? 0 : shownHits.length - 1) : (pointed + step + shownHits.length) % shownHits.length;
-      setActive(next);
-      document.getElementById(hitId(next))?.scrollIntoView?.({ block: "nearest" });
-    } else if (event.key === "Enter") {
-      event.preventDefault();
-      const hit = shownHits[pointed < 0 ? 0 : pointed];
+  // The hit the arrow keys point at; it starts anew with every new text. Home and End stay the
+  // field's, for its caret.
+  const list = useListBox({
+    count: shownHits.length,
+    homeEnd: false,
+    enterPicksFirst: true,
+    onPick: (index) => {
+      const hit = shownHits[index];
       if (hit) choose(hit);
-    }
-  };
+    },
+  });
+  if (!visible) return null;
+  const pointed = list.active;
 
   let body;
   if (text.trim() === "") {
@@ -112,7 +103,7 @@ export function CommandPalette({ visible, workspaceId, onClose }: CommandPalette
     body = (
       <div role="listbox" aria-label="Treffer">
         {query.data.map((hit, index) => (
-          <HitRow key={`${hit.kind}-${hit.id}`} id={hitId(index)} active={index === pointed} hit={hit} onPress={() => choose(hit)} />
+          <HitRow key={`${hit.kind}-${hit.id}`} id={list.optionId(index)} active={index === pointed} hit={hit} onPress={() => choose(hit)} />
         ))}
       </div>
     );
@@ -155,11 +146,11 @@ export function CommandPalette({ visible, workspaceId, onClose }: CommandPalette
           value={text}
           role="combobox"
           aria-expanded={shownHits.length > 0}
-          aria-activedescendant={pointed >= 0 ? hitId(pointed) : undefined}
-          onKeyDown={onKeyDown}
+          aria-activedescendant={list.activeDescendant}
+          onKeyDown={list.onKeyDown}
           onChange={(e) => {
             setText(e.target.value);
-            setActive(-1);
+            list.setActive(-1);
           }}
           className="rivo-palette-input"
           style={{

@@ -42,6 +42,7 @@ describe("kit entry point", () => {
     const helpers = [
       "Spinner", "HitSlop", "bareButton", "boxShadow", "family", "font", "singleLine", "textStyle", "submitOnEnter",
       "usePressState", "VirtualRows", "toneColor", "OVERLAY_Z_INDEX", "TOP_INSET_VARIABLE",
+      "useListBox", "spokenName", "scoreShown", "shownText", "useShownText", "useKeyboardScrollable",
     ];
     const exported = Object.keys(kit);
     for (const name of [...components, ...helpers]) expect(exported).toContain(name);
@@ -327,16 +328,16 @@ describe("sheets and dialogs", () => {
         {...(clearLabel === undefined ? {} : { clearLabel })}
       />,
     );
-    const rows = screen.getAllByRole("button").filter((b) => b.getAttribute("aria-label") !== "Schließen");
+    const rows = screen.getAllByRole("option");
     expect(rows.map((r) => r.getAttribute("aria-label"))).toEqual(labels);
   });
 
   it("SelectSheet builds only the rows near the visible area of a long list", () => {
     const options = Array.from({ length: 500 }, (_, i) => ({ value: String(i), label: `Option ${i}` }));
     render(<SelectSheet visible title="Viele" options={options} onSelect={() => {}} onClose={() => {}} clearLabel={null} />);
-    expect(screen.getByRole("button", { name: "Option 0" })).toBeInTheDocument();
-    expect(screen.queryByRole("button", { name: "Option 499" })).toBeNull();
-    expect(screen.getAllByRole("button").length).toBeLessThan(40);
+    expect(screen.getByRole("option", { name: "Option 0" })).toBeInTheDocument();
+    expect(screen.queryByRole("option", { name: "Option 499" })).toBeNull();
+    expect(screen.getAllByRole("option").length).toBeLessThan(40);
   });
 
   it("SelectSheet marks the selection and calls onSelect then onClose once each", () => {
@@ -351,15 +352,15 @@ describe("sheets and dialogs", () => {
         onClose={() => calls.push("close")}
       />,
     );
-    expect(screen.getByRole("button", { name: "Alle" })).toHaveTextContent("✓");
-    expect(screen.getByRole("button", { name: "Offen" })).not.toHaveTextContent("✓");
-    fireEvent.click(screen.getByRole("button", { name: "Offen" }));
+    expect(screen.getByRole("option", { name: "Alle" })).toHaveAttribute("aria-selected", "true");
+    expect(screen.getByRole("option", { name: "Offen" })).toHaveAttribute("aria-selected", "false");
+    fireEvent.click(screen.getByRole("option", { name: "Offen" }));
     expect(calls).toEqual(["select:OPEN", "close"]);
     rerender(
       <SelectSheet visible title="Status" options={[{ value: "OPEN", label: "Offen" }]} selectedValue="OPEN" onSelect={(v) => calls.push(`select:${v}`)} onClose={() => calls.push("close")} />,
     );
-    expect(screen.getByRole("button", { name: "Offen" })).toHaveTextContent("✓");
-    fireEvent.click(screen.getByRole("button", { name: "Alle" }));
+    expect(screen.getByRole("option", { name: "Offen" })).toHaveAttribute("aria-selected", "true");
+    fireEvent.click(screen.getByRole("option", { name: "Alle" }));
     expect(calls).toEqual(["select:OPEN", "close", "select:null", "close"]);
   });
 });

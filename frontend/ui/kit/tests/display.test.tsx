@@ -122,7 +122,10 @@ describe("Avatar", () => {
 
   it("a three-word name shows first and last initials", () => {
     render(<Avatar name="Eva Maria Brandt" size={24} />);
-    expect(screen.getByText("EB")).toHaveStyle({ fontSize: "12px" });
+    // Drawn from the attribute, so a control holding the avatar is named by the name, not the letters.
+    const initials = screen.getByRole("img", { name: "Eva Maria Brandt" }).querySelector("[data-glyph]");
+    expect(initials).toHaveAttribute("data-glyph", "EB");
+    expect(initials).toHaveStyle({ fontSize: "12px" });
   });
 });
 
