@@ -1,9 +1,11 @@
 // Fan-out of one row change to many change-feed subscribers: N websocket clients (each its own
 // sign-in, so each its own session) join a channel on `notifications` filtered to one user; the
 // bench then commits E updates of one of that user's rows directly through libpq and measures, per
-// delivery, the time from the return of the committing statement to the arrival at the client.
+// delivery, the time from the return of the committing statement to the arrival at the client, in
+// rounds of E changes each: per round the p99 until every subscriber has a change
+// ("values feeds_fanout_p99_ms: ...").
 //   rivo_feeds_fanout_bench <host> <port> <apikey> <email> <password> <user-id> <conninfo>
-//                           [clients=100] [events=200]
+//                           [clients=100] [events=100] [rounds=5]
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -127,7 +129,9 @@ int main(int argc, char** argv) {
   const std::string password = argv[5];
   const std::string user = argv[6];
   const int clients = argc > 8 ? std::stoi(argv[8]) : 100;
-  const int events = argc > 9 ? std::stoi(argv[9]) : 200;
+  const int perRound = argc > 9 ? std::stoi(argv[9]) : 100;
+  const int rounds = std::max(5, argc > 10 ? std::stoi(argv[10]) : 5);
+  const int events = perRound * rounds;
   const int total = kWarmup + events;
 
   try {
@@ -237,6 +241,16 @@ int main(int argc, char** argv) {
     const double p99 = percentile(lastArrival, 99);
     std::printf("fan-out p99 (all subscribers): %.2f ms (goal < 50 ms): %s\n", p99,
                 p99 < 50 && missing == 0 ? "met" : "missed");
+    std::string perRoundP99;
+    for (int r = 0; r < rounds; ++r) {
+      const auto from = lastArrival.begin() + static_cast<std::ptrdiff_t>(r) * perRound;
+      char text[32];
+      std::snprintf(text, sizeof text, "%s%.3f", r ? " " : "",
+                    percentile(std::vector<double>(from, from + perRound), 99));
+      perRoundP99 += text;
+    }
+    // A change that missed a subscriber has no time: its round counts as failed.
+    std::printf("values feeds_fanout_p99_ms: %s\n", missing == 0 ? perRoundP99.c_str() : "");
   } catch (const std::exception& e) {
     std::cerr << "fan-out bench: " << e.what() << "\n";
     return 1;
