@@ -127,6 +127,8 @@ interface Ours {
 /** Ours for one size: the week entered with nothing cached and from the cache, then the calendar mounted. */
 async function timeOurs(size: Size): Promise<Ours> {
   const count = SIZES[size];
+  // A page behind another draws no frames until it is in front again.
+  await page.bringToFront();
   await selectWorkspace(workspaces[size]);
   await page.evaluate(() => localStorage.removeItem("rivo-query-cache"));
   await page.reload();
@@ -151,6 +153,7 @@ async function timeOurs(size: Size): Promise<Ours> {
 
 async function timePeers(size: Size) {
   const count = SIZES[size];
+  await peerPage.bringToFront();
   return {
     next: await timePeer("next", weekEvents(ENTERED, count), mondayOf(ENTERED)),
     mount: await timePeer("mount", weekEvents(MOUNTED, count), mondayOf(MOUNTED)),
