@@ -111,8 +111,8 @@ int main(int argc, char** argv) {
     plainTotal += plain[i];
   }
   std::printf(
-      "asset serving: get of all %zu entries %.0f ns, plain decode %.0f ns (fastest of all sweeps), "
-      "ratio %.3fx\n",
+      "asset serving: get of all %zu entries %.0f ns, plain decode %.0f ns (the fastest of all "
+      "sweeps), ratio %.3fx\n",
       entries.size(), getTotal, plainTotal, getTotal / plainTotal);
   std::printf("asset serving: miss (one hash, one compare) %.1f ns\n", timeMiss(table));
   std::printf("values asset_serving_get/plain_decode: %s\n", sweepRatios.c_str());

@@ -181,7 +181,8 @@ std::vector<const char*> pointers(const Params& params) {
 
 int main(int argc, char** argv) {
   if (argc != 8 && argc != 9) {
-    std::cerr << "usage: rivo_gateway_bench host port path apikey token gateway.json rounds [pid]\n";
+    std::cerr
+        << "usage: rivo_gateway_bench host port path apikey token gateway.json rounds [pid]\n";
     return 2;
   }
   const std::string host = argv[1], port = argv[2], path = argv[3], apikey = argv[4],
@@ -301,13 +302,14 @@ int main(int argc, char** argv) {
     figures["pipeline_reads/libpq"].push_back(p.seconds / l.seconds);
     figures["gateway_reads/pipeline"].push_back(l.seconds / g.seconds);
     if (!gatewayPid.empty()) {
-      figures["gateway_cpu_us/read"].push_back(used.ticks * 1e6 / static_cast<double>(ticksPerSecond) /
-                                               kRequests);
+      figures["gateway_cpu_us/read"].push_back(used.ticks * 1e6 /
+                                               static_cast<double>(ticksPerSecond) / kRequests);
       figures["gateway_switches/read"].push_back(used.switches / kRequests);
     }
   }
   std::printf("%d single-row reads per row and round, %d workers, %d rounds\n", kRequests, kWorkers,
               rounds);
-  for (const auto& [name, v] : figures) std::printf("values %s: %s\n", name.c_str(), join(v).c_str());
+  for (const auto& [name, v] : figures)
+    std::printf("values %s: %s\n", name.c_str(), join(v).c_str());
   return failures == 0 ? 0 : 1;
 }
