@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../lib/bench_values.h"
 #include "rivo/config/embedded_asset_table.h"
 
 namespace {
@@ -77,7 +78,7 @@ int main(int argc, char** argv) {
   // Per entry the fastest of all sweeps, for the table; per sweep the ratio of its totals.
   std::vector<double> get(entries.size(), 1e300);
   std::vector<double> plain(entries.size(), 1e300);
-  std::string sweepRatios;
+  std::vector<double> sweepRatios;
   for (int sweep = 0; sweep < sweeps; ++sweep) {
     double sweepGet = 0;
     double sweepPlain = 0;
@@ -95,10 +96,7 @@ int main(int argc, char** argv) {
       get[i] = std::min(get[i], bestGet);
       plain[i] = std::min(plain[i], bestPlain);
     }
-    char text[32];
-    std::snprintf(text, sizeof text, "%s%.4f", sweepRatios.empty() ? "" : " ",
-                  sweepGet / sweepPlain);
-    sweepRatios += text;
+    sweepRatios.push_back(sweepGet / sweepPlain);
   }
 
   double getTotal = 0;
@@ -115,6 +113,6 @@ int main(int argc, char** argv) {
       "sweeps), ratio %.3fx\n",
       entries.size(), getTotal, plainTotal, getTotal / plainTotal);
   std::printf("asset serving: miss (one hash, one compare) %.1f ns\n", timeMiss(table));
-  std::printf("values asset_serving_get/plain_decode: %s\n", sweepRatios.c_str());
+  rivo::bench::printValues("asset_serving_get/plain_decode", sweepRatios);
   return 0;
 }

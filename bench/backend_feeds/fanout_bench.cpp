@@ -21,6 +21,7 @@
 #include <libpq-fe.h>
 #include <boost/beast/websocket.hpp>
 
+#include "../lib/bench_values.h"
 #include "bench_http.h"
 
 namespace {
@@ -241,16 +242,14 @@ int main(int argc, char** argv) {
     const double p99 = percentile(lastArrival, 99);
     std::printf("fan-out p99 (all subscribers): %.2f ms (goal < 50 ms): %s\n", p99,
                 p99 < 50 && missing == 0 ? "met" : "missed");
-    std::string perRoundP99;
+    std::vector<double> perRoundP99;
     for (int r = 0; r < rounds; ++r) {
       const auto from = lastArrival.begin() + static_cast<std::ptrdiff_t>(r) * perRound;
-      char text[32];
-      std::snprintf(text, sizeof text, "%s%.3f", r ? " " : "",
-                    percentile(std::vector<double>(from, from + perRound), 99));
-      perRoundP99 += text;
+      perRoundP99.push_back(percentile(std::vector<double>(from, from + perRound), 99));
     }
-    // A change that missed a subscriber has no time: its round counts as failed.
-    std::printf("values feeds_fanout_p99_ms: %s\n", missing == 0 ? perRoundP99.c_str() : "");
+    // A change that missed a subscriber has no time: then the figure has none.
+    rivo::bench::printValues("feeds_fanout_p99_ms",
+                             missing == 0 ? perRoundP99 : std::vector<double>{});
   } catch (const std::exception& e) {
     std::cerr << "fan-out bench: " << e.what() << "\n";
     return 1;

@@ -15,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "../lib/bench_values.h"
 #include "bench_http.h"
 
 namespace {
@@ -118,13 +119,9 @@ int main(int argc, char** argv) {
                 median(refused));
     std::printf("write + fsync to disk:           %8.2f ms   (%7.1f MB/s)\n", direct, mbps(direct));
     std::printf("upload speed / disk write speed, of the medians: %.3f\n", direct / up);
-    std::string ratios;
-    for (std::size_t i = 0; i < uploads.size(); ++i) {
-      char text[32];
-      std::snprintf(text, sizeof text, "%s%.4f", i ? " " : "", disk[i] / uploads[i]);
-      ratios += text;
-    }
-    std::printf("values upload/disk_write_speed: %s\n", ratios.c_str());
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < uploads.size(); ++i) ratios.push_back(disk[i] / uploads[i]);
+    rivo::bench::printValues("upload/disk_write_speed", ratios);
   } catch (const std::exception& e) {
     std::cerr << "upload bench: " << e.what() << "\n";
     return 1;

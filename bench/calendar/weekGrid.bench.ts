@@ -20,6 +20,7 @@ import { e2eEnv } from "../../e2e/support/env";
 import { submitSignIn } from "../../e2e/support/signIn";
 import { createLeadWorkspaces } from "../crm_leads/benchWorkspaces";
 import { benchRounds, figure, printLoad, ratios, shown } from "../lib/figures.mjs";
+import { timeClick } from "../lib/timeClick";
 
 const env = e2eEnv();
 const ROUNDS = benchRounds(7);
@@ -79,36 +80,10 @@ function timePeer(peer: Peer, events: BenchEvent[], monday: Date): Promise<numbe
   );
 }
 
-/**
- * Clicks the control named `name` in the page and resolves, in the page, once the header shows the
- * week's count of `count` and has been painted.
- */
-function timeUntilCount(name: string, count: number): Promise<number> {
-  return page.evaluate(
-    async ({ name, count }) => {
-      const text = ` · ${count} Termine`;
-      const target = [...document.querySelectorAll<HTMLElement>("button, a, [role=button], [role=link]")].find(
-        (el) => (el.getAttribute("aria-label") ?? el.textContent ?? "").trim() === name,
-      )!;
-      const shown = () => Array.from(document.querySelectorAll("header span")).some((s) => s.textContent?.endsWith(text));
-      const start = performance.now();
-      target.click();
-      await new Promise<void>((resolve) => {
-        if (shown()) return resolve();
-        const observer = new MutationObserver(() => {
-          if (shown()) {
-            observer.disconnect();
-            resolve();
-          }
-        });
-        observer.observe(document.body, { subtree: true, childList: true, characterData: true });
-      });
-      await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
-      return performance.now() - start;
-    },
-    { name, count },
-  );
-}
+/** In the page: whether the header shows the week's count of `count`. */
+const countInHeader = (count: number) =>
+  Array.from(document.querySelectorAll("header span")).some((s) => s.textContent?.endsWith(` · ${count} Termine`));
+const timeUntilCount = (name: string, count: number) => timeClick(page, name, countInHeader, count);
 
 const countShown = (count: number) => page.locator("header span", { hasText: ` · ${count} Termine` }).first().waitFor();
 

@@ -11,6 +11,7 @@ import type { Page } from "playwright-core";
 import { afterAll, beforeAll, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../../e2e/support/browser";
 import { benchRounds, figure, printLoad, ratios, shown } from "../lib/figures.mjs";
+import { timeClick } from "../lib/timeClick";
 import { e2eEnv } from "../../e2e/support/env";
 import { submitSignIn } from "../../e2e/support/signIn";
 import { createLeadWorkspaces, type BenchWorkspace } from "./benchWorkspaces";
@@ -37,48 +38,26 @@ async function freshHome() {
   await page.waitForLoadState("networkidle");
 }
 
-/** Presses the button named `name` in the page and resolves once `done` holds and has been painted. */
-function timeInPage(name: string, done: "board" | "firstRow"): Promise<number> {
-  return page.evaluate(
-    async ({ name, done }) => {
-      const target = [...document.querySelectorAll<HTMLElement>("button, a, [role=button], [role=link]")].find(
-        (el) => (el.getAttribute("aria-label") ?? el.textContent ?? "").trim() === name,
-      )!;
-      const boardComplete = () => {
-        const board = document.querySelector('[data-testid="pipeline-board"]');
-        const right = board?.getBoundingClientRect().right ?? 0;
-        const columns = [...(board?.querySelectorAll(":scope > section") ?? [])].filter(
-          (column) => column.getBoundingClientRect().left < right,
-        );
-        return (
-          columns.length > 0 &&
-          columns.every(
-            (column) =>
-              !column.querySelector('[role="progressbar"]') &&
-              (column.querySelector("button") !== null || (column.textContent ?? "").includes("Keine Leads in dieser Stufe")),
-          )
-        );
-      };
-      const firstRow = () => document.querySelector('[role="table"] [data-index="0"] [data-table-row]') !== null;
-      const holds = done === "board" ? boardComplete : firstRow;
-      const start = performance.now();
-      target.click();
-      await new Promise<void>((resolve) => {
-        if (holds()) return resolve();
-        const observer = new MutationObserver(() => {
-          if (holds()) {
-            observer.disconnect();
-            resolve();
-          }
-        });
-        observer.observe(document.body, { subtree: true, childList: true, characterData: true });
-      });
-      await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
-      return performance.now() - start;
-    },
-    { name, done },
+/** In the page: every column of the board in view shows its first cards or its empty box. */
+function boardComplete(): boolean {
+  const board = document.querySelector('[data-testid="pipeline-board"]');
+  const right = board?.getBoundingClientRect().right ?? 0;
+  const columns = [...(board?.querySelectorAll(":scope > section") ?? [])].filter((column) => column.getBoundingClientRect().left < right);
+  return (
+    columns.length > 0 &&
+    columns.every(
+      (column) =>
+        !column.querySelector('[role="progressbar"]') &&
+        (column.querySelector("button") !== null || (column.textContent ?? "").includes("Keine Leads in dieser Stufe")),
+    )
   );
 }
+
+/** In the page: the list's first row is drawn. */
+const firstRow = () => document.querySelector('[role="table"] [data-index="0"] [data-table-row]') !== null;
+
+/** Presses the button named `name` in the page and resolves once `done` holds and has been painted. */
+const timeInPage = (name: string, done: "board" | "firstRow") => timeClick(page, name, done === "board" ? boardComplete : firstRow, null);
 
 /** Scrolls the table to its end and resolves once the row at `index` (the next page's first) is painted. */
 function timeNextPage(index: number): Promise<{ ms: number; rendered: number }> {

@@ -35,6 +35,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include "../lib/bench_values.h"
 #include "caller_transaction.h"
 #include "catalogue_loader.h"
 #include "gateway_config.h"
@@ -126,16 +127,6 @@ ProcessCounters countersOf(const std::string& pid) {
     }
   }
   return c;
-}
-
-std::string join(const std::vector<double>& values) {
-  std::string out;
-  char text[32];
-  for (double v : values) {
-    std::snprintf(text, sizeof text, "%s%.4f", out.empty() ? "" : " ", v);
-    out += text;
-  }
-  return out;
 }
 
 // The statement the gateway runs for a GET of `path`, built by its own parser and SQL builder.
@@ -309,7 +300,6 @@ int main(int argc, char** argv) {
   }
   std::printf("%d single-row reads per row and round, %d workers, %d rounds\n", kRequests, kWorkers,
               rounds);
-  for (const auto& [name, v] : figures)
-    std::printf("values %s: %s\n", name.c_str(), join(v).c_str());
+  for (const auto& [name, v] : figures) rivo::bench::printValues(name, v);
   return failures == 0 ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "../lib/bench_values.h"
 #include "rivo/shell/ipc.h"
 #include "webkit_ipc.h"
 
@@ -58,12 +59,11 @@ void onResult(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointe
     const double fetch = report["fetchP50"].get<double>();
     std::printf("invoke p50 %.3f ms fetch p50 %.3f ms ratio %.2f (%d rounds each)\n", invoke, fetch,
                 fetch > 0 ? invoke / fetch : 0.0, report["rounds"].get<int>());
-    std::string ratios;
+    std::vector<double> ratios;
     for (const auto& ratio : report.value("ratios", Json::array())) {
-      if (!ratio.is_number()) continue;
-      ratios += (ratios.empty() ? "" : " ") + std::to_string(ratio.get<double>());
+      if (ratio.is_number()) ratios.push_back(ratio.get<double>());
     }
-    std::printf("values invoke_p50/fetch_p50: %s\n", ratios.c_str());
+    rivo::bench::printValues("invoke_p50/fetch_p50", ratios);
     exitCode = 0;
   } else {
     std::printf("bench page failed: %s\n", report.dump().c_str());

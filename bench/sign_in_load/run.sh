@@ -20,6 +20,7 @@ echo "$out"
 echo "reads with/without sign-ins: $(shown "$(values reads_with/without_sign_ins "$out")") (goal >= 0.7)"
 figure reads_with/without_sign_ins "$(values reads_with/without_sign_ins "$out")" ">=0.7"
 # Shown for comparison: an unknown address costs what a known one does, so the ratio stays near 1.
+echo "sign-in, unknown against known address: $(shown "$(values sign_in_unknown/known_address "$out")") (goal ~1)"
 figure sign_in_unknown/known_address "$(values sign_in_unknown/known_address "$out")"
 figure sign_in_during_flood_slowest_ms "$(values sign_in_during_flood_slowest_ms "$out")" 1000
 print_load

@@ -19,6 +19,7 @@
 
 #include <boost/asio/connect.hpp>
 
+#include "../lib/bench_values.h"
 #include "bench_http.h"
 
 namespace {
@@ -150,16 +151,6 @@ double median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-std::string joined(const std::vector<double>& values) {
-  std::string out;
-  char text[32];
-  for (double v : values) {
-    std::snprintf(text, sizeof text, "%s%.4f", out.empty() ? "" : " ", v);
-    out += text;
-  }
-  return out;
-}
-
 // Milliseconds of one sign-in with `email`.
 double signInMs(const Args& a, const std::string& email) {
   const nlohmann::json body = {{"email", email}, {"password", a.password}};
@@ -251,7 +242,7 @@ int main(int argc, char** argv) {
   std::printf("reads with %d sign-ins %8.0f reads/s (median; %ld sign-ins, %.1f/s)\n", kSigners,
               median(loadeds), signIns,
               static_cast<double>(signIns) / static_cast<double>(kPhase.count() * rounds));
-  std::printf("values reads_with/without_sign_ins: %s\n", joined(withWithout).c_str());
+  rivo::bench::printValues("reads_with/without_sign_ins", withWithout);
 
   std::vector<double> unknownKnown;
   int nobody = 0;
@@ -269,9 +260,7 @@ int main(int argc, char** argv) {
     }
     unknownKnown.push_back(median(unknown) / median(known));
   }
-  std::printf("sign-in, unknown against known address (goal ~1), per round: %s\n",
-              joined(unknownKnown).c_str());
-  std::printf("values sign_in_unknown/known_address: %s\n", joined(unknownKnown).c_str());
+  rivo::bench::printValues("sign_in_unknown/known_address", unknownKnown);
 
   const std::string loadBefore = loadAverage();
   std::vector<double> slowest;
@@ -293,6 +282,6 @@ int main(int argc, char** argv) {
   std::printf(
       "  flood answers: %ld checked (400), %ld refused at once (429); load average %s -> %s\n",
       checked, refused, loadBefore.c_str(), loadAverage().c_str());
-  std::printf("values sign_in_during_flood_slowest_ms: %s\n", joined(slowest).c_str());
+  rivo::bench::printValues("sign_in_during_flood_slowest_ms", slowest);
   return failures == 0 ? 0 : 1;
 }
