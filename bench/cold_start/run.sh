@@ -163,11 +163,11 @@ for round in $(seq 1 "$runs"); do
   cached+=("${got[0]}") minimal_home+=("${got[1]}")
   uncached+=("$(measure home "$host" "$empty_cache" in)")
 done
-grep -m1 'rivo_cold_start plain.js out: painted login' "$work/steps.log"
-grep -m1 'minimal_webkit plain.js out: painted login' "$work/steps.log"
-grep -m1 'rivo_cold_start plain.js in: painted home' "$work/steps.log"
-grep -m1 'rivo_cold_start empty-cache.js in: painted home' "$work/steps.log"
-grep -m1 'minimal_webkit plain.js in: painted home' "$work/steps.log"
+grep -m1 'rivo_cold_start plain out: painted login' "$work/steps.log"
+grep -m1 'minimal_webkit plain out: painted login' "$work/steps.log"
+grep -m1 'rivo_cold_start plain in: painted home' "$work/steps.log"
+grep -m1 'rivo_cold_start empty-cache in: painted home' "$work/steps.log"
+grep -m1 'minimal_webkit plain in: painted home' "$work/steps.log"
 echo "runs (ms): host sign-in ${host_login[*]}; minimal sign-in ${minimal_login[*]}; host home, kept cache ${cached[*]}; host home, empty cache ${uncached[*]}; minimal home ${minimal_home[*]}"
 if failed "${host_login[@]}" "${minimal_login[@]}" "${cached[@]}" "${uncached[@]}" "${minimal_home[@]}"; then
   echo "cold start: a run did not paint the screen it should (fail above)"
