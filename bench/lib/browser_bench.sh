@@ -13,7 +13,7 @@ if [ -n "${RIVO_BENCH_BUILD_DIR:-}" ] && [ -z "${RIVO_GATEWAY_BIN:-}" ]; then
 fi
 cd "$root/frontend" || exit 1
 log=$(mktemp)
-npx vitest run -c "$config" 2>&1 | tee "$log" | grep -E "ratio|median|FIGURE|load average|in hand"
+npx vitest run -c "$config" 2>&1 | tee "$log" | grep --line-buffered -E "ratio|median|FIGURE|load average|in hand"
 rc=${PIPESTATUS[0]}
 [ "$rc" -eq 0 ] || tail -30 "$log"
 rm -f "$log"
