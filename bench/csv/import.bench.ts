@@ -1,7 +1,8 @@
-// The import of 100, 500 and 2,000 rows of a realistic customer list through the page's import loop
-// in Chromium against the stand-in, each into a fresh workspace: requests and milliseconds per row,
-// and how the time per row holds as the file grows (flat when the ratio stays near 1), the sizes
-// taking turns in each round (RIVO_BENCH_ROUNDS, default 5).
+// The import of 100 and 500 rows (RIVO_CSV_BENCH_ROWS) of a realistic customer list through the
+// page's import loop in Chromium against the stand-in, each into a fresh workspace: requests and
+// milliseconds per row, and how the time per row holds as the file grows (flat when the ratio stays
+// near 1), the sizes taking turns in each round (RIVO_BENCH_ROUNDS, default 5; a record takes some
+// 75 ms, so five rounds of 2,000 rows would take a quarter of an hour).
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, expect, it } from "vitest";
 import type {} from "../../e2e/browser/csv/importHarness";
@@ -12,7 +13,7 @@ import { customerFile } from "../../e2e/browser/csv/customerFile";
 import { createCsvWorkspace } from "../../e2e/browser/csv/workspaceFixture";
 
 const env = e2eEnv();
-const SIZES = (process.env.RIVO_CSV_BENCH_ROWS ?? "100,500,2000").split(",").map(Number);
+const SIZES = (process.env.RIVO_CSV_BENCH_ROWS ?? "100,500").split(",").map(Number);
 const ROUNDS = benchRounds(5);
 let browser: BrowserSession;
 
