@@ -217,7 +217,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     PGconn* c = conn.get();
-    plain.push_back([c, &values, count] {
+    plain.emplace_back([c, &values, count] {
       return oneRow(PQexecPrepared(c, "read", count, values.data(), nullptr, nullptr, 0));
     });
     plainConns.push_back(std::move(conn));
@@ -244,7 +244,7 @@ int main(int argc, char** argv) {
     boost::asio::connect(*socket, resolver.resolve(host, port));
     socket->set_option(tcp::no_delay(true));
     auto buffer = std::make_unique<beast::flat_buffer>();
-    gateway.push_back([&, s = socket.get(), b = buffer.get()] {
+    gateway.emplace_back([&, s = socket.get(), b = buffer.get()] {
       http::request<http::empty_body> req{http::verb::get, path, 11};
       req.set(http::field::host, host);
       req.set("apikey", apikey);
