@@ -8,7 +8,7 @@
 #   (through the form, once) with the kept query cache; the host also with that cache set aside; the
 #   host's home against its own sign-in paint (goal: at most 1.2x);
 # then the memory, USS first, then PSS (/proc/<pid>/smaps_rollup; PSS moves with other processes
-# sharing the libraries), of each program's process tree 10 s after each of the two screens (goal:
+# sharing the libraries), of each program's processes 10 s after each of the two screens (goal:
 # USS at most 1.25x).
 # Every round runs each case once, the programs taking turns, the first of a pair moving from round
 # to round (RIVO_BENCH_ROUNDS rounds, default 7; memory RIVO_COLD_START_MEMORY_ROUNDS, default 5);
@@ -97,12 +97,12 @@ measure() {  # expected-screen program probe state -> ms from exec to that scree
   if [ "${line%% *}" != "$1" ]; then echo fail; return; fi
   echo $(((${line#* } - start) / 1000000))
 }
-tree() {  # pid -> the pid and those of all its descendants
-  local child
-  echo "$1"
-  for child in $(ps -o pid= --ppid "$1"); do tree "$child"; done
+tagged() {  # tag -> the pids of every process of that run (the program and the engine's processes)
+  grep -ls "RIVO_BENCH_RUN=$1" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3
 }
-memory() {  # expected-screen program probe state -> "USS PSS" in kB of its tree 10 s after the screen, or "fail fail"
+# The engine starts its processes through a sandbox, not always below the program in the process
+# tree; they all carry the run's tag, so the tag finds them.
+memory() {  # expected-screen program probe state -> "USS PSS" in kB of its processes 10 s after the screen and their count, or "fail fail 0"
   local out pid pids end tag environment
   out=$(mktemp)
   tag="$$-$RANDOM$RANDOM"
@@ -114,12 +114,12 @@ memory() {  # expected-screen program probe state -> "USS PSS" in kB of its tree
   until grep -q '^painted ' "$out" || ((SECONDS > end)) || ! kill -0 "$pid" 2>/dev/null; do sleep 0.2; done
   if grep -q "^painted $1 " "$out"; then
     sleep 10
-    mapfile -t pids < <(tree "$pid")
+    mapfile -t pids < <(tagged "$tag")
     for p in "${pids[@]}"; do cat "/proc/$p/smaps_rollup" 2>/dev/null; done |
-      awk '/^Pss:/ {pss += $2} /^Private_(Clean|Dirty):/ {uss += $2} END {print uss, pss}'
+      awk -v n="${#pids[@]}" '/^Pss:/ {pss += $2} /^Private_(Clean|Dirty):/ {uss += $2} END {print uss, pss, n}'
   else
-    echo fail fail
-    mapfile -t pids < <(tree "$pid")
+    echo fail fail 0
+    mapfile -t pids < <(tagged "$tag")
   fi
   kill "${pids[@]}" 2>/dev/null
   wait "$pid" 2>/dev/null
@@ -194,7 +194,7 @@ for round in $(seq 1 "$memory_runs"); do
   host_home+=("${got[0]}") minimal_home+=("${got[1]}")
 done
 column() { local line; for line in "${@:2}"; do cut -d' ' -f"$1" <<<"$line"; done | tr '\n' ' '; }
-echo "memory of the process tree 10 s after the screen, USS PSS (kB) per round: host sign-in ${host_login[*]// /\/}; minimal sign-in ${minimal_login[*]// /\/}; host home ${host_home[*]// /\/}; minimal home ${minimal_home[*]// /\/}"
+echo "memory of the processes 10 s after the screen, USS/PSS (kB)/processes per round: host sign-in ${host_login[*]// /\/}; minimal sign-in ${minimal_login[*]// /\/}; host home ${host_home[*]// /\/}; minimal home ${minimal_home[*]// /\/}"
 if failed "$(column 1 "${host_login[@]}" "${minimal_login[@]}" "${host_home[@]}" "${minimal_home[@]}")"; then
   echo "memory: a program did not paint its screen"
   print_load
