@@ -41,7 +41,7 @@ describe("kit entry point", () => {
     ];
     const helpers = [
       "Spinner", "HitSlop", "bareButton", "boxShadow", "family", "font", "singleLine", "textStyle", "submitOnEnter",
-      "usePressState", "VirtualRows", "toneColor", "OVERLAY_Z_INDEX", "TOP_INSET_VARIABLE",
+      "usePressState", "useWriteGuard", "VirtualRows", "toneColor", "OVERLAY_Z_INDEX", "TOP_INSET_VARIABLE",
     ];
     const exported = Object.keys(kit);
     for (const name of [...components, ...helpers]) expect(exported).toContain(name);
@@ -242,7 +242,7 @@ describe("sheets and dialogs", () => {
     expect(screen.queryByRole("dialog")).toBeNull();
   });
 
-  it("FormSheet: submit inactive without canSubmit; while submitting a spinner, Abbrechen active", () => {
+  it("FormSheet: submit inactive without canSubmit; while submitting a spinner and the sheet stays", () => {
     const onClose = vi.fn();
     const { rerender } = render(<FormSheet visible title="Neue Aufgabe" onSubmit={() => {}} onClose={onClose} />);
     expect(screen.getByRole("button", { name: "Speichern" })).toBeDisabled();
@@ -250,6 +250,9 @@ describe("sheets and dialogs", () => {
     expect(screen.getByRole("button", { name: "Speichern" })).toBeDisabled();
     expect(screen.getByRole("button", { name: "Speichern" })).toHaveAttribute("aria-busy", "true");
     expect(screen.getByRole("alert")).toHaveTextContent("Fehler");
+    fireEvent.click(screen.getByRole("button", { name: "Schließen" }));
+    expect(onClose).not.toHaveBeenCalled();
+    rerender(<FormSheet visible title="Neue Aufgabe" canSubmit onSubmit={() => {}} onClose={onClose} />);
     fireEvent.click(screen.getByRole("button", { name: "Abbrechen" }));
     expect(onClose).toHaveBeenCalled();
   });
