@@ -8,7 +8,7 @@ const COMMON_REASONS = ["Preis", "Wettbewerber", "Kein Bedarf", "Kein Budget", "
 export interface LeadLostSheetProps {
   isSubmitting: boolean;
   errorMessage: string | null;
-  onSubmit: (reason: string) => void;
+  onSubmit: (reason: string) => void | Promise<unknown>;
   onClose: () => void;
 }
 

@@ -10,7 +10,7 @@ export interface NextActionSheetProps {
   currentNextActionAt: string | null;
   isSubmitting: boolean;
   errorMessage: string | null;
-  onSubmit: (input: NextActionSubmission) => void;
+  onSubmit: (input: NextActionSubmission) => void | Promise<unknown>;
   onClose: () => void;
 }
 
@@ -35,7 +35,7 @@ export function NextActionSheet({
       errorMessage={errorMessage}
       onClose={onClose}
       onSubmit={() => {
-        if (submission) onSubmit(submission);
+        if (submission) return onSubmit(submission);
       }}
     >
       <Input label="Nächster Schritt" value={action} onChangeText={setAction} placeholder="z. B. Rückruf vereinbaren" multiline autoFocus />

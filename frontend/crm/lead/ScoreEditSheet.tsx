@@ -8,7 +8,7 @@ export interface ScoreEditSheetProps {
   currentScore: number | null;
   isSubmitting: boolean;
   errorMessage: string | null;
-  onSubmit: (input: { score: number; reason: string }) => void;
+  onSubmit: (input: { score: number; reason: string }) => void | Promise<unknown>;
   onClose: () => void;
 }
 
@@ -25,7 +25,7 @@ export function ScoreEditSheet({ visible, currentScore, isSubmitting, errorMessa
       errorMessage={errorMessage}
       onClose={onClose}
       onSubmit={() => {
-        if (form.canSave && form.score !== null) onSubmit({ score: form.score, reason: reason.trim() });
+        if (form.canSave && form.score !== null) return onSubmit({ score: form.score, reason: reason.trim() });
       }}
     >
       <Input label="Score (0–100)" value={scoreText} onChangeText={setScoreText} keyboardType="number-pad" errorMessage={form.error} autoFocus />

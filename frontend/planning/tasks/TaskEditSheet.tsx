@@ -19,10 +19,9 @@ export function TaskEditSheet({ task, onClose }: { task: Pick<Task, "id" | "titl
       onClose={onClose}
       onSubmit={() => {
         setErrorMessage(null);
-        update.mutate(
-          { taskId: task.id, title, description },
-          { onSuccess: onClose, onError: (error) => setErrorMessage(error.message || "Unbekannter Fehler.") },
-        );
+        return update
+          .mutateAsync({ taskId: task.id, title, description })
+          .then(onClose, (error: unknown) => setErrorMessage((error instanceof Error && error.message) || "Unbekannter Fehler."));
       }}
     >
       <Input label="Titel" value={title} onChangeText={setTitle} />
