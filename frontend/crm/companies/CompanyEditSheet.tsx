@@ -21,18 +21,16 @@ export function CompanyEditSheet({ company, canDelete, onClose }: CompanyEditShe
   const [companyType, setCompanyType] = useState(company.company_type ?? "");
   const [league, setLeague] = useState(company.league ?? "");
 
-  const save = () => {
-    // The texts go as typed: the data function trims them, and an emptied field clears the value.
-    update.mutate(
-      { companyId: company.id, name, website, city, companyType, league },
-      {
-        onSuccess: () => {
-          toast.show("Unternehmen gespeichert.", "success");
-          onClose();
-        },
+  // The texts go as typed: the data function trims them, and an emptied field clears the value. A
+  // failure shows in the frame's error line.
+  const save = () =>
+    update.mutateAsync({ companyId: company.id, name, website, city, companyType, league }).then(
+      () => {
+        toast.show("Unternehmen gespeichert.", "success");
+        onClose();
       },
+      () => undefined,
     );
-  };
 
   return (
     <EditSheetFrame

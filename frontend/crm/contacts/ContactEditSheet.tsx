@@ -29,17 +29,15 @@ export function ContactEditSheet({ contact, canDelete, onClose }: ContactEditShe
   const [phone, setPhone] = useState(contact.business_phone ?? "");
   const [isDecisionMaker, setDecisionMaker] = useState(contact.is_decision_maker);
 
-  const save = () => {
-    update.mutate(
-      { contactId: contact.id, firstName, lastName, jobTitle, email, phone, isDecisionMaker },
-      {
-        onSuccess: () => {
-          toast.show("Kontakt gespeichert.", "success");
-          onClose();
-        },
+  // A failure shows in the frame's error line.
+  const save = () =>
+    update.mutateAsync({ contactId: contact.id, firstName, lastName, jobTitle, email, phone, isDecisionMaker }).then(
+      () => {
+        toast.show("Kontakt gespeichert.", "success");
+        onClose();
       },
+      () => undefined,
     );
-  };
 
   return (
     <EditSheetFrame

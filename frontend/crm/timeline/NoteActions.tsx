@@ -43,34 +43,26 @@ export function NoteActions({ activity }: { activity: LeadActivity }) {
 
 function EditNoteSheet({ activity, onClose }: { activity: LeadActivity; onClose: () => void }) {
   const client = useQueryClient();
-  const toast = useToast();
   const [title, setTitle] = useState(activity.title ?? "");
   const [body, setBody] = useState(activity.description ?? "");
-  const [saving, setSaving] = useState(false);
   const [errorMessage, setErrorMessage] = useState<string | null>(null);
   return (
     <FormSheet
       visible
       title="Notiz bearbeiten"
-      canSubmit={body.trim() !== "" && !saving}
-      isSubmitting={saving}
+      canSubmit={body.trim() !== ""}
       errorMessage={errorMessage}
       onClose={onClose}
       onSubmit={() => {
-        setSaving(true);
         setErrorMessage(null);
-        updateLeadNote({ activityId: activity.id, title, body }).then(
+        // The sheet stays busy until the answer; a failure is told once, in its error line, and
+        // the text stays to try again.
+        return updateLeadNote({ activityId: activity.id, title, body }).then(
           () => {
             void client.invalidateQueries({ queryKey: crmKeys.all });
             onClose();
           },
-          (error: unknown) => {
-            // Told in a toast like every failed edit of the lead; the sheet keeps the text to retry.
-            const message = error instanceof Error && error.message ? error.message : UNKNOWN_ERROR;
-            setSaving(false);
-            setErrorMessage(message);
-            toast.show(message, "danger");
-          },
+          (error: unknown) => setErrorMessage(error instanceof Error && error.message ? error.message : UNKNOWN_ERROR),
         );
       }}
     >
