@@ -2,7 +2,7 @@
 // owns new leads, when it runs and what it may spend, with the search prompt the form makes.
 import { useState, type ReactNode } from "react";
 import { displayNameFor, oneRowPerUser, useWorkspaceMembers } from "../../data";
-import { bareButton, Button, ChoiceChip, ErrorState, Input, Segmented, Sheet, Sparkles, Spinner, textStyle } from "../../ui/kit";
+import { bareButton, Button, ChoiceChip, ErrorState, Input, Segmented, Sheet, Sparkles, Spinner, textStyle, useWriteGuard, type WriteGuard } from "../../ui/kit";
 import { tint, useTextShades, useTheme } from "../../ui/theme";
 import { GERMAN_STATES, KESTO_TARGETS, MISSION_MODE_OPTIONS, type MissionModeOption } from "../constants";
 import { useMission, useSaveMission } from "../kestoQueries";
@@ -24,11 +24,14 @@ export interface KestoMissionSheetProps {
 export function KestoMissionSheet({ visible, workspaceId, missionId, currentUserId, onClose, onSaved }: KestoMissionSheetProps) {
   const { colors, space } = useTheme();
   const mission = useMission(missionId, visible);
+  // One save at a time from either button; while it runs the sheet stays for its outcome.
+  const guard = useWriteGuard();
+  const close = guard.whenIdle(onClose);
   let body: ReactNode;
   if (!missionId) {
-    body = <MissionFormBody key="new" initial={defaultMissionForm(currentUserId)} editing={false} {...{ workspaceId, missionId, onClose, onSaved }} />;
+    body = <MissionFormBody key="new" initial={defaultMissionForm(currentUserId)} editing={false} {...{ workspaceId, missionId, guard, onClose: close, onSaved }} />;
   } else if (mission.data) {
-    body = <MissionFormBody key={missionId} initial={missionFormFromRow(mission.data)} editing {...{ workspaceId, missionId, onClose, onSaved }} />;
+    body = <MissionFormBody key={missionId} initial={missionFormFromRow(mission.data)} editing {...{ workspaceId, missionId, guard, onClose: close, onSaved }} />;
   } else if (mission.isError) {
     // Never the default form in its place: saving it would overwrite the stored mission.
     body = <ErrorState description="Die Mission konnte nicht geladen werden." onRetry={() => void mission.refetch()} />;
@@ -40,7 +43,7 @@ export function KestoMissionSheet({ visible, workspaceId, missionId, currentUser
     );
   }
   return (
-    <Sheet visible={visible} onClose={onClose} maxHeightPercent={92} accessibilityLabel={missionId ? "Mission bearbeiten" : "Neue KESTO-Mission"}>
+    <Sheet visible={visible} onClose={close} maxHeightPercent={92} accessibilityLabel={missionId ? "Mission bearbeiten" : "Neue KESTO-Mission"}>
       {body}
     </Sheet>
   );
@@ -63,11 +66,12 @@ interface MissionFormBodyProps {
   editing: boolean;
   workspaceId: string;
   missionId: string | null;
+  guard: WriteGuard;
   onClose: () => void;
   onSaved: (missionId: string, runNow: boolean) => void;
 }
 
-function MissionFormBody({ initial, editing, workspaceId, missionId, onClose, onSaved }: MissionFormBodyProps) {
+function MissionFormBody({ initial, editing, workspaceId, missionId, guard, onClose, onSaved }: MissionFormBodyProps) {
   const { colors, space, type, radius } = useTheme();
   const { dangerText } = useTextShades();
   const [form, setForm] = useState(initial);
@@ -83,14 +87,16 @@ function MissionFormBody({ initial, editing, workspaceId, missionId, onClose, on
 
   const validation = missionFormError(form, budgetText);
   const message = save.isError ? save.error.message : validation;
-  const submit = (runNow: boolean) => {
-    if (validation) return;
-    setSaving(runNow);
-    save.mutate(
-      { missionId, form: { ...form, monthlyBudget: parsePlainAmount(budgetText) } },
-      { onSuccess: (id) => onSaved(id, runNow) },
-    );
-  };
+  // A failure shows in the error line from the mutation's state.
+  const submit = (runNow: boolean) =>
+    void guard.run(() => {
+      if (validation) return;
+      setSaving(runNow);
+      return save.mutateAsync({ missionId, form: { ...form, monthlyBudget: parsePlainAmount(budgetText) } }).then(
+        (id) => onSaved(id, runNow),
+        () => undefined,
+      );
+    });
 
   const caption = { ...textStyle(type.caption), color: colors.fgMuted, margin: 0 };
   return (
@@ -196,19 +202,19 @@ function MissionFormBody({ initial, editing, workspaceId, missionId, onClose, on
           </div>
         )}
         <div style={{ display: "flex", justifyContent: "flex-end", flexWrap: "wrap", gap: space.sm }}>
-          <Button label="Abbrechen" variant="ghost" onPress={onClose} />
+          <Button label="Abbrechen" variant="ghost" disabled={guard.busy} onPress={onClose} />
           <Button
             label="Speichern"
             variant="secondary"
-            disabled={validation !== null}
-            loading={save.isPending && saving === false}
+            disabled={validation !== null || guard.busy}
+            loading={guard.busy && saving === false}
             onPress={() => submit(false)}
           />
           <Button
             label="Speichern & jetzt suchen"
             icon={Sparkles}
-            disabled={validation !== null}
-            loading={save.isPending && saving === true}
+            disabled={validation !== null || guard.busy}
+            loading={guard.busy && saving === true}
             onPress={() => submit(true)}
           />
         </div>
