@@ -4,6 +4,7 @@
 import type { SupabaseClient } from "@supabase/supabase-js";
 
 import { applyCaptureContext } from "./captureContext";
+import { SHARED_ERROR_TEXTS } from "../data/errorTranslator";
 import { SmartCaptureUnavailableError, captureErrorText } from "./captureErrors";
 import { readLeadCandidates } from "./leadCandidates";
 import { linkEntriesToLeads } from "./leadLinking";
@@ -23,6 +24,7 @@ import { CAPTURE_BUCKET, captureStoragePath } from "./uploadPath";
 /** A hanging service must not keep "Wird erkannt …" for ever. */
 export const PING_TIMEOUT_MS = 5_000;
 export const ANALYSIS_TIMEOUT_MS = 120_000;
+export const REQUEST_TOO_LARGE_TEXT = SHARED_ERROR_TEXTS.request_too_large as string;
 
 export interface CaptureDependencies {
   client: SupabaseClient;
@@ -195,6 +197,11 @@ export async function processCapture(deps: CaptureDependencies, input: ProcessCa
     const reply = await callService(deps, request, ANALYSIS_TIMEOUT_MS).catch(() => null);
     // A 2xx reply that is not JSON counts as a failed reply, like an error status.
     const json = reply ? parseJson(reply.body) : undefined;
+    // A capture too large for any request is told, not handed to the rules (saving it could not work either).
+    if (reply?.status === 413 && (json as { code?: unknown } | undefined)?.code === "request_too_large") {
+      await deleteCaptureUploads(deps, uploads.map((u) => u.storagePath));
+      throw new Error(REQUEST_TOO_LARGE_TEXT);
+    }
     if (reply?.ok && json !== undefined) {
       const documents = uploads.filter((_, i) => input.attachments[i]?.kind !== "audio");
       mapped = mapCaptureResponse(json, reference, documents);

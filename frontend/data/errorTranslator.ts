@@ -21,12 +21,13 @@ export const LINK_ERROR_TEXTS = {
 } as const;
 
 // Refusals that any read or write can meet, whatever its domain: the backend's limits on stored
-// values, answers and time, its check of argument types, and links to records that are
+// values, requests, answers and time, its check of argument types, and links to records that are
 // gone. Every translator consults them after its own table.
 export const SHARED_ERROR_TEXTS: ErrorCodeTable = {
   value_too_long: "Ein Text ist zu lang. Bitte kürze ihn und versuche es erneut.",
   invalid_date: "Das Datum ist ungültig. Bitte wähle ein Datum zwischen 1900 und 2200.",
   invalid_parameter_type: "Eine Angabe hat ein ungültiges Format und wurde nicht gespeichert.",
+  request_too_large: TOO_LARGE,
   response_too_large: TOO_LARGE,
   query_timeout: "Die Anfrage hat zu lange gedauert. Bitte versuche es später erneut.",
   ...LINK_ERROR_TEXTS,

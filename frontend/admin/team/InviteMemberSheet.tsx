@@ -9,6 +9,7 @@ import { secondaryOnSheet } from "./sheetButton";
 import { failureText } from "./teamErrors";
 import { useCreateInvitation } from "./teamQueries";
 import type { InvitationMessage, NamedWorkspace } from "./types";
+import { TEXT_LIMITS } from "../../data/textLimits";
 
 export interface InviteMemberSheetProps {
   visible: boolean;
@@ -105,12 +106,13 @@ export function InviteMemberSheet(props: InviteMemberSheetProps) {
               label="E-Mail"
               value={email}
               onChangeText={setEmail}
+              maxLength={TEXT_LIMITS["invitations.email"]}
               autoCapitalize="none"
               keyboardType="email-address"
               autoComplete="off"
               autoFocus
             />
-            <Input label="Name (optional)" value={name} onChangeText={setName} />
+            <Input label="Name (optional)" value={name} onChangeText={setName} maxLength={TEXT_LIMITS["invitations.full_name"]} />
             <Button
               label={`Rolle: ${roleKey ? roleLabel(roles, roleKey) : "Rolle wählen"}`}
               variant="secondary"

@@ -4,6 +4,7 @@ import { Input, useToast } from "../../ui/kit";
 import { useDeleteCompany, useUpdateCompany } from "../hooks/mutations";
 import { EditSheetFrame } from "../screens/EditSheetFrame";
 import type { Company } from "../types";
+import { TEXT_LIMITS } from "../../data/textLimits";
 
 export interface CompanyEditSheetProps {
   company: Company;
@@ -53,11 +54,11 @@ export function CompanyEditSheet({ company, canDelete, onClose }: CompanyEditShe
           : undefined
       }
     >
-      <Input label="Name" value={name} onChangeText={setName} />
-      <Input label="Website" value={website} onChangeText={setWebsite} autoCapitalize="none" keyboardType="url" placeholder="z. B. https://www.tsv-musterstadt.de" />
-      <Input label="Ort" value={city} onChangeText={setCity} />
-      <Input label="Typ" value={companyType} onChangeText={setCompanyType} placeholder="z. B. Sportverein, Veranstalter" />
-      <Input label="Liga" value={league} onChangeText={setLeague} placeholder="z. B. 3. Liga" />
+      <Input label="Name" value={name} onChangeText={setName} maxLength={TEXT_LIMITS["companies.name"]} />
+      <Input label="Website" value={website} onChangeText={setWebsite} maxLength={TEXT_LIMITS["companies.website"]} autoCapitalize="none" keyboardType="url" placeholder="z. B. https://www.tsv-musterstadt.de" />
+      <Input label="Ort" value={city} onChangeText={setCity} maxLength={TEXT_LIMITS["companies.city"]} />
+      <Input label="Typ" value={companyType} onChangeText={setCompanyType} maxLength={TEXT_LIMITS["companies.company_type"]} placeholder="z. B. Sportverein, Veranstalter" />
+      <Input label="Liga" value={league} onChangeText={setLeague} maxLength={TEXT_LIMITS["companies.league"]} placeholder="z. B. 3. Liga" />
     </EditSheetFrame>
   );
 }

@@ -9,6 +9,7 @@ import { useCreateCompany } from "../hooks/mutations";
 import { COMPANY_ROUTE } from "../screens/routes";
 import type { DuplicateCandidate } from "../types";
 import { companyDuplicateQuery, createCompanyParams, type CompanyFormValues } from "./companyParams";
+import { TEXT_LIMITS } from "../../data/textLimits";
 
 export interface PickedCompany {
   id: string;
@@ -103,10 +104,10 @@ export function CreateCompanyFlow({ workspaceId, onDone, onCancel, onCreated }: 
       onSubmit={() => guard.run(next)}
       onClose={onCancel}
     >
-      <Input label="Name" value={form.name} onChangeText={set("name")} autoFocus />
-      <Input label="Website (optional)" value={form.website} onChangeText={set("website")} autoCapitalize="none" keyboardType="url" />
-      <Input label="Ort (optional)" value={form.city} onChangeText={set("city")} />
-      <Input label="Typ (optional)" value={form.type} onChangeText={set("type")} placeholder="z. B. Sportverein, Veranstalter" />
+      <Input label="Name" value={form.name} onChangeText={set("name")} maxLength={TEXT_LIMITS["companies.name"]} autoFocus />
+      <Input label="Website (optional)" value={form.website} onChangeText={set("website")} maxLength={TEXT_LIMITS["companies.website"]} autoCapitalize="none" keyboardType="url" />
+      <Input label="Ort (optional)" value={form.city} onChangeText={set("city")} maxLength={TEXT_LIMITS["companies.city"]} />
+      <Input label="Typ (optional)" value={form.type} onChangeText={set("type")} maxLength={TEXT_LIMITS["companies.company_type"]} placeholder="z. B. Sportverein, Veranstalter" />
     </FormSheet>
   );
 }

@@ -6,6 +6,7 @@ import { useDeleteContact, useUpdateContact } from "../hooks/mutations";
 import { EditSheetFrame } from "../screens/EditSheetFrame";
 import type { Contact } from "../types";
 import { EMAIL_HINT, isValidEmail } from "./contactLinks";
+import { TEXT_LIMITS } from "../../data/textLimits";
 
 export interface ContactEditSheetProps {
   contact: Contact;
@@ -60,18 +61,19 @@ export function ContactEditSheet({ contact, canDelete, onClose }: ContactEditShe
           : undefined
       }
     >
-      <Input label="Vorname" value={firstName} onChangeText={setFirstName} />
-      <Input label="Nachname" value={lastName} onChangeText={setLastName} />
-      <Input label="Position" value={jobTitle} onChangeText={setJobTitle} />
+      <Input label="Vorname" value={firstName} onChangeText={setFirstName} maxLength={TEXT_LIMITS["contacts.first_name"]} />
+      <Input label="Nachname" value={lastName} onChangeText={setLastName} maxLength={TEXT_LIMITS["contacts.last_name"]} />
+      <Input label="Position" value={jobTitle} onChangeText={setJobTitle} maxLength={TEXT_LIMITS["contacts.job_title"]} />
       <Input
         label="E-Mail"
         value={email}
         onChangeText={setEmail}
+        maxLength={TEXT_LIMITS["contacts.business_email"]}
         autoCapitalize="none"
         keyboardType="email-address"
         errorMessage={isValidEmail(email) ? null : EMAIL_HINT}
       />
-      <Input label="Telefon" value={phone} onChangeText={setPhone} keyboardType="phone-pad" />
+      <Input label="Telefon" value={phone} onChangeText={setPhone} maxLength={TEXT_LIMITS["contacts.business_phone"]} keyboardType="phone-pad" />
       <div>
         <ChoiceChip label="Entscheider" selected={isDecisionMaker} onPress={() => setDecisionMaker((on) => !on)} />
       </div>

@@ -10,6 +10,7 @@ import { CONTACT_ROUTE } from "../screens/routes";
 import type { CompanyListRow, DuplicateCandidate } from "../types";
 import { EMAIL_HINT, isValidEmail } from "./contactLinks";
 import { contactDuplicateQuery, createContactParams, type ContactFormValues } from "./contactParams";
+import { TEXT_LIMITS } from "../../data/textLimits";
 
 export interface CreateContactFlowProps {
   workspaceId: string;
@@ -111,17 +112,18 @@ export function CreateContactFlow({ workspaceId, onDone, onCancel }: CreateConta
         onSubmit={() => guard.run(next)}
         onClose={onCancel}
       >
-        <Input label="Name" value={texts.name} onChangeText={set("name")} autoFocus />
-        <Input label="Position (optional)" value={texts.position} onChangeText={set("position")} />
+        <Input label="Name" value={texts.name} onChangeText={set("name")} maxLength={TEXT_LIMITS["contacts.full_name"]} autoFocus />
+        <Input label="Position (optional)" value={texts.position} onChangeText={set("position")} maxLength={TEXT_LIMITS["contacts.job_title"]} />
         <Input
           label="E-Mail (optional)"
           value={texts.email}
           onChangeText={set("email")}
+          maxLength={TEXT_LIMITS["contacts.business_email"]}
           autoCapitalize="none"
           keyboardType="email-address"
           errorMessage={emailValid ? null : EMAIL_HINT}
         />
-        <Input label="Telefon (optional)" value={texts.phone} onChangeText={set("phone")} keyboardType="phone-pad" />
+        <Input label="Telefon (optional)" value={texts.phone} onChangeText={set("phone")} maxLength={TEXT_LIMITS["contacts.business_phone"]} keyboardType="phone-pad" />
         <Button
           variant="secondary"
           label={company ? `Unternehmen: ${company.name}` : "Unternehmen wählen (optional)"}

@@ -2,6 +2,7 @@
 import { useState } from "react";
 import { FormSheet, Input } from "../../ui/kit";
 import { scoreForm } from "./leadRules";
+import { TEXT_LIMITS } from "../../data/textLimits";
 
 export interface ScoreEditSheetProps {
   visible: boolean;
@@ -29,7 +30,7 @@ export function ScoreEditSheet({ visible, currentScore, isSubmitting, errorMessa
       }}
     >
       <Input label="Score (0–100)" value={scoreText} onChangeText={setScoreText} keyboardType="number-pad" errorMessage={form.error} autoFocus />
-      <Input label="Begründung" value={reason} onChangeText={setReason} multiline />
+      <Input label="Begründung" value={reason} onChangeText={setReason} maxLength={TEXT_LIMITS["leads.score_reason"]} multiline />
     </FormSheet>
   );
 }

@@ -2,6 +2,7 @@
 import { useState } from "react";
 import { Button, Input, Sheet, submitOnEnter, textStyle, useWriteGuard } from "../../ui/kit";
 import { useTextShades, useTheme } from "../../ui/theme";
+import { TEXT_LIMITS } from "../../data/textLimits";
 
 export interface AddNoteSheetProps {
   visible: boolean;
@@ -33,8 +34,8 @@ export function AddNoteSheet({ visible, isSubmitting, errorMessage, onSubmit, on
     <Sheet visible={visible} onClose={close} accessibilityLabel="Notiz hinzufügen">
       <div onKeyDown={submitOnEnter(canSave, submit)} style={{ display: "flex", flexDirection: "column", padding: space.lg, gap: space.md }}>
         <h2 style={{ margin: 0, ...textStyle(type.title), color: colors.fg }}>Notiz hinzufügen</h2>
-        <Input label="Titel (optional)" value={title} onChangeText={setTitle} />
-        <Input label="Notiz" value={note} onChangeText={setNote} multiline autoFocus />
+        <Input label="Titel (optional)" value={title} onChangeText={setTitle} maxLength={TEXT_LIMITS["lead_activities.title"]} />
+        <Input label="Notiz" value={note} onChangeText={setNote} maxLength={TEXT_LIMITS["lead_activities.description"]} multiline autoFocus />
         {errorMessage ? (
           <div role="alert" style={{ fontSize: 12, lineHeight: "16px", color: dangerText }}>
             {errorMessage}

@@ -26,4 +26,14 @@ describe("NoteActions", { timeout: 30_000 }, () => {
     expect(within(sheet).getByLabelText("Notiz")).toHaveValue("Hallenplan und Preise");
     expect(backend.rpc("update_lead_note")).toEqual([{ p_activity_id: "a1", p_title: "Telefonat", p_body: "Hallenplan und Preise" }]);
   });
+
+  it("takes no longer title or text than the timeline stores", () => {
+    const backend = fakeBackend(() => jsonResponse(null));
+    restore = backend.restore;
+    renderScreen(<NoteActions activity={NOTE} />);
+    fireEvent.click(screen.getByRole("button", { name: "Bearbeiten" }));
+    const sheet = screen.getByRole("dialog", { name: "Notiz bearbeiten" });
+    expect(within(sheet).getByLabelText("Titel (optional)")).toHaveAttribute("maxlength", "500");
+    expect(within(sheet).getByLabelText("Notiz")).toHaveAttribute("maxlength", "100000");
+  });
 });

@@ -6,6 +6,7 @@ import { useTheme } from "../../ui/theme";
 import { deleteLeadNote, updateLeadNote } from "../data/writes";
 import { crmKeys } from "../keys";
 import type { LeadActivity } from "../types";
+import { TEXT_LIMITS } from "../../data/textLimits";
 
 const UNKNOWN_ERROR = "Unbekannter Fehler.";
 
@@ -66,8 +67,8 @@ function EditNoteSheet({ activity, onClose }: { activity: LeadActivity; onClose:
         );
       }}
     >
-      <Input label="Titel (optional)" value={title} onChangeText={setTitle} />
-      <Input label="Notiz" value={body} onChangeText={setBody} multiline autoFocus />
+      <Input label="Titel (optional)" value={title} onChangeText={setTitle} maxLength={TEXT_LIMITS["lead_activities.title"]} />
+      <Input label="Notiz" value={body} onChangeText={setBody} maxLength={TEXT_LIMITS["lead_activities.description"]} multiline autoFocus />
     </FormSheet>
   );
 }

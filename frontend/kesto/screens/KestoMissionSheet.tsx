@@ -11,6 +11,7 @@ import { parsePlainAmount } from "../../ui/money";
 import type { MissionForm, MissionSchedule, MissionTargetKey } from "../types";
 import { missionFormError } from "./missionValidation";
 import { Toggle } from "./Toggle";
+import { FUNCTION_TEXT_LIMITS } from "../../data/textLimits";
 
 export interface KestoMissionSheetProps {
   visible: boolean;
@@ -106,7 +107,7 @@ function MissionFormBody({ initial, editing, workspaceId, missionId, guard, onCl
         <p style={{ ...caption, marginTop: space.xs }}>Wen KESTO suchen soll, wo und was mit guten Treffern passiert.</p>
       </div>
       <div style={{ flex: 1, minHeight: 0, overflowY: "auto", padding: `0 ${space.lg}px`, display: "flex", flexDirection: "column", gap: space.lg }}>
-        <Input label="Name" placeholder="z. B. Norddeutschland: Vereine & Veranstalter" value={form.name} onChangeText={(t) => set("name", t)} />
+        <Input label="Name" placeholder="z. B. Norddeutschland: Vereine & Veranstalter" value={form.name} onChangeText={(t) => set("name", t)} maxLength={FUNCTION_TEXT_LIMITS.missionName} />
         <Group title="Zielgruppe">
           <Chips>
             {KESTO_TARGETS.map((t) => (

@@ -9,6 +9,7 @@ import { useCreateEvent } from "./calendarQueries";
 import { useEventTimeFields } from "./eventTimeFields";
 import { isOpenableMeetingUrl, MEETING_URL_HINT } from "./meetingLink";
 import type { CreateEventParams } from "./types";
+import { TEXT_LIMITS } from "../../data/textLimits";
 
 export const EVENT_ROUTE = "/(app)/(tabs)/kalender/";
 const HOUR_MS = 3_600_000;
@@ -115,8 +116,8 @@ export function CreateEventFlow({ workspaceId, onDone, onCancel, initialStart }:
         onSubmit={submit}
         onClose={onCancel}
       >
-        <Input label="Titel" value={title} onChangeText={setTitle} autoFocus />
-        <Input label="Beschreibung (optional)" value={description} onChangeText={setDescription} multiline />
+        <Input label="Titel" value={title} onChangeText={setTitle} maxLength={TEXT_LIMITS["calendar_events.title"]} autoFocus />
+        <Input label="Beschreibung (optional)" value={description} onChangeText={setDescription} maxLength={TEXT_LIMITS["calendar_events.description"]} multiline />
         <Input
           label="Beginn"
           value={times.startText}
@@ -131,11 +132,12 @@ export function CreateEventFlow({ workspaceId, onDone, onCancel, initialStart }:
           placeholder={DATE_TIME_PLACEHOLDER}
           errorMessage={hint(times.endText, times.end) ?? (times.endBeforeStart ? END_BEFORE_START : null)}
         />
-        <Input label="Ort (optional)" value={location} onChangeText={setLocation} />
+        <Input label="Ort (optional)" value={location} onChangeText={setLocation} maxLength={TEXT_LIMITS["calendar_events.location"]} />
         <Input
           label="Meeting-Link (optional)"
           value={meetingUrl}
           onChangeText={setMeetingUrl}
+          maxLength={TEXT_LIMITS["calendar_events.meeting_url"]}
           keyboardType="url"
           autoCapitalize="none"
           errorMessage={meetingError}

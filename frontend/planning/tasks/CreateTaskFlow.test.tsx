@@ -116,6 +116,12 @@ describe("CreateTaskFlow", () => {
     expect(submit()).toBeEnabled();
   });
 
+  it("takes no longer title or description than the backend stores", () => {
+    renderFlow();
+    expect(screen.getByLabelText("Titel")).toHaveAttribute("maxlength", "500");
+    expect(screen.getByLabelText("Beschreibung (optional)")).toHaveAttribute("maxlength", "50000");
+  });
+
   it("shows the date hint for an unreadable due text and refuses to create", () => {
     const { submit } = renderFlow();
     fireEvent.change(screen.getByLabelText("Titel"), { target: { value: "Anrufen" } });

@@ -9,6 +9,7 @@ import { fetchCompanies, type CompanyListRow } from "./taskApi";
 import { useCreateTask } from "./taskQueries";
 import { taskPriorityLabels, taskPriorityOptions } from "./vocabulary";
 import type { CreateTaskParams, TaskPriority } from "./types";
+import { TEXT_LIMITS } from "../../data/textLimits";
 
 export interface CreateTaskFlowProps {
   workspaceId: string;
@@ -107,8 +108,8 @@ export function CreateTaskFlow({ workspaceId, onDone, onCancel }: CreateTaskFlow
         onSubmit={submit}
         onClose={onCancel}
       >
-        <Input label="Titel" value={title} onChangeText={setTitle} autoFocus />
-        <Input label="Beschreibung (optional)" value={description} onChangeText={setDescription} multiline />
+        <Input label="Titel" value={title} onChangeText={setTitle} maxLength={TEXT_LIMITS["tasks.title"]} autoFocus />
+        <Input label="Beschreibung (optional)" value={description} onChangeText={setDescription} maxLength={TEXT_LIMITS["tasks.description"]} multiline />
         <Input
           label="Fällig am (optional)"
           value={dueText}

@@ -7,6 +7,7 @@ import { useTextShades } from "../../../ui/theme/textShades";
 import type { EmailAccount } from "../types";
 import { useSendReply } from "./conversationQueries";
 import { newIdempotencyKey, replySubject } from "./conversationText";
+import { FUNCTION_TEXT_LIMITS } from "../../../data/textLimits";
 
 export interface ReplyBoxProps {
   workspaceId: string;
@@ -52,6 +53,7 @@ export function ReplyBox({ workspaceId, threadId, subject, addresses, account }:
         placeholder="Nachricht schreiben…"
         value={text}
         onChangeText={setText}
+        maxLength={FUNCTION_TEXT_LIMITS.mailBody}
         multiline
         rows={4}
       />
