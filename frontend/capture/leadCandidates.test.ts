@@ -1,7 +1,7 @@
 import { createClient } from "@supabase/supabase-js";
 import { describe, expect, it } from "vitest";
 
-import { LEAD_CANDIDATE_PAGE, namePatterns, PATTERN_BUDGET, readLeadCandidates } from "./leadCandidates";
+import { LEAD_CANDIDATE_PAGE, MAX_CANDIDATE_READS, namePatterns, PATTERN_BUDGET, readLeadCandidates } from "./leadCandidates";
 import { findReferencedLead, linkEntriesToLeads } from "./leadLinking";
 import type { QuickCaptureEntry } from "./types";
 
@@ -28,8 +28,9 @@ describe("namePatterns", () => {
     ["Angebot an Müller & Söhne GmbH schicken", "Müller & Söhne GmbH"],
     ["angebot an muller sohne gmbh", "Müller & Söhne GmbH"],
     ["Termin bei MÜLLER-SÖHNE", "Müller & Söhne"],
-    ["Rechnung an Cafe Ole", "Café Olé"],
+    ["Rechnung an Kaffeerosterei Muller", "Kaffeerösterei Müller"],
     ["Rechnung an café olé", "Cafe Ole"],
+    ["Rechnung an Café Olé", "Café Olé"],
     ["Anruf Hansa", "Hansa"],
     ["Anruf hansa morgen", "„Hansa“"],
     ["Anruf hansa.", "Hansa."],
@@ -39,7 +40,6 @@ describe("namePatterns", () => {
     ["Besuch bei Dvořák Stahl", "Dvořák Stahl"],
     ["Termin bei Sportverein 9 e. V. Kiel", "Sportverein 9 e. V."],
     ["Termin mit ŠKODA Werk", "Škoda Werk"],
-    ["Termin mit Skoda Werk", "Škoda Werk"],
   ])("%j finds %j", (text, name) => {
     expect(findReferencedLead(entry(text), [{ leadId: "l", companyId: "c", companyName: name }])?.leadId).toBe("l");
     expect(found(text, name)).toBe(true);
@@ -48,16 +48,23 @@ describe("namePatterns", () => {
   it.each<[string, string]>([
     ["Angebot an Müller & Söhne GmbH schicken", "Bäckerei Schulz"],
     ["Angebot an Müller & Söhne GmbH schicken", "Schulz & Müller"],
-    ["Anruf Hansa", "Hansa Sportpark"],
     ["Spiel 1. FC Köln", "Sportverein 1 e. V."],
+    ["Termin in Kiel", "Lübecker Werft"],
   ])("%j does not bring %j", (text, name) => {
     expect(found(text, name)).toBe(false);
   });
 
-  it("makes no pattern of a text without letters, only pairs of short words, and loosens no word of vowels alone", () => {
+  it("looks for a word with too few fixed letters only as the text spells it", () => {
+    expect(found("Rechnung an Cafe Ole", "Café Olé")).toBe(false);
+    expect(found("Termin mit Skoda Werk", "Škoda Werk")).toBe(false);
+    expect(namePatterns("hansa")).toEqual(["hansa%", "_hansa%"]);
+  });
+
+  it("makes no pattern of a text without letters, pairs of short words, and loosens no word of vowels alone", () => {
     expect(namePatterns(" - ! ")).toEqual([]);
     expect(namePatterns("ab cd")).toEqual(["ab_%cd%", "_ab_%cd%", "_b_%_d%", "__b_%_d%"]);
-    expect(namePatterns("an eine")).toEqual(["an_%eine%", "_an_%eine%", "eine", "_eine", "eine_", "_eine_"]);
+    expect(namePatterns("an eine")).toEqual(["an_%eine%", "_an_%eine%", "eine%", "_eine%"]);
+    expect(namePatterns("Müller")).toEqual(["m_ller%", "_m_ller%", "m_ll_r%", "_m_ll_r%"]);
   });
 });
 
@@ -122,6 +129,14 @@ describe("readLeadCandidates", () => {
     expect(new Set(sent.map((s) => s.url.searchParams.get("companies.or"))).size).toBeGreaterThan(1);
     for (const s of sent) expect(encodeURIComponent(s.url.searchParams.get("companies.or") ?? "").length).toBeLessThan(PATTERN_BUDGET + 100);
     expect(sent.some((s) => s.url.searchParams.get("offset") === String(LEAD_CANDIDATE_PAGE))).toBe(true);
+  });
+
+  it("reads at most MAX_CANDIDATE_READS times for a capture of very many words, the first words first", async () => {
+    const words = Array.from({ length: 5_000 }, (_, i) => `Begriff${i}`).join(" ");
+    const { client, sent } = backendOf([{ id: "l1", company_id: "c1", name: "Begriff0 GmbH" }]);
+    const candidates = await readLeadCandidates(client, "w1", [entry(words)]);
+    expect(sent).toHaveLength(MAX_CANDIDATE_READS);
+    expect(candidates.map((c) => c.leadId)).toEqual(["l1"]);
   });
 
   it("offers no lead of a deleted company", async () => {

@@ -2,22 +2,25 @@
 // workspace of any size gives every lead whose company name can occur in the texts, and linking
 // (findReferencedLead) then decides in memory as before. Only leads of live companies are read.
 //
-// The read asks for company names that begin with a word of a text (followed by the next word) or
-// that are one word of a text, as case-insensitive `ilike` patterns. A letter that a stored name
-// may spell with a mark (ä, é, ç, ñ, š …: the vowels and y, c, n, s, z) and every letter that is not
-// plain ASCII matches any one character ("_"), since normalisation folds those marks away; so the
-// patterns find every name normalisation would match, as long as each of its letters is one
-// character (composed form) and at most one sign stands before its first word. A consonant with a
-// mark other than those (ř, ğ) is found when the text spells it so too.
+// The read asks for company names that begin with a word of a text (a short word: followed by the
+// next one), as case-insensitive `ilike` patterns. Every letter that the text has as no plain ASCII
+// matches any one character ("_"), and so, where enough other letters stay fixed, does a letter
+// that a stored name may spell with a mark (ä, é, ç, ñ, š …: the vowels and y, c, n, s, z), since
+// normalisation folds those marks away. So the patterns find every name normalisation would match
+// that is spelled as in the text, and one with marks the text leaves out unless too few letters
+// stay fixed ("Cafe" does not find "Café"); each letter of a stored name counts as one character
+// (composed form), and at most one sign may stand before its first word. A capture of very many
+// words is looked for by its first MAX_CANDIDATE_READS reads' worth of words.
 import type { SupabaseClient } from "@supabase/supabase-js";
 
 import type { LeadReference, QuickCaptureEntry } from "./types";
 
 /** Rows of one read, and the length the patterns of one read may take in the address. */
 export const LEAD_CANDIDATE_PAGE = 1_000;
-export const PATTERN_BUDGET = 6_000;
-/** Reads that run side by side. */
+export const PATTERN_BUDGET = 12_000;
+/** Reads that run side by side, and at most this many for one capture (the words after them are not looked for). */
 const PARALLEL_READS = 4;
+export const MAX_CANDIDATE_READS = 24;
 
 const LOOSE_LETTERS = new Set("aeiouycnsz");
 const LETTER_OR_DIGIT = /[\p{L}\p{N}]/u;
@@ -62,15 +65,16 @@ const spelled = (word: PatternWord) => word.chars.map((ch, i) => (word.marked[i]
 const loosened = (word: PatternWord) => word.chars.map((ch, i) => (word.loose[i] ? "_" : ch)).join("");
 const fixedSigns = (pattern: string) => pattern.replace(/[_%]/g, "").length;
 
-// A loosened pattern with too few fixed letters would match a large part of any workspace ("an
-// eine" would match every longer name), so such a name is found only as the text spells it: a
-// loosened one-word name needs one fixed letter, a loosened pair one in its first word and two.
-const LOOSE_SINGLE_MIN_FIXED = 1;
+// A loosened pattern with too few fixed letters would match a large part of any workspace ("h____%"
+// for "hansa"), so such a word is looked for only as the text spells it: a loosened word that
+// begins a name needs three fixed letters, a loosened pair one in its first word and two in all.
+const LOOSE_PREFIX_MIN_FIXED = 3;
 const LOOSE_PAIR_MIN_FIXED = 2;
 
 /**
- * The `ilike` patterns of company names that may occur in one text: a one-word name (with a sign
- * before or after it), and a name whose first two words follow each other in the text.
+ * The `ilike` patterns of company names that may occur in one text, in the order of its words: a
+ * name that begins with a word of four or more letters (with at most one sign before it), and a
+ * name whose first word is shorter (it is linked only with more words) followed by the next word.
  */
 export function namePatterns(text: string): string[] {
   const words = patternWords(text);
@@ -78,9 +82,10 @@ export function namePatterns(text: string): string[] {
   const add = (...found: string[]) => found.forEach((p) => patterns.add(p));
   for (const [i, word] of words.entries()) {
     if (word.chars.length >= 4) {
-      for (const own of [spelled(word), loosened(word)]) {
-        if (own === spelled(word) || fixedSigns(own) >= LOOSE_SINGLE_MIN_FIXED) add(own, `_${own}`, `${own}_`, `_${own}_`);
-      }
+      add(`${spelled(word)}%`, `_${spelled(word)}%`);
+      const loose = loosened(word);
+      if (fixedSigns(loose) >= LOOSE_PREFIX_MIN_FIXED) add(`${loose}%`, `_${loose}%`);
+      continue;
     }
     const next = words[i + 1];
     if (!next) continue;
@@ -91,6 +96,7 @@ export function namePatterns(text: string): string[] {
   }
   return [...patterns];
 }
+
 
 /** The texts linking searches in, one per entry that is not linked yet (as findReferencedLead joins them). */
 export function linkingTexts(entries: readonly QuickCaptureEntry[]): string[] {
@@ -151,9 +157,9 @@ export async function readLeadCandidates(
   workspaceId: string,
   entries: readonly QuickCaptureEntry[],
 ): Promise<LeadReference[]> {
-  const patterns = [...new Set(linkingTexts(entries).flatMap(namePatterns))].sort();
+  const patterns = [...new Set(linkingTexts(entries).flatMap(namePatterns))];
   if (patterns.length === 0) return [];
-  const groups = inGroups(patterns);
+  const groups = inGroups(patterns).slice(0, MAX_CANDIDATE_READS);
   const found = new Map<string, LeadReference>();
   try {
     for (let at = 0; at < groups.length; at += PARALLEL_READS) {
