@@ -97,8 +97,10 @@ std::string originIn(const beast::flat_buffer& buffer) {
     constexpr std::string_view kName = "origin:";
     if (line.size() > kName.size() && rivo::ascii::toLower(line.substr(0, kName.size())) == kName) {
       auto value = line.substr(kName.size());
-      while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-      while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+      while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+        value.remove_prefix(1);
+      while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
+        value.remove_suffix(1);
       return std::string(value);
     }
     at = next;
