@@ -49,14 +49,11 @@ export function CreateCompanyFlow({ workspaceId, onDone, onCancel, onCreated }: 
   // A flow that left the screen before the answer tells it in a toast.
   const createNow = async () => {
     const params = createCompanyParams(workspaceId, form);
-    try {
-      const id = await create.mutateAsync(params);
-      if (guard.mounted()) finish({ id, name: params.p_name });
-      else toast.show(`Unternehmen „${params.p_name}“ angelegt.`, "success");
-    } catch (error) {
-      if (guard.mounted()) setErrorMessage(messageOf(error));
-      else toast.show(messageOf(error), "danger");
-    }
+    await guard.settle(
+      create.mutateAsync(params),
+      { done: (id) => finish({ id, name: params.p_name }), failed: setErrorMessage },
+      { done: () => toast.show(`Unternehmen „${params.p_name}“ angelegt.`, "success"), failed: (message) => toast.show(message, "danger") },
+    );
   };
 
   const next = async () => {

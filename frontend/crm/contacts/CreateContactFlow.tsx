@@ -50,14 +50,11 @@ export function CreateContactFlow({ workspaceId, onDone, onCancel }: CreateConta
   // A flow that left the screen before the answer tells it in a toast.
   const createNow = async () => {
     const params = createContactParams(workspaceId, form);
-    try {
-      const id = await create.mutateAsync(params);
-      if (guard.mounted()) open(id);
-      else toast.show(`Kontakt „${params.p_full_name}“ angelegt.`, "success");
-    } catch (error) {
-      if (guard.mounted()) setErrorMessage(messageOf(error));
-      else toast.show(messageOf(error), "danger");
-    }
+    await guard.settle(
+      create.mutateAsync(params),
+      { done: open, failed: setErrorMessage },
+      { done: () => toast.show(`Kontakt „${params.p_full_name}“ angelegt.`, "success"), failed: (message) => toast.show(message, "danger") },
+    );
   };
 
   const next = async () => {

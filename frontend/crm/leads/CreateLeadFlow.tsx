@@ -71,22 +71,27 @@ export function CreateLeadFlow({ workspaceId, onDone, onCancel }: CreateLeadFlow
     guard.run(async () => {
       if (!company) return;
       setErrorMessage(null);
-      try {
+      const created = (async () => {
         const id = await create.mutateAsync(createLeadParams(workspaceId, { companyId: company.id, contactId, priority, sourceType }));
         const userId = session?.user.id;
         // The lead exists either way; a failed self-assignment leaves it unassigned.
         if (userId) await assignLead(id, userId).catch(() => undefined);
-        if (guard.mounted()) {
-          onDone();
-          pushRoute(LEAD_ROUTE + id);
-        } else {
-          toast.show(`Lead für „${company.name}“ angelegt.`, "success", [{ label: "Ansehen", onPress: () => pushRoute(LEAD_ROUTE + id) }]);
-        }
-      } catch (error) {
-        const message = (error instanceof Error && error.message) || "Unbekannter Fehler.";
-        if (guard.mounted()) setErrorMessage(message);
-        else toast.show(message, "danger");
-      }
+        return id;
+      })();
+      await guard.settle(
+        created,
+        {
+          done: (id) => {
+            onDone();
+            pushRoute(LEAD_ROUTE + id);
+          },
+          failed: setErrorMessage,
+        },
+        {
+          done: (id) => toast.show(`Lead für „${company.name}“ angelegt.`, "success", [{ label: "Ansehen", onPress: () => pushRoute(LEAD_ROUTE + id) }]),
+          failed: (message) => toast.show(message, "danger"),
+        },
+      );
     });
 
   if (mode === "newCompany") {

@@ -88,19 +88,20 @@ export function CreateEventFlow({ workspaceId, onDone, onCancel, initialStart }:
         meetingUrl,
         companyId: company?.id ?? null,
       });
-      try {
-        const id = await create.mutateAsync(params);
-        if (guard.mounted()) {
-          onDone();
-          pushRoute(EVENT_ROUTE + id);
-        } else {
-          toast.show(`Termin „${params.p_title}“ angelegt.`, "success", [{ label: "Ansehen", onPress: () => pushRoute(EVENT_ROUTE + id) }]);
-        }
-      } catch (error) {
-        const message = (error instanceof Error && error.message) || "Unbekannter Fehler.";
-        if (guard.mounted()) setErrorMessage(message);
-        else toast.show(message, "danger");
-      }
+      await guard.settle(
+        create.mutateAsync(params),
+        {
+          done: (id) => {
+            onDone();
+            pushRoute(EVENT_ROUTE + id);
+          },
+          failed: setErrorMessage,
+        },
+        {
+          done: (id) => toast.show(`Termin „${params.p_title}“ angelegt.`, "success", [{ label: "Ansehen", onPress: () => pushRoute(EVENT_ROUTE + id) }]),
+          failed: (message) => toast.show(message, "danger"),
+        },
+      );
     });
 
   return (

@@ -81,19 +81,20 @@ export function CreateTaskFlow({ workspaceId, onDone, onCancel }: CreateTaskFlow
     guard.run(async () => {
       setErrorMessage(null);
       const params = createTaskParams({ workspaceId, title, description, dueText, priority, companyId: company?.id ?? null, ownerId });
-      try {
-        const id = await create.mutateAsync(params);
-        if (guard.mounted()) {
-          onDone();
-          pushRoute(TASK_ROUTE + id);
-        } else {
-          toast.show(`Aufgabe „${params.p_title}“ angelegt.`, "success", [{ label: "Ansehen", onPress: () => pushRoute(TASK_ROUTE + id) }]);
-        }
-      } catch (error) {
-        const message = (error instanceof Error && error.message) || "Unbekannter Fehler.";
-        if (guard.mounted()) setErrorMessage(message);
-        else toast.show(message, "danger");
-      }
+      await guard.settle(
+        create.mutateAsync(params),
+        {
+          done: (id) => {
+            onDone();
+            pushRoute(TASK_ROUTE + id);
+          },
+          failed: setErrorMessage,
+        },
+        {
+          done: (id) => toast.show(`Aufgabe „${params.p_title}“ angelegt.`, "success", [{ label: "Ansehen", onPress: () => pushRoute(TASK_ROUTE + id) }]),
+          failed: (message) => toast.show(message, "danger"),
+        },
+      );
     });
 
   return (

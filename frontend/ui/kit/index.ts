@@ -37,7 +37,7 @@ export { Spinner } from "./Spinner";
 export { TOP_INSET_VARIABLE } from "./ToastProvider";
 export { HitSlop } from "./HitSlop";
 export { usePressState, type PressState } from "./usePressState";
-export { useWriteGuard, type WriteGuard } from "./useWriteGuard";
+export { useWriteGuard, type WriteGuard, type WriteOutcome } from "./useWriteGuard";
 export { VirtualRows, type VirtualRowsProps } from "./VirtualRows";
 export { toneColor } from "./tone";
 export { bareButton, boxShadow, family, font, singleLine, textStyle } from "./style";

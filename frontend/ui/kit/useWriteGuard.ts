@@ -18,7 +18,20 @@ export interface WriteGuard {
   whenIdle(action: () => void): () => void;
   /** The control is still on screen; an outcome that arrives after it left is told elsewhere. */
   mounted(): boolean;
+  /**
+   * Awaits `write` and hands its outcome to `here` while the control is on screen, else to
+   * `elsewhere` (a toast): a flow that left before the answer can show nothing itself.
+   */
+  settle<T>(write: Promise<T>, here: WriteOutcome<T>, elsewhere: WriteOutcome<T>): Promise<void>;
 }
+
+/** What a write's answer does: its result, or the German message of its failure. */
+export interface WriteOutcome<T> {
+  done(result: T): void;
+  failed(message: string): void;
+}
+
+const UNKNOWN_FAILURE = "Unbekannter Fehler.";
 
 const isPromiseLike = (value: unknown): value is PromiseLike<unknown> =>
   typeof value === "object" && value !== null && typeof (value as { then?: unknown }).then === "function";
@@ -68,5 +81,16 @@ export function useWriteGuard(): WriteGuard {
     [],
   );
 
-  return useMemo(() => ({ busy, running, run, whenIdle, mounted }), [busy, running, run, whenIdle, mounted]);
+  const settle = useCallback(async <T>(write: Promise<T>, here: WriteOutcome<T>, elsewhere: WriteOutcome<T>) => {
+    let result: T;
+    try {
+      result = await write;
+    } catch (error) {
+      (mountedRef.current ? here : elsewhere).failed((error instanceof Error && error.message) || UNKNOWN_FAILURE);
+      return;
+    }
+    (mountedRef.current ? here : elsewhere).done(result);
+  }, []);
+
+  return useMemo(() => ({ busy, running, run, whenIdle, mounted, settle }), [busy, running, run, whenIdle, mounted, settle]);
 }

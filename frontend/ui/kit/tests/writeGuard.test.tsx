@@ -105,4 +105,17 @@ describe("useWriteGuard", () => {
     fireEvent.click(screen.getByRole("button", { name: "Übernehmen" }));
     expect(accept).toHaveBeenCalledTimes(2);
   });
+
+  it("settles an answer on the control while it is on screen, and elsewhere once it left", async () => {
+    render(<Card accept={() => {}} dismiss={() => {}} />);
+    const outcome = () => ({ done: vi.fn(), failed: vi.fn() });
+    const [here, elsewhere] = [outcome(), outcome()];
+    await act(() => guard!.settle(Promise.resolve("t1"), here, elsewhere));
+    await act(() => guard!.settle(Promise.reject(new Error("Nicht erlaubt.")), here, elsewhere));
+    expect([here.done.mock.calls, here.failed.mock.calls]).toEqual([[["t1"]], [["Nicht erlaubt."]]]);
+    cleanup();
+    await guard!.settle(Promise.resolve("t2"), here, elsewhere);
+    await guard!.settle(Promise.reject(new Error("")), here, elsewhere);
+    expect([elsewhere.done.mock.calls, elsewhere.failed.mock.calls]).toEqual([[["t2"]], [["Unbekannter Fehler."]]]);
+  });
 });
