@@ -131,6 +131,34 @@ ALTER FUNCTION crm.check_contact(p_workspace_id uuid, p_contact_id uuid) OWNER T
 
 GRANT ALL ON FUNCTION crm.check_contact(p_workspace_id uuid, p_contact_id uuid) TO rivo_definer;
 
+-- crm.check_lead(p_workspace_id uuid, p_lead_id uuid)
+
+CREATE FUNCTION crm.check_lead(p_workspace_id uuid, p_lead_id uuid) RETURNS uuid
+    LANGUAGE plpgsql STABLE
+    SET search_path TO 'pg_catalog'
+    AS $$
+DECLARE
+  v_workspace uuid;
+  v_company uuid;
+BEGIN
+  IF p_lead_id IS NULL THEN
+    RETURN NULL;
+  END IF;
+  SELECT l.workspace_id, co.id INTO v_workspace, v_company
+    FROM public.leads l LEFT JOIN public.companies co ON co.id = l.company_id AND co.deleted_at IS NULL
+   WHERE l.id = p_lead_id AND l.deleted_at IS NULL;
+  IF NOT FOUND OR NOT public.has_permission(v_workspace, 'crm.read') THEN
+    RAISE EXCEPTION 'lead_not_found';
+  END IF;
+  IF v_workspace <> p_workspace_id THEN
+    RAISE EXCEPTION 'lead_workspace_mismatch';
+  END IF;
+  RETURN v_company;
+END $$;
+ALTER FUNCTION crm.check_lead(p_workspace_id uuid, p_lead_id uuid) OWNER TO postgres;
+
+GRANT ALL ON FUNCTION crm.check_lead(p_workspace_id uuid, p_lead_id uuid) TO rivo_definer;
+
 -- crm.clean(p_text text)
 
 CREATE FUNCTION crm.clean(p_text text) RETURNS text

@@ -267,15 +267,17 @@ CREATE FUNCTION mail_private.create_event_from_suggestion(p_suggestion public.em
     AS $$
 DECLARE
   v_start timestamptz := coalesce(p_start_at, p_suggestion.start_at);
+  v_links record;
 BEGIN
   IF v_start IS NULL THEN
     RAISE EXCEPTION 'start_required';
   END IF;
+  SELECT * INTO v_links FROM mail_private.live_links(p_suggestion);
   RETURN public.create_calendar_event(
     p_suggestion.workspace_id, p_title, v_start,
     v_start + coalesce(p_suggestion.end_at - p_suggestion.start_at, interval '1 hour'),
     coalesce(p_suggestion.description, p_suggestion.summary), NULL, NULL,
-    p_suggestion.company_id, p_suggestion.contact_id, p_suggestion.lead_id);
+    v_links.company_id, v_links.contact_id, v_links.lead_id);
 END $$;
 ALTER FUNCTION mail_private.create_event_from_suggestion(p_suggestion public.email_suggestions, p_title text, p_start_at timestamp with time zone) OWNER TO rivo_owner;
 
@@ -310,12 +312,14 @@ CREATE FUNCTION mail_private.create_task_from_suggestion(p_suggestion public.ema
     SET search_path TO 'pg_catalog'
     AS $$
 DECLARE
+  v_links record;
   v_id uuid;
 BEGIN
+  SELECT * INTO v_links FROM mail_private.live_links(p_suggestion);
   INSERT INTO public.tasks (workspace_id, title, description, due_at, priority, primary_owner_id, company_id,
                             contact_id, lead_id, metadata, created_by)
   VALUES (p_suggestion.workspace_id, p_title, coalesce(p_suggestion.summary, p_suggestion.description), p_due_at,
-          'MEDIUM', p_owner, p_suggestion.company_id, p_suggestion.contact_id, p_suggestion.lead_id,
+          'MEDIUM', p_owner, v_links.company_id, v_links.contact_id, v_links.lead_id,
           jsonb_build_object('source', 'email', 'email_thread_id', p_suggestion.thread_id,
                              'email_suggestion_id', p_suggestion.id),
           p_created_by)
@@ -449,6 +453,18 @@ ALTER FUNCTION mail_private.is_loopback_host(p_host text) OWNER TO rivo_owner;
 
 REVOKE ALL ON FUNCTION mail_private.is_loopback_host(p_host text) FROM PUBLIC;
 GRANT ALL ON FUNCTION mail_private.is_loopback_host(p_host text) TO rivo_definer;
+
+-- mail_private.live_links(p_suggestion public.email_suggestions)
+
+CREATE FUNCTION mail_private.live_links(p_suggestion public.email_suggestions) RETURNS TABLE(company_id uuid, contact_id uuid, lead_id uuid)
+    LANGUAGE sql STABLE
+    SET search_path TO 'pg_catalog'
+    AS $$
+  SELECT (SELECT id FROM public.companies WHERE id = p_suggestion.company_id AND deleted_at IS NULL),
+         (SELECT id FROM public.contacts WHERE id = p_suggestion.contact_id AND deleted_at IS NULL),
+         (SELECT id FROM public.leads WHERE id = p_suggestion.lead_id AND deleted_at IS NULL)
+$$;
+ALTER FUNCTION mail_private.live_links(p_suggestion public.email_suggestions) OWNER TO postgres;
 
 -- mail_private.recipient_list(p_to jsonb)
 

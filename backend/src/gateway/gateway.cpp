@@ -150,6 +150,10 @@ HttpResponse Gateway::laneFull(const HttpRequest& request, std::size_t lane) {
   return r;
 }
 
+void Gateway::refusing(const HttpRequest& head, HttpResponse& response) {
+  addCors(head, response);
+}
+
 void Gateway::upgrade(Upgrade upgrade) {
   realtime_.serve(std::move(upgrade));
 }

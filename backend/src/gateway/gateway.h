@@ -42,6 +42,8 @@ class Gateway : public HttpHandler {
   HttpResponse laneFull(const HttpRequest& request, std::size_t lane) override;
   void upgrade(Upgrade upgrade) override;
   void stopping() override;
+  // The server's own refusals carry the CORS headers of every answer.
+  void refusing(const HttpRequest& head, HttpResponse& response) override;
 
   const GatewayConfig& config() const { return config_; }
   ServerOptions serverOptions() const;

@@ -41,6 +41,8 @@ HttpResponse HttpHandler::laneFull(const HttpRequest&, std::size_t) {
   return HttpResponse::json(503, {{"message", "Server busy"}});
 }
 
+void HttpHandler::refusing(const HttpRequest&, HttpResponse&) {}
+
 namespace {
 
 // Bodies up to this size are read and dropped after a refusal, so the connection stays usable;
@@ -50,6 +52,8 @@ constexpr std::size_t kSmallBody = 64 * 1024;
 // short while, so that it sees the answer instead of a reset.
 constexpr std::chrono::seconds kDrainTime{2};
 constexpr std::size_t kDrainBytes = 64u * 1024 * 1024;
+// Of a head past the limit, at most this much is read to find its Origin field.
+constexpr std::size_t kHeadScanBytes = 256 * 1024;
 
 HttpRequest requestOf(const http::request_header<>& head) {
   HttpRequest out;
@@ -78,6 +82,37 @@ std::shared_ptr<Response> toBeast(const HttpResponse& r, unsigned version, bool 
 
 HttpResponse simpleError(int status, const std::string& message) {
   return HttpResponse::json(status, {{"message", message}});
+}
+
+// The Origin field among the complete lines of a head that was too large to parse.
+std::string originIn(const beast::flat_buffer& buffer) {
+  const auto data = buffer.data();
+  std::string_view bytes(static_cast<const char*>(data.data()), data.size());
+  if (const auto end = bytes.find("\r\n\r\n"); end != std::string_view::npos)
+    bytes = bytes.substr(0, end + 2);
+  for (auto at = bytes.find("\r\n"); at != std::string_view::npos;) {
+    const auto next = bytes.find("\r\n", at + 2);
+    if (next == std::string_view::npos) break;  // the last line may be cut short
+    const auto line = bytes.substr(at + 2, next - at - 2);
+    constexpr std::string_view kName = "origin:";
+    if (line.size() > kName.size() && rivo::ascii::toLower(line.substr(0, kName.size())) == kName) {
+      auto value = line.substr(kName.size());
+      while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+        value.remove_prefix(1);
+      while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
+        value.remove_suffix(1);
+      return std::string(value);
+    }
+    at = next;
+  }
+  return {};
+}
+
+// A body past the route's limit: the message starts with the code, as the database's refusals do.
+HttpResponse tooLarge() {
+  return HttpResponse::json(
+      413, {{"code", "request_too_large"},
+            {"message", "request_too_large: the request is larger than the server takes"}});
 }
 
 }  // namespace
@@ -263,10 +298,49 @@ class Connection : public std::enable_shared_from_this<Connection> {
         ec == asio::error::connection_reset || ec == asio::error::operation_aborted)
       return close();
     if (ec == beast::error::timeout)
-      return refuse(simpleError(408, "Request timeout"), /*keepAlive=*/false);
-    if (ec == http::error::body_limit || ec == http::error::header_limit)
-      return refuse(simpleError(413, "Request too large"), false);
-    refuse(simpleError(400, "Malformed HTTP request"), false);
+      return refuse(own(simpleError(408, "Request timeout")), /*keepAlive=*/false);
+    if (ec == http::error::header_limit) return refuseLargeHead();
+    if (ec == http::error::body_limit) return refuse(own(tooLarge()), false);
+    refuse(own(simpleError(400, "Malformed HTTP request")), false);
+  }
+
+  // The server's own refusal of the request being read, with the handler's headers once its
+  // head is known (before that, there is nothing to answer but the status).
+  HttpResponse own(HttpResponse response) {
+    return request_.method.empty() ? std::move(response) : decorated(request_, std::move(response));
+  }
+
+  // A head past the limit cannot be parsed: the rest of it is read (up to kHeadScanBytes) for
+  // its Origin field, so that the refusal carries the handler's headers all the same.
+  void refuseLargeHead() {
+    const auto data = buffer_.data();
+    const std::string_view bytes(static_cast<const char*>(data.data()), data.size());
+    if (bytes.find("\r\n\r\n") == std::string_view::npos && bytes.size() < kHeadScanBytes) {
+      return stream_->async_read_some(
+          buffer_.prepare(std::min<std::size_t>(64 * 1024, kHeadScanBytes - bytes.size())),
+          [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+            if (ec && ec != beast::error::timeout) return self->close();
+            self->buffer_.commit(n);
+            if (ec) return self->answerLargeHead();
+            self->refuseLargeHead();
+          });
+    }
+    answerLargeHead();
+  }
+
+  void answerLargeHead() {
+    HttpRequest partial;
+    partial.headers["origin"] = originIn(buffer_);
+    refuse(decorated(partial, tooLarge()), false);
+  }
+
+  HttpResponse decorated(const HttpRequest& head, HttpResponse response) {
+    try {
+      state_.handler.refusing(head, response);
+    } catch (const std::exception& e) {
+      std::cerr << "http: refusal headers failed: " << e.what() << "\n";
+    }
+    return response;
   }
 
   void onHead(beast::error_code ec) {
@@ -281,11 +355,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
       admission = state_.handler.admit(request_);
     } catch (const std::exception& e) {
       std::cerr << "http: admission failed: " << e.what() << "\n";
-      admission.answer = simpleError(500, "Internal error");
+      admission.answer = own(simpleError(500, "Internal error"));
     }
     lane_ = admission.lane < state_.lanes.size() ? admission.lane : 0;
     request_.admitted = std::move(admission.context);
-    if (!takePlace(admission.priority)) return shed(simpleError(503, "Too many connections"));
+    if (!takePlace(admission.priority)) return shed(own(simpleError(503, "Too many connections")));
     if (admission.answer) {
       // A small body that the client is sending anyway is read and dropped.
       const auto length = parser_->content_length();
@@ -305,8 +379,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     }
     if (beast::websocket::is_upgrade(head)) return handOver();
     const auto length = parser_->content_length();
-    if (length && *length > admission.bodyLimit)
-      return refuse(simpleError(413, "Request too large"), false);
+    if (length && *length > admission.bodyLimit) return refuse(own(tooLarge()), false);
     parser_->body_limit(admission.bodyLimit);
     if (beast::iequals(head[http::field::expect], "100-continue") && !parser_->is_done()) {
       // The go-ahead only now, when key, route and size are known to be acceptable.
@@ -347,7 +420,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
       } catch (const std::exception& e) {
         std::cerr << "http: " << self->request_.method << " " << self->request_.path
                   << " failed: " << e.what() << "\n";
-        response = simpleError(500, "Internal error");
+        response = self->own(simpleError(500, "Internal error"));
       }
       asio::post(self->stream_->get_executor(), [self, r = std::move(response)]() mutable {
         self->respond(std::move(r), self->keepAlive_);
@@ -359,14 +432,14 @@ class Connection : public std::enable_shared_from_this<Connection> {
       busy = state_.handler.laneFull(request_, lane_);
     } catch (const std::exception& e) {
       std::cerr << "http: lane refusal failed: " << e.what() << "\n";
-      busy = simpleError(503, "Server busy");
+      busy = own(simpleError(503, "Server busy"));
     }
     respond(std::move(busy), keepAlive_);
   }
 
   void handOver() {
     auto slot = state_.upgradeSlot(peer_, slot_);
-    if (!slot) return shed(simpleError(429, "Too many connections from this address"));
+    if (!slot) return shed(own(simpleError(429, "Too many connections from this address")));
     stream_->expires_never();
     auto request = parser_->release();
     parser_.reset();

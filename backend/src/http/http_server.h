@@ -91,6 +91,10 @@ class HttpHandler {
   virtual void upgrade(Upgrade upgrade);
   // The server stops: long-lived connections should end. On an I/O thread.
   virtual void stopping() {}
+  // A refusal the server gives on its own once a request's head is known (too large, too slow,
+  // too many connections, a failed handler): the handler may add the headers its answers carry,
+  // so that a page can read the refusal. Must not block.
+  virtual void refusing(const HttpRequest& head, HttpResponse& response);
 };
 
 class HttpServer {

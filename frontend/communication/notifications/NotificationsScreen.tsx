@@ -5,7 +5,7 @@ import { useActiveWorkspace, useAuthSession } from "../../data";
 import { PageHeader } from "../../ui/app/header/PageHeader";
 import { WorkspaceSwitcher } from "../../ui/app/header/WorkspaceSwitcher";
 import { goBackOr, useAppRouter } from "../../ui/app/routing";
-import { BellOff, Button, CheckCheck, EmptyState, ErrorState, Spinner } from "../../ui/kit";
+import { BellOff, Button, CheckCheck, EmptyState, ErrorState, Spinner, useWriteGuard } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import { useBreakpoint, usePagePadding } from "../../ui/theme/breakpoint";
 import { NotificationRow } from "./NotificationRow";
@@ -41,6 +41,7 @@ export function NotificationsScreen() {
   const list = useNotifications(userId || null);
   const markRead = useMarkNotificationRead(userId);
   const markAll = useMarkAllNotificationsRead(userId);
+  const markAllGuard = useWriteGuard();
   const now = useMinuteClock();
 
   const pages = list.data?.pages ?? [];
@@ -70,8 +71,8 @@ export function NotificationsScreen() {
         variant="secondary"
         size="sm"
         icon={CheckCheck}
-        loading={markAll.isPending}
-        onPress={() => markAll.mutate()}
+        loading={markAll.isPending || markAllGuard.busy}
+        onPress={() => void markAllGuard.run(() => markAll.mutateAsync().catch(() => undefined))}
       />
     ) : undefined;
   // On narrow windows the long title has the title row to itself: the button and the workspace

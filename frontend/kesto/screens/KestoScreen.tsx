@@ -5,7 +5,27 @@ import { useActiveWorkspace, usePermission } from "../../data";
 import { useAuthSession } from "../../data/session";
 import { PageHeader } from "../../ui/app/header/PageHeader";
 import { goBackOr } from "../../ui/app/routing";
-import { Button, Card, CircleCheck, Dialog, EmptyState, ErrorState, IconButton, Inbox, Layers, Plus, Radar, SectionHeader, Settings, Spinner, StatCard, Target, useToast, Wallet } from "../../ui/kit";
+import {
+  Button,
+  Card,
+  CircleCheck,
+  Dialog,
+  EmptyState,
+  ErrorState,
+  IconButton,
+  Inbox,
+  Layers,
+  Plus,
+  Radar,
+  SectionHeader,
+  Settings,
+  Spinner,
+  StatCard,
+  Target,
+  useToast,
+  useWriteGuard,
+  Wallet,
+} from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import { useBreakpoint, usePagePadding } from "../../ui/theme/breakpoint";
 import {
@@ -58,6 +78,11 @@ export function KestoScreen() {
   const accept = useAcceptCandidate(ws);
   const reject = useRejectCandidate(ws);
   const updateSettings = useUpdateKestoSettings(ws);
+  // One write at a time per kind of control: taking candidates over, a mission's start and its
+  // pause or resume. A second press while one runs starts nothing.
+  const acceptGuard = useWriteGuard();
+  const startGuard = useWriteGuard();
+  const pauseGuard = useWriteGuard();
 
   const [rejecting, setRejecting] = useState<KestoCandidate | null>(null);
   const [settingsOpen, setSettingsOpen] = useState(false);
@@ -82,15 +107,18 @@ export function KestoScreen() {
       openSettings();
       return;
     }
-    start.mutate(missionId, {
-      onSuccess: () => {
-        toast.show("Suchlauf gestartet – neue Treffer erscheinen hier automatisch.", "success");
-        void runs.refetch();
-      },
-      onError: (error) => toast.show(failureText(error), "danger"),
-    });
+    void startGuard.run(() =>
+      start.mutateAsync(missionId).then(
+        () => {
+          toast.show("Suchlauf gestartet – neue Treffer erscheinen hier automatisch.", "success");
+          void runs.refetch();
+        },
+        (error: unknown) => toast.show(failureText(error), "danger"),
+      ),
+    );
   };
-  const reportFailure = { onError: (error: unknown) => toast.show(failureText(error), "danger") };
+  const reportFailure = (error: unknown) => toast.show(failureText(error), "danger");
+  const once = (guard: typeof acceptGuard, write: () => Promise<unknown>) => void guard.run(() => write().catch(reportFailure));
 
   const header = (
     <PageHeader
@@ -154,8 +182,11 @@ export function KestoScreen() {
               key={c.id ?? i}
               candidate={c}
               canManage={canManage}
-              accepting={accept.isPending}
-              onAccept={(candidate) => candidate.id && accept.mutate(candidate.id, reportFailure)}
+              accepting={acceptGuard.busy}
+              onAccept={(candidate) => {
+                const id = candidate.id;
+                if (id) once(acceptGuard, () => accept.mutateAsync(id));
+              }}
               onReject={setRejecting}
             />
           ))
@@ -183,12 +214,12 @@ export function KestoScreen() {
               mission={m}
               running={runList.some((r) => r.mission_id === m.id && isRunActive(r.status))}
               starting={startingId === m.id}
-              pausing={pause.isPending || resume.isPending}
+              pausing={pause.isPending || resume.isPending || pauseGuard.busy}
               canManage={canManage}
               onRunNow={runNow}
               onEdit={(id) => openMission(id)}
-              onPause={(id) => pause.mutate({ missionId: id }, reportFailure)}
-              onResume={(id) => resume.mutate(id, reportFailure)}
+              onPause={(id) => once(pauseGuard, () => pause.mutateAsync({ missionId: id }))}
+              onResume={(id) => once(pauseGuard, () => resume.mutateAsync(id))}
             />
           ))
         )}
@@ -229,7 +260,7 @@ export function KestoScreen() {
         confirmVariant="danger"
         onCancel={() => setRejecting(null)}
         onConfirm={() => {
-          if (rejecting?.id) reject.mutate({ candidateId: rejecting.id }, reportFailure);
+          if (rejecting?.id) reject.mutateAsync({ candidateId: rejecting.id }).catch(reportFailure);
           setRejecting(null);
         }}
       />
@@ -242,7 +273,7 @@ export function KestoScreen() {
             onRetry={() => void settings.refetch()}
             isSubmitting={updateSettings.isPending}
             errorMessage={updateSettings.isError ? failureText(updateSettings.error) : null}
-            onSubmit={(patch) => updateSettings.mutate(patch, { onSuccess: () => setSettingsOpen(false) })}
+            onSubmit={(patch) => updateSettings.mutateAsync(patch).then(() => setSettingsOpen(false), () => undefined)}
             onClose={() => setSettingsOpen(false)}
           />
           <KestoMissionSheet

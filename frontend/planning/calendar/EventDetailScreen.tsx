@@ -111,11 +111,8 @@ function EventDetail({ event }: { event: CalendarEventDetail }) {
           isSaving={update.isPending}
           onClose={close}
           onSave={(fields, onFailure) =>
-            update.mutate(fields, {
-              onSuccess: close,
-              // The sheet's error line tells it; a toast would say it twice.
-              onError: (error) => onFailure(error.message),
-            })
+            // The sheet's error line tells a failure; a toast would say it twice.
+            update.mutateAsync(fields).then(close, (error: unknown) => onFailure((error instanceof Error && error.message) || "Unbekannter Fehler."))
           }
         />
       )}

@@ -41,7 +41,7 @@ describe("kit entry point", () => {
     ];
     const helpers = [
       "Spinner", "HitSlop", "bareButton", "boxShadow", "family", "font", "singleLine", "textStyle", "submitOnEnter",
-      "usePressState", "VirtualRows", "toneColor", "OVERLAY_Z_INDEX", "TOP_INSET_VARIABLE",
+      "usePressState", "useWriteGuard", "VirtualRows", "toneColor", "OVERLAY_Z_INDEX", "TOP_INSET_VARIABLE",
       "useListBox", "spokenName", "scoreShown", "shownText", "useShownText", "useKeyboardScrollable",
     ];
     const exported = Object.keys(kit);
@@ -243,7 +243,7 @@ describe("sheets and dialogs", () => {
     expect(screen.queryByRole("dialog")).toBeNull();
   });
 
-  it("FormSheet: submit inactive without canSubmit; while submitting a spinner, Abbrechen active", () => {
+  it("FormSheet: submit inactive without canSubmit; while submitting a spinner and the sheet stays", () => {
     const onClose = vi.fn();
     const { rerender } = render(<FormSheet visible title="Neue Aufgabe" onSubmit={() => {}} onClose={onClose} />);
     expect(screen.getByRole("button", { name: "Speichern" })).toBeDisabled();
@@ -251,6 +251,9 @@ describe("sheets and dialogs", () => {
     expect(screen.getByRole("button", { name: "Speichern" })).toBeDisabled();
     expect(screen.getByRole("button", { name: "Speichern" })).toHaveAttribute("aria-busy", "true");
     expect(screen.getByRole("alert")).toHaveTextContent("Fehler");
+    fireEvent.click(screen.getByRole("button", { name: "Schließen" }));
+    expect(onClose).not.toHaveBeenCalled();
+    rerender(<FormSheet visible title="Neue Aufgabe" canSubmit onSubmit={() => {}} onClose={onClose} />);
     fireEvent.click(screen.getByRole("button", { name: "Abbrechen" }));
     expect(onClose).toHaveBeenCalled();
   });
