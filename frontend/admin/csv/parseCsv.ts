@@ -31,69 +31,127 @@ export function guessSeparator(text: string): CsvSeparator {
   return best;
 }
 
+/** White space or a line end, as `String.prototype.trim` takes them off a text's ends. */
+function isBlank(code: number): boolean {
+  if (code <= 0x20) return code === 0x20 || (code >= 0x09 && code <= 0x0d);
+  if (code < 0xa0) return false;
+  return (
+    code === 0xa0 ||
+    code === 0x1680 ||
+    (code >= 0x2000 && code <= 0x200a) ||
+    code === 0x2028 ||
+    code === 0x2029 ||
+    code === 0x202f ||
+    code === 0x205f ||
+    code === 0x3000 ||
+    code === 0xfeff
+  );
+}
+
+/** `text.slice(start, end).trim()` with one slice at most. */
+function trimmedSlice(text: string, start: number, end: number): string {
+  while (start < end && isBlank(text.charCodeAt(start))) start += 1;
+  while (end > start && isBlank(text.charCodeAt(end - 1))) end -= 1;
+  return start === end ? "" : text.slice(start, end);
+}
+
+/** Where `char` next occurs from `from` on, the text's length when it does not. */
+function next(text: string, char: string, from: number): number {
+  const at = text.indexOf(char, from);
+  return at === -1 ? text.length : at;
+}
+
+/** A cell from `start` whose first quoted stretch opens at `quote`: its trimmed text and where it ends. */
+function readQuotedCell(text: string, start: number, quote: number, sep: number): { value: string; end: number } {
+  const length = text.length;
+  let value = text.slice(start, quote);
+  let i = quote + 1;
+  for (;;) {
+    const close = text.indexOf('"', i);
+    // An unclosed quote runs to the end of the text.
+    if (close === -1) return { value: (value + text.slice(i)).trim(), end: length };
+    // Two quotes in a row are one quote of the text.
+    if (text.charCodeAt(close + 1) === QUOTE) {
+      value += text.slice(i, close + 1);
+      i = close + 2;
+      continue;
+    }
+    value += text.slice(i, close);
+    // Outside quotes again, up to the cell's end or the next quoted stretch.
+    let j = close + 1;
+    while (j < length) {
+      const code = text.charCodeAt(j);
+      if (code === QUOTE || code === sep || code === LF || code === CR) break;
+      j += 1;
+    }
+    value += text.slice(close + 1, j);
+    if (j === length || text.charCodeAt(j) !== QUOTE) return { value: value.trim(), end: j };
+    i = j + 1;
+  }
+}
+
 /** Rows of trimmed cells, blank rows left out, with the spreadsheet row number of each. */
-export function parseCsvWithRowNumbers(input: string): ParsedCsv {
-  const text = input.startsWith("\uFEFF") ? input.slice(1) : input;
+export function parseCsvWithRowNumbers(text: string): ParsedCsv {
+  // The byte-order mark holds no separator, so the guess may look at the text as it is.
   const separator = guessSeparator(text);
+  const sep = separator.charCodeAt(0);
+  const length = text.length;
   const rows: string[][] = [];
   const rowNumbers: number[] = [];
+  // A row starts as a copy of an empty row as wide as the one before: no growing, no spare room.
+  let emptyRow: string[] = [];
   let row: string[] = [];
-  let cell = "";
-  let quoted = false;
+  let cells = 0;
+  let filled = false;
   let rowCount = 0;
 
-  const endCell = () => {
-    row.push(cell.trim());
-    cell = "";
-  };
-  const endRow = () => {
-    endCell();
+  // The text is searched with indexOf rather than walked character by character: the next place of
+  // each character that ends a plain stretch is kept, and looked for again once the reader passed it.
+  let nextSep = -1;
+  let nextLf = -1;
+  let nextCr = -1;
+  let nextQuote = -1;
+  let pos = text.charCodeAt(0) === 0xfeff ? 1 : 0;
+  for (;;) {
+    if (nextSep < pos) nextSep = next(text, separator, pos);
+    if (nextLf < pos) nextLf = next(text, "\n", pos);
+    if (nextCr < pos) nextCr = next(text, "\r", pos);
+    if (nextQuote < pos) nextQuote = next(text, '"', pos);
+    let end = nextSep < nextLf ? nextSep : nextLf;
+    if (nextCr < end) end = nextCr;
+    let cell: string;
+    if (nextQuote < end) {
+      const read = readQuotedCell(text, pos, nextQuote, sep);
+      cell = read.value;
+      end = read.end;
+    } else {
+      cell = trimmedSlice(text, pos, end);
+    }
+    if (cells < row.length) row[cells] = cell;
+    else row.push(cell);
+    cells += 1;
+    if (cell !== "") filled = true;
+
+    // The end of the text ends the last row as a line end does.
+    const atEnd = end === length;
+    const code = atEnd ? LF : text.charCodeAt(end);
+    if (code === sep) {
+      pos = end + 1;
+      continue;
+    }
     rowCount += 1;
-    if (row.some((value) => value !== "")) {
+    if (cells < row.length) row.length = cells;
+    if (filled) {
       rows.push(row);
       rowNumbers.push(rowCount);
     }
-    row = [];
-  };
-
-  // Plain stretches are copied as slices rather than character by character.
-  const sep = separator.charCodeAt(0);
-  const length = text.length;
-  let run = 0;
-  let i = 0;
-  while (i < length) {
-    if (quoted) {
-      // An unclosed quote runs to the end of the text.
-      const close = text.indexOf('"', i);
-      if (close === -1) break;
-      cell += text.slice(run, close);
-      if (text.charCodeAt(close + 1) === QUOTE) {
-        cell += '"';
-        i = close + 2;
-      } else {
-        quoted = false;
-        i = close + 1;
-      }
-      run = i;
-      continue;
-    }
-    const code = text.charCodeAt(i);
-    if (code === QUOTE || code === sep || code === LF || code === CR) {
-      cell += text.slice(run, i);
-      if (code === QUOTE) quoted = true;
-      else if (code === sep) endCell();
-      else {
-        if (code === CR && text.charCodeAt(i + 1) === LF) i += 1;
-        endRow();
-      }
-      i += 1;
-      run = i;
-    } else {
-      i += 1;
-    }
+    if (atEnd) break;
+    if (emptyRow.length !== cells) emptyRow = Array.from({ length: cells }, () => "");
+    row = emptyRow.slice();
+    cells = 0;
+    filled = false;
+    pos = code === CR && text.charCodeAt(end + 1) === LF ? end + 2 : end + 1;
   }
-  cell += text.slice(run, length);
-  if (cell !== "" || row.length > 0) endRow();
   return { rows, rowNumbers };
 }
 
