@@ -113,19 +113,26 @@ export function parseCsvWithRowNumbers(text: string): ParsedCsv {
   let nextQuote = -1;
   let pos = text.charCodeAt(0) === 0xfeff ? 1 : 0;
   for (;;) {
-    if (nextSep < pos) nextSep = next(text, separator, pos);
-    if (nextLf < pos) nextLf = next(text, "\n", pos);
-    if (nextCr < pos) nextCr = next(text, "\r", pos);
-    if (nextQuote < pos) nextQuote = next(text, '"', pos);
-    let end = nextSep < nextLf ? nextSep : nextLf;
-    if (nextCr < end) end = nextCr;
+    // A plain cell ends at the nearest kept place; a cell that opens with a quote is read at once,
+    // with no search (files with every text quoted).
+    let end = pos;
+    let quote = pos;
+    if (text.charCodeAt(pos) !== QUOTE) {
+      if (nextSep < pos) nextSep = next(text, separator, pos);
+      if (nextLf < pos) nextLf = next(text, "\n", pos);
+      if (nextCr < pos) nextCr = next(text, "\r", pos);
+      if (nextQuote < pos) nextQuote = next(text, '"', pos);
+      end = nextSep < nextLf ? nextSep : nextLf;
+      if (nextCr < end) end = nextCr;
+      quote = nextQuote < end ? nextQuote : -1;
+    }
     let cell: string;
-    if (nextQuote < end) {
-      const read = readQuotedCell(text, pos, nextQuote, sep);
+    if (quote === -1) {
+      cell = trimmedSlice(text, pos, end);
+    } else {
+      const read = readQuotedCell(text, pos, quote, sep);
       cell = read.value;
       end = read.end;
-    } else {
-      cell = trimmedSlice(text, pos, end);
     }
     if (cells < row.length) row[cells] = cell;
     else row.push(cell);
