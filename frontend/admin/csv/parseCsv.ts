@@ -71,7 +71,7 @@ function readQuotedCell(text: string, start: number, quote: number, sep: number)
     // An unclosed quote runs to the end of the text.
     if (close === -1) return { value: (value + text.slice(i)).trim(), end: length };
     // Two quotes in a row are one quote of the text.
-    if (text.charCodeAt(close + 1) === QUOTE) {
+    if (close + 1 < length && text.charCodeAt(close + 1) === QUOTE) {
       value += text.slice(i, close + 1);
       i = close + 2;
       continue;
@@ -105,43 +105,49 @@ export function parseCsvWithRowNumbers(text: string): ParsedCsv {
   let filled = false;
   let rowCount = 0;
 
-  // The text is searched with indexOf rather than walked character by character: the next place of
-  // each character that ends a plain stretch is kept, and looked for again once the reader passed it.
+  // The text is searched with indexOf rather than read character by character, which costs more:
+  // the next place of each character that ends a plain stretch is kept, and looked for again once
+  // the reader has passed it; which of them ends a plain cell follows from those places. No read
+  // goes past the text's end: one leaves the engine slower code for every read after it.
   let nextSep = -1;
   let nextLf = -1;
   let nextCr = -1;
   let nextQuote = -1;
-  let pos = text.charCodeAt(0) === 0xfeff ? 1 : 0;
+  let pos = length > 0 && text.charCodeAt(0) === 0xfeff ? 1 : 0;
   for (;;) {
-    // A plain cell ends at the nearest kept place; a cell that opens with a quote is read at once,
-    // with no search (files with every text quoted).
+    // A plain cell ends at the nearest kept place; a quote before it, or at its start, makes it a
+    // quoted cell.
+    if (nextQuote < pos) nextQuote = next(text, '"', pos);
     let end = pos;
     let quote = pos;
-    if (text.charCodeAt(pos) !== QUOTE) {
+    if (nextQuote !== pos) {
       if (nextSep < pos) nextSep = next(text, separator, pos);
       if (nextLf < pos) nextLf = next(text, "\n", pos);
       if (nextCr < pos) nextCr = next(text, "\r", pos);
-      if (nextQuote < pos) nextQuote = next(text, '"', pos);
       end = nextSep < nextLf ? nextSep : nextLf;
       if (nextCr < end) end = nextCr;
       quote = nextQuote < end ? nextQuote : -1;
     }
+    // What ends the cell: the separator, CR or LF (LF, too, for the end of the text).
+    let code: number;
     let cell: string;
     if (quote === -1) {
       cell = trimmedSlice(text, pos, end);
+      code = end === length ? LF : end === nextSep ? sep : end === nextCr ? CR : LF;
     } else {
       const read = readQuotedCell(text, pos, quote, sep);
       cell = read.value;
       end = read.end;
+      code = end === length ? LF : text.charCodeAt(end);
+      // Quoted cells one after the other (every text quoted): the next one's quote, without a search.
+      if (end + 1 < length && text.charCodeAt(end + 1) === QUOTE) nextQuote = end + 1;
     }
     if (cells < row.length) row[cells] = cell;
     else row.push(cell);
     cells += 1;
     if (cell !== "") filled = true;
 
-    // The end of the text ends the last row as a line end does.
     const atEnd = end === length;
-    const code = atEnd ? LF : text.charCodeAt(end);
     if (code === sep) {
       pos = end + 1;
       continue;
@@ -157,7 +163,7 @@ export function parseCsvWithRowNumbers(text: string): ParsedCsv {
     row = emptyRow.slice();
     cells = 0;
     filled = false;
-    pos = code === CR && text.charCodeAt(end + 1) === LF ? end + 2 : end + 1;
+    pos = code === CR && end + 1 < length && text.charCodeAt(end + 1) === LF ? end + 2 : end + 1;
   }
   return { rows, rowNumbers };
 }
