@@ -61,7 +61,10 @@ function next(text: string, char: string, from: number): number {
   return at === -1 ? text.length : at;
 }
 
-/** A cell from `start` whose first quoted stretch opens at `quote`: its trimmed text and where it ends. */
+/**
+ * Any cell with quotes, from `start`, whose first quoted stretch opens at `quote`: its trimmed text
+ * and where it ends.
+ */
 function readQuotedCell(text: string, start: number, quote: number, sep: number): { value: string; end: number } {
   const length = text.length;
   let value = text.slice(start, quote);
@@ -135,10 +138,19 @@ export function parseCsvWithRowNumbers(text: string): ParsedCsv {
       cell = trimmedSlice(text, pos, end);
       code = end === length ? LF : end === nextSep ? sep : end === nextCr ? CR : LF;
     } else {
-      const read = readQuotedCell(text, pos, quote, sep);
-      cell = read.value;
-      end = read.end;
-      code = end === length ? LF : text.charCodeAt(end);
+      // The usual quoted cell, one quoted stretch that is the whole cell, without building its text.
+      const close = quote === pos ? text.indexOf('"', pos + 1) : -1;
+      const after = close === -1 ? QUOTE : close + 1 === length ? LF : text.charCodeAt(close + 1);
+      if (after === sep || after === LF || after === CR) {
+        cell = trimmedSlice(text, pos + 1, close);
+        end = close + 1;
+        code = after;
+      } else {
+        const read = readQuotedCell(text, pos, quote, sep);
+        cell = read.value;
+        end = read.end;
+        code = end === length ? LF : text.charCodeAt(end);
+      }
       // Quoted cells one after the other (every text quoted): the next one's quote, without a search.
       if (end + 1 < length && text.charCodeAt(end + 1) === QUOTE) nextQuote = end + 1;
     }
