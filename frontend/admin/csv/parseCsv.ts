@@ -119,11 +119,11 @@ export function parseCsvWithRowNumbers(text: string): ParsedCsv {
   let pos = length > 0 && text.charCodeAt(0) === 0xfeff ? 1 : 0;
   for (;;) {
     // A plain cell ends at the nearest kept place; a quote before it, or at its start, makes it a
-    // quoted cell.
+    // quoted cell. (At the text's end every place is its length: an empty plain cell.)
     if (nextQuote < pos) nextQuote = next(text, '"', pos);
     let end = pos;
     let quote = pos;
-    if (nextQuote !== pos) {
+    if (nextQuote !== pos || pos === length) {
       if (nextSep < pos) nextSep = next(text, separator, pos);
       if (nextLf < pos) nextLf = next(text, "\n", pos);
       if (nextCr < pos) nextCr = next(text, "\r", pos);
