@@ -2296,7 +2296,7 @@ DECLARE
   v_org_name text;
   v_expires timestamptz;
   v_link text;
-  v_sent boolean;
+  v_sent boolean := false;
 BEGIN
   IF auth.uid() IS NULL THEN
     RETURN json_build_object('ok', false, 'error', 'not_authenticated');
@@ -2359,24 +2359,29 @@ BEGIN
 
   SELECT name INTO v_org_name FROM public.organizations WHERE id = v_caller.organization_id;
   v_link := 'belura://invite?token=' || v_code;
-  v_sent := outbox.send(
-    v_email,
-    'Einladung zu RIVO – ' || v_org_name,
-    'invitation',
-    v_link,
-    concat_ws(E'\n',
-      CASE WHEN v_name IS NULL THEN 'Hallo,' ELSE 'Hallo ' || v_name || ',' END,
-      '',
-      'du wurdest zu RIVO von ' || v_org_name || ' eingeladen.',
-      '',
-      'Öffne RIVO, wähle auf der Anmeldeseite „Ich habe eine Einladung“ und gib diesen Code ein:',
-      '',
-      v_code,
-      '',
-      'Ist RIVO schon installiert, reicht ein Klick auf diesen Link:',
+  IF team_private.invitation_mail_allowed(v_caller.organization_id, v_email) THEN
+    v_sent := outbox.send(
+      v_email,
+      'Einladung zu RIVO – ' || v_org_name,
+      'invitation',
       v_link,
-      '',
-      'Die Einladung gilt bis ' || to_char(v_expires AT TIME ZONE 'Europe/Berlin', 'FMDD.FMMM.YYYY') || '.'));
+      concat_ws(E'\n',
+        CASE WHEN v_name IS NULL THEN 'Hallo,' ELSE 'Hallo ' || v_name || ',' END,
+        '',
+        'du wurdest zu RIVO von ' || v_org_name || ' eingeladen.',
+        '',
+        'Öffne RIVO, wähle auf der Anmeldeseite „Ich habe eine Einladung“ und gib diesen Code ein:',
+        '',
+        v_code,
+        '',
+        'Ist RIVO schon installiert, reicht ein Klick auf diesen Link:',
+        v_link,
+        '',
+        'Die Einladung gilt bis ' || to_char(v_expires AT TIME ZONE 'Europe/Berlin', 'FMDD.FMMM.YYYY') || '.'));
+    IF v_sent THEN
+      INSERT INTO team_private.invitation_mails (organization_id, email) VALUES (v_caller.organization_id, lower(v_email));
+    END IF;
+  END IF;
 
   RETURN json_build_object('ok', true, 'invitation_id', v_invitation, 'token', v_code, 'email_sent', v_sent);
 END $_$;
