@@ -142,10 +142,12 @@ HttpResponse Gateway::handle(const HttpRequest& request) {
   return response;
 }
 
-HttpResponse Gateway::laneFull(const HttpRequest& request, std::size_t lane) {
-  // The password workers are busy: the same answer as the sign-in limit's.
-  HttpResponse r = lane == kPasswordLane ? AuthService::tooManyRequests()
-                                         : HttpResponse::json(503, {{"message", "Server busy"}});
+HttpResponse Gateway::laneFull(const HttpRequest& request, std::size_t lane, FairLane::Posted why) {
+  // A client with as many sign-ins waiting as it may has sent too many; when the queue is full of
+  // others' (or gave this one's place to another client) the server is busy.
+  HttpResponse r = lane != kPasswordLane ? HttpResponse::json(503, {{"message", "Server busy"}})
+                   : why == FairLane::Posted::clientFull ? AuthService::tooManyRequests()
+                                                         : AuthService::busy();
   addCors(request, r);
   return r;
 }

@@ -39,7 +39,8 @@ class Gateway : public HttpHandler {
 
   Admission admit(const HttpRequest& head) override;
   HttpResponse handle(const HttpRequest& request) override;
-  HttpResponse laneFull(const HttpRequest& request, std::size_t lane) override;
+  HttpResponse laneFull(const HttpRequest& request, std::size_t lane,
+                        FairLane::Posted why) override;
   void upgrade(Upgrade upgrade) override;
   void stopping() override;
   // The server's own refusals carry the CORS headers of every answer.

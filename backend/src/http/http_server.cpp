@@ -37,7 +37,7 @@ void HttpHandler::upgrade(Upgrade upgrade) {
   upgrade.stream.socket().close(ignored);
 }
 
-HttpResponse HttpHandler::laneFull(const HttpRequest&, std::size_t) {
+HttpResponse HttpHandler::laneFull(const HttpRequest&, std::size_t, FairLane::Posted) {
   return HttpResponse::json(503, {{"message", "Server busy"}});
 }
 
@@ -413,23 +413,33 @@ class Connection : public std::enable_shared_from_this<Connection> {
     stream_->expires_never();
     request_.body = std::move(parser_->get().body());
     parser_.reset();
-    const bool queued = state_.lanes[lane_]->post(peer_, [self = shared_from_this()] {
-      HttpResponse response;
-      try {
-        response = self->state_.handler.handle(self->request_);
-      } catch (const std::exception& e) {
-        std::cerr << "http: " << self->request_.method << " " << self->request_.path
-                  << " failed: " << e.what() << "\n";
-        response = self->own(simpleError(500, "Internal error"));
-      }
-      asio::post(self->stream_->get_executor(), [self, r = std::move(response)]() mutable {
-        self->respond(std::move(r), self->keepAlive_);
-      });
-    });
-    if (queued) return;
+    const auto posted = state_.lanes[lane_]->post(
+        peer_,
+        [self = shared_from_this()] {
+          HttpResponse response;
+          try {
+            response = self->state_.handler.handle(self->request_);
+          } catch (const std::exception& e) {
+            std::cerr << "http: " << self->request_.method << " " << self->request_.path
+                      << " failed: " << e.what() << "\n";
+            response = self->own(simpleError(500, "Internal error"));
+          }
+          asio::post(self->stream_->get_executor(), [self, r = std::move(response)]() mutable {
+            self->respond(std::move(r), self->keepAlive_);
+          });
+        },
+        // Its place in the queue went to another client's request.
+        [self = shared_from_this()] {
+          asio::post(self->stream_->get_executor(),
+                     [self] { self->answerLaneFull(FairLane::Posted::laneFull); });
+        });
+    if (posted != FairLane::Posted::taken) answerLaneFull(posted);
+  }
+
+  void answerLaneFull(FairLane::Posted why) {
     HttpResponse busy;
     try {
-      busy = state_.handler.laneFull(request_, lane_);
+      busy = state_.handler.laneFull(request_, lane_, why);
     } catch (const std::exception& e) {
       std::cerr << "http: lane refusal failed: " << e.what() << "\n";
       busy = own(simpleError(503, "Server busy"));

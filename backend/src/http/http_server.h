@@ -84,8 +84,9 @@ class HttpHandler {
   virtual Admission admit(const HttpRequest& head) = 0;
   // The whole request, on a worker of the lane that admit() chose.
   virtual HttpResponse handle(const HttpRequest& request) = 0;
-  // The answer when the lane's queue has no room for the request, on an I/O thread.
-  virtual HttpResponse laneFull(const HttpRequest& request, std::size_t lane);
+  // The answer when the lane's queue has no room for the request, or when it gave its place in
+  // the queue to another client's, on an I/O thread.
+  virtual HttpResponse laneFull(const HttpRequest& request, std::size_t lane, FairLane::Posted why);
   // A WebSocket upgrade that admit() let through, on an I/O thread. Without an override the
   // connection closes.
   virtual void upgrade(Upgrade upgrade);
