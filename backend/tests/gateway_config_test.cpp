@@ -45,6 +45,20 @@ TEST(GatewayConfig, RequestLimitsMustBePositive) {
   }
 }
 
+// The limits that keep one client or one user from taking what others need.
+TEST(GatewayConfig, LimitsPerClientAndUserHaveDefaultsAndMustBePositive) {
+  auto c = parseGatewayConfig(configJson(kKey, kSecret));
+  ASSERT_TRUE(c) << c.error();
+  EXPECT_EQ(c.value().maxConnectionsPerClient, 256u);
+  EXPECT_EQ(c.value().maxConnectionsPerUser, 64u);
+  EXPECT_EQ(c.value().headTimeoutMs, 5000);
+  for (const std::string key :
+       {"max_connections_per_client", "max_connections_per_user", "head_timeout_ms"}) {
+    EXPECT_FALSE(parseGatewayConfig(configJson(kKey, kSecret, ",\"" + key + "\":0"))) << key;
+    EXPECT_TRUE(parseGatewayConfig(configJson(kKey, kSecret, ",\"" + key + "\":1"))) << key;
+  }
+}
+
 TEST(GatewayConfig, StorageNeedsASigningSecret) {
   auto off = parseGatewayConfig(configJson(kKey, kSecret));
   ASSERT_TRUE(off) << off.error();

@@ -1071,6 +1071,8 @@ ALTER TABLE public.organization_members ENABLE ROW LEVEL SECURITY;
 
 CREATE POLICY own_or_same_org ON public.organization_members FOR SELECT TO authenticated USING (((user_id = auth.uid()) OR public.is_org_member(organization_id)));
 
+CREATE TRIGGER organization_members_changed AFTER INSERT OR DELETE OR UPDATE OR TRUNCATE ON public.organization_members FOR EACH STATEMENT EXECUTE FUNCTION rivo_meta.notify_members_changed();
+
 GRANT SELECT ON TABLE public.organization_members TO authenticated;
 GRANT ALL ON TABLE public.organization_members TO rivo_definer;
 

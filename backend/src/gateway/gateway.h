@@ -17,6 +17,7 @@
 #include "http_types.h"
 #include "identity.h"
 #include "mail_outbox.h"
+#include "member_directory.h"
 #include "pool.h"
 #include "realtime_hub.h"
 #include "rest_service.h"
@@ -91,6 +92,7 @@ class Gateway : public HttpHandler {
   MailOutbox outbox_;
   CatalogueCache catalogue_;
   CallerTransactions transactions_;
+  MemberDirectory members_;
   std::optional<SecretBox> secrets_;
   RestService rest_;
   AuthService auth_;

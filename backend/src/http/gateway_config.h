@@ -53,8 +53,15 @@ struct GatewayConfig {
   std::size_t passwordQueueLimit = 256;
   std::size_t passwordQueuePerClient = 16;
   std::size_t maxConnections = 1024;
-  // Of max_connections, the last ones serve signed-in requests only (default a sixteenth).
+  // Of max_connections, the last ones serve members of an organization only (default a
+  // sixteenth).
   std::size_t reservedConnections = 64;
+  // Open connections per client address, and per user (those whose last request carried the
+  // user's token).
+  std::size_t maxConnectionsPerClient = 256;
+  std::size_t maxConnectionsPerUser = 64;
+  // A new connection's first complete head, the head and body of each request.
+  std::int64_t headTimeoutMs = 5000;
   std::int64_t requestDeadlineMs = 30000;
   std::int64_t idleTimeoutMs = 60000;
   // Change feeds: channels per connection and the bytes queued for one slow reader.
