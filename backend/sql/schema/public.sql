@@ -249,6 +249,8 @@ CREATE INDEX documents_company_idx ON public.documents USING btree (company_id) 
 
 CREATE INDEX documents_lead_idx ON public.documents USING btree (lead_id, created_at DESC, id) WHERE (deleted_at IS NULL);
 
+CREATE INDEX documents_storage_path_idx ON public.documents USING btree (storage_path);
+
 ALTER TABLE public.documents ENABLE ROW LEVEL SECURITY;
 
 CREATE POLICY workspace_read ON public.documents FOR SELECT TO authenticated USING (((deleted_at IS NULL) AND (workspace_id = ANY (( SELECT rivo_meta.workspaces_granting('crm.read'::text) AS workspaces_granting)::uuid[]))));

@@ -57,9 +57,11 @@ void Gateway::start() {
   catalogue_.get();
   members_.start();
   realtime_.start();
+  storage_.startSweeping();
 }
 
 void Gateway::stop() {
+  storage_.stopSweeping();
   realtime_.stop();
   members_.stop();
 }

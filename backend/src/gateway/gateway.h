@@ -68,6 +68,7 @@ class Gateway : public HttpHandler {
   // Checks of the head a route may have besides key and caller: an answer refuses the request.
   std::optional<HttpResponse> answerHealth(const HttpRequest& head) const;
   std::optional<HttpResponse> checkCapture(const HttpRequest& head) const;
+  std::optional<HttpResponse> checkUpload(const HttpRequest& head) const;
   std::optional<HttpResponse> answerNoRoute(const HttpRequest& head) const;
 
   // The handlers of the routes.

@@ -103,6 +103,7 @@ const std::vector<Gateway::Route>& Gateway::routes() {
        .caller = CallerRule::signedInUser,
        .priority = PriorityRule::signedInCaller,
        .body = BodyRule::object,
+       .check = &G::checkUpload,
        .handler = &G::serveStorage},
       {.path = "/storage/v1/",
        .prefix = true,
@@ -203,6 +204,10 @@ std::optional<HttpResponse> Gateway::answerHealth(const HttpRequest&) const {
 
 std::optional<HttpResponse> Gateway::checkCapture(const HttpRequest& head) const {
   return capture_.refuseFromHead(head);
+}
+
+std::optional<HttpResponse> Gateway::checkUpload(const HttpRequest& head) const {
+  return storage_.refuseFromHead(head);
 }
 
 std::optional<HttpResponse> Gateway::answerNoRoute(const HttpRequest&) const {

@@ -35,6 +35,12 @@ struct GatewayConfig {
   std::string storageDir;
   std::string storageSigningSecret;
   std::size_t maxObjectBytes = 26214400;
+  // What one workspace may store in all, what one user may upload within an hour (bytes and
+  // objects), and how long a capture upload that no document registered is kept.
+  std::int64_t storageWorkspaceBytes = 5LL << 30;
+  std::int64_t storageUserBytesPerHour = 512LL << 20;
+  int storageUserUploadsPerHour = 300;
+  std::int64_t unregisteredUploadLifetimeSeconds = 86400;
   std::int64_t reauthenticationSeconds = 300;
   std::int64_t recoveryLifetimeSeconds = 3600;
   std::int64_t codeLifetimeSeconds = 300;
