@@ -249,6 +249,8 @@ CREATE INDEX documents_company_idx ON public.documents USING btree (company_id) 
 
 CREATE INDEX documents_lead_idx ON public.documents USING btree (lead_id, created_at DESC, id) WHERE (deleted_at IS NULL);
 
+CREATE INDEX documents_storage_path_idx ON public.documents USING btree (storage_path);
+
 ALTER TABLE public.documents ENABLE ROW LEVEL SECURITY;
 
 CREATE POLICY workspace_read ON public.documents FOR SELECT TO authenticated USING (((deleted_at IS NULL) AND (workspace_id = ANY (( SELECT rivo_meta.workspaces_granting('crm.read'::text) AS workspaces_granting)::uuid[]))));
@@ -1070,6 +1072,8 @@ CREATE INDEX organization_members_user_idx ON public.organization_members USING 
 ALTER TABLE public.organization_members ENABLE ROW LEVEL SECURITY;
 
 CREATE POLICY own_or_same_org ON public.organization_members FOR SELECT TO authenticated USING (((user_id = auth.uid()) OR public.is_org_member(organization_id)));
+
+CREATE TRIGGER organization_members_changed AFTER INSERT OR DELETE OR UPDATE OR TRUNCATE ON public.organization_members FOR EACH STATEMENT EXECUTE FUNCTION rivo_meta.notify_members_changed();
 
 GRANT SELECT ON TABLE public.organization_members TO authenticated;
 GRANT ALL ON TABLE public.organization_members TO rivo_definer;
@@ -2296,7 +2300,7 @@ DECLARE
   v_org_name text;
   v_expires timestamptz;
   v_link text;
-  v_sent boolean;
+  v_sent boolean := false;
 BEGIN
   IF auth.uid() IS NULL THEN
     RETURN json_build_object('ok', false, 'error', 'not_authenticated');
@@ -2359,24 +2363,29 @@ BEGIN
 
   SELECT name INTO v_org_name FROM public.organizations WHERE id = v_caller.organization_id;
   v_link := 'belura://invite?token=' || v_code;
-  v_sent := outbox.send(
-    v_email,
-    'Einladung zu RIVO – ' || v_org_name,
-    'invitation',
-    v_link,
-    concat_ws(E'\n',
-      CASE WHEN v_name IS NULL THEN 'Hallo,' ELSE 'Hallo ' || v_name || ',' END,
-      '',
-      'du wurdest zu RIVO von ' || v_org_name || ' eingeladen.',
-      '',
-      'Öffne RIVO, wähle auf der Anmeldeseite „Ich habe eine Einladung“ und gib diesen Code ein:',
-      '',
-      v_code,
-      '',
-      'Ist RIVO schon installiert, reicht ein Klick auf diesen Link:',
+  IF team_private.invitation_mail_allowed(v_caller.organization_id, v_email) THEN
+    v_sent := outbox.send(
+      v_email,
+      'Einladung zu RIVO – ' || v_org_name,
+      'invitation',
       v_link,
-      '',
-      'Die Einladung gilt bis ' || to_char(v_expires AT TIME ZONE 'Europe/Berlin', 'FMDD.FMMM.YYYY') || '.'));
+      concat_ws(E'\n',
+        CASE WHEN v_name IS NULL THEN 'Hallo,' ELSE 'Hallo ' || v_name || ',' END,
+        '',
+        'du wurdest zu RIVO von ' || v_org_name || ' eingeladen.',
+        '',
+        'Öffne RIVO, wähle auf der Anmeldeseite „Ich habe eine Einladung“ und gib diesen Code ein:',
+        '',
+        v_code,
+        '',
+        'Ist RIVO schon installiert, reicht ein Klick auf diesen Link:',
+        v_link,
+        '',
+        'Die Einladung gilt bis ' || to_char(v_expires AT TIME ZONE 'Europe/Berlin', 'FMDD.FMMM.YYYY') || '.'));
+    IF v_sent THEN
+      INSERT INTO team_private.invitation_mails (organization_id, email) VALUES (v_caller.organization_id, lower(v_email));
+    END IF;
+  END IF;
 
   RETURN json_build_object('ok', true, 'invitation_id', v_invitation, 'token', v_code, 'email_sent', v_sent);
 END $_$;

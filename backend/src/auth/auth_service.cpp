@@ -255,6 +255,10 @@ HttpResponse AuthService::tooManyRequests() {
   return authError(429, "over_request_rate_limit", "Too many requests");
 }
 
+HttpResponse AuthService::busy() {
+  return authError(503, "server_busy", "The server is busy, please try again in a moment");
+}
+
 HttpResponse AuthService::token(const HttpRequest& request, const json& body) {
   const std::string grant = queryText(request, "grant_type");
   if (grant == "password") return signInWithPassword(request, body);

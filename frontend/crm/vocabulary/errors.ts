@@ -15,6 +15,7 @@ export const crmErrorTable: ErrorCodeTable = {
   stage_pipeline_mismatch: "Diese Stufe gehört nicht zur Pipeline dieses Leads.",
   pipeline_workspace_mismatch: "Diese Pipeline gehört zu einem anderen Arbeitsbereich.",
   assignee_not_workspace_member: "Diese Person ist kein aktives Mitglied dieses Arbeitsbereichs.",
+  assignee_without_crm_access: "Diese Person darf die Leads dieses Arbeitsbereichs nicht sehen.",
   score_out_of_range: "Der Score muss zwischen 0 und 100 liegen.",
   lead_not_found: LINK_ERROR_TEXTS.lead_not_found,
   lead_activities_immutable: "Timeline-Einträge können nicht geändert oder gelöscht werden.",
