@@ -5,6 +5,7 @@ import { getIsOnline } from "./connectivity";
 import { env } from "./env";
 import { createOfflineFetch } from "./offlineFetch";
 import { secureStoreAdapter } from "./secureStore";
+import { createServerReach, watchAnswers } from "./serverReach";
 
 // A build without backend settings still shows its screens; every call then fails as unreachable
 // (".invalid" never resolves) and the console names the missing setting.
@@ -14,8 +15,17 @@ function required(name: string, value: string, placeholder: string): string {
   return placeholder;
 }
 
+const backendUrl = required("VITE_BACKEND_URL", env.backendUrl, "http://backend.invalid");
+const backendClientKey = required("VITE_BACKEND_CLIENT_KEY", env.backendClientKey, "missing-client-key");
+
+// Whether the server answers, as every request that goes out finds it. While it does not, the probe
+// reads the account service's public settings: any answer, whatever its status, says it is back.
+export const serverReach = createServerReach({
+  probe: () => answerWatchingFetch(`${backendUrl}/auth/v1/settings`, { headers: { apikey: backendClientKey } }),
+});
 // Looked up per call so tests and the platform may swap fetch after load.
-const offlineFetch = createOfflineFetch(getIsOnline, () => globalThis.fetch.bind(globalThis));
+const answerWatchingFetch = watchAnswers(serverReach, () => globalThis.fetch.bind(globalThis));
+const offlineFetch = createOfflineFetch(getIsOnline, () => answerWatchingFetch);
 
 // Refresh tokens of sessions ended on this device. A refresh of one that was already on its way (the
 // client retries for half a minute without an answer) must not bring the session back once an
@@ -41,21 +51,17 @@ const clientFetch: typeof fetch = (input, init) => {
   return offlineFetch(input, init);
 };
 
-export const backendClient = createClient(
-  required("VITE_BACKEND_URL", env.backendUrl, "http://backend.invalid"),
-  required("VITE_BACKEND_CLIENT_KEY", env.backendClientKey, "missing-client-key"),
-  {
-    auth: {
-      storage: secureStoreAdapter,
-      autoRefreshToken: true,
-      persistSession: true,
-      detectSessionInUrl: false,
-      // Recovery links carry a code that only the device that asked for them can exchange.
-      flowType: "pkce",
-    },
-    global: { fetch: clientFetch },
+export const backendClient = createClient(backendUrl, backendClientKey, {
+  auth: {
+    storage: secureStoreAdapter,
+    autoRefreshToken: true,
+    persistSession: true,
+    detectSessionInUrl: false,
+    // Recovery links carry a code that only the device that asked for them can exchange.
+    flowType: "pkce",
   },
-);
+  global: { fetch: clientFetch },
+});
 
 // The access token is refreshed only while the page is in the foreground.
 void backendClient.auth.startAutoRefresh();
