@@ -6,6 +6,8 @@ import { env } from "./env";
 import { createOfflineFetch } from "./offlineFetch";
 import { secureStoreAdapter } from "./secureStore";
 import { createServerReach, watchAnswers } from "./serverReach";
+import { refusalCodeOf, sessionEndWatch } from "./sessionEnd";
+import { CLIENT_REFRESH_MARGIN_S, sessionAnswerForClient } from "./tokenLifetime";
 
 // A build without backend settings still shows its screens; every call then fails as unreachable
 // (".invalid" never resolves) and the console names the missing setting.
@@ -42,13 +44,17 @@ function refreshesEndedSession(address: string, init: RequestInit | undefined): 
   }
 }
 
-const clientFetch: typeof fetch = (input, init) => {
+const clientFetch: typeof fetch = async (input, init) => {
   const address = typeof input === "string" ? input : input instanceof URL ? input.toString() : input.url;
   if (refreshesEndedSession(address, init)) {
     const body = JSON.stringify({ code: 400, error_code: "refresh_token_not_found", msg: "Invalid Refresh Token: Refresh Token Not Found" });
-    return Promise.resolve(new Response(body, { status: 400, headers: { "Content-Type": "application/json" } }));
+    return new Response(body, { status: 400, headers: { "Content-Type": "application/json" } });
   }
-  return offlineFetch(input, init);
+  const response = await offlineFetch(input, init);
+  // Why a session may be about to end, for the sign-in screen to say.
+  const refusal = await refusalCodeOf(address, response);
+  if (refusal) sessionEndWatch.noteRefusal(refusal);
+  return sessionAnswerForClient(address, response);
 };
 
 export const backendClient = createClient(backendUrl, backendClientKey, {
@@ -73,12 +79,13 @@ subscribeAppState(typeof document === "undefined" ? undefined : document, (state
 // The session as the client last announced it, read without the client's lock: a sign-out must not
 // wait behind a refresh that retries without an answer.
 let announcedSession: Session | null = null;
-backendClient.auth.onAuthStateChange((_event, session) => {
+backendClient.auth.onAuthStateChange((event, session) => {
   announcedSession = session;
+  sessionEndWatch.noteSession(event, session !== null);
 });
 
-// The client refreshes a token this close to its expiry before it uses it.
-const REFRESH_MARGIN_MS = 90_000;
+// The client refreshes a token this close to its expiry (as it was told it) before it uses it.
+const REFRESH_MARGIN_MS = CLIENT_REFRESH_MARGIN_S * 1000;
 
 export function sessionNeedsRefresh(now = Date.now()): boolean {
   const expiresAt = announcedSession?.expires_at;

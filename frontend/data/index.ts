@@ -49,3 +49,4 @@ export {
 } from "./members";
 export { failedWithoutData, isFailedRefresh, isRecordUnavailable, readFailureReason, ReadStateError } from "./readFailure";
 export { refreshFailureOf, retryFailedReads, useRefreshFailure, type RefreshFailure } from "./refreshFailures";
+export { useSessionEndNotice } from "./sessionEnd";
