@@ -79,6 +79,7 @@ class DesktopUrlOpener final : public UrlOpener {
     const char* argv[] = {with->c_str(), url.c_str(), nullptr};
     std::vector<std::string> environment = userEnvironment();
     std::vector<gchar*> envp;
+    envp.reserve(environment.size() + 1);
     for (std::string& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
     GError* error = nullptr;
