@@ -20,27 +20,13 @@ pass "import screen open"
 window=$(xdotool search --onlyvisible --name '^RIVO$' 2>/dev/null | head -1)
 [ -n "$window" ] || { fail "window" "no visible window named RIVO"; exit; }
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-eval "$(xdotool getwindowgeometry --shell "$window")"
-side=$(((WIDTH - $(jq .viewWidth <<<"$ready")) / 2))
-top=$((HEIGHT - $(jq .viewHeight <<<"$ready") - side))
-xdotool mousemove --window "$window" $(($(jq .x <<<"$ready") + side)) $(($(jq .y <<<"$ready") + top)) click 1
+click_in_page "$window" "$ready"
 
-# The chooser: a window of the application on the screen other than the main window.
-chooser() {
-  local id
-  for id in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
-    [ "$id" = "$window" ] && continue
-    xwininfo -id "$id" 2>/dev/null | awk -F': *' '/Absolute upper-left X/ {x=$2} /Width/ {w=$2}
-      END {exit !(x >= 0 && w > 1)}' && { echo "$id"; return 0; }
-  done
-  return 1
-}
-chooser_closed() { ! chooser >/dev/null; }
-if ! wait_until 60 chooser >/dev/null; then
+if ! wait_until 60 app_dialog "$window" >/dev/null; then
   fail "the chooser opens" "no second window; host: $(app_output 20)"
   exit
 fi
-dialog=$(chooser)
+dialog=$(app_dialog "$window")
 title=$(xdotool getwindowname "$dialog" 2>/dev/null)
 if [ "$title" = "Datei wählen" ]; then
   pass "the chooser opens in German: \"$title\""
@@ -61,10 +47,10 @@ else
 fi
 xdotool key --clearmodifiers Return
 if report=$(wait_for_download 'csv-chooser.txt' 60) && [[ "$report" == *'"ok":true'* ]] &&
-   wait_until 30 chooser_closed; then
+   wait_until 30 app_dialog_closed "$window"; then
   pass "the typed path arrives whole: Enter hands kunden.csv to the import and closes the chooser"
 else
-  fail "the typed path arrives whole" "${report:-no report}; chooser still open: $(chooser_closed || echo yes)"
+  fail "the typed path arrives whole" "${report:-no report}; chooser still open: $(app_dialog_closed "$window" || echo yes)"
   xdotool key --clearmodifiers Escape Escape
 fi
 stop_app
