@@ -43,6 +43,8 @@ async function openWithClock(): Promise<Page> {
   await fresh.clock.install();
   await signInAt(fresh, env.pageOrigin, ben);
   await fresh.waitForURL(/\/home$/, { timeout: 30_000 });
+  // Home on screen: the sign-in's own redirect is done and no longer overrides a navigation.
+  await fresh.getByTestId("home-page").waitFor({ timeout: 30_000 });
   return fresh;
 }
 
@@ -103,7 +105,8 @@ describe("with the server stopped", () => {
     await page.getByText("To-do mit Fälligkeit und Zuständigkeit").click();
     await page.getByLabel("Titel", { exact: true }).fill("Angebot nachfassen");
     await page.getByRole("button", { name: "Aufgabe anlegen" }).last().click();
-    await page.getByText(CONNECTION).waitFor({ timeout: 10_000 });
+    // The form's own alert: home's sections not read yet may name the same reason behind it.
+    await page.getByRole("dialog", { name: "Aufgabe anlegen" }).getByText(CONNECTION).waitFor({ timeout: 10_000 });
 
     // Each domain's write function as its screens call it (the dev server serves the page's own modules).
     const messages = await page.evaluate(`(async () => {
