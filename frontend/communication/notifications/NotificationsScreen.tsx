@@ -1,7 +1,7 @@
 // "Benachrichtigungen": the user's notifications page by page, marking read, and the push preference
 // of the active workspace.
 import { useEffect, useRef, useState, type UIEvent } from "react";
-import { useActiveWorkspace, useAuthSession } from "../../data";
+import { failedWithoutData, useActiveWorkspace, useAuthSession } from "../../data";
 import { PageHeader } from "../../ui/app/header/PageHeader";
 import { WorkspaceSwitcher } from "../../ui/app/header/WorkspaceSwitcher";
 import { goBackOr, useAppRouter } from "../../ui/app/routing";
@@ -102,8 +102,8 @@ export function NotificationsScreen() {
         <Spinner color={colors.accent} label="Benachrichtigungen werden geladen" />
       </div>
     );
-  } else if (list.isError) {
-    body = <ErrorState description="Benachrichtigungen konnten nicht geladen werden." onRetry={() => void list.refetch()} />;
+  } else if (failedWithoutData(list)) {
+    body = <ErrorState description="Benachrichtigungen konnten nicht geladen werden." error={list.error} onRetry={() => void list.refetch()} />;
   } else {
     body = (
       <div ref={scroller} style={{ flex: 1, minHeight: 0, overflowY: "auto" }} onScroll={(e) => nearEnd(e) && loadMore()} data-testid="notification-rows">

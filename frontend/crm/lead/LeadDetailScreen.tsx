@@ -57,7 +57,14 @@ export function LeadDetailScreen({ id, onClose }: LeadDetailScreenProps) {
     );
   }
   if (!lead.data) {
-    return <ErrorState description="Dieser Lead konnte nicht geladen werden." onRetry={() => void lead.refetch()} />;
+    return (
+      <ErrorState
+        description="Dieser Lead konnte nicht geladen werden."
+        error={lead.error}
+        onRetry={() => void lead.refetch()}
+        missing={{ title: "Lead nicht gefunden", description: "Diesen Lead gibt es nicht, oder du hast keinen Zugriff darauf." }}
+      />
+    );
   }
   return <LeadDetail lead={lead.data} onClose={onClose} />;
 }

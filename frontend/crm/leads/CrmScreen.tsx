@@ -1,6 +1,6 @@
 // "CRM": the active workspace's leads as a list, as the pipeline board, or as the sales dashboard.
 import { useState } from "react";
-import { ALL_WORKSPACES, useActiveWorkspace, useAuthSession, usePermission } from "../../data";
+import { ALL_WORKSPACES, failedWithoutData, useActiveWorkspace, useAuthSession, usePermission } from "../../data";
 import { useWorkspaceMembers } from "../../data/members";
 import { PageHeader } from "../../ui/app/header/PageHeader";
 import { useOpenLeadDetail } from "../../ui/app/navigation/useOpenLeadDetail";
@@ -115,8 +115,8 @@ function Crm({ workspaceId }: { workspaceId: string }) {
         <Spinner color={colors.accent} label="Pipeline wird geladen" />
       </div>
     );
-  } else if (pipeline.isError) {
-    body = <ErrorState description="Die Pipeline konnte nicht geladen werden." onRetry={() => void pipeline.refetch()} />;
+  } else if (failedWithoutData(pipeline)) {
+    body = <ErrorState description="Die Pipeline konnte nicht geladen werden." error={pipeline.error} onRetry={() => void pipeline.refetch()} />;
   } else if (!pipeline.data) {
     body = (
       <EmptyState

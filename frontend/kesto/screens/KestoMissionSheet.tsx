@@ -35,7 +35,7 @@ export function KestoMissionSheet({ visible, workspaceId, missionId, currentUser
     body = <MissionFormBody key={missionId} initial={missionFormFromRow(mission.data)} editing {...{ workspaceId, missionId, guard, onClose: close, onSaved }} />;
   } else if (mission.isError) {
     // Never the default form in its place: saving it would overwrite the stored mission.
-    body = <ErrorState description="Die Mission konnte nicht geladen werden." onRetry={() => void mission.refetch()} />;
+    body = <ErrorState description="Die Mission konnte nicht geladen werden." error={mission.error} onRetry={() => void mission.refetch()} />;
   } else {
     body = (
       <div style={{ display: "flex", justifyContent: "center", padding: space["2xl"] }}>

@@ -1,7 +1,7 @@
 // "KESTO": candidates waiting for review, the missions with their schedule, runs and budget, the
 // latest runs, three key figures, and the sheets for missions and settings.
 import { useState, type ReactNode } from "react";
-import { useActiveWorkspace, usePermission } from "../../data";
+import { failedWithoutData, useActiveWorkspace, usePermission } from "../../data";
 import { useAuthSession } from "../../data/session";
 import { PageHeader } from "../../ui/app/header/PageHeader";
 import { goBackOr } from "../../ui/app/routing";
@@ -88,11 +88,13 @@ export function KestoScreen() {
   const [settingsOpen, setSettingsOpen] = useState(false);
   const [missionSheet, setMissionSheet] = useState<MissionSheetTarget>({ kind: "closed" });
 
-  const settingsRow = settings.isError ? null : (settings.data ?? null);
-  const settingsOn = settingsRow?.enabled === true && !settings.isError;
-  const neverSetUp = settings.isSuccess && settings.data === null;
-  const switchedOff = settings.isSuccess && settings.data !== null && settings.data.enabled !== true;
-  const runList = runs.isError ? [] : (runs.data ?? []);
+  // Settings and runs already read stay in force when reading them again fails; never read, they
+  // count as not active and as no runs.
+  const settingsRow = settings.data ?? null;
+  const settingsOn = settingsRow?.enabled === true;
+  const neverSetUp = settings.data === null;
+  const switchedOff = settingsRow !== null && settingsRow.enabled !== true;
+  const runList = runs.data ?? [];
   const startingId = start.isPending ? start.variables : null;
 
   const openSettings = () => {
@@ -155,10 +157,11 @@ export function KestoScreen() {
         <Spinner color={colors.accent} label="KESTO wird geladen" />
       </Centered>
     );
-  } else if (missions.isError || candidates.isError) {
+  } else if (failedWithoutData(missions) || failedWithoutData(candidates)) {
     body = (
       <ErrorState
         description="KESTO-Daten konnten nicht geladen werden."
+        error={missions.error ?? candidates.error}
         onRetry={() => {
           void missions.refetch();
           void candidates.refetch();
@@ -166,8 +169,8 @@ export function KestoScreen() {
       />
     );
   } else {
-    const missionList = missions.data;
-    const candidateList = candidates.data;
+    const missionList = missions.data ?? [];
+    const candidateList = candidates.data ?? [];
     const activeCount = missionList.filter((m) => m.schedule_enabled === true).length;
     const reviewColumn = (
       <section style={{ display: "flex", flexDirection: "column", gap: space.sm, flex: isDesktop ? 3 : undefined, minWidth: 0 }}>
@@ -269,7 +272,7 @@ export function KestoScreen() {
           <KestoSettingsSheet
             visible={settingsOpen}
             currentSettings={settingsRow}
-            loadState={settings.isPending ? "loading" : settings.isError ? "failed" : "ready"}
+            loadState={settings.isPending ? "loading" : settings.data === undefined ? "failed" : "ready"}
             onRetry={() => void settings.refetch()}
             isSubmitting={updateSettings.isPending}
             errorMessage={updateSettings.isError ? failureText(updateSettings.error) : null}

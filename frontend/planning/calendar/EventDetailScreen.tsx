@@ -28,7 +28,14 @@ export function EventDetailScreen({ eventId }: { eventId: string | undefined }) 
     );
   }
   if (!event.data) {
-    return <ErrorState description="Dieser Termin konnte nicht geladen werden." onRetry={() => void event.refetch()} />;
+    return (
+      <ErrorState
+        description="Dieser Termin konnte nicht geladen werden."
+        error={event.error ?? undefined}
+        onRetry={() => void event.refetch()}
+        missing={{ title: "Termin nicht gefunden", description: "Diesen Termin gibt es nicht, oder du hast keinen Zugriff darauf." }}
+      />
+    );
   }
   return <EventDetail event={event.data} />;
 }

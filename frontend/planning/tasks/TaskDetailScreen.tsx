@@ -67,7 +67,14 @@ export function TaskDetailScreen({ taskId }: { taskId: string | undefined }) {
     );
   }
   if (!task.data) {
-    return <ErrorState description="Diese Aufgabe konnte nicht geladen werden." onRetry={() => void task.refetch()} />;
+    return (
+      <ErrorState
+        description="Diese Aufgabe konnte nicht geladen werden."
+        error={task.error ?? undefined}
+        onRetry={() => void task.refetch()}
+        missing={{ title: "Aufgabe nicht gefunden", description: "Diese Aufgabe gibt es nicht, oder du hast keinen Zugriff darauf." }}
+      />
+    );
   }
   return <TaskDetail task={task.data} />;
 }

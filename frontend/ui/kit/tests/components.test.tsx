@@ -6,6 +6,7 @@ import { Button } from "../Button";
 import { Dialog } from "../Dialog";
 import { EmptyState } from "../EmptyState";
 import { ErrorState } from "../ErrorState";
+import { BackendError } from "../../../data/backendError";
 import { FormSheet } from "../FormSheet";
 import { IconButton } from "../IconButton";
 import { Plus } from "../icons";
@@ -158,6 +159,20 @@ describe("page structure", () => {
     rerender(<ErrorState onRetry={onRetry} />);
     fireEvent.click(screen.getByRole("button", { name: "Erneut versuchen" }));
     expect(onRetry).toHaveBeenCalled();
+  });
+
+  it.each([
+    { error: new BackendError({ message: "TypeError: Failed to fetch" }), reason: "Keine Verbindung zum Server. Bitte prüfe deine Internetverbindung." },
+    { error: new BackendError({ message: "query_timeout: canceling statement" }), reason: "Die Anfrage hat zu lange gedauert. Bitte versuche es später erneut." },
+    { error: new Error("Du hast keinen Zugriff auf das Tagesbriefing dieses Arbeitsbereichs."), reason: "Du hast keinen Zugriff auf das Tagesbriefing dieses Arbeitsbereichs." },
+  ])("ErrorState names why a read failed: $reason", ({ error, reason }) => {
+    render(<ErrorState description="Aufgaben konnten nicht geladen werden." error={error} />);
+    expect(screen.getByRole("alert")).toHaveTextContent(`Aufgaben konnten nicht geladen werden.${reason}`);
+  });
+
+  it("ErrorState does not repeat the title's general text as a reason", () => {
+    render(<ErrorState description="Aufgaben konnten nicht geladen werden." error={new BackendError({ message: "permission denied for table tasks" })} />);
+    expect(screen.getByRole("alert").textContent).toBe("Etwas ist schiefgelaufenAufgaben konnten nicht geladen werden.");
   });
 
   it("EmptyState shows its button only with both label and handler", () => {
