@@ -146,6 +146,30 @@ test('accepting makes a company and a lead, rejecting keeps it out; neither work
   }
 });
 
+test('a mission\'s leads go only to someone who may read them', async () => {
+  const owner = await as('owner');
+  // The assistant is an active member of the workspace without crm.read.
+  adminSql(`INSERT INTO public.workspace_members (workspace_id, user_id, role_key) VALUES ('${ws}', '${T.assistant}', 'assistant')`);
+  const id = await mission(ws, { name: 'Zuweisung', region_filters: ['Brandenburg'], auto_create_leads: false, auto_create_companies: false });
+  assert.equal(await failure(owner, 'update_search_mission', { p_mission_id: id, p_patch: { default_assignee_id: T.assistant } }),
+    'assignee_without_crm_access');
+  assert.equal(await failure(owner, 'create_search_mission', { p_workspace_id: ws, p_name: 'Assistenz', p_config: { default_assignee_id: T.assistant } }),
+    'assignee_without_crm_access');
+  const { run_id: runId } = await call(owner, 'start_search_mission', { p_mission_id: id });
+  runToEnd(runId);
+  const { data: pending } = await owner.from('kesto_pending_reviews').select('id').eq('run_id', runId).limit(1);
+  assert.equal(pending.length, 1);
+  // Saved while the assistant still could read leads: the lead and its task stay unassigned.
+  adminSql(`UPDATE public.search_missions SET default_assignee_id = '${T.assistant}', create_followup_task = true WHERE id = '${id}'`);
+  const accepted = await call(owner, 'accept_kesto_candidate', { p_candidate_id: pending[0].id });
+  const [[assignee, owners, told]] = adminRows(`
+    SELECT coalesce(l.assigned_to::text, '-'),
+           (SELECT string_agg(coalesce(t.primary_owner_id::text, '-'), ',') FROM public.tasks t WHERE t.lead_id = l.id),
+           (SELECT count(*) FROM public.notifications n WHERE n.user_id = '${T.assistant}' AND n.entity_id = l.id)
+      FROM public.leads l WHERE l.id = '${accepted.lead_id}'`);
+  assert.deepEqual([assignee, owners, told], ['-', '-', '0']);
+});
+
 test('a seller reads KESTO but changes nothing; an assistant sees nothing', async () => {
   const [owner, sales, assistant] = await Promise.all([as('owner'), as('sales'), as('assistant')]);
   const id = await mission(ws, { name: 'Nur lesen' });

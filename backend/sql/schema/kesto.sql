@@ -360,8 +360,8 @@ CREATE FUNCTION kesto.check_assignee(p_mission public.search_missions) RETURNS v
     SET search_path TO 'pg_catalog'
     AS $$
 BEGIN
-  IF p_mission.default_assignee_id IS NOT NULL AND NOT kesto.is_active_member(p_mission.workspace_id, p_mission.default_assignee_id) THEN
-    RAISE EXCEPTION 'assignee_not_workspace_member';
+  IF p_mission.default_assignee_id IS NOT NULL THEN
+    PERFORM crm.check_assignee(p_mission.workspace_id, p_mission.default_assignee_id);
   END IF;
 END $$;
 ALTER FUNCTION kesto.check_assignee(p_mission public.search_missions) OWNER TO rivo_owner;
@@ -460,9 +460,9 @@ ALTER FUNCTION kesto.finish_run(p_run_id uuid, p_status text, p_error text, p_no
 REVOKE ALL ON FUNCTION kesto.finish_run(p_run_id uuid, p_status text, p_error text, p_now timestamp with time zone) FROM PUBLIC;
 GRANT ALL ON FUNCTION kesto.finish_run(p_run_id uuid, p_status text, p_error text, p_now timestamp with time zone) TO rivo_definer;
 
--- kesto.is_active_member(p_workspace_id uuid, p_user_id uuid)
+-- kesto.may_receive_leads(p_workspace_id uuid, p_user_id uuid)
 
-CREATE FUNCTION kesto.is_active_member(p_workspace_id uuid, p_user_id uuid) RETURNS boolean
+CREATE FUNCTION kesto.may_receive_leads(p_workspace_id uuid, p_user_id uuid) RETURNS boolean
     LANGUAGE sql STABLE
     SET search_path TO 'pg_catalog'
     AS $$
@@ -470,12 +470,12 @@ CREATE FUNCTION kesto.is_active_member(p_workspace_id uuid, p_user_id uuid) RETU
                    JOIN public.workspaces w ON w.id = wm.workspace_id
                    JOIN public.organization_members om ON om.organization_id = w.organization_id
                      AND om.user_id = wm.user_id AND om.status = 'active'
+                   JOIN public.role_permissions rp ON rp.role_key = wm.role_key AND rp.permission_key = 'crm.read'
                   WHERE wm.workspace_id = p_workspace_id AND wm.user_id = p_user_id AND wm.status = 'active')
 $$;
-ALTER FUNCTION kesto.is_active_member(p_workspace_id uuid, p_user_id uuid) OWNER TO rivo_owner;
+ALTER FUNCTION kesto.may_receive_leads(p_workspace_id uuid, p_user_id uuid) OWNER TO postgres;
 
-REVOKE ALL ON FUNCTION kesto.is_active_member(p_workspace_id uuid, p_user_id uuid) FROM PUBLIC;
-GRANT ALL ON FUNCTION kesto.is_active_member(p_workspace_id uuid, p_user_id uuid) TO rivo_definer;
+GRANT ALL ON FUNCTION kesto.may_receive_leads(p_workspace_id uuid, p_user_id uuid) TO rivo_definer;
 
 -- kesto.mission_for(p_mission_id uuid, p_key text)
 
@@ -762,7 +762,8 @@ BEGIN
             coalesce(v_type, p_candidate.company_type), 'kesto', p_actor)
     RETURNING id INTO v_company;
   END IF;
-  v_assignee := CASE WHEN m.default_assignee_id IS NOT NULL AND kesto.is_active_member(m.workspace_id, m.default_assignee_id)
+  -- An assignee who lost the right to read leads since the mission was saved gets none.
+  v_assignee := CASE WHEN m.default_assignee_id IS NOT NULL AND kesto.may_receive_leads(m.workspace_id, m.default_assignee_id)
                      THEN m.default_assignee_id END;
   INSERT INTO public.leads (workspace_id, company_id, pipeline_id, pipeline_stage_id, priority, score, score_reason,
                             assigned_to, source_type, created_by)

@@ -1,5 +1,5 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
 const shell = vi.hoisted(() => ({
   inShell: true,
@@ -21,6 +21,12 @@ vi.mock("../routing", () => ({ replaceRoute: navigation.replaceRoute }));
 
 import { DesktopUpdateChecker } from "../desktop/DesktopUpdateChecker";
 import { useDesktopDeepLinks } from "../desktop/deepLinks";
+
+// The prompt is a chunk of its own: loaded once here, so that a slow first import (a loaded machine
+// compiling it) is not counted against the screen's waits.
+beforeAll(async () => {
+  await import("../desktop/UpdatePrompt");
+});
 
 // Lets the answers of the mocked host, already settled, reach the components (one task turn; no wait).
 const flush = () => act(() => new Promise((resolve) => setTimeout(resolve, 0)));
