@@ -2,11 +2,9 @@
 // parameter "setUp", it signs in through the sign-in form and picks "Dunkel" in the settings, as a
 // user would; on every start it reports the address, the theme pick and the page's text to the test
 // outside, whenever they change.
-import { createRoot } from "react-dom/client";
-import { App } from "../../../frontend/ui/App";
-import "../../../frontend/ui/fonts";
 import { replaceRoute } from "../../../frontend/ui/app/routing";
 import { useThemeStore } from "../../../frontend/ui/theme";
+import { renderApp } from "../driveApp";
 import { reportToTest, testParam } from "../params";
 
 interface Snapshot {
@@ -82,7 +80,6 @@ export default function run() {
     void reportToTest("keptdata-state.txt", JSON.parse(next));
   }, 400);
 
-  const container = document.getElementById("root");
-  if (container) createRoot(container).render(<App />);
+  renderApp();
   if (testParam("setUp")) void signInAndPickDark(testParam("email"), testParam("password"));
 }

@@ -3,11 +3,9 @@
 // whenever they change. The test link "belura://e2e-sign-in" makes it sign in
 // through the sign-in screen's form; "belura://e2e-press?label=<text>" presses the button with
 // that text.
-import { createRoot } from "react-dom/client";
-import { App } from "../../../frontend/ui/App";
-import "../../../frontend/ui/fonts";
 import { replaceRoute } from "../../../frontend/ui/app/routing";
 import { listen } from "../../../frontend/ui/shell";
+import { renderApp } from "../driveApp";
 import { reportToTest, testParam } from "../params";
 
 function snapshot(): string {
@@ -75,6 +73,5 @@ export default function run() {
     if (link.startsWith("belura://e2e-press?")) pressButton(new URL(link).searchParams.get("label") ?? "");
   });
 
-  const container = document.getElementById("root");
-  if (container) createRoot(container).render(<App />);
+  renderApp();
 }

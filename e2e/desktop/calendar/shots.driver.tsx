@@ -1,13 +1,11 @@
 // Desktop screenshot driver (not a test): signs in, opens this week's calendar of Vertrieb Nord and
 // tells the script outside when the grid shows; then keys switch the scheme (l, d) and open (c) or
 // close (x) the create sheet from Saturday's 10:00 cell. Used by screenshots.sh.
-import { createRoot } from "react-dom/client";
-import { App } from "../../../frontend/ui/App";
-import "../../../frontend/ui/fonts";
 import { addDays, startOfWeek } from "../../../frontend/planning/calendar/week";
 import { useThemeStore } from "../../../frontend/ui/theme";
+import { driveApp } from "../driveApp";
 import { click, dialog, ends, exact, signIn, until } from "../interact";
-import { reportToTest, testParam } from "../params";
+import { testParam } from "../params";
 
 const SHEET = '[role=dialog][aria-label="Termin anlegen"]';
 
@@ -38,11 +36,5 @@ async function prepare() {
 }
 
 export default function run() {
-  const container = document.getElementById("root");
-  if (!container) return;
-  createRoot(container).render(<App />);
-  prepare().then(
-    () => reportToTest("calendar-shots-ready.txt", { ok: true }),
-    (error: unknown) => reportToTest("calendar-shots-ready.txt", { ok: false, error: String(error) }),
-  );
+  driveApp("calendar-shots-ready.txt", prepare);
 }

@@ -2,12 +2,10 @@
 // by side in their lanes, the grid scrolled to the morning — and a press on an hour cell, which
 // opens the create sheet with that hour as its start; the sheet is left without saving. The outcome
 // goes to week.desktop.sh.
-import { createRoot } from "react-dom/client";
-import { App } from "../../../frontend/ui/App";
-import "../../../frontend/ui/fonts";
 import { addDays, dayKey, formatWeekTitle, startOfWeek } from "../../../frontend/planning/calendar/week";
+import { driveApp } from "../driveApp";
 import { click, clickables, dialog, ends, exact, named, signIn, until } from "../interact";
-import { reportToTest, testParam } from "../params";
+import { testParam } from "../params";
 
 const steps: string[] = [];
 const LANES = ["Workshop Sponsoring-Pakete, 09:00 bis 11:00", "Telefonat Kieler Eisbären, 09:30 bis 10:30", "Angebotsbesprechung Hansa, 10:00 bis 12:00"];
@@ -67,16 +65,6 @@ async function drive(): Promise<Record<string, unknown>> {
   return { ok: true, steps, lanes };
 }
 
-function report(state: Record<string, unknown>) {
-  console.info("calendar-desktop", JSON.stringify(state));
-  void reportToTest("calendar-week-desktop.txt", state);
-}
-
 export default function run() {
-  const container = document.getElementById("root");
-  if (!container) return;
-  createRoot(container).render(<App />);
-  drive().then(report, (error: unknown) =>
-    report({ ok: false, steps, error: error instanceof Error ? error.message : String(error), path: location.pathname, screen: document.body.innerText.slice(0, 400) }),
-  );
+  driveApp("calendar-week-desktop.txt", drive, { steps });
 }

@@ -3,9 +3,7 @@
 // with the real mouse, so the web view opens its chooser for a user's gesture; the test host answers
 // it with the test's file. The driver hands over where the button sits, then reports the chip, the
 // file the page received and where the button sits then.
-import { createRoot } from "react-dom/client";
-import { App } from "../../../frontend/ui/App";
-import "../../../frontend/ui/fonts";
+import { driveApp } from "../driveApp";
 import { button, click, exact, signIn, until } from "../interact";
 import { reportToTest, testParam } from "../params";
 
@@ -67,15 +65,6 @@ async function drive(): Promise<Record<string, unknown>> {
   return { ok, steps, chip: chipText, received, ...where, x: Math.round(moved.left + moved.width / 2), y: Math.round(moved.top + moved.height / 2) };
 }
 
-function report(state: Record<string, unknown>) {
-  void reportToTest("capture-attach.txt", state);
-}
-
 export default function run() {
-  const container = document.getElementById("root");
-  if (!container) return;
-  createRoot(container).render(<App />);
-  drive().then(report, (error: unknown) =>
-    report({ ok: false, steps, error: error instanceof Error ? error.message : String(error), screen: document.body.innerText.slice(0, 400) }),
-  );
+  driveApp("capture-attach.txt", drive, { steps });
 }

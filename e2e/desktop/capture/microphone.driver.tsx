@@ -2,12 +2,10 @@
 // recording becomes a "Sprachnotiz" chip and an upload stored in the type the engine's recorder
 // reported, whose bytes are of that container and whose name carries its extension; with the
 // microphone refused by the host the page says it has no access.
-import { createRoot } from "react-dom/client";
-import { App } from "../../../frontend/ui/App";
-import "../../../frontend/ui/fonts";
 import { backendClient } from "../../../frontend/data/client";
+import { driveApp } from "../driveApp";
 import { click, exact, signIn, until } from "../interact";
-import { reportToTest, testParam } from "../params";
+import { testParam } from "../params";
 
 const steps: string[] = [];
 const NO_ACCESS = "Kein Zugriff aufs Mikrofon – bitte in den Einstellungen erlauben.";
@@ -204,17 +202,6 @@ async function drive(): Promise<Record<string, unknown>> {
   return { ok, steps, recorded: engine, requests, file, stored, container, size: data.size, checks: ok ? undefined : checks };
 }
 
-function report(state: Record<string, unknown>) {
-  const name = testParam("mode") === "denied" ? "microphone-denied-desktop.txt" : "microphone-desktop.txt";
-  console.info(name, JSON.stringify(state));
-  void reportToTest(name, state);
-}
-
 export default function run() {
-  const container = document.getElementById("root");
-  if (!container) return;
-  createRoot(container).render(<App />);
-  drive().then(report, (error: unknown) =>
-    report({ ok: false, steps, error: error instanceof Error ? error.message : String(error), screen: document.body.innerText.slice(0, 400) }),
-  );
+  driveApp(testParam("mode") === "denied" ? "microphone-denied-desktop.txt" : "microphone-desktop.txt", drive, { steps });
 }

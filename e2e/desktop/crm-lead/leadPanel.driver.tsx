@@ -1,13 +1,11 @@
 // Desktop driver: a lead of this run in the window's detail panel — its stage moved, a note added
 // and seen on the timeline, marked won, then deactivated, which closes the panel; the outcome is
 // handed to the test outside the window (leadPanel.desktop.sh).
-import { createRoot } from "react-dom/client";
-import { App } from "../../../frontend/ui/App";
-import "../../../frontend/ui/fonts";
 import { backendClient } from "../../../frontend/data/client";
 import { useDetailPanelStore } from "../../../frontend/ui/app/navigation/stores";
+import { driveApp } from "../driveApp";
 import { click, dialog, ends, exact, fill, signIn, starts, until } from "../interact";
-import { reportToTest, testParam } from "../params";
+import { testParam } from "../params";
 
 const NORD = "20000000-0000-4000-8000-000000000001";
 const steps: string[] = [];
@@ -77,16 +75,6 @@ async function drive(): Promise<Record<string, unknown>> {
   return { ok: true, steps };
 }
 
-function report(state: Record<string, unknown>) {
-  console.info("lead-panel-desktop", JSON.stringify(state));
-  void reportToTest("lead-panel-desktop.txt", state);
-}
-
 export default function run() {
-  const container = document.getElementById("root");
-  if (!container) return;
-  createRoot(container).render(<App />);
-  drive().then(report, (error: unknown) =>
-    report({ ok: false, steps, error: error instanceof Error ? error.message : String(error), path: location.pathname, screen: document.body.innerText.slice(0, 400) }),
-  );
+  driveApp("lead-panel-desktop.txt", drive, { steps });
 }

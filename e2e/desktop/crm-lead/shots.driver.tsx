@@ -1,13 +1,11 @@
 // Desktop screenshot driver (not a test): signs in, opens the demo's Hansa lead in the detail panel
 // and tells the script outside when it shows; then keys switch the scheme (l, d) and the section
 // (o overview, t timeline). Used by screenshots.sh.
-import { createRoot } from "react-dom/client";
-import { App } from "../../../frontend/ui/App";
-import "../../../frontend/ui/fonts";
 import { useDetailPanelStore } from "../../../frontend/ui/app/navigation/stores";
 import { useThemeStore } from "../../../frontend/ui/theme";
+import { driveApp } from "../driveApp";
 import { click, dialog, ends, exact, signIn, until } from "../interact";
-import { reportToTest, testParam } from "../params";
+import { testParam } from "../params";
 
 const HANSA_LEAD = "42000000-0000-4000-8000-000000000001";
 const panel = () => document.querySelector('aside[aria-label="Detailansicht"]');
@@ -30,11 +28,5 @@ async function prepare() {
 }
 
 export default function run() {
-  const container = document.getElementById("root");
-  if (!container) return;
-  createRoot(container).render(<App />);
-  prepare().then(
-    () => reportToTest("lead-shots-ready.txt", { ok: true }),
-    (error: unknown) => reportToTest("lead-shots-ready.txt", { ok: false, error: String(error) }),
-  );
+  driveApp("lead-shots-ready.txt", prepare);
 }

@@ -2,11 +2,9 @@
 // the list's first open, the board's first open and the lead timeline's first open — from the
 // action to the loading state and to the content, with the main thread's longest block meanwhile.
 // Reports them as JSON (waits.sh prints them).
-import { createRoot } from "react-dom/client";
-import { App } from "../../../frontend/ui/App";
-import "../../../frontend/ui/fonts";
+import { driveApp } from "../driveApp";
 import { click, exact, signIn, until } from "../interact";
-import { reportToTest, testParam } from "../params";
+import { testParam } from "../params";
 import { measureWait } from "../../browser/crm-leads/waitProbe";
 
 const progress = (scope: ParentNode | null | undefined) => Boolean(scope?.querySelector("[role=progressbar], [data-testid=skeleton]"));
@@ -57,11 +55,5 @@ async function drive() {
 }
 
 export default function run() {
-  const container = document.getElementById("root");
-  if (!container) return;
-  createRoot(container).render(<App />);
-  drive().then(
-    (figures) => reportToTest("crm-waits.txt", { ok: true, ...figures }),
-    (error: unknown) => reportToTest("crm-waits.txt", { ok: false, error: String(error) }),
-  );
+  driveApp("crm-waits.txt", drive);
 }

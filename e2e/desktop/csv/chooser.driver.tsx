@@ -2,10 +2,8 @@
 // "Import & Export" and hands over where "CSV-Datei auswählen" sits; chooser.desktop.sh presses it
 // with the real mouse and types the file's path into the dialog that opens; the driver then reports
 // the file the import took up.
-import { createRoot } from "react-dom/client";
-import { App } from "../../../frontend/ui/App";
-import "../../../frontend/ui/fonts";
 import { pushRoute } from "../../../frontend/ui/app/routing";
+import { driveApp } from "../driveApp";
 import { button, exact, signIn, until } from "../interact";
 import { reportToTest, testParam } from "../params";
 
@@ -31,15 +29,6 @@ async function drive(): Promise<Record<string, unknown>> {
   return { ok: true, steps, file: name };
 }
 
-function report(state: Record<string, unknown>) {
-  void reportToTest("csv-chooser.txt", state);
-}
-
 export default function run() {
-  const container = document.getElementById("root");
-  if (!container) return;
-  createRoot(container).render(<App />);
-  drive().then(report, (error: unknown) =>
-    report({ ok: false, steps, error: error instanceof Error ? error.message : String(error), screen: document.body.innerText.slice(0, 400) }),
-  );
+  driveApp("csv-chooser.txt", drive, { steps });
 }

@@ -1,11 +1,9 @@
 // Desktop driver: the application, driven like a user would — sign in, open "Import & Export",
 // export the companies twice — then the paths the screen reported go to export.desktop.sh.
-import { createRoot } from "react-dom/client";
-import { App } from "../../../frontend/ui/App";
-import "../../../frontend/ui/fonts";
 import { pushRoute } from "../../../frontend/ui/app/routing";
+import { driveApp } from "../driveApp";
 import { click, exact, signIn, until } from "../interact";
-import { reportToTest, testParam } from "../params";
+import { testParam } from "../params";
 
 const steps: string[] = [];
 const SAVED = "Unternehmen exportiert: ";
@@ -49,16 +47,6 @@ async function drive(): Promise<Record<string, unknown>> {
   return { ok: true, steps, paths: [first, second] };
 }
 
-function report(state: Record<string, unknown>) {
-  console.info("csv-export-desktop", JSON.stringify(state));
-  void reportToTest("csv-export-desktop.txt", state);
-}
-
 export default function run() {
-  const container = document.getElementById("root");
-  if (!container) return;
-  createRoot(container).render(<App />);
-  drive().then(report, (error: unknown) =>
-    report({ ok: false, steps, error: error instanceof Error ? error.message : String(error), path: location.pathname, screen: document.body.innerText.slice(0, 400) }),
-  );
+  driveApp("csv-export-desktop.txt", drive, { steps });
 }

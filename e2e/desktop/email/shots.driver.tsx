@@ -2,13 +2,11 @@
 // outside when the home screen shows its briefing; then keys switch the scheme (l, d) and the
 // screen: e the inbox with the mail suggestions, k the conversations, u the demo conversation with
 // a draft. Used by screenshots.sh.
-import { createRoot } from "react-dom/client";
-import { App } from "../../../frontend/ui/App";
-import "../../../frontend/ui/fonts";
 import { pushRoute } from "../../../frontend/ui/app/routing";
 import { useThemeStore } from "../../../frontend/ui/theme";
+import { driveApp } from "../driveApp";
 import { signIn, until } from "../interact";
-import { reportToTest, testParam } from "../params";
+import { testParam } from "../params";
 
 const CONVERSATION = "Anfrage Bandenwerbung Saison 2027";
 
@@ -39,11 +37,5 @@ async function prepare() {
 }
 
 export default function run() {
-  const container = document.getElementById("root");
-  if (!container) return;
-  createRoot(container).render(<App />);
-  prepare().then(
-    () => reportToTest("email-shots-ready.txt", { ok: true }),
-    (error: unknown) => reportToTest("email-shots-ready.txt", { ok: false, error: String(error) }),
-  );
+  driveApp("email-shots-ready.txt", prepare);
 }

@@ -2,13 +2,11 @@
 // once their data are older than their fresh time. The task list and home with its agenda keep what
 // they show, the notice above the page says that refreshing failed and why, and once the server
 // answers again the notice goes by itself. Reports to refreshFailed.desktop.sh.
-import { createRoot } from "react-dom/client";
-import { App } from "../../../frontend/ui/App";
-import "../../../frontend/ui/fonts";
 import { queryClient } from "../../../frontend/data/queryClient";
 import { pushRoute } from "../../../frontend/ui/app/routing";
+import { driveApp } from "../driveApp";
 import { signIn, until } from "../interact";
-import { reportToTest, testParam } from "../params";
+import { testParam } from "../params";
 import { redirectBackendRequests, setServerUnreachable } from "./unreachableServer";
 
 const CONNECTION = "Keine Verbindung zum Server. Bitte prüfe deine Internetverbindung.";
@@ -85,16 +83,6 @@ async function drive(): Promise<Record<string, unknown>> {
   return { ok, shown, during, backAfterMs, steps };
 }
 
-function report(state: Record<string, unknown>) {
-  void reportToTest("faults-refresh-failed.txt", state);
-}
-
 export default function run() {
-  const container = document.getElementById("root");
-  if (!container) return;
-  redirectBackendRequests();
-  createRoot(container).render(<App />);
-  drive().then(report, (error: unknown) =>
-    report({ ok: false, steps, error: error instanceof Error ? error.message : String(error), path: location.pathname, screen: document.body.innerText.slice(0, 400) }),
-  );
+  driveApp("faults-refresh-failed.txt", drive, { steps, before: redirectBackendRequests });
 }

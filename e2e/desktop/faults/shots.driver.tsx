@@ -5,14 +5,12 @@
 // switch the scheme (l, d).
 // The script's first click into the window must come before the form, whose backdrop it would hit.
 // Used by screenshots.sh.
-import { createRoot } from "react-dom/client";
-import { App } from "../../../frontend/ui/App";
-import "../../../frontend/ui/fonts";
 import { queryClient } from "../../../frontend/data/queryClient";
 import { pushRoute } from "../../../frontend/ui/app/routing";
 import { useThemeStore } from "../../../frontend/ui/theme";
+import { driveApp } from "../driveApp";
 import { button, click, dialog, exact, fill, signIn, starts, until } from "../interact";
-import { reportToTest, testParam } from "../params";
+import { testParam } from "../params";
 import { redirectBackendRequests, setServerUnreachable } from "./unreachableServer";
 
 async function prepare() {
@@ -53,12 +51,5 @@ async function tryTask() {
 }
 
 export default function run() {
-  const container = document.getElementById("root");
-  if (!container) return;
-  redirectBackendRequests();
-  createRoot(container).render(<App />);
-  prepare().then(
-    () => reportToTest("faults-shots-ready.txt", { ok: true }),
-    (error: unknown) => reportToTest("faults-shots-ready.txt", { ok: false, error: String(error) }),
-  );
+  driveApp("faults-shots-ready.txt", prepare, { before: redirectBackendRequests });
 }

@@ -1,16 +1,14 @@
 // Desktop driver: the window while its server cannot be reached (unreachableServer.ts). Drives the
 // sign-in screen and a task created from the create menu, calls the write functions of the other
 // domains, and reports the texts shown to unreachable.desktop.sh.
-import { createRoot } from "react-dom/client";
-import { App } from "../../../frontend/ui/App";
-import "../../../frontend/ui/fonts";
 import { translateAuthError, updatePassword } from "../../../frontend/data";
 import { createTask } from "../../../frontend/planning/tasks/taskApi";
 import { createEvent } from "../../../frontend/planning/calendar/calendarApi";
 import { createCompany } from "../../../frontend/crm/data/companies";
 import { acceptInvitation } from "../../../frontend/auth/invitationApi";
+import { driveApp } from "../driveApp";
 import { button, click, dialog, exact, fill, signIn, starts, until } from "../interact";
-import { reportToTest, testParam } from "../params";
+import { testParam } from "../params";
 import { engineNoAnswerText, redirectBackendRequests, setServerUnreachable } from "./unreachableServer";
 
 const CONNECTION = "Keine Verbindung zum Server. Bitte prüfe deine Internetverbindung.";
@@ -77,16 +75,6 @@ async function drive(): Promise<Record<string, unknown>> {
   return { ok, engine, signIn: signInText, task: taskText, domains, steps };
 }
 
-function report(state: Record<string, unknown>) {
-  void reportToTest("faults-unreachable.txt", state);
-}
-
 export default function run() {
-  const container = document.getElementById("root");
-  if (!container) return;
-  redirectBackendRequests();
-  createRoot(container).render(<App />);
-  drive().then(report, (error: unknown) =>
-    report({ ok: false, steps, error: error instanceof Error ? error.message : String(error), path: location.pathname, screen: document.body.innerText.slice(0, 400) }),
-  );
+  driveApp("faults-unreachable.txt", drive, { steps, before: redirectBackendRequests });
 }

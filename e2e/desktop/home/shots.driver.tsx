@@ -1,13 +1,11 @@
 // Desktop screenshot driver (not a test): signs in, chooses Vertrieb Nord, waits until the home
 // screen shows its briefing and agenda, and tells the script outside; then keys switch the scheme
 // (l, d) and the workspace (1 Nord, 2 Süd, whose briefing is switched off). Used by screenshots.sh.
-import { createRoot } from "react-dom/client";
-import { App } from "../../../frontend/ui/App";
-import "../../../frontend/ui/fonts";
 import { useWorkspaceStore } from "../../../frontend/data/workspaceStore";
 import { useThemeStore } from "../../../frontend/ui/theme";
+import { driveApp } from "../driveApp";
 import { click, dialog, ends, exact, signIn, until } from "../interact";
-import { reportToTest, testParam } from "../params";
+import { testParam } from "../params";
 
 const NORD = "20000000-0000-4000-8000-000000000001";
 const SUED = "20000000-0000-4000-8000-000000000002";
@@ -28,11 +26,5 @@ async function prepare() {
 }
 
 export default function run() {
-  const container = document.getElementById("root");
-  if (!container) return;
-  createRoot(container).render(<App />);
-  prepare().then(
-    () => reportToTest("home-shots-ready.txt", { ok: true }),
-    (error: unknown) => reportToTest("home-shots-ready.txt", { ok: false, error: String(error) }),
-  );
+  driveApp("home-shots-ready.txt", prepare);
 }

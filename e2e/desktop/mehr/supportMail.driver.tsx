@@ -1,12 +1,10 @@
 // Desktop driver: the application as a user drives it — sign in, open "Mehr", press "Hilfe &
 // Support" — and whether the page reported a failure goes to supportMail.desktop.sh, which reads
 // the mail address the desktop's mail handler received.
-import { createRoot } from "react-dom/client";
-import { App } from "../../../frontend/ui/App";
-import "../../../frontend/ui/fonts";
 import { pushRoute } from "../../../frontend/ui/app/routing";
+import { driveApp } from "../driveApp";
 import { click, signIn, starts, until } from "../interact";
-import { reportToTest, testParam } from "../params";
+import { testParam } from "../params";
 
 const steps: string[] = [];
 
@@ -26,16 +24,6 @@ async function drive(): Promise<Record<string, unknown>> {
   return { ok: true, steps, toasts };
 }
 
-function report(state: Record<string, unknown>) {
-  console.info("support-mail-desktop", JSON.stringify(state));
-  void reportToTest("support-mail-desktop.txt", state);
-}
-
 export default function run() {
-  const container = document.getElementById("root");
-  if (!container) return;
-  createRoot(container).render(<App />);
-  drive().then(report, (error: unknown) =>
-    report({ ok: false, steps, error: error instanceof Error ? error.message : String(error), path: location.pathname, screen: document.body.innerText.slice(0, 400) }),
-  );
+  driveApp("support-mail-desktop.txt", drive, { steps });
 }

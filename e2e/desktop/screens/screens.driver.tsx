@@ -4,14 +4,12 @@
 // router, the kit's buttons and the page's shortcuts, and each picture waits for its screen's text
 // (steps.ts hands each picture to the script). The calendar and the home screen are photographed
 // elsewhere.
-import { createRoot } from "react-dom/client";
 import { backendClient } from "../../../frontend/data/client";
-import { App } from "../../../frontend/ui/App";
-import "../../../frontend/ui/fonts";
 import { useDetailPanelStore } from "../../../frontend/ui/app/navigation/stores";
 import { pushRoute } from "../../../frontend/ui/app/routing/navigation";
 import { routeUrl } from "../../../frontend/ui/app/routing/paths";
 import { useThemeStore } from "../../../frontend/ui/theme";
+import { renderApp } from "../driveApp";
 import { clickables, ends, exact, fill, named, starts, until } from "../interact";
 import { testParam } from "../params";
 import { finished, photograph, resizeTo } from "./steps";
@@ -646,10 +644,9 @@ async function drive() {
 }
 
 export default function run() {
-  const container = document.getElementById("root");
-  if (!container) return;
+  if (!document.getElementById("root")) return;
   setScheme("light");
-  createRoot(container).render(<App />);
+  renderApp();
   drive().then(
     () => finished({ ok: failures.length === 0, failures }),
     (error: unknown) => finished({ ok: false, failures: [...failures, String(error)] }),

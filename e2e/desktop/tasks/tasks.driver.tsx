@@ -1,12 +1,10 @@
 // Desktop driver: the application itself, driven like a user would — sign in, create a task from the
 // create menu, change it on its detail screen, find it in the list — then the outcome is handed to
 // the test outside the window (tasks.desktop.sh).
-import { createRoot } from "react-dom/client";
-import { App } from "../../../frontend/ui/App";
-import "../../../frontend/ui/fonts";
 import { backendClient } from "../../../frontend/data/client";
+import { driveApp } from "../driveApp";
 import { click, clickables, dialog, ends, exact, fill, named, signIn, starts, until } from "../interact";
-import { reportToTest, testParam } from "../params";
+import { testParam } from "../params";
 
 const BEN = "30000000-0000-4000-8000-000000000002";
 
@@ -73,14 +71,6 @@ async function drive(): Promise<Record<string, unknown>> {
   return { ok: true, steps };
 }
 
-function report(state: Record<string, unknown>) {
-  console.info("tasks-desktop", JSON.stringify(state));
-  void reportToTest("tasks-desktop.txt", state);
-}
-
 export default function run() {
-  const container = document.getElementById("root");
-  if (!container) return;
-  createRoot(container).render(<App />);
-  drive().then(report, (error: unknown) => report({ ok: false, steps, error: error instanceof Error ? error.message : String(error), path: location.pathname, screen: document.body.innerText.slice(0, 400) }));
+  driveApp("tasks-desktop.txt", drive, { steps });
 }

@@ -2,9 +2,7 @@
 // "Nur Code kopieren" is left to the test outside the window (copycode.desktop.sh), which makes it
 // with the real mouse, so the web view sees a user's gesture. The driver hands over the code and
 // where the button sits, then reports whether the button took the copy.
-import { createRoot } from "react-dom/client";
-import { App } from "../../../frontend/ui/App";
-import "../../../frontend/ui/fonts";
+import { driveApp } from "../driveApp";
 import { button, click, dialog, exact, fill, named, signIn, starts, until } from "../interact";
 import { reportToTest, testParam } from "../params";
 
@@ -44,13 +42,6 @@ async function drive(): Promise<Record<string, unknown>> {
   return { ok: true, steps };
 }
 
-function report(state: Record<string, unknown>) {
-  void reportToTest("team-copy.txt", state);
-}
-
 export default function run() {
-  const container = document.getElementById("root");
-  if (!container) return;
-  createRoot(container).render(<App />);
-  drive().then(report, (error: unknown) => report({ ok: false, steps, error: error instanceof Error ? error.message : String(error), path: location.pathname, screen: document.body.innerText.slice(-400) }));
+  driveApp("team-copy.txt", drive, { steps, screenEnd: true });
 }

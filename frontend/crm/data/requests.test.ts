@@ -2,6 +2,7 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { BackendError } from "../../data/backendError";
 import { connectivity, OFFLINE_ERROR_MESSAGE } from "../../data/connectivity";
+import { fakeFetchInTest, jsonResponse } from "../../data/testing/fakeFetch";
 import {
   COMPANY_LEAD_COLUMNS,
   COMPANY_LIST_COLUMNS,
@@ -59,39 +60,7 @@ import {
   updateLeadNote,
 } from "./writes";
 
-interface Sent {
-  url: URL;
-  method: string;
-  headers: Headers;
-  body: unknown;
-}
-
-const original = globalThis.fetch;
-afterEach(() => {
-  globalThis.fetch = original;
-  connectivity.report(true);
-});
-
-function answer(respond: (sent: Sent) => Response = () => json([])): Sent[] {
-  const sent: Sent[] = [];
-  globalThis.fetch = (async (input: RequestInfo | URL, init?: RequestInit) => {
-    const url = new URL(typeof input === "string" ? input : input instanceof URL ? input.toString() : input.url);
-    const raw = init?.body;
-    const request = {
-      url,
-      method: init?.method ?? "GET",
-      headers: new Headers(init?.headers),
-      body: typeof raw === "string" ? (JSON.parse(raw) as unknown) : undefined,
-    };
-    sent.push(request);
-    return respond(request);
-  }) as typeof fetch;
-  return sent;
-}
-
-function json(body: unknown, status = 200, headers: Record<string, string> = {}): Response {
-  return new Response(JSON.stringify(body), { status, headers: { "Content-Type": "application/json", ...headers } });
-}
+afterEach(() => connectivity.report(true));
 
 const columns = (list: string) => list.replace(/\s/g, "");
 const NOW = new Date("2026-03-04T10:15:00.000Z");
@@ -326,10 +295,11 @@ describe("reads send their source, columns, filters, order and rows", () => {
       params: { select: columns(LEAD_DOCUMENT_COLUMNS), lead_id: "eq.l1", order: "created_at.desc,id.asc" },
     },
   ])("$name", async ({ read, path, params, single, count }) => {
-    const sent = answer(() => (single ? json({ id: "x" }) : json([], 200, { "Content-Range": "*/0" })));
+    const sent = fakeFetchInTest(() => (single ? jsonResponse({ id: "x" }) : jsonResponse([], 200, { "Content-Range": "*/0" })));
     await read();
     expect(sent).toHaveLength(1);
-    const { url, method, headers } = sent[0]!;
+    const { method, headers } = sent[0]!;
+    const url = new URL(sent[0]!.url);
     expect(url.pathname).toBe(`/rest/v1/${path}`);
     expect(Object.fromEntries(url.searchParams)).toEqual(params);
     expect(method).toBe(count ? "HEAD" : "GET");
@@ -338,15 +308,15 @@ describe("reads send their source, columns, filters, order and rows", () => {
   });
 
   it("counts come from the answer's range; a missing count reads as 0", async () => {
-    answer(() => new Response(null, { status: 200, headers: { "Content-Range": "*/57" } }));
+    fakeFetchInTest(() => new Response(null, { status: 200, headers: { "Content-Range": "*/57" } }));
     expect(await fetchLeadCount("w1")).toBe(57);
     expect(await fetchFollowUpCount("w1")).toBe(57);
-    answer(() => new Response(null, { status: 200 }));
+    fakeFetchInTest(() => new Response(null, { status: 200 }));
     expect(await fetchNewLeadsThisWeekCount("w1")).toBe(0);
   });
 
   it("a failed read throws the backend's error with its code", async () => {
-    answer(() => json({ message: "relation missing", code: "42P01" }, 404));
+    fakeFetchInTest(() => jsonResponse({ message: "relation missing", code: "42P01" }, 404));
     for (const read of [() => fetchCompanies({ workspaceId: "w1", page: 0 }), () => fetchLeadDocuments("l1"), () => fetchLeadCount("w1")]) {
       const error = await read().catch((e: unknown) => e);
       expect(error).toBeInstanceOf(BackendError);
@@ -383,7 +353,7 @@ describe("answers", () => {
       myRow("b", { company_id: null, company_name: null, company_city: null }),
       myRow("c", { stage_name: "", pipeline_stage_id: null, priority: null }),
     ];
-    answer(() => json(rows));
+    fakeFetchInTest(() => jsonResponse(rows));
     const page = await fetchMyLeads({ workspaceId: "w1", page: 0 });
     expect(page.rawCount).toBe(4);
     expect(page.rows.map((r) => r.id)).toEqual(["a", "b", "c"]);
@@ -414,17 +384,17 @@ describe("answers", () => {
       is_active: true,
       pipeline_stages: [3, 1, 2].map((position) => ({ id: `s${position}`, position })),
     });
-    answer(() => json([pipeline("p1")]));
+    fakeFetchInTest(() => jsonResponse([pipeline("p1")]));
     expect((await fetchDefaultPipeline("w1"))!.pipeline_stages.map((s) => s.id)).toEqual(["s1", "s2", "s3"]);
-    answer(() => json([]));
+    fakeFetchInTest(() => jsonResponse([]));
     expect(await fetchDefaultPipeline("w1")).toBeNull();
-    answer(() => json([pipeline("p1"), pipeline("p2")]));
+    fakeFetchInTest(() => jsonResponse([pipeline("p1"), pipeline("p2")]));
     await expect(fetchDefaultPipeline("w1")).rejects.toMatchObject({ code: "PGRST116" });
   });
 
   it("the lead picker offers no lead whose company was deleted (a company id without its live company)", async () => {
-    answer(() =>
-      json([
+    fakeFetchInTest(() =>
+      jsonResponse([
         { id: "without", score: null, company_id: null, companies: null },
         { id: "deleted", score: 90, company_id: "c-gone", companies: null },
         { id: "live", score: 10, company_id: "c1", companies: { name: "Hansa" } },
@@ -434,7 +404,7 @@ describe("answers", () => {
   });
 
   it("source counts come as numbers, largest first as the backend ordered them", async () => {
-    answer(() => json([{ source_type: "referral", lead_count: "412" }, { source_type: null, lead_count: 3 }]));
+    fakeFetchInTest(() => jsonResponse([{ source_type: "referral", lead_count: "412" }, { source_type: null, lead_count: 3 }]));
     expect(await fetchLeadSourceBreakdown("w1")).toEqual([
       { sourceType: "referral", count: 412 },
       { sourceType: null, count: 3 },
@@ -523,9 +493,9 @@ describe("writes call their database function with their parameters", () => {
     },
     { run: () => softDeleteDocument("d1"), fn: "soft_delete_document", body: { p_document_id: "d1" } },
   ])("$fn $body", async ({ run, fn, body }) => {
-    const sent = answer(() => json(null));
+    const sent = fakeFetchInTest(() => jsonResponse(null));
     await run();
-    expect(sent.map((s) => [s.method, s.url.pathname])).toEqual([["POST", `/rest/v1/rpc/${fn}`]]);
+    expect(sent.map((s) => [s.method, new URL(s.url).pathname])).toEqual([["POST", `/rest/v1/rpc/${fn}`]]);
     expect(sent[0]!.body).toEqual(body);
   });
 
@@ -535,12 +505,12 @@ describe("writes call their database function with their parameters", () => {
     { run: () => registerDocument({ workspaceId: "w1", file: { storagePath: "p", fileName: "f", mimeType: "m" } }), text: "Dokument konnte nicht abgelegt werden: Diese Stufe gehört nicht zur Pipeline dieses Leads." },
     { run: () => softDeleteDocument("d1"), text: "stage_pipeline_mismatch" },
   ])("a failure reads as its domain says: $text", async ({ run, text }) => {
-    answer(() => json({ message: "stage_pipeline_mismatch", code: "P0001" }, 400));
+    fakeFetchInTest(() => jsonResponse({ message: "stage_pipeline_mismatch", code: "P0001" }, 400));
     await expect(run()).rejects.toThrow(text);
   });
 
   it("offline, a write sends nothing and reports the offline text", async () => {
-    const sent = answer(() => json(null));
+    const sent = fakeFetchInTest(() => jsonResponse(null));
     connectivity.report(false);
     await expect(assignLead("l1", "u1")).rejects.toThrow(OFFLINE_ERROR_MESSAGE);
     expect(sent).toHaveLength(0);
@@ -549,20 +519,20 @@ describe("writes call their database function with their parameters", () => {
 
 describe("createDocumentUrl", () => {
   it("asks storage for a 600-second address of the object in capture-uploads", async () => {
-    const sent = answer(() => json({ signedURL: "/object/sign/capture-uploads/w1/a b.pdf?token=t1" }));
+    const sent = fakeFetchInTest(() => jsonResponse({ signedURL: "/object/sign/capture-uploads/w1/a b.pdf?token=t1" }));
     const url = await createDocumentUrl("w1/a b.pdf");
     expect(sent[0]!.method).toBe("POST");
-    expect(sent[0]!.url.pathname).toBe("/storage/v1/object/sign/capture-uploads/w1/a%20b.pdf");
+    expect(new URL(sent[0]!.url).pathname).toBe("/storage/v1/object/sign/capture-uploads/w1/a%20b.pdf");
     expect(sent[0]!.body).toEqual({ expiresIn: 600 });
     expect(url).toBe("http://backend.test/storage/v1/object/sign/capture-uploads/w1/a%20b.pdf?token=t1");
   });
 
   it.each([
-    { name: "a refusal", reply: () => json({ statusCode: "404", error: "not_found", message: "Object not found" }, 400) },
-    { name: "an answer without an address", reply: () => json({}) },
+    { name: "a refusal", reply: () => jsonResponse({ statusCode: "404", error: "not_found", message: "Object not found" }, 400) },
+    { name: "an answer without an address", reply: () => jsonResponse({}) },
     { name: "an unreachable backend", reply: (): Response => { throw new TypeError("fetch failed"); } },
   ])("$name reads as the open failure", async ({ reply }) => {
-    answer(reply);
+    fakeFetchInTest(reply);
     await expect(createDocumentUrl("w1/a.pdf")).rejects.toThrow("Dokument konnte nicht geöffnet werden.");
   });
 });

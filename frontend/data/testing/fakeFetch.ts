@@ -1,7 +1,10 @@
 // A fetch stand-in that records every request and answers from a route function.
+import { onTestFinished } from "vitest";
+
 export interface RecordedRequest {
   url: string;
   method: string;
+  headers: Headers;
   /** A text body, parsed when it is JSON; undefined without one. */
   body?: unknown;
 }
@@ -21,11 +24,23 @@ export function installFakeFetch(route: FakeRoute): { requests: RecordedRequest[
   globalThis.fetch = (async (input: RequestInfo | URL, init?: RequestInit) => {
     const url = typeof input === "string" ? input : input instanceof URL ? input.toString() : input.url;
     const method = init?.method ?? (input instanceof Request ? input.method : "GET");
+    const headers = new Headers(init?.headers ?? (input instanceof Request ? input.headers : undefined));
     const raw = init?.body;
-    requests.push({ url, method, body: typeof raw === "string" ? parsedOrText(raw) : undefined });
+    requests.push({ url, method, headers, body: typeof raw === "string" ? parsedOrText(raw) : undefined });
     return route(new URL(url), method);
   }) as typeof fetch;
   return { requests, restore: () => (globalThis.fetch = original) };
+}
+
+/**
+ * The fake for the running test only (an empty list answers every request unless `route` says
+ * otherwise); the fetch it replaced is back when the test ends, also after a second install.
+ */
+export function fakeFetchInTest(route: FakeRoute = () => jsonResponse([])): RecordedRequest[] {
+  const fake = installFakeFetch(route);
+  // Finish hooks run last-registered first, so each install puts back the one before it.
+  onTestFinished(fake.restore);
+  return fake.requests;
 }
 
 function parsedOrText(text: string): unknown {

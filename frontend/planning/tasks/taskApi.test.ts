@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { connectivity } from "../../data/connectivity";
+import { fakeFetchInTest, jsonResponse } from "../../data/testing/fakeFetch";
 import { DEFAULT_ERROR_FALLBACK } from "../../data/errorTranslator";
 import {
   createTask,
@@ -15,39 +16,13 @@ import {
 } from "./taskApi";
 import { translateTaskError } from "./taskErrors";
 
-interface Sent {
-  url: URL;
-  method: string;
-  body: unknown;
-}
-
-const original = globalThis.fetch;
-afterEach(() => {
-  globalThis.fetch = original;
-  connectivity.report(true);
-});
-
-function answer(respond: (sent: Sent) => Response = () => json([])): Sent[] {
-  const sent: Sent[] = [];
-  globalThis.fetch = (async (input: RequestInfo | URL, init?: RequestInit) => {
-    const url = new URL(typeof input === "string" ? input : input instanceof URL ? input.toString() : input.url);
-    const raw = init?.body;
-    const request = { url, method: init?.method ?? "GET", body: typeof raw === "string" ? (JSON.parse(raw) as unknown) : undefined };
-    sent.push(request);
-    return respond(request);
-  }) as typeof fetch;
-  return sent;
-}
-
-function json(body: unknown, status = 200): Response {
-  return new Response(body === null ? null : JSON.stringify(body), { status, headers: { "Content-Type": "application/json" } });
-}
+afterEach(() => connectivity.report(true));
 
 describe("fetchTasks", () => {
   it("reads one page of the workspace's undeleted tasks in due order", async () => {
-    const sent = answer();
+    const sent = fakeFetchInTest();
     await fetchTasks({ workspaceId: "w1", scope: "all", userId: "u1", page: 2 });
-    const { url } = sent[0]!;
+    const url = new URL(sent[0]!.url);
     expect(url.pathname).toBe("/rest/v1/tasks");
     expect(url.searchParams.get("select")).toBe(TASK_LIST_COLUMNS.replace(/\s/g, ""));
     expect(url.searchParams.get("workspace_id")).toBe("eq.w1");
@@ -67,16 +42,16 @@ describe("fetchTasks", () => {
     { scope: "all", userId: "u1", filters: { state: "done" }, expected: { status: "eq.DONE" } },
     { scope: "all", userId: "u1", filters: { search: "" }, expected: {} },
   ] as const)("scope $scope, user $userId, filters $filters", async ({ scope, userId, filters, expected }) => {
-    const sent = answer();
+    const sent = fakeFetchInTest();
     await fetchTasks({ workspaceId: "w1", scope, userId, page: 0, filters });
     const params = Object.fromEntries(
-      [...sent[0]!.url.searchParams].filter(([k]) => ["primary_owner_id", "title", "priority", "status"].includes(k)),
+      [...new URL(sent[0]!.url).searchParams].filter(([k]) => ["primary_owner_id", "title", "priority", "status"].includes(k)),
     );
     expect(params).toEqual(expected);
   });
 
   it("throws a read error as it comes", async () => {
-    answer(() => json({ message: "relation missing", code: "42P01" }, 400));
+    fakeFetchInTest(() => jsonResponse({ message: "relation missing", code: "42P01" }, 400));
     await expect(fetchTasks({ workspaceId: "w1", scope: "all", userId: null, page: 0 })).rejects.toMatchObject({
       message: "relation missing",
       code: "42P01",
@@ -86,9 +61,9 @@ describe("fetchTasks", () => {
 
 describe("fetchTask", () => {
   it("reads exactly one row by id with its links", async () => {
-    const sent = answer(() => json({ id: "t1" }));
+    const sent = fakeFetchInTest(() => jsonResponse({ id: "t1" }));
     expect(await fetchTask("t1")).toEqual({ id: "t1" });
-    const { url } = sent[0]!;
+    const url = new URL(sent[0]!.url);
     expect(url.searchParams.get("id")).toBe("eq.t1");
     expect(url.searchParams.get("select")).toBe("*,companies(id,name),contacts(id,full_name),leads(id,companies(name))");
   });
@@ -104,13 +79,13 @@ describe("task writes", () => {
     { run: () => updateTask({ taskId: "t1", title: " Neu ", description: "  " }), fn: "update_task", body: { p_task_id: "t1", p_title: "Neu", p_description: "" } },
     { run: () => updateTask({ taskId: "t1" }), fn: "update_task", body: { p_task_id: "t1", p_title: null, p_description: null } },
   ])("$fn sends $body", async ({ run, fn, body }) => {
-    const sent = answer(() => json(null, 204));
+    const sent = fakeFetchInTest(() => new Response(null, { status: 204 }));
     await run();
-    expect(sent.map((s) => [s.method, s.url.pathname, s.body])).toEqual([["POST", `/rest/v1/rpc/${fn}`, body]]);
+    expect(sent.map((s) => [s.method, new URL(s.url).pathname, s.body])).toEqual([["POST", `/rest/v1/rpc/${fn}`, body]]);
   });
 
   it("createTask leaves absent parameters out and returns the new id", async () => {
-    const sent = answer(() => json("new-id"));
+    const sent = fakeFetchInTest(() => jsonResponse("new-id"));
     const id = await createTask({ p_workspace_id: "w1", p_title: "Anrufen", p_description: undefined, p_priority: "MEDIUM" });
     expect(id).toBe("new-id");
     expect(sent[0]!.body).toEqual({ p_workspace_id: "w1", p_title: "Anrufen", p_priority: "MEDIUM" });
@@ -118,7 +93,7 @@ describe("task writes", () => {
   });
 
   it("translates a refusal to the general fallback", async () => {
-    answer(() => json({ message: "permission_denied", code: "P0001" }, 400));
+    fakeFetchInTest(() => jsonResponse({ message: "permission_denied", code: "P0001" }, 400));
     await expect(createTask({ p_workspace_id: "w1", p_title: "x" })).rejects.toThrow(DEFAULT_ERROR_FALLBACK);
   });
 
@@ -127,12 +102,12 @@ describe("task writes", () => {
     { message: "task_not_found", text: "Diese Aufgabe wurde nicht gefunden." },
     { message: "boom", text: DEFAULT_ERROR_FALLBACK },
   ])("the edit's refusal $message reads as the CRM's text", async ({ message, text }) => {
-    answer(() => json({ message, code: "P0001" }, 400));
+    fakeFetchInTest(() => jsonResponse({ message, code: "P0001" }, 400));
     await expect(updateTask({ taskId: "t1", title: "x" })).rejects.toThrow(text);
   });
 
   it("answers offline at once with the offline message and sends nothing", async () => {
-    const sent = answer();
+    const sent = fakeFetchInTest();
     connectivity.report(false);
     await expect(setTaskStatus("t1", "DONE")).rejects.toThrow("Keine Internetverbindung. Bearbeiten ist offline nicht möglich.");
     await expect(updateTask({ taskId: "t1", title: "x" })).rejects.toThrow("Keine Internetverbindung. Bearbeiten ist offline nicht möglich.");
