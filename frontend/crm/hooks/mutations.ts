@@ -18,7 +18,6 @@ import {
   updateContact,
 } from "../data/writes";
 import { crmKeys } from "../keys";
-import { beginStageMove } from "./stageMoveEchoes";
 import type {
   CompanyDuplicateQuery,
   ContactDuplicateQuery,
@@ -90,15 +89,13 @@ export const useSoftDeleteLead = (workspaceId: string, leadId: string) =>
 
 /**
  * A stage move shows at once on the cached lead; a failure puts the lead back as it was. Either
- * way the lead and the lists are read again afterwards, the lists only once: the move's own
- * change event does not read them again (`stageMoveEchoes`).
+ * way the lead and the lists are read again afterwards.
  */
 export function useMoveLeadStage(workspaceId: string, leadId: string) {
   const client = useQueryClient();
   return useMutation({
     mutationFn: ({ stageId }: MoveLeadStageInput) => moveLeadStage(leadId, stageId),
     onMutate: async ({ stageId, stageName }: MoveLeadStageInput) => {
-      const echo = beginStageMove(workspaceId, leadId, stageId);
       // An answer of a read still under way must not overwrite the moved stage.
       await client.cancelQueries({ queryKey: crmKeys.lead(leadId) });
       const before = client.getQueryData<Lead>(crmKeys.lead(leadId));
@@ -111,15 +108,12 @@ export function useMoveLeadStage(workspaceId: string, leadId: string) {
             : stageRefFromPipeline(client, workspaceId, stageId, stageName),
         });
       }
-      return { before, echo };
+      return { before };
     },
     onError: (_error, _variables, context) => {
       if (context?.before) client.setQueryData(crmKeys.lead(leadId), context.before);
     },
-    onSettled: (_data, error, _variables, context) => {
-      const listsNeeded = context?.echo.settle(!error) ?? true;
-      void (listsNeeded ? refreshLeads(client, workspaceId, leadId) : client.invalidateQueries({ queryKey: crmKeys.lead(leadId) }));
-    },
+    onSettled: () => void refreshLeads(client, workspaceId, leadId),
   });
 }
 

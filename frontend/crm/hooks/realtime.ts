@@ -2,31 +2,23 @@
 // data into the cache: it only marks the matching queries stale, and the cache reads again what
 // is on screen.
 import { useQueryClient } from "@tanstack/react-query";
-import { useEffect, useMemo } from "react";
 import { useTableChanges, type ChangeFeed } from "../../data/changeFeed";
 import { crmKeys } from "../keys";
-import { addLeadFeed, LeadFeedEchoes } from "./stageMoveEchoes";
 
 const leadsFeed: ChangeFeed = { prefix: "crm-leads-", table: "leads", column: "workspace_id" };
 const activitiesFeed: ChangeFeed = { prefix: "crm-lead-activities-", table: "lead_activities", column: "lead_id" };
 
-/** While mounted with a workspace id: other users' lead changes refresh the lists and overviews. */
+/** While mounted with a workspace id: every change of its leads refreshes the lists and overviews. */
 export function useLeadsRealtime(workspaceId: string | null | undefined): void {
   const client = useQueryClient();
-  const echoes = useMemo(() => (workspaceId ? new LeadFeedEchoes(workspaceId) : null), [workspaceId]);
-  useEffect(() => (echoes ? addLeadFeed(echoes) : undefined), [echoes]);
-  useTableChanges(leadsFeed, workspaceId, {
-    onChange: (id, change) => {
-      if (echoes?.absorbs(change)) return;
-      void client.invalidateQueries({ queryKey: crmKeys.leads(id) });
-      void client.invalidateQueries({ queryKey: crmKeys.pipelineOverviews });
-    },
-    onLive: (_id, live) => echoes?.setLive(live),
+  useTableChanges(leadsFeed, workspaceId, (id) => {
+    void client.invalidateQueries({ queryKey: crmKeys.leads(id) });
+    void client.invalidateQueries({ queryKey: crmKeys.pipelineOverviews });
   });
 }
 
 /** While mounted with a lead id: changes of the lead's timeline refresh it. */
 export function useLeadActivitiesRealtime(leadId: string | null | undefined): void {
   const client = useQueryClient();
-  useTableChanges(activitiesFeed, leadId, { onChange: (id) => void client.invalidateQueries({ queryKey: crmKeys.leadActivities(id) }) });
+  useTableChanges(activitiesFeed, leadId, (id) => void client.invalidateQueries({ queryKey: crmKeys.leadActivities(id) }));
 }
