@@ -26,7 +26,7 @@ export async function registerDocument({ workspaceId, file, leadId, companyId, c
     p_calendar_event_id: calendarEventId ?? null,
     p_summary: summary ?? null,
   });
-  if (error) throw new Error(DOCUMENT_REGISTER_FAILED + translateCrmError(error.message), { cause: error });
+  if (error) throw new Error(DOCUMENT_REGISTER_FAILED + translateCrmError(error), { cause: error });
   return data as string;
 }
 

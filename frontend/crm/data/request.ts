@@ -47,6 +47,6 @@ export function present<T extends object>(params: T): Partial<T> {
 /** Calls a CRM database function; a failure is thrown with the German text of its code. */
 export async function callCrmFunction<T = unknown>(name: string, params: object): Promise<T> {
   const { data, error } = await backendClient.rpc(name, params);
-  if (error) throw new Error(translateCrmError(error.message), { cause: error });
+  if (error) throw new Error(translateCrmError(error), { cause: error });
   return data as T;
 }
