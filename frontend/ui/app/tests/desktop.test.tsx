@@ -1,5 +1,5 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
 const shell = vi.hoisted(() => ({
   inShell: true,
@@ -82,6 +82,11 @@ describe("deep-link router", () => {
 });
 
 describe("update prompt", () => {
+  // The prompt is a chunk of its own: loaded once ahead, so the first test does not spend its wait
+  // on the chunk's first compile, which takes seconds on a busy machine.
+  beforeAll(async () => {
+    await import("../desktop/UpdatePrompt");
+  });
   const record = { rid: 7, currentVersion: "1.0.0", version: "1.2.0", date: null, body: null, rawJson: {} };
 
   it("offers a newer version; a failed installation makes the button usable again", async () => {
