@@ -99,7 +99,7 @@ await takeScreenshots({ folder: "screenshots/outage", cacheName: "e2e-vite-cache
 
       if (size !== "narrow") {
         const anna = await signedIn(DEMO_ACCOUNTS.twoWorkspaces, scheme, viewport);
-        const search = anna.getByRole("navigation", { name: "Seitenleiste" }).getByRole("button", { name: "Suchen", exact: true });
+        const search = anna.getByRole("navigation", { name: "Seitenleiste" }).getByRole("button", { name: "Suchen, Strg K", exact: true });
         await search.click({ force: true });
         await anna.getByText("Bitte Workspace wählen", { exact: false }).first().waitFor();
         await shoot(anna, `sidebar-all-workspaces-${tag}`);
