@@ -2,8 +2,8 @@
 // with an index.ts(x) under one of the feature folders (crm, admin, planning/tasks, …); a file outside
 // it may import the folder itself or its index, never a file inside. The component kit, too, is
 // reached only through its index (its test helpers under ui/kit/tests aside). And the data layer
-// (data/) draws nothing: it imports no screen folder and nothing of ui/ but the host bridge and the
-// table of the page's paths.
+// (data/) draws nothing: it imports no screen folder and nothing of ui/ but the table of the page's
+// paths.
 import fs from "node:fs";
 import path from "node:path";
 
@@ -26,7 +26,7 @@ export function featureOf(frontend, file) {
 
 // Folders of what the page draws; the data layer stays out of them.
 const uiRoots = [...featureRoots, "ui", "auth", "routes"];
-const drawsNothing = [path.join("ui", "shell"), path.join("ui", "app", "routing", "appPaths")];
+const drawsNothing = [path.join("ui", "app", "routing", "appPaths")];
 
 function withoutExtension(file) {
   return file.replace(/\.(tsx?|jsx?)$/, "");

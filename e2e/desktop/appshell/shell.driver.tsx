@@ -7,7 +7,7 @@ import { createRoot } from "react-dom/client";
 import { App } from "../../../frontend/ui/App";
 import "../../../frontend/ui/fonts";
 import { replaceRoute } from "../../../frontend/ui/app/routing";
-import { listen } from "../../../frontend/ui/shell";
+import { listen } from "../../../frontend/data/hostBridge";
 import { reportToTest, testParam } from "../params";
 
 function snapshot(): string {

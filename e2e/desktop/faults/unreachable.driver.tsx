@@ -7,7 +7,7 @@ import "../../../frontend/ui/fonts";
 import { translateAuthError, updatePassword } from "../../../frontend/data";
 import { createTask } from "../../../frontend/planning/tasks/taskApi";
 import { createEvent } from "../../../frontend/planning/calendar/calendarApi";
-import { createCompany } from "../../../frontend/crm/data/companies";
+import { createCompany } from "../../../frontend/crm/companiesApi";
 import { acceptInvitation } from "../../../frontend/auth/invitationApi";
 import { button, click, dialog, exact, fill, signIn, starts, until } from "../interact";
 import { reportToTest, testParam } from "../params";

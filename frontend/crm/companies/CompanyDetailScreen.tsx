@@ -6,7 +6,7 @@ import { RecordPath } from "../../ui/app/routing/appPaths";
 import { bareButton, Card, EmptyState, ListItem, ScoreIndicator, scoreShown, spokenName, StatusPill, textStyle, usePressState } from "../../ui/kit";
 import { useTextShades } from "../../ui/theme/textShades";
 import { useTheme } from "../../ui/theme";
-import { useCompany, useCompanyContacts, useCompanyLeads } from "../hooks/queries";
+import { useCompany, useCompanyContacts, useCompanyLeads } from "../crmQueries";
 import { DetailFailed, DetailLoading, DetailPage, DetailSection, DetailTitle, SectionSpinner } from "../screens/DetailParts";
 import { useOpenLink } from "../screens/useOpenLink";
 import type { Company, CompanyLeadRow } from "../types";

@@ -1,7 +1,7 @@
 // "Unternehmen bearbeiten": name, website, city, type and league; delete behind a confirmation.
 import { useState } from "react";
 import { Input, useToast } from "../../ui/kit";
-import { useDeleteCompany, useUpdateCompany } from "../hooks/mutations";
+import { useDeleteCompany, useUpdateCompany } from "../crmMutations";
 import { EditSheetFrame } from "../screens/EditSheetFrame";
 import type { Company } from "../types";
 import { TEXT_LIMITS } from "../../data/textLimits";

@@ -2,7 +2,7 @@
 import { pushRoute } from "../../ui/app/routing";
 import { RecordPath } from "../../ui/app/routing/appPaths";
 import { ListItem, font, type TableColumn } from "../../ui/kit";
-import { useCompanies } from "../hooks/queries";
+import { useCompanies } from "../crmQueries";
 import { RecordListScreen } from "../screens/RecordListScreen";
 import type { CompanyListRow } from "../types";
 import { companyTypeLabel } from "../vocabulary/labels";

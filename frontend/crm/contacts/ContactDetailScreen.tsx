@@ -6,7 +6,7 @@ import { RecordPath } from "../../ui/app/routing/appPaths";
 import { Button, Card, Mail, Phone, StatusPill, textStyle } from "../../ui/kit";
 import { useTextShades } from "../../ui/theme/textShades";
 import { useTheme } from "../../ui/theme";
-import { useContact } from "../hooks/queries";
+import { useContact } from "../crmQueries";
 import { DetailFailed, DetailLoading, DetailPage, DetailTitle } from "../screens/DetailParts";
 import { useOpenLink } from "../screens/useOpenLink";
 import type { Contact } from "../types";

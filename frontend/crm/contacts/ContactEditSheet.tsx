@@ -2,7 +2,7 @@
 // delete behind a confirmation.
 import { useState } from "react";
 import { ChoiceChip, Input, useToast } from "../../ui/kit";
-import { useDeleteContact, useUpdateContact } from "../hooks/mutations";
+import { useDeleteContact, useUpdateContact } from "../crmMutations";
 import { EditSheetFrame } from "../screens/EditSheetFrame";
 import type { Contact } from "../types";
 import { EMAIL_HINT, isValidEmail } from "./contactLinks";

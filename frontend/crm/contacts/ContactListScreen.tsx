@@ -2,7 +2,7 @@
 import { pushRoute } from "../../ui/app/routing";
 import { RecordPath } from "../../ui/app/routing/appPaths";
 import { ListItem, StatusPill, font, type TableColumn } from "../../ui/kit";
-import { useContacts } from "../hooks/queries";
+import { useContacts } from "../crmQueries";
 import { RecordListScreen } from "../screens/RecordListScreen";
 import type { ContactListRow } from "../types";
 

@@ -3,7 +3,7 @@ import { pushRoute } from "../../ui/app/routing";
 import { RecordPath } from "../../ui/app/routing/appPaths";
 import { Card, EmptyState, ListItem, Spinner, StatusPill } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
-import { useCompanyContacts } from "../hooks/queries";
+import { useCompanyContacts } from "../crmQueries";
 
 export function LeadContactsTab({ companyId }: { companyId: string | null }) {
   const { colors, space } = useTheme();

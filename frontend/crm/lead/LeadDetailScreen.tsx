@@ -16,9 +16,9 @@ import {
   useSetLeadStatus,
   useSetLeadValue,
   useSoftDeleteLead,
-} from "../hooks/mutations";
-import { useDefaultPipeline } from "../hooks/pipelineQueries";
-import { useLead } from "../hooks/queries";
+} from "../crmMutations";
+import { useDefaultPipeline } from "../pipelineQueries";
+import { useLead } from "../crmQueries";
 import { AddNoteSheet } from "../timeline/AddNoteSheet";
 import { LeadTimelineTab } from "../timeline/LeadTimelineTab";
 import type { Lead, LeadStatus } from "../types";

@@ -8,10 +8,10 @@ import { pushRoute } from "../../ui/app/routing";
 import { RecordPath } from "../../ui/app/routing/appPaths";
 import { useTheme } from "../../ui/theme";
 import { CreateCompanyFlow, type PickedCompany } from "../companies/CreateCompanyFlow";
-import { fetchCompanies } from "../data/companies";
-import { assignLead } from "../data/writes";
-import { useCreateLead } from "../hooks/mutations";
-import { useCompanyContacts } from "../hooks/queries";
+import { fetchCompanies } from "../companiesApi";
+import { assignLead } from "../writesApi";
+import { useCreateLead } from "../crmMutations";
+import { useCompanyContacts } from "../crmQueries";
 import type { CompanyListRow, CreateLeadParams, LeadPriority } from "../types";
 import { labelForSourceType, leadPriorityLabels, leadPriorityOptions, sourceTypeOptions } from "../vocabulary/labels";
 

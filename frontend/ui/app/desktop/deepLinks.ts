@@ -1,6 +1,6 @@
 // Links of the application's URL scheme, handed over by the desktop host.
 import { useEffect } from "react";
-import { invoke, isDesktopShell, listen, type UnlistenFn } from "../../shell";
+import { invoke, isDesktopShell, listen, type UnlistenFn } from "../../../data/hostBridge";
 import { replaceRoute } from "../routing";
 import { AppPath } from "../routing/appPaths";
 

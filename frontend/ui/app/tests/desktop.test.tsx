@@ -6,7 +6,7 @@ const shell = vi.hoisted(() => ({
   invoke: vi.fn(),
   listen: vi.fn(),
 }));
-vi.mock("../../shell", () => ({
+vi.mock("../../../data/hostBridge", () => ({
   isDesktopShell: () => shell.inShell,
   invoke: shell.invoke,
   listen: shell.listen,

@@ -1,7 +1,7 @@
 // CRM writes as mutations. After a successful write each marks stale exactly the keys its data
 // depends on; nothing is written into the cache, except the optimistic stage move.
 import { useMutation, useQueryClient, type QueryClient } from "@tanstack/react-query";
-import { checkCompanyDuplicates, checkContactDuplicates, createCompany, createContact } from "../data/companies";
+import { checkCompanyDuplicates, checkContactDuplicates, createCompany, createContact } from "./companiesApi";
 import {
   addLeadNote,
   assignLead,
@@ -16,8 +16,8 @@ import {
   softDeleteLead,
   updateCompany,
   updateContact,
-} from "../data/writes";
-import { crmKeys } from "../keys";
+} from "./writesApi";
+import { crmKeys } from "./keys";
 import type {
   CompanyDuplicateQuery,
   ContactDuplicateQuery,
@@ -29,7 +29,7 @@ import type {
   Pipeline,
   UpdateCompanyInput,
   UpdateContactInput,
-} from "../types";
+} from "./types";
 
 /** The lead refresh: the workspace's lead lists and figures, every pipeline overview, and the lead. */
 export function refreshLeads(client: QueryClient, workspaceId: string, leadId?: string): Promise<unknown> {

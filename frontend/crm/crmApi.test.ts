@@ -1,7 +1,7 @@
 // What each CRM data function sends and how it reads the answer, against a recording fetch.
 import { afterEach, describe, expect, it } from "vitest";
-import { BackendError } from "../../data/backendError";
-import { connectivity, OFFLINE_ERROR_MESSAGE } from "../../data/connectivity";
+import { BackendError } from "../data/backendError";
+import { connectivity, OFFLINE_ERROR_MESSAGE } from "../data/connectivity";
 import {
   COMPANY_LEAD_COLUMNS,
   COMPANY_LIST_COLUMNS,
@@ -14,14 +14,14 @@ import {
   fetchCompanyLeads,
   fetchContact,
   fetchContacts,
-} from "./companies";
+} from "./companiesApi";
 import {
   createDocumentUrl,
   fetchLeadDocuments,
   LEAD_DOCUMENT_COLUMNS,
   registerDocument,
   softDeleteDocument,
-} from "./documents";
+} from "./documentsApi";
 import {
   fetchFollowUpAlerts,
   fetchFollowUpCount,
@@ -39,8 +39,8 @@ import {
   MY_LEADS_COLUMNS,
   SEARCHED_LEAD_LIST_COLUMNS,
   searchLeadsForPicker,
-} from "./leads";
-import { createDefaultSalesPipeline, fetchDefaultPipeline, fetchPipelineOverview } from "./pipelines";
+} from "./leadsApi";
+import { createDefaultSalesPipeline, fetchDefaultPipeline, fetchPipelineOverview } from "./pipelinesApi";
 import {
   addLeadNote,
   assignLead,
@@ -57,7 +57,7 @@ import {
   updateCompany,
   updateContact,
   updateLeadNote,
-} from "./writes";
+} from "./writesApi";
 
 interface Sent {
   url: URL;

@@ -1,8 +1,8 @@
 // What every CRM data function shares: the page range, the read result check and the call of a
 // database function whose failure reads in German.
-import { toBackendError } from "../../data/backendError";
-import { backendClient } from "../../data/client";
-import { translateCrmError } from "../vocabulary/errors";
+import { toBackendError } from "../data/backendError";
+import { backendClient } from "../data/client";
+import { translateCrmError } from "./vocabulary/errors";
 
 /** Rows of one page of every paged CRM list. */
 export const PAGE_SIZE = 25;

@@ -2,8 +2,8 @@
 // data into the cache: it only marks the matching queries stale, and the cache reads again what
 // is on screen.
 import { useQueryClient } from "@tanstack/react-query";
-import { useTableChanges, type ChangeFeed } from "../../data/changeFeed";
-import { crmKeys } from "../keys";
+import { useTableChanges, type ChangeFeed } from "../data/changeFeed";
+import { crmKeys } from "./keys";
 
 const leadsFeed: ChangeFeed = { prefix: "crm-leads-", table: "leads", column: "workspace_id" };
 const activitiesFeed: ChangeFeed = { prefix: "crm-lead-activities-", table: "lead_activities", column: "lead_id" };

@@ -6,10 +6,10 @@ import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { act, cleanup, renderHook, waitFor } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { backendClient } from "../../data/client";
-import { installFakeFetch, jsonResponse } from "../../data/testing/fakeFetch";
-import { useMoveLeadStage } from "./mutations";
-import { useLead, useWorkspaceLeads } from "./queries";
+import { backendClient } from "../data/client";
+import { installFakeFetch, jsonResponse } from "../data/testing/fakeFetch";
+import { useMoveLeadStage } from "./crmMutations";
+import { useLead, useWorkspaceLeads } from "./crmQueries";
 import { useLeadsRealtime } from "./realtime";
 
 let restoreFetch = () => {};
