@@ -1,6 +1,6 @@
 // What the desktop test host hands a page (RIVO_PAGE_PARAM_<name> in its environment), and the way a
 // page hands text back to the test outside the window: a file in the downloads folder.
-import { invoke } from "../../frontend/ui/shell";
+import { invoke } from "../../frontend/data/hostBridge";
 
 declare global {
   interface Window {

@@ -22,7 +22,7 @@ export const translateInvitationError = createErrorTranslator(
 
 export async function acceptInvitation(code: string): Promise<AcceptInvitationResult> {
   const { data, error } = await backendClient.rpc("accept_invitation", { _token: code });
-  if (error) throw new Error(translateInvitationError(error.message));
+  if (error) throw new Error(translateInvitationError(error));
   if (typeof data !== "object" || data === null || !("ok" in data)) throw new Error("Unerwartete Antwort vom Server.");
   const answer = data as { ok: unknown; error?: unknown };
   if (answer.ok !== true) throw new Error(translateInvitationError(typeof answer.error === "string" ? answer.error : null));

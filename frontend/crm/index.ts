@@ -17,13 +17,13 @@ export {
   createContact,
   fetchCompanies,
   fetchCompany,
-} from "./data/companies";
-export { searchLeadsForPicker } from "./data/leads";
-export { addLeadNote, assignLead, createLead, softDeleteLead } from "./data/writes";
-export { registerDocument, softDeleteDocument } from "./data/documents";
+} from "./companiesApi";
+export { searchLeadsForPicker } from "./leadsApi";
+export { addLeadNote, assignLead, createLead, softDeleteLead } from "./writesApi";
+export { registerDocument, softDeleteDocument } from "./documentsApi";
 
 // Hooks: cached reads.
-export { useFollowUpCount, useHottestLeads, useLeadCount } from "./hooks/queries";
+export { useFollowUpCount, useHottestLeads, useLeadCount } from "./crmQueries";
 
 // Vocabulary: labels, tones, option orders, timeline texts, error texts.
 export {

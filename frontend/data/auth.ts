@@ -1,7 +1,7 @@
 // Account operations against the account service. Errors come back unchanged; screens put them
 // into German with translateAuthError.
 import { isAuthRetryableFetchError } from "@supabase/supabase-js";
-import { isDesktopShell } from "../ui/shell";
+import { isDesktopShell } from "./hostBridge";
 import { registerForPushNotificationsAsync, unregisterPushToken } from "./push";
 import { backendClient, endSessionLocally, sessionNeedsRefresh } from "./client";
 import { getIsOnline } from "./connectivity";

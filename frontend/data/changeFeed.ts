@@ -27,36 +27,21 @@ function rejoinOnOpen(): void {
   });
 }
 
-/** What a change event tells: the row after the change (insert, update), or before it (delete). */
-export interface TableChange {
-  row: Record<string, unknown>;
-}
-
 /** Calls `onChange` for every change of the feed's rows and whenever the feed is back after a gap; returns the end of it. */
-export function watchTableChanges(name: string, feed: TableFeed, onChange: (change?: TableChange) => void, onLive?: (live: boolean) => void): () => void {
+export function watchTableChanges(name: string, feed: TableFeed, onChange: () => void): () => void {
   rejoinOnOpen();
   let joinedBefore = false;
   const channel: RealtimeChannel = backendClient
     .channel(name)
-    .on("postgres_changes", { event: "*", schema: "public", table: feed.table, filter: feed.filter }, (payload) => onChange({ row: rowOf(payload) }))
+    .on("postgres_changes", { event: "*", schema: "public", table: feed.table, filter: feed.filter }, () => onChange())
     .subscribe((status) => {
-      if (status !== "SUBSCRIBED") {
-        onLive?.(false);
-        return;
-      }
-      onLive?.(true);
+      if (status !== "SUBSCRIBED") return;
       if (joinedBefore) onChange();
       joinedBefore = true;
     });
   return () => {
-    onLive?.(false);
     void backendClient.removeChannel(channel);
   };
-}
-
-function rowOf(payload: { new?: unknown; old?: unknown }): Record<string, unknown> {
-  const row = payload.new && typeof payload.new === "object" && Object.keys(payload.new).length > 0 ? payload.new : payload.old;
-  return row && typeof row === "object" ? (row as Record<string, unknown>) : {};
 }
 
 // One counter for the whole page, so no two channels ever share a name, also for the same id.
@@ -69,31 +54,19 @@ export interface ChangeFeed {
   column: string;
 }
 
-export interface FeedHandlers {
-  /** A change of a row (`change` set), or the feed back after a gap (no `change`). */
-  onChange: (id: string, change?: TableChange) => void;
-  /** The channel joined (true), or lost its join or closed (false). */
-  onLive?: (id: string, live: boolean) => void;
-}
-
 /**
  * While mounted with an id: `onChange` for every change of the rows whose column equals the id,
- * and when the feed is back after a gap (then without a change). A new id opens a new channel.
+ * and when the feed is back after a gap. A new id opens a new channel.
  */
-export function useTableChanges(feed: ChangeFeed, id: string | null | undefined, handlers: FeedHandlers): void {
-  const latest = useRef(handlers);
+export function useTableChanges(feed: ChangeFeed, id: string | null | undefined, onChange: (id: string) => void): void {
+  const latest = useRef(onChange);
   useEffect(() => {
-    latest.current = handlers;
+    latest.current = onChange;
   });
   const { prefix, table, column } = feed;
   useEffect(() => {
     if (!id) return undefined;
     subscriptions += 1;
-    return watchTableChanges(
-      `${prefix}${id}-${subscriptions}`,
-      { table, filter: `${column}=eq.${id}` },
-      (change) => latest.current.onChange(id, change),
-      (live) => latest.current.onLive?.(id, live),
-    );
+    return watchTableChanges(`${prefix}${id}-${subscriptions}`, { table, filter: `${column}=eq.${id}` }, () => latest.current(id));
   }, [prefix, table, column, id]);
 }

@@ -3,6 +3,8 @@
 import { useEffect, useState } from "react";
 
 export const OFFLINE_ERROR_MESSAGE = "Keine Internetverbindung. Bearbeiten ist offline nicht möglich.";
+/** The code of the offline answer, beside its message. */
+export const OFFLINE_ERROR_CODE = "OFFLINE";
 
 export type ConnectivityListener = (online: boolean) => void;
 

@@ -87,4 +87,31 @@ describe("createErrorTranslator", () => {
     expect(own("query_timeout: canceling statement due to statement timeout")).toBe("Eigene Zeitüberschreitung.");
     expect(own("not_authenticated, response_too_large")).toBe(SHARED_ERROR_TEXTS.response_too_large);
   });
+
+  // The failure as the client library gives it: its code decides first, the message after it.
+  it.each([
+    { name: "the offline code", error: { message: "anything", code: "OFFLINE" }, expected: OFFLINE_ERROR_MESSAGE },
+    { name: "the offline answer", error: { message: OFFLINE_ERROR_MESSAGE, code: "OFFLINE" }, expected: OFFLINE_ERROR_MESSAGE },
+    { name: "a table code as the code", error: { message: "", code: "not_authenticated" }, expected: "Nicht angemeldet." },
+    { name: "a shared code as the code", error: { message: "the request is larger than the server takes", code: "request_too_large" }, expected: SHARED_ERROR_TEXTS.request_too_large },
+    { name: "a cancelled statement", error: { message: "canceling statement due to statement timeout", code: "57014" }, expected: SHARED_ERROR_TEXTS.query_timeout },
+    { name: "a value its column cannot take", error: { message: "value too long for type character varying(200)", code: "22001" }, expected: SHARED_ERROR_TEXTS.value_too_long },
+    { name: "a date the database cannot read", error: { message: 'invalid input syntax for type timestamp with time zone: "x"', code: "22007" }, expected: SHARED_ERROR_TEXTS.invalid_date },
+    { name: "a function's refusal in the message", error: { message: "not_authenticated", code: "P0001" }, expected: "Nicht angemeldet." },
+    { name: "a refusal inside a longer message", error: { message: "refused: invitation_expired", code: "PT403" }, expected: "Abgelaufen." },
+    { name: "a gateway code without a table entry", error: { message: "Could not find the table 'public.x' in the schema cache", code: "PGRST205" }, expected: DEFAULT_ERROR_FALLBACK },
+    { name: "no answer", error: { message: "TypeError: Failed to fetch", code: "" }, expected: CONNECTION_ERROR_MESSAGE },
+    { name: "neither code nor message", error: {}, expected: DEFAULT_ERROR_FALLBACK },
+    { name: "a code that is no string", error: { message: "not_authenticated", code: 42 }, expected: "Nicht angemeldet." },
+    { name: "an inherited name as the code", error: { message: "", code: "constructor" }, expected: DEFAULT_ERROR_FALLBACK },
+    { name: "null", error: null, expected: DEFAULT_ERROR_FALLBACK },
+  ])("translates $name", ({ error, expected }) => {
+    expect(translate(error)).toBe(expected);
+  });
+
+  it("lets a domain's own text for a code win over the shared one, also by the database's code", () => {
+    const own = createErrorTranslator({ value_too_long: "Titel zu lang." });
+    expect(own({ message: "value too long for type character varying(200)", code: "22001" })).toBe("Titel zu lang.");
+    expect(own({ message: "", code: "value_too_long" })).toBe("Titel zu lang.");
+  });
 });

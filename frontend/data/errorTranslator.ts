@@ -1,12 +1,15 @@
-// Builds a domain's translator from backend error messages (which carry lower-case codes such as
-// `not_authenticated`) to German texts.
-import { OFFLINE_ERROR_MESSAGE } from "./connectivity";
+// Builds a domain's translator from failed backend calls to German texts. The client library gives
+// each failure a code (the gateway's, the database's, or "OFFLINE"); the database functions' own
+// refusals are lower-case words such as `not_authenticated` in the message, alone or inside a text.
+import { OFFLINE_ERROR_CODE, OFFLINE_ERROR_MESSAGE } from "./connectivity";
 import { CONNECTION_ERROR_MESSAGE, isNoAnswerMessage } from "./noAnswer";
 
 export const DEFAULT_ERROR_FALLBACK = "Etwas ist schiefgelaufen. Bitte versuche es erneut.";
 
 export type ErrorCodeTable = Readonly<Record<string, string>>;
-export type ErrorTranslator = (message: string | null | undefined) => string;
+/** A failed call as the client library gives it (`BackendError`, a client error), or a bare code or message. */
+export type TranslatableError = { readonly message?: unknown; readonly code?: unknown } | string | null | undefined;
+export type ErrorTranslator = (error: TranslatableError) => string;
 
 const TOO_LARGE = "Die Anfrage ist zu groß. Bitte schränke sie ein und versuche es erneut.";
 
@@ -43,14 +46,34 @@ function containsAsWord(message: string, code: string): boolean {
   return false;
 }
 
+// The database's own codes of refusals the shared table names by their word: the hosted backend
+// answers a cancelled statement or a value its column cannot take with these.
+const SHARED_DATABASE_CODES: ReadonlyMap<string, string> = new Map([
+  ["57014", "query_timeout"],
+  ["22001", "value_too_long"],
+  ["22007", "invalid_date"],
+  ["22008", "invalid_date"],
+]);
+
+function partsOf(error: TranslatableError): { message: string; code: string | undefined } {
+  if (typeof error === "string") return { message: error, code: undefined };
+  if (!error) return { message: "", code: undefined };
+  return { message: typeof error.message === "string" ? error.message : "", code: typeof error.code === "string" ? error.code : undefined };
+}
+
 export function createErrorTranslator(table: ErrorCodeTable, fallback: string = DEFAULT_ERROR_FALLBACK): ErrorTranslator {
   const entries = [...Object.entries(table), ...Object.entries(SHARED_ERROR_TEXTS).filter(([code]) => !(code in table))];
-  return (message) => {
+  const texts = new Map(entries);
+  return (error) => {
+    const { message, code } = partsOf(error);
+    if (code === OFFLINE_ERROR_CODE) return OFFLINE_ERROR_MESSAGE;
     if (message === OFFLINE_ERROR_MESSAGE || message === CONNECTION_ERROR_MESSAGE) return message;
+    const byCode = code === undefined ? undefined : (texts.get(code) ?? texts.get(SHARED_DATABASE_CODES.get(code) ?? ""));
+    if (byCode !== undefined) return byCode;
     if (!message) return fallback;
-    const exact = entries.find(([code]) => code === message);
-    if (exact) return exact[1];
-    const found = entries.find(([code]) => code !== "" && containsAsWord(message, code));
+    const exact = texts.get(message);
+    if (exact !== undefined) return exact;
+    const found = entries.find(([word]) => word !== "" && containsAsWord(message, word));
     if (found) return found[1];
     // A request that got no answer says so rather than that something went wrong.
     return isNoAnswerMessage(message) ? CONNECTION_ERROR_MESSAGE : fallback;

@@ -16,7 +16,7 @@ export {
 } from "./auth";
 export { translateAuthError } from "./authErrors";
 export { useSignOut } from "./useSignOut";
-export { setRouteReplacer, SIGN_IN_ROUTE, type RouteReplacer } from "./navigation";
+export { setRouteReplacer, type RouteReplacer } from "./navigation";
 export { NOT_PERSISTED, QUERY_CACHE_KEY, QUERY_PERSIST_MAX_AGE, queryClient, queryPersister, shouldPersistQuery, type ForDisk } from "./queryClient";
 export { QueryCacheProvider } from "./QueryCacheProvider";
 export {

@@ -2,8 +2,6 @@
 // session layer only names where to go.
 export type RouteReplacer = (path: string) => void;
 
-export const SIGN_IN_ROUTE = "/(auth)/login";
-
 let replacer: RouteReplacer | null = null;
 
 export function setRouteReplacer(next: RouteReplacer | null): void {

@@ -1,6 +1,6 @@
 // Every request of the backend client passes through here: database-function calls made while the
 // page is offline get a local 503 answer without touching the network.
-import { OFFLINE_ERROR_MESSAGE } from "./connectivity";
+import { OFFLINE_ERROR_CODE, OFFLINE_ERROR_MESSAGE } from "./connectivity";
 
 type FetchFn = typeof fetch;
 
@@ -11,7 +11,7 @@ function requestAddress(input: Parameters<FetchFn>[0]): string {
 }
 
 export function offlineAnswer(): Response {
-  return new Response(JSON.stringify({ message: OFFLINE_ERROR_MESSAGE, code: "OFFLINE" }), {
+  return new Response(JSON.stringify({ message: OFFLINE_ERROR_MESSAGE, code: OFFLINE_ERROR_CODE }), {
     status: 503,
     headers: { "Content-Type": "application/json" },
   });

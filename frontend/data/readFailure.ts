@@ -19,7 +19,7 @@ export function readFailureReason(error: unknown): string {
   if (!(error instanceof Error)) return DEFAULT_ERROR_FALLBACK;
   if (gotNoAnswer(error)) return CONNECTION_ERROR_MESSAGE;
   // A data function's own error is German already; the backend's is translated here.
-  if (error instanceof BackendError) return translateRefusal(error.message);
+  if (error instanceof BackendError) return translateRefusal(error);
   return error.message || DEFAULT_ERROR_FALLBACK;
 }
 

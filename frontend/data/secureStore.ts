@@ -1,6 +1,6 @@
 // Where the backend client keeps the session: the OS credential store through the host's keyring
 // commands inside the desktop shell, the page's local storage in a plain browser.
-import { invoke, isDesktopShell } from "../ui/shell";
+import { invoke, isDesktopShell } from "./hostBridge";
 import { createChunkedStorage, type AsyncStorage, type RawStorage } from "./chunkedStorage";
 
 export const KEYRING_SERVICE = "com.belura.rivo";

@@ -1,8 +1,9 @@
 import { useMutation } from "@tanstack/react-query";
 import { signOut } from "./auth";
-import { replaceRoute, SIGN_IN_ROUTE } from "./navigation";
+import { replaceRoute } from "./navigation";
 import { queryClient } from "./queryClient";
 import { useWorkspaceStore } from "./workspaceStore";
+import { AppPath } from "../ui/app/routing/appPaths";
 
 export function useSignOut() {
   return useMutation({
@@ -10,7 +11,7 @@ export function useSignOut() {
     onSuccess: () => {
       useWorkspaceStore.getState().setSelectedWorkspaceId(null);
       queryClient.clear();
-      replaceRoute(SIGN_IN_ROUTE);
+      replaceRoute(AppPath.login);
     },
   });
 }

@@ -49,7 +49,7 @@ export async function fetchMission(missionId: string): Promise<SearchMission> {
 
 async function callFunction<T>(name: string, args: Record<string, unknown>): Promise<T> {
   const { data, error } = await backendClient.rpc(name, args);
-  if (error) throw new Error(translateKestoError(error.message));
+  if (error) throw new Error(translateKestoError(error));
   return data as T;
 }
 

@@ -2,7 +2,8 @@
 // with an index.ts(x) under one of the feature folders (crm, admin, planning/tasks, …); a file outside
 // it may import the folder itself or its index, never a file inside. The component kit, too, is
 // reached only through its index (its test helpers under ui/kit/tests aside). And the data layer
-// (data/) draws nothing: it imports no screen folder and nothing of ui/ but the host bridge.
+// (data/) draws nothing: it imports no screen folder and nothing of ui/ but the table of the page's
+// paths.
 import fs from "node:fs";
 import path from "node:path";
 
@@ -25,7 +26,7 @@ export function featureOf(frontend, file) {
 
 // Folders of what the page draws; the data layer stays out of them.
 const uiRoots = [...featureRoots, "ui", "auth", "routes"];
-const hostBridge = path.join("ui", "shell");
+const drawsNothing = [path.join("ui", "app", "routing", "appPaths")];
 
 function withoutExtension(file) {
   return file.replace(/\.(tsx?|jsx?)$/, "");
@@ -56,7 +57,7 @@ export default {
 
     function checkLayers(node, source, target) {
       const rel = path.relative(frontend, withoutExtension(target));
-      if (inData && rel !== hostBridge) {
+      if (inData && !drawsNothing.includes(rel)) {
         const folder = uiRoots.find((root) => rel === root || inFolder(target, root));
         if (folder) {
           context.report({ node: node.source, messageId: "uiInData", data: { source, folder } });

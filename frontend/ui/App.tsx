@@ -4,7 +4,7 @@
 // when its route is first opened, with the kit's spinner in its place meanwhile. A new route file
 // is split this way without anything to register.
 import { createFileRouter, FileRouter, loadRouteChunksAhead, type RouteFiles, type RouteModule } from "./app/routing";
-import { HOME_ROUTE } from "./app/gates/admission";
+import { AppPath } from "./app/routing/appPaths";
 import { LoadingScreen } from "./app/LoadingScreen";
 import { QUERY_CACHE_KEY } from "../data";
 
@@ -36,7 +36,7 @@ function loadHomeAheadWhenKept(): void {
   try {
     const path = window.location.pathname;
     if ((path === "/" || path === "/home") && storageHasKey(window.localStorage, QUERY_CACHE_KEY)) {
-      loadRouteChunksAhead(HOME_ROUTE, true);
+      loadRouteChunksAhead(AppPath.home, true);
     }
   } catch {
     // No storage: nothing kept, nothing to load ahead.

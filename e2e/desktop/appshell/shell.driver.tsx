@@ -4,7 +4,7 @@
 // through the sign-in screen's form; "belura://e2e-press?label=<text>" presses the button with
 // that text.
 import { replaceRoute } from "../../../frontend/ui/app/routing";
-import { listen } from "../../../frontend/ui/shell";
+import { listen } from "../../../frontend/data/hostBridge";
 import { renderApp } from "../driveApp";
 import { reportToTest, testParam } from "../params";
 

@@ -4,7 +4,7 @@
 import { translateAuthError, updatePassword } from "../../../frontend/data";
 import { createTask } from "../../../frontend/planning/tasks/taskApi";
 import { createEvent } from "../../../frontend/planning/calendar/calendarApi";
-import { createCompany } from "../../../frontend/crm/data/companies";
+import { createCompany } from "../../../frontend/crm/companiesApi";
 import { acceptInvitation } from "../../../frontend/auth/invitationApi";
 import { driveApp } from "../driveApp";
 import { button, click, dialog, exact, fill, signIn, starts, until } from "../interact";

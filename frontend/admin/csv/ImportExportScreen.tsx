@@ -6,6 +6,7 @@ import { useActiveWorkspace, usePermission } from "../../data";
 import { useAuthSession } from "../../data/session";
 import { PageHeader } from "../../ui/app/header/PageHeader";
 import { goBackOr, pushRoute } from "../../ui/app/routing";
+import { AppPath } from "../../ui/app/routing/appPaths";
 import { Button, Card, EmptyState, Info, Upload, useToast } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import { usePagePadding } from "../../ui/theme/breakpoint";
@@ -22,8 +23,6 @@ import { toRecords } from "./records";
 import { runImport, type ImportResult } from "./runImport";
 import { Body, ErrorLine, Muted, Section } from "./screenParts";
 
-export const MORE_ROUTE = "/(app)/(tabs)/mehr";
-export const CRM_ROUTE = "/(app)/(tabs)/crm";
 const CONTENT_MAX_WIDTH = 820;
 export const CSV_FILE_TYPES = ["text/csv", "text/comma-separated-values", "text/plain", "application/csv", "application/vnd.ms-excel"];
 
@@ -205,7 +204,7 @@ export function ImportExportScreen() {
         createLeads={createLeads}
         downloadingErrors={savingErrors}
         onDownloadErrors={() => void downloadErrors()}
-        onOpenCrm={() => pushRoute(CRM_ROUTE)}
+        onOpenCrm={() => pushRoute(AppPath.crm)}
         onAnotherFile={backToPick}
       />
     );
@@ -216,7 +215,7 @@ export function ImportExportScreen() {
       <PageHeader
         title="Import & Export"
         subtitle="Kundendaten aus einer Datei übernehmen oder als Datei sichern"
-        onBack={() => goBackOr(MORE_ROUTE)}
+        onBack={() => goBackOr(AppPath.more)}
       />
       <div style={{ flex: 1, minHeight: 0, overflowY: "auto" }}>
         <div style={{ display: "flex", flexDirection: "column", gap: space.xl, maxWidth: CONTENT_MAX_WIDTH, boxSizing: "border-box", padding }}>

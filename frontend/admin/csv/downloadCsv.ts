@@ -1,5 +1,5 @@
 // Saving an export: into the Downloads folder through the desktop host, else as a browser download.
-import { invoke, isDesktopShell } from "../../ui/shell";
+import { invoke, isDesktopShell } from "../../data/hostBridge";
 
 export const BLOB_RELEASE_MS = 10_000;
 

@@ -6,10 +6,10 @@ import { useAuthSession } from "../../data/session";
 import { ImapMailboxCard } from "../../communication/email";
 import { PageHeader } from "../../ui/app/header/PageHeader";
 import { goBackOr } from "../../ui/app/routing";
+import { AppPath } from "../../ui/app/routing/appPaths";
 import { Dialog, EmptyState, ErrorState, Plug, Spinner, useToast } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import { usePagePadding } from "../../ui/theme/breakpoint";
-import { MORE_ROUTE } from "../more/moreMenu";
 import { ConnectionCard } from "./ConnectionCard";
 import { connectedAccountsLabel } from "./integrationLabels";
 import { useDisconnectIntegration, useIntegrationConnections } from "./integrationQueries";
@@ -74,7 +74,7 @@ export function IntegrationsScreen() {
       <PageHeader
         title="Integrationen"
         subtitle={list ? connectedAccountsLabel(list.length) : undefined}
-        onBack={() => goBackOr(MORE_ROUTE)}
+        onBack={() => goBackOr(AppPath.more)}
         hideWorkspaceSwitcher
       />
       {body}

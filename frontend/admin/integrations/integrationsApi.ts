@@ -18,5 +18,5 @@ export async function fetchConnections(organizationId: string): Promise<Integrat
 
 export async function disconnectIntegration(connectionId: string): Promise<void> {
   const { error } = await backendClient.rpc("disconnect_integration", { p_connection_id: connectionId });
-  if (error) throw new Error(translateIntegrationError(error.message));
+  if (error) throw new Error(translateIntegrationError(error));
 }

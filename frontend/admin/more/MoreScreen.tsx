@@ -9,7 +9,7 @@ import { openExternal } from "../../ui/app/desktop/openExternal";
 import { PageHeader } from "../../ui/app/header/PageHeader";
 import { pushRoute } from "../../ui/app/routing";
 import { SectionHeader, useToast } from "../../ui/kit";
-import { isDesktopShell } from "../../ui/shell";
+import { isDesktopShell } from "../../data/hostBridge";
 import { useTheme } from "../../ui/theme";
 import { useBreakpoint, usePagePadding } from "../../ui/theme/breakpoint";
 import { appVersion } from "../../ui/appVersion";

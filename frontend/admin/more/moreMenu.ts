@@ -2,8 +2,7 @@
 // counters of open e-mail suggestions and unread notifications.
 import type { PermissionKey } from "../../data";
 import { Bell, CircleQuestionMark, Inbox, Layers, Mail, Plug, Radar, Settings, Upload, Users, type IconGlyph } from "../../ui/kit";
-
-export const MORE_ROUTE = "/(app)/(tabs)/mehr";
+import { AppPath } from "../../ui/app/routing/appPaths";
 
 export interface MoreMenuEntry {
   key: string;
@@ -39,30 +38,29 @@ const positive = (n: number): number | undefined => (Number.isFinite(n) && n > 0
 /** The sections with only their visible entries; a section left without entries is dropped. */
 export function buildMoreMenu(input: MoreMenuInput): MoreMenuSection[] {
   const { granted } = input;
-  const route = (path: string) => `${MORE_ROUTE}/${path}`;
   const sections: MoreMenuSection[] = [
     {
       title: "Vertrieb",
       entries: [
-        { key: "kesto", title: "KESTO", description: "Findet automatisch neue Firmen, die zu deinen Kriterien passen.", icon: Radar, href: route("kesto"), visible: granted["kesto.read"] },
-        { key: "kommunikation", title: "Kommunikation", description: "E-Mails mit KI-Zusammenfassung und Antwortentwürfen.", icon: Mail, href: route("kommunikation"), visible: granted["email.read"] },
-        { key: "eingang", title: "Eingang", description: "Vorschläge aus E-Mails, Ideen und unklare Einträge.", icon: Inbox, href: route("eingang"), badge: positive(input.openSuggestions), visible: true },
+        { key: "kesto", title: "KESTO", description: "Findet automatisch neue Firmen, die zu deinen Kriterien passen.", icon: Radar, href: AppPath.kesto, visible: granted["kesto.read"] },
+        { key: "kommunikation", title: "Kommunikation", description: "E-Mails mit KI-Zusammenfassung und Antwortentwürfen.", icon: Mail, href: AppPath.conversations, visible: granted["email.read"] },
+        { key: "eingang", title: "Eingang", description: "Vorschläge aus E-Mails, Ideen und unklare Einträge.", icon: Inbox, href: AppPath.inbox, badge: positive(input.openSuggestions), visible: true },
       ],
     },
     {
       title: "Organisation",
       entries: [
-        { key: "team", title: "Team", description: "Mitglieder einladen und Rollen verwalten.", icon: Users, href: route("team"), visible: granted["team.read"] },
-        { key: "workspaces", title: "Workspaces", description: "Arbeitsbereiche und wer in welchem arbeitet.", icon: Layers, href: route("workspaces"), visible: true },
-        { key: "import", title: "Import & Export", description: "Kundenliste aus Excel/CSV übernehmen oder Daten sichern.", icon: Upload, href: route("import"), visible: granted["crm.write"] },
-        { key: "integrationen", title: "Integrationen", description: "Verbundene Konten wie Google oder Microsoft.", icon: Plug, href: route("integrationen"), visible: granted["settings.manage"] },
+        { key: "team", title: "Team", description: "Mitglieder einladen und Rollen verwalten.", icon: Users, href: AppPath.team, visible: granted["team.read"] },
+        { key: "workspaces", title: "Workspaces", description: "Arbeitsbereiche und wer in welchem arbeitet.", icon: Layers, href: AppPath.workspaces, visible: true },
+        { key: "import", title: "Import & Export", description: "Kundenliste aus Excel/CSV übernehmen oder Daten sichern.", icon: Upload, href: AppPath.import, visible: granted["crm.write"] },
+        { key: "integrationen", title: "Integrationen", description: "Verbundene Konten wie Google oder Microsoft.", icon: Plug, href: AppPath.integrations, visible: granted["settings.manage"] },
       ],
     },
     {
       title: "Persönlich",
       entries: [
-        { key: "benachrichtigungen", title: "Benachrichtigungen", description: "Hinweise zu Zuweisungen und fälligen Nachfassungen.", icon: Bell, href: route("benachrichtigungen"), badge: positive(input.unreadNotifications), visible: true },
-        { key: "einstellungen", title: "Einstellungen", description: "Konto, Darstellung und Abmelden.", icon: Settings, href: route("einstellungen"), visible: true },
+        { key: "benachrichtigungen", title: "Benachrichtigungen", description: "Hinweise zu Zuweisungen und fälligen Nachfassungen.", icon: Bell, href: AppPath.notifications, badge: positive(input.unreadNotifications), visible: true },
+        { key: "einstellungen", title: "Einstellungen", description: "Konto, Darstellung und Abmelden.", icon: Settings, href: AppPath.settings, visible: true },
         { key: "support", title: "Hilfe & Support", description: `Frage, Problem oder Idee? Schreib uns an ${input.supportEmail}.`, icon: CircleQuestionMark, href: "", visible: true, action: input.onSupport },
       ],
     },

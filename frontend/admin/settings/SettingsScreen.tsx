@@ -7,6 +7,7 @@ import { useAuthSession } from "../../data/session";
 import { openExternal } from "../../ui/app/desktop/openExternal";
 import { PageHeader } from "../../ui/app/header/PageHeader";
 import { goBackOr } from "../../ui/app/routing";
+import { AppPath } from "../../ui/app/routing/appPaths";
 import {
   Avatar,
   bareButton,
@@ -22,12 +23,10 @@ import {
 import { useTextShades, useThemeStore, useTheme } from "../../ui/theme";
 import { usePagePadding } from "../../ui/theme/breakpoint";
 import { appVersion } from "../../ui/appVersion";
-import { MORE_ROUTE } from "../more/moreMenu";
 import { ChangePasswordSheet } from "./ChangePasswordSheet";
 import { DeleteAccountSheet } from "./DeleteAccountSheet";
 import { THEME_OPTIONS, isThemeMode } from "./themeOptions";
 
-export { MORE_ROUTE };
 const CONTENT_MAX_WIDTH = 720;
 
 export function SettingsScreen() {
@@ -50,7 +49,7 @@ export function SettingsScreen() {
       <PageHeader
         title="Einstellungen"
         subtitle="Konto und Darstellung"
-        onBack={() => goBackOr(MORE_ROUTE)}
+        onBack={() => goBackOr(AppPath.more)}
         hideWorkspaceSwitcher
       />
       <div style={{ flex: 1, minHeight: 0, overflowY: "auto" }}>

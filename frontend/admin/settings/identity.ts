@@ -1,7 +1,7 @@
 // Proof of identity before the account is changed: the current password is checked by signing in
 // with it again, which also gives the session the fresh sign-in the account service asks for.
 import { signInWithPassword } from "../../data/auth";
-import { translateAuthError } from "../../data/authErrors";
+import { isWrongCredentials, translateAuthError } from "../../data/authErrors";
 
 export const WRONG_CURRENT_PASSWORD = "Das aktuelle Passwort ist falsch.";
 
@@ -11,7 +11,6 @@ export async function confirmCurrentPassword(email: string | null | undefined, p
   try {
     await signInWithPassword(email, password);
   } catch (error) {
-    const text = error instanceof Error ? error.message.toLowerCase() : "";
-    throw new Error(text.includes("invalid login credentials") ? WRONG_CURRENT_PASSWORD : translateAuthError(error));
+    throw new Error(isWrongCredentials(error) ? WRONG_CURRENT_PASSWORD : translateAuthError(error));
   }
 }

@@ -6,10 +6,10 @@ import { useAuthSession } from "../../data/session";
 import { PageHeader } from "../../ui/app/header/PageHeader";
 import { NoAccessState } from "../../ui/app/navigation/SectionStack";
 import { goBackOr } from "../../ui/app/routing";
+import { AppPath } from "../../ui/app/routing/appPaths";
 import { Button, Dialog, EmptyState, ErrorState, Spinner, UserPlus, Users, useToast } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import { useBreakpoint, usePagePadding } from "../../ui/theme/breakpoint";
-import { MORE_ROUTE } from "../settings/SettingsScreen";
 import { InviteMemberSheet } from "./InviteMemberSheet";
 import { MemberActionsSheet } from "./MemberActionsSheet";
 import { MemberList } from "./MemberList";
@@ -45,7 +45,7 @@ export function TeamScreen() {
     <PageHeader
       title="Team"
       subtitle={members.data ? countLabel(members.data.length, "Mitglied", "Mitglieder") : undefined}
-      onBack={() => goBackOr(MORE_ROUTE)}
+      onBack={() => goBackOr(AppPath.more)}
       hideWorkspaceSwitcher
       actions={
         canRead && canInvite && organizationId ? (

@@ -4,10 +4,10 @@ import { useActiveWorkspace, type Workspace } from "../../data";
 import { useAuthSession } from "../../data/session";
 import { PageHeader } from "../../ui/app/header/PageHeader";
 import { goBackOr } from "../../ui/app/routing";
+import { AppPath } from "../../ui/app/routing/appPaths";
 import { EmptyState, Layers, Spinner } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import { useBreakpoint, usePagePadding } from "../../ui/theme/breakpoint";
-import { MORE_ROUTE } from "../settings/SettingsScreen";
 import { countLabel } from "./roles";
 import { WorkspaceMembersSheet } from "./WorkspaceMembersSheet";
 import { WorkspaceTile } from "./WorkspaceTile";
@@ -60,7 +60,7 @@ export function WorkspacesScreen() {
       <PageHeader
         title="Workspaces"
         subtitle={workspaces.length > 0 ? countLabel(workspaces.length, "Arbeitsbereich", "Arbeitsbereiche") : undefined}
-        onBack={() => goBackOr(MORE_ROUTE)}
+        onBack={() => goBackOr(AppPath.more)}
         hideWorkspaceSwitcher
       />
       {body}

@@ -80,7 +80,7 @@ export async function fetchPendingInvitations(organizationId: string, now: Date 
 
 async function callTeamFunction(name: string, args: Record<string, unknown>): Promise<unknown> {
   const { data, error } = await backendClient.rpc(name, args);
-  if (error) throw new Error(translateTeamError(error.message));
+  if (error) throw new Error(translateTeamError(error));
   return data;
 }
 

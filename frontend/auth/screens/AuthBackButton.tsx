@@ -2,7 +2,8 @@
 // screens rather than with the sign-in screen, which has no header bar.
 import { ArrowLeft, IconButton } from "../../ui/kit";
 import { goBackOr } from "../../ui/app/routing";
+import { AppPath } from "../../ui/app/routing/appPaths";
 
 export default function AuthBackButton() {
-  return <IconButton icon={ArrowLeft} variant="ghost" size={32} accessibilityLabel="Zurück" onPress={() => goBackOr("/(auth)/login")} />;
+  return <IconButton icon={ArrowLeft} variant="ghost" size={32} accessibilityLabel="Zurück" onPress={() => goBackOr(AppPath.login)} />;
 }

@@ -2,6 +2,7 @@ import { useEffect, useRef, useState } from "react";
 import { Button, Input, useWriteGuard } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import { Redirect, useAppRouter, useRouteParams } from "../../ui/app/routing";
+import { AppPath } from "../../ui/app/routing/appPaths";
 import { useAcceptInvitation } from "../useAcceptInvitation";
 import { CenteredColumn, ErrorLine, Fields, MutedText } from "./parts";
 import { PASSWORD_MISMATCH } from "../passwordTexts";
@@ -35,7 +36,7 @@ export function InviteScreen() {
   }, [token]);
 
   if (isLoading) return null;
-  if (session && !started.current) return <Redirect href="/(app)/no-organization" params={{ token: code }} />;
+  if (session && !started.current) return <Redirect href={AppPath.noOrganization} params={{ token: code }} />;
 
   const mismatch = mode === "register" && password !== "" && password !== confirmation;
   const canSubmit = code.trim() !== "" && email.trim() !== "" && password !== "" && !mismatch && !busy;
@@ -62,7 +63,7 @@ export function InviteScreen() {
         if (!signedIn) throw new Error(CONFIRM_EMAIL_FIRST);
       }
       await accept.mutateAsync(code.trim());
-      router.replace("/(app)/(tabs)/home");
+      router.replace(AppPath.home);
     } catch (failure) {
       const message = failure instanceof Error ? failure.message : "";
       setError(message || DEFAULT_ERROR_FALLBACK);

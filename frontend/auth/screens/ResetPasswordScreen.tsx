@@ -2,6 +2,7 @@ import { useEffect, useState } from "react";
 import { Button, ErrorState, Input } from "../../ui/kit";
 import { LoadingScreen } from "../../ui/app/LoadingScreen";
 import { useAppRouter, useRouteParams } from "../../ui/app/routing";
+import { AppPath } from "../../ui/app/routing/appPaths";
 import { CenteredColumn, ErrorLine, Fields, MutedText } from "./parts";
 import { PASSWORD_MISMATCH } from "../passwordTexts";
 import { Screen } from "../../ui/kit";
@@ -53,7 +54,7 @@ export function ResetPasswordScreen() {
     setError(null);
     try {
       await updatePassword(password);
-      router.replace("/(app)/(tabs)/home");
+      router.replace(AppPath.home);
     } catch (failure) {
       setError(translateAuthError(failure));
     } finally {

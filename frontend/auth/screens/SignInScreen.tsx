@@ -3,8 +3,8 @@ import { Link } from "react-router";
 import { BrandMark, Button, Input, textStyle } from "../../ui/kit";
 import { useTextShades, useTheme } from "../../ui/theme";
 import { openExternal } from "../../ui/app/desktop/openExternal";
-import { HOME_ROUTE } from "../../ui/app/gates/admission";
 import { loadRouteChunksAhead, routeUrl, useAppRouter } from "../../ui/app/routing";
+import { AppPath } from "../../ui/app/routing/appPaths";
 import { LEGAL_LINKS } from "../legalLinks";
 import { CenteredColumn, ErrorLine, Fields, MutedText } from "./parts";
 import { signInWithPassword, translateAuthError, useSessionEndNotice } from "../../data";
@@ -25,10 +25,10 @@ export function SignInScreen() {
     setBusy(true);
     setError(null);
     // The code of the signed-in area's gate and layouts loads while the account service answers.
-    loadRouteChunksAhead(HOME_ROUTE);
+    loadRouteChunksAhead(AppPath.home);
     try {
       await signInWithPassword(email.trim(), password);
-      router.replace(HOME_ROUTE);
+      router.replace(AppPath.home);
     } catch (failure) {
       setError(translateAuthError(failure));
     } finally {
@@ -78,10 +78,10 @@ export function SignInScreen() {
       <ErrorLine message={error} />
       <Button label="Anmelden" onPress={() => void submit()} disabled={!canSubmit} loading={busy} />
       <div style={{ display: "flex", flexDirection: "column", alignItems: "center", gap: space.sm }}>
-        <Link to={routeUrl("/(auth)/forgot-password")} style={link}>
+        <Link to={routeUrl(AppPath.forgotPassword)} style={link}>
           Passwort vergessen?
         </Link>
-        <Link to={routeUrl("/(auth)/invite")} style={link}>
+        <Link to={routeUrl(AppPath.invite)} style={link}>
           Ich habe eine Einladung
         </Link>
         <div style={{ display: "flex", gap: space.md, marginTop: space.sm }}>

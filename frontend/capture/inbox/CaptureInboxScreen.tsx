@@ -4,13 +4,13 @@ import { useActiveWorkspace, useAuthSession } from "../../data";
 import { EmailSuggestionsSection } from "../../communication/email";
 import { PageHeader } from "../../ui/app/header/PageHeader";
 import { goBackOr } from "../../ui/app/routing";
+import { AppPath } from "../../ui/app/routing/appPaths";
 import { CircleQuestionMark, EmptyState, IconButton, Inbox, Layers, Lightbulb, Screen, SectionHeader, Spinner, Trash2, textStyle, useWriteGuard, type IconGlyph } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import { usePagePadding } from "../../ui/theme/breakpoint";
 import { useLocalInbox, useRemoveLocalInboxItem } from "../save/saveQueries";
 import type { LocalInboxItem } from "../save/localInbox";
 
-export const MORE_ROUTE = "/(app)/(tabs)/mehr";
 
 const created = new Intl.DateTimeFormat("de-DE", { day: "2-digit", month: "2-digit", hour: "2-digit", minute: "2-digit" });
 
@@ -25,7 +25,7 @@ export function CaptureInboxScreen() {
   const workspaceId = activeWorkspace?.id;
   const inbox = useLocalInbox(workspaceId);
   const items = workspaceId ? (inbox.data ?? []) : [];
-  const header = <PageHeader title="Eingang" subtitle={inboxSubtitle(items.length)} onBack={() => goBackOr(MORE_ROUTE)} />;
+  const header = <PageHeader title="Eingang" subtitle={inboxSubtitle(items.length)} onBack={() => goBackOr(AppPath.more)} />;
 
   if (!workspaceId) {
     return (

@@ -4,6 +4,7 @@
 import type { QuickCaptureEntry, QuickCaptureType, UploadedCaptureFile } from "../types";
 import { deniedTypeText } from "../vocabulary";
 import type { LocalInboxItem } from "./localInbox";
+import { RecordPath } from "../../ui/app/routing/appPaths";
 
 /** The writes saving uses; the page passes the planning and CRM data functions, tests a fake. */
 export interface SaveServices {
@@ -59,9 +60,6 @@ export interface CaptureSaveResult {
   errorMessage?: string;
 }
 
-export const TASK_ROUTE = "/(app)/(tabs)/aufgaben/";
-export const EVENT_ROUTE = "/(app)/(tabs)/kalender/";
-export const LEAD_ROUTE = "/(app)/(tabs)/crm/lead/";
 
 export const NO_DATE_TEXT = "Kein Datum erkannt - bitte beim Bearbeiten ein Datum ergänzen.";
 export const NO_LEAD_TEXT = "Kein Lead verknüpft - bitte beim Bearbeiten einen Lead auswählen.";
@@ -101,7 +99,7 @@ async function saveOne(services: SaveServices, entry: QuickCaptureEntry, ctx: Sa
           p_description: entry.description,
         }),
       );
-      return { entry, status: "saved", linkPath: TASK_ROUTE + id, undo: () => services.softDeleteTask(id) };
+      return { entry, status: "saved", linkPath: RecordPath.task(id), undo: () => services.softDeleteTask(id) };
     }
     case "event": {
       if (!entry.resolvedStartAt) return failed(entry, NO_DATE_TEXT);
@@ -119,7 +117,7 @@ async function saveOne(services: SaveServices, entry: QuickCaptureEntry, ctx: Sa
           p_description: entry.description,
         }),
       );
-      return { entry, status: "saved", linkPath: EVENT_ROUTE + id, undo: () => services.cancelEvent(id, true) };
+      return { entry, status: "saved", linkPath: RecordPath.event(id), undo: () => services.cancelEvent(id, true) };
     }
     case "lead": {
       // Steps that succeeded stay when a later one fails: the company outlives a failed lead.
@@ -140,13 +138,13 @@ async function saveOne(services: SaveServices, entry: QuickCaptureEntry, ctx: Sa
           .catch(() => undefined);
       }
       const id = await services.createLead(present({ p_workspace_id: ws, p_company_id: companyId, p_primary_contact_id: contactId }));
-      return { entry, status: "saved", linkPath: LEAD_ROUTE + id, undo: () => services.softDeleteLead(id) };
+      return { entry, status: "saved", linkPath: RecordPath.lead(id), undo: () => services.softDeleteLead(id) };
     }
     case "note": {
       if (!entry.matchedLeadId) return failed(entry, NO_LEAD_TEXT);
       const note = entry.description && entry.description !== entry.title ? entry.description : entry.rawText;
       await services.addLeadNote({ leadId: entry.matchedLeadId, note, title: entry.title });
-      return { entry, status: "saved", linkPath: LEAD_ROUTE + entry.matchedLeadId };
+      return { entry, status: "saved", linkPath: RecordPath.lead(entry.matchedLeadId) };
     }
     case "document": {
       if (!entry.attachment) return failed(entry, NO_FILE_TEXT);
@@ -160,7 +158,7 @@ async function saveOne(services: SaveServices, entry: QuickCaptureEntry, ctx: Sa
         summary: entry.documentSummary,
       });
       const result: CaptureSaveResult = { entry, status: "saved", undo: () => services.softDeleteDocument(id) };
-      if (entry.matchedLeadId) result.linkPath = LEAD_ROUTE + entry.matchedLeadId;
+      if (entry.matchedLeadId) result.linkPath = RecordPath.lead(entry.matchedLeadId);
       return result;
     }
     case "idea":

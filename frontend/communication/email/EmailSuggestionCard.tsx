@@ -1,6 +1,7 @@
 // One follow-up proposed from a mail: what it is, whom it is from, what the mail says, and what can be
 // done with it — take it over or dismiss it, or for a task made automatically, look at it or undo it.
 import { pushRoute } from "../../ui/app/routing";
+import { RecordPath } from "../../ui/app/routing/appPaths";
 import { Button, DueLabel, Mail, StatusPill, textStyle, useToast, useWriteGuard } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import { useAcceptEmailSuggestion, useDismissEmailSuggestion, useUndoEmailAutoTask } from "./emailQueries";
@@ -8,7 +9,6 @@ import { threadRoute } from "./threadRoute";
 import type { EmailSuggestion } from "./types";
 import { confidenceLabel, senderLabel, suggestionTypeIcon, suggestionTypeLabel } from "./vocabulary";
 
-const TASK_ROUTE = "/(app)/(tabs)/aufgaben/";
 
 const failureText = (error: unknown) => (error instanceof Error && error.message) || "Unbekannter Fehler.";
 
@@ -19,6 +19,7 @@ export function EmailSuggestionCard({ suggestion, workspaceId }: { suggestion: E
   const dismiss = useDismissEmailSuggestion(workspaceId);
   const undo = useUndoEmailAutoTask(workspaceId);
   const auto = suggestion.status === "auto_created";
+  const createdTask = suggestion.created_task_id;
   const Icon = suggestionTypeIcon(suggestion.suggestion_type);
   const typeLabel = suggestionTypeLabel(suggestion.suggestion_type);
   const confidence = auto ? null : confidenceLabel(suggestion.confidence === null ? null : Number(suggestion.confidence));
@@ -99,8 +100,8 @@ export function EmailSuggestionCard({ suggestion, workspaceId }: { suggestion: E
         <div style={{ display: "flex", flexWrap: "wrap", gap: space.sm, marginTop: space.xs }}>
           {auto ? (
             <>
-              {suggestion.created_task_id && (
-                <Button label="Aufgabe ansehen" variant="secondary" size="sm" onPress={() => pushRoute(TASK_ROUTE + suggestion.created_task_id)} />
+              {createdTask && (
+                <Button label="Aufgabe ansehen" variant="secondary" size="sm" onPress={() => pushRoute(RecordPath.task(createdTask))} />
               )}
               <Button
                 label="Rückgängig"

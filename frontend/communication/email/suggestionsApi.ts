@@ -30,7 +30,7 @@ export async function fetchEmailSuggestions(workspaceId: string, now = Date.now(
   const error = open.error ?? auto.error;
   if (error) {
     if (isMissingTableError(error)) return null;
-    throw new Error(translateCrmError(error.message));
+    throw new Error(translateCrmError(error));
   }
   const rows = [...(open.data ?? []), ...(auto.data ?? [])] as EmailSuggestion[];
   return rows.sort((a, b) => (a.created_at < b.created_at ? 1 : a.created_at > b.created_at ? -1 : 0));
@@ -43,7 +43,7 @@ export function openSuggestionCount(list: readonly EmailSuggestion[] | null | un
 
 async function callEmailFunction(name: string, params: Record<string, unknown>): Promise<unknown> {
   const { data, error } = await backendClient.rpc(name, params);
-  if (error) throw new Error(translateCrmError(error.message));
+  if (error) throw new Error(translateCrmError(error));
   return data;
 }
 
@@ -88,7 +88,7 @@ export async function fetchImapMailboxes(workspaceId: string): Promise<EmailAcco
     .eq("provider", "imap")
     .is("deleted_at", null)
     .order("created_at", { ascending: true });
-  if (error) throw new Error(translateCrmError(error.message));
+  if (error) throw new Error(translateCrmError(error));
   return (data ?? []) as EmailAccount[];
 }
 

@@ -1,8 +1,7 @@
+import { RecordPath } from "../../ui/app/routing/appPaths";
 // The route of a conversation. Ids that come from outside the conversation tables (a task's
 // metadata, a suggestion) become a route only when they are UUIDs, so no other text lands in the
 // address bar's path.
-export const CONVERSATIONS_ROUTE = "/(app)/(tabs)/mehr/kommunikation";
-const THREAD_ROUTE = "/(app)/(tabs)/mehr/kommunikation-thread/";
 
 const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/i;
 
@@ -12,5 +11,5 @@ export function isUuid(text: string | null | undefined): text is string {
 
 /** The conversation screen of `threadId`, or null when the id is no UUID. */
 export function threadRoute(threadId: string | null | undefined): string | null {
-  return isUuid(threadId) ? THREAD_ROUTE + threadId : null;
+  return isUuid(threadId) ? RecordPath.thread(threadId) : null;
 }

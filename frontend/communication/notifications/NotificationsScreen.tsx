@@ -5,6 +5,7 @@ import { failedWithoutData, useActiveWorkspace, useAuthSession } from "../../dat
 import { PageHeader } from "../../ui/app/header/PageHeader";
 import { WorkspaceSwitcher } from "../../ui/app/header/WorkspaceSwitcher";
 import { goBackOr, useAppRouter } from "../../ui/app/routing";
+import { AppPath } from "../../ui/app/routing/appPaths";
 import { BellOff, Button, CheckCheck, EmptyState, ErrorState, Spinner, useWriteGuard } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import { useBreakpoint, usePagePadding } from "../../ui/theme/breakpoint";
@@ -15,7 +16,6 @@ import { PushPreferenceCard } from "./PushPreferenceCard";
 import { unreadAmong } from "./readMarks";
 import type { AppNotification } from "./types";
 
-export const MORE_ROUTE = "/(app)/(tabs)/mehr";
 const CONTENT_MAX_WIDTH = 860;
 const END_THRESHOLD = 0.4;
 const CLOCK_TICK_MS = 60_000;
@@ -81,7 +81,7 @@ export function NotificationsScreen() {
     <PageHeader
       title="Benachrichtigungen"
       subtitle={subtitle}
-      onBack={() => goBackOr(MORE_ROUTE)}
+      onBack={() => goBackOr(AppPath.more)}
       actions={isDesktop ? markAllButton : undefined}
       hideWorkspaceSwitcher
       toolbar={

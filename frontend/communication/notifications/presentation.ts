@@ -1,6 +1,7 @@
 // How a notification row reads: its relative time, its icon and where a tap leads.
 import { Bell, Briefcase, Calendar, Mail, Radar, SquareCheckBig, type IconGlyph } from "../../ui/kit";
 import type { AppNotification } from "./types";
+import { RecordPath } from "../../ui/app/routing/appPaths";
 
 const MINUTE_MS = 60_000;
 
@@ -36,7 +37,6 @@ export function notificationIcon(entityType: string | null): IconGlyph {
   return (entityType !== null && Object.hasOwn(NOTIFICATION_ENTITY_ICONS, entityType) && NOTIFICATION_ENTITY_ICONS[entityType]) || Bell;
 }
 
-export const LEAD_ROUTE = "/(app)/(tabs)/crm/lead/";
 
 /** What a tap does: mark the row read when it is unread, and open a lead when it names one. */
 export function notificationTarget(row: Pick<AppNotification, "read_at" | "entity_type" | "entity_id">): {
@@ -45,6 +45,6 @@ export function notificationTarget(row: Pick<AppNotification, "read_at" | "entit
 } {
   return {
     markRead: row.read_at === null,
-    route: row.entity_type === "lead" && row.entity_id ? `${LEAD_ROUTE}${row.entity_id}` : null,
+    route: row.entity_type === "lead" && row.entity_id ? RecordPath.lead(row.entity_id) : null,
   };
 }

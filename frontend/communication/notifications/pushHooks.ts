@@ -1,8 +1,8 @@
 // Push registration once per sign-in, and the handler of tapped push notifications.
 import { useEffect, useRef } from "react";
 import { useAppRouter } from "../../ui/app/routing";
+import { RecordPath } from "../../ui/app/routing/appPaths";
 import { addNotificationTapListener, registerForPushNotificationsAsync, registerPushToken } from "../../data/push";
-import { LEAD_ROUTE } from "./presentation";
 
 /** Registers once per mount, at the first render with a user; a later user change does not register again. */
 export function usePushRegistration(userId: string | null | undefined): void {
@@ -32,7 +32,7 @@ export function usePushNotificationTapHandler(): void {
   routerRef.current = router;
   useEffect(() => {
     const subscription = addNotificationTapListener((payload) => {
-      if (payload.entityType === "lead" && payload.entityId) routerRef.current.push(`${LEAD_ROUTE}${payload.entityId}`);
+      if (payload.entityType === "lead" && payload.entityId) routerRef.current.push(RecordPath.lead(payload.entityId));
     });
     return () => subscription?.remove();
   }, []);

@@ -7,5 +7,5 @@ const notificationsFeed: ChangeFeed = { prefix: "notifications-", table: "notifi
 
 export function useNotificationsRealtime(userId: string | null | undefined): void {
   const client = useQueryClient();
-  useTableChanges(notificationsFeed, userId, { onChange: (id) => void client.invalidateQueries({ queryKey: notificationKeys.user(id) }) });
+  useTableChanges(notificationsFeed, userId, (id) => void client.invalidateQueries({ queryKey: notificationKeys.user(id) }));
 }

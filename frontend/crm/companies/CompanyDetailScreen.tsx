@@ -2,12 +2,12 @@
 import { useState } from "react";
 import { failedWithoutData, usePermission } from "../../data";
 import { pushRoute } from "../../ui/app/routing";
+import { RecordPath } from "../../ui/app/routing/appPaths";
 import { bareButton, Card, EmptyState, ListItem, ScoreIndicator, scoreShown, spokenName, StatusPill, textStyle, usePressState } from "../../ui/kit";
 import { useTextShades } from "../../ui/theme/textShades";
 import { useTheme } from "../../ui/theme";
-import { useCompany, useCompanyContacts, useCompanyLeads } from "../hooks/queries";
+import { useCompany, useCompanyContacts, useCompanyLeads } from "../crmQueries";
 import { DetailFailed, DetailLoading, DetailPage, DetailSection, DetailTitle, SectionSpinner } from "../screens/DetailParts";
-import { CONTACT_ROUTE, LEAD_ROUTE } from "../screens/routes";
 import { useOpenLink } from "../screens/useOpenLink";
 import type { Company, CompanyLeadRow } from "../types";
 import { companyTypeLabel, leadPriorityLabels, leadPriorityTones, stageLabel } from "../vocabulary/labels";
@@ -67,7 +67,7 @@ function CompanyDetail({ company }: { company: Company }) {
                 key={contact.id}
                 title={contact.full_name ?? ""}
                 subtitle={contact.job_title ?? undefined}
-                onPress={() => pushRoute(CONTACT_ROUTE + contact.id)}
+                onPress={() => pushRoute(RecordPath.contact(contact.id))}
               />
             ))}
           </Card>
@@ -129,7 +129,7 @@ function LeadCard({ lead }: { lead: CompanyLeadRow }) {
       type="button"
       className="rivo-focusable"
       aria-label={spokenName(stagePill, scoreShown(lead.score), priority, "Lead öffnen")}
-      onClick={() => pushRoute(LEAD_ROUTE + lead.id)}
+      onClick={() => pushRoute(RecordPath.lead(lead.id))}
       {...handlers}
       style={{
         ...bareButton,

@@ -1,10 +1,11 @@
 // "Unternehmen bearbeiten": name, website, city, type and league; delete behind a confirmation.
 import { useState } from "react";
 import { Input, useToast } from "../../ui/kit";
-import { useDeleteCompany, useUpdateCompany } from "../hooks/mutations";
+import { useDeleteCompany, useUpdateCompany } from "../crmMutations";
 import { EditSheetFrame } from "../screens/EditSheetFrame";
 import type { Company } from "../types";
 import { TEXT_LIMITS } from "../../data/textLimits";
+import { AppPath } from "../../ui/app/routing/appPaths";
 
 export interface CompanyEditSheetProps {
   company: Company;
@@ -49,7 +50,7 @@ export function CompanyEditSheet({ company, canDelete, onClose }: CompanyEditShe
               title: "Unternehmen löschen?",
               description: "Das Unternehmen verschwindet aus allen Listen. Das geht nur, wenn keine aktiven Leads daran hängen.",
               deletedToast: "Unternehmen gelöscht.",
-              fallbackRoute: "/(app)/(tabs)/crm/companies",
+              fallbackRoute: AppPath.companies,
             }
           : undefined
       }

@@ -1,9 +1,9 @@
 // "Unternehmen": the workspace's companies by name, with search.
 import { pushRoute } from "../../ui/app/routing";
+import { RecordPath } from "../../ui/app/routing/appPaths";
 import { ListItem, font, type TableColumn } from "../../ui/kit";
-import { useCompanies } from "../hooks/queries";
+import { useCompanies } from "../crmQueries";
 import { RecordListScreen } from "../screens/RecordListScreen";
-import { COMPANY_ROUTE } from "../screens/routes";
 import type { CompanyListRow } from "../types";
 import { companyTypeLabel } from "../vocabulary/labels";
 
@@ -21,7 +21,7 @@ export function companySubtitle(row: Pick<CompanyListRow, "city" | "league">): s
   return [row.city, row.league].filter(Boolean).join(" · ") || undefined;
 }
 
-const open = (row: { id: string }) => pushRoute(COMPANY_ROUTE + row.id);
+const open = (row: { id: string }) => pushRoute(RecordPath.company(row.id));
 
 export function CompanyListScreen() {
   return (

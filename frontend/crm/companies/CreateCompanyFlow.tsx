@@ -3,10 +3,10 @@
 import { useState } from "react";
 import { FormSheet, Input, useToast, useWriteGuard } from "../../ui/kit";
 import { pushRoute } from "../../ui/app/routing";
+import { RecordPath } from "../../ui/app/routing/appPaths";
 import { DuplicateResultsSheet } from "../duplicates/DuplicateResultsSheet";
-import { checkCompanyDuplicates } from "../data/companies";
-import { useCreateCompany } from "../hooks/mutations";
-import { COMPANY_ROUTE } from "../screens/routes";
+import { checkCompanyDuplicates } from "../companiesApi";
+import { useCreateCompany } from "../crmMutations";
 import type { DuplicateCandidate } from "../types";
 import { companyDuplicateQuery, createCompanyParams, type CompanyFormValues } from "./companyParams";
 import { TEXT_LIMITS } from "../../data/textLimits";
@@ -43,7 +43,7 @@ export function CreateCompanyFlow({ workspaceId, onDone, onCancel, onCreated }: 
       return;
     }
     onDone();
-    pushRoute(COMPANY_ROUTE + company.id);
+    pushRoute(RecordPath.company(company.id));
   };
 
   // A flow that left the screen before the answer tells it in a toast.

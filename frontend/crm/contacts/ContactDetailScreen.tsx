@@ -2,12 +2,12 @@
 import { useState } from "react";
 import { usePermission } from "../../data";
 import { pushRoute } from "../../ui/app/routing";
+import { RecordPath } from "../../ui/app/routing/appPaths";
 import { Button, Card, Mail, Phone, StatusPill, textStyle } from "../../ui/kit";
 import { useTextShades } from "../../ui/theme/textShades";
 import { useTheme } from "../../ui/theme";
-import { useContact } from "../hooks/queries";
+import { useContact } from "../crmQueries";
 import { DetailFailed, DetailLoading, DetailPage, DetailTitle } from "../screens/DetailParts";
-import { COMPANY_ROUTE } from "../screens/routes";
 import { useOpenLink } from "../screens/useOpenLink";
 import type { Contact } from "../types";
 import { ContactEditSheet } from "./ContactEditSheet";
@@ -51,7 +51,7 @@ function ContactDetail({ contact }: { contact: Contact }) {
         )}
         {contact.companies && (
           <div>
-            <Button size="sm" variant="ghost" label={contact.companies.name} onPress={() => pushRoute(COMPANY_ROUTE + contact.companies!.id)} />
+            <Button size="sm" variant="ghost" label={contact.companies.name} onPress={() => pushRoute(RecordPath.company(contact.companies!.id))} />
           </div>
         )}
       </Card>

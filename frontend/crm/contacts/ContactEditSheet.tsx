@@ -2,11 +2,12 @@
 // delete behind a confirmation.
 import { useState } from "react";
 import { ChoiceChip, Input, useToast } from "../../ui/kit";
-import { useDeleteContact, useUpdateContact } from "../hooks/mutations";
+import { useDeleteContact, useUpdateContact } from "../crmMutations";
 import { EditSheetFrame } from "../screens/EditSheetFrame";
 import type { Contact } from "../types";
 import { EMAIL_HINT, isValidEmail } from "./contactLinks";
 import { TEXT_LIMITS } from "../../data/textLimits";
+import { AppPath } from "../../ui/app/routing/appPaths";
 
 export interface ContactEditSheetProps {
   contact: Contact;
@@ -56,7 +57,7 @@ export function ContactEditSheet({ contact, canDelete, onClose }: ContactEditShe
               title: "Kontakt löschen?",
               description: "Der Kontakt verschwindet aus allen Listen.",
               deletedToast: "Kontakt gelöscht.",
-              fallbackRoute: "/(app)/(tabs)/crm/contacts",
+              fallbackRoute: AppPath.contacts,
             }
           : undefined
       }

@@ -1,9 +1,9 @@
 // "Kontakte": the workspace's contacts by name, with search.
 import { pushRoute } from "../../ui/app/routing";
+import { RecordPath } from "../../ui/app/routing/appPaths";
 import { ListItem, StatusPill, font, type TableColumn } from "../../ui/kit";
-import { useContacts } from "../hooks/queries";
+import { useContacts } from "../crmQueries";
 import { RecordListScreen } from "../screens/RecordListScreen";
-import { CONTACT_ROUTE } from "../screens/routes";
 import type { ContactListRow } from "../types";
 
 const DASH = "\u2014";
@@ -33,7 +33,7 @@ export function contactSubtitle(row: Pick<ContactListRow, "job_title" | "compani
   return [row.job_title, row.companies?.name].filter(Boolean).join(" · ") || undefined;
 }
 
-const open = (row: { id: string }) => pushRoute(CONTACT_ROUTE + row.id);
+const open = (row: { id: string }) => pushRoute(RecordPath.contact(row.id));
 
 export function ContactListScreen() {
   return (

@@ -3,10 +3,10 @@
 import { useCallback, useState } from "react";
 import { Button, FormSheet, Input, SearchPickerSheet, useToast, useWriteGuard } from "../../ui/kit";
 import { pushRoute } from "../../ui/app/routing";
-import { checkContactDuplicates, fetchCompanies } from "../data/companies";
+import { RecordPath } from "../../ui/app/routing/appPaths";
+import { checkContactDuplicates, fetchCompanies } from "../companiesApi";
 import { DuplicateResultsSheet } from "../duplicates/DuplicateResultsSheet";
-import { useCreateContact } from "../hooks/mutations";
-import { CONTACT_ROUTE } from "../screens/routes";
+import { useCreateContact } from "../crmMutations";
 import type { CompanyListRow, DuplicateCandidate } from "../types";
 import { EMAIL_HINT, isValidEmail } from "./contactLinks";
 import { contactDuplicateQuery, createContactParams, type ContactFormValues } from "./contactParams";
@@ -44,7 +44,7 @@ export function CreateContactFlow({ workspaceId, onDone, onCancel }: CreateConta
 
   const open = (id: string) => {
     onDone();
-    pushRoute(CONTACT_ROUTE + id);
+    pushRoute(RecordPath.contact(id));
   };
 
   // A flow that left the screen before the answer tells it in a toast.

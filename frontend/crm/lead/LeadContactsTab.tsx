@@ -1,8 +1,9 @@
 // "Kontakte": the people of the lead's company.
 import { pushRoute } from "../../ui/app/routing";
+import { RecordPath } from "../../ui/app/routing/appPaths";
 import { Card, EmptyState, ListItem, Spinner, StatusPill } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
-import { useCompanyContacts } from "../hooks/queries";
+import { useCompanyContacts } from "../crmQueries";
 
 export function LeadContactsTab({ companyId }: { companyId: string | null }) {
   const { colors, space } = useTheme();
@@ -27,7 +28,7 @@ export function LeadContactsTab({ companyId }: { companyId: string | null }) {
             title={contact.full_name ?? "Unbekannt"}
             subtitle={contact.job_title ?? undefined}
             trailing={contact.is_decision_maker ? <StatusPill label="Entscheider" tone="accent" /> : undefined}
-            onPress={() => pushRoute(`/(app)/(tabs)/crm/contacts/${contact.id}`)}
+            onPress={() => pushRoute(RecordPath.contact(contact.id))}
           />
         ))}
       </Card>

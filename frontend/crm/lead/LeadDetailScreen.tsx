@@ -4,6 +4,7 @@ import { useRef, useState } from "react";
 import { usePermissionIn } from "../../data";
 import { displayNameFor, oneRowPerUser, useWorkspaceMembers } from "../../data/members";
 import { goBackOr } from "../../ui/app/routing";
+import { AppPath } from "../../ui/app/routing/appPaths";
 import { Dialog, ErrorState, Segmented, SelectSheet, Spinner, useToast, useWriteGuard } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import {
@@ -15,9 +16,9 @@ import {
   useSetLeadStatus,
   useSetLeadValue,
   useSoftDeleteLead,
-} from "../hooks/mutations";
-import { useDefaultPipeline } from "../hooks/pipelineQueries";
-import { useLead } from "../hooks/queries";
+} from "../crmMutations";
+import { useDefaultPipeline } from "../pipelineQueries";
+import { useLead } from "../crmQueries";
 import { AddNoteSheet } from "../timeline/AddNoteSheet";
 import { LeadTimelineTab } from "../timeline/LeadTimelineTab";
 import type { Lead, LeadStatus } from "../types";
@@ -231,7 +232,7 @@ function LeadDetail({ lead, onClose }: { lead: Lead; onClose?: () => void }) {
         onCancel={close}
         onConfirm={() => {
           close();
-          void report(softDelete.mutateAsync, undefined, () => (onClose ? onClose() : goBackOr("/(app)/(tabs)/crm")));
+          void report(softDelete.mutateAsync, undefined, () => (onClose ? onClose() : goBackOr(AppPath.crm)));
         }}
       />
     </div>

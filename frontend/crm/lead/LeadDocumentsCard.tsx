@@ -3,8 +3,8 @@ import { formatFileSize } from "../../capture";
 import { openExternal } from "../../ui/app/desktop/openExternal";
 import { ArrowUpRight, bareButton, Card, FileText, SectionHeader, singleLine, textStyle, useToast } from "../../ui/kit";
 import { tint, useTheme } from "../../ui/theme";
-import { createDocumentUrl } from "../data/documents";
-import { useLeadDocuments } from "../hooks/pipelineQueries";
+import { createDocumentUrl } from "../documentsApi";
+import { useLeadDocuments } from "../pipelineQueries";
 import type { LeadDocument } from "../types";
 import { shortGermanDate } from "./leadRules";
 

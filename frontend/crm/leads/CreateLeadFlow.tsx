@@ -5,13 +5,13 @@ import { useAuthSession } from "../../data";
 import { useTextShades } from "../../ui/theme/textShades";
 import { Button, SearchPickerSheet, SelectSheet, Sheet, textStyle, useToast, useWriteGuard } from "../../ui/kit";
 import { pushRoute } from "../../ui/app/routing";
+import { RecordPath } from "../../ui/app/routing/appPaths";
 import { useTheme } from "../../ui/theme";
 import { CreateCompanyFlow, type PickedCompany } from "../companies/CreateCompanyFlow";
-import { fetchCompanies } from "../data/companies";
-import { assignLead } from "../data/writes";
-import { useCreateLead } from "../hooks/mutations";
-import { useCompanyContacts } from "../hooks/queries";
-import { LEAD_ROUTE } from "../screens/routes";
+import { fetchCompanies } from "../companiesApi";
+import { assignLead } from "../writesApi";
+import { useCreateLead } from "../crmMutations";
+import { useCompanyContacts } from "../crmQueries";
 import type { CompanyListRow, CreateLeadParams, LeadPriority } from "../types";
 import { labelForSourceType, leadPriorityLabels, leadPriorityOptions, sourceTypeOptions } from "../vocabulary/labels";
 
@@ -83,12 +83,12 @@ export function CreateLeadFlow({ workspaceId, onDone, onCancel }: CreateLeadFlow
         {
           done: (id) => {
             onDone();
-            pushRoute(LEAD_ROUTE + id);
+            pushRoute(RecordPath.lead(id));
           },
           failed: setErrorMessage,
         },
         {
-          done: (id) => toast.show(`Lead für „${company.name}“ angelegt.`, "success", [{ label: "Ansehen", onPress: () => pushRoute(LEAD_ROUTE + id) }]),
+          done: (id) => toast.show(`Lead für „${company.name}“ angelegt.`, "success", [{ label: "Ansehen", onPress: () => pushRoute(RecordPath.lead(id)) }]),
           failed: (message) => toast.show(message, "danger"),
         },
       );

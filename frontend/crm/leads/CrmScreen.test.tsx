@@ -27,7 +27,7 @@ vi.mock("../../ui/app/header/PageHeader", () => ({
   ),
 }));
 // No change feed in jsdom; what the screen reads is the point here.
-vi.mock("../hooks/realtime", () => ({ useLeadsRealtime: () => undefined }));
+vi.mock("../realtime", () => ({ useLeadsRealtime: () => undefined }));
 
 let restore = () => {};
 afterEach(() => {

@@ -6,7 +6,7 @@ import { singleLine, Spinner, textStyle, VirtualRows } from "../../ui/kit";
 import { useFabClearance } from "../../ui/app/navigation/fabClearance";
 import { usePagePadding } from "../../ui/theme/breakpoint";
 import { useTheme } from "../../ui/theme";
-import { useLeadsByStage } from "../hooks/queries";
+import { useLeadsByStage } from "../crmQueries";
 import type { PipelineOverviewRow, PipelineStage } from "../types";
 import { stageLabel } from "../vocabulary/labels";
 import { LeadListCard } from "./LeadListCard";

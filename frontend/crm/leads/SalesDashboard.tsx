@@ -5,7 +5,7 @@ import { useTextShades } from "../../ui/theme/textShades";
 import { useFabClearance } from "../../ui/app/navigation/fabClearance";
 import { useTheme } from "../../ui/theme";
 import { usePagePadding } from "../../ui/theme/breakpoint";
-import { useFollowUpCount, useLeadSourceBreakdown, useNewLeadsThisWeek } from "../hooks/queries";
+import { useFollowUpCount, useLeadSourceBreakdown, useNewLeadsThisWeek } from "../crmQueries";
 import { barPercent, computePipelineMetrics, formatWinRate } from "../metrics";
 import type { PipelineOverviewRow, PipelineStage } from "../types";
 import { labelForSourceType, stageLabel } from "../vocabulary/labels";

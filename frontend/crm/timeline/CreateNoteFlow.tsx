@@ -2,8 +2,8 @@
 import { useCallback, useState } from "react";
 import type { CreateFlowProps } from "../../ui/app";
 import { SearchPickerSheet, useToast, useWriteGuard } from "../../ui/kit";
-import { searchLeadsForPicker } from "../data/leads";
-import { useAddLeadNote } from "../hooks/mutations";
+import { searchLeadsForPicker } from "../leadsApi";
+import { useAddLeadNote } from "../crmMutations";
 import type { LeadPickerRow } from "../types";
 import { AddNoteSheet } from "./AddNoteSheet";
 import { pickerLabel, pickerSubtitle } from "./timelineRules";

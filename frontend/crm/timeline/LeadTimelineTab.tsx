@@ -4,8 +4,8 @@ import { useCallback, useEffect, useRef } from "react";
 import { failedWithoutData, usePermissionIn } from "../../data";
 import { EmptyState, ErrorState, Spinner } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
-import { useLeadActivities } from "../hooks/queries";
-import { useLeadActivitiesRealtime } from "../hooks/realtime";
+import { useLeadActivities } from "../crmQueries";
+import { useLeadActivitiesRealtime } from "../realtime";
 import { NoteActions } from "./NoteActions";
 import { TimelineEntry } from "./TimelineEntry";
 

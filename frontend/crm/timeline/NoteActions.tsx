@@ -3,7 +3,7 @@ import { useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
 import { Button, Dialog, FormSheet, Input, useToast } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
-import { deleteLeadNote, updateLeadNote } from "../data/writes";
+import { deleteLeadNote, updateLeadNote } from "../writesApi";
 import { crmKeys } from "../keys";
 import type { LeadActivity } from "../types";
 import { TEXT_LIMITS } from "../../data/textLimits";

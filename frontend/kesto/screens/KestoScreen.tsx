@@ -5,6 +5,7 @@ import { failedWithoutData, useActiveWorkspace, usePermission } from "../../data
 import { useAuthSession } from "../../data/session";
 import { PageHeader } from "../../ui/app/header/PageHeader";
 import { goBackOr } from "../../ui/app/routing";
+import { AppPath } from "../../ui/app/routing/appPaths";
 import {
   Button,
   Card,
@@ -51,7 +52,6 @@ import { RecentRunsList } from "./RecentRunsList";
 import { SetupBanner } from "./SetupBanner";
 import { useRefreshWhenRunsEnd } from "./useRunsEnded";
 
-const MORE_ROUTE = "/(app)/(tabs)/mehr";
 type MissionSheetTarget = { kind: "closed" } | { kind: "open"; missionId: string | null };
 
 const failureText = (error: unknown) => (error instanceof Error && error.message ? error.message : "Etwas ist schiefgelaufen. Bitte versuche es erneut.");
@@ -126,7 +126,7 @@ export function KestoScreen() {
     <PageHeader
       title="KESTO"
       subtitle="Findet neue Firmen, die zu deinen Kriterien passen"
-      onBack={() => goBackOr(MORE_ROUTE)}
+      onBack={() => goBackOr(AppPath.more)}
       actions={
         canManage && workspaceId ? (
           <div style={{ display: "flex", alignItems: "center", gap: space.sm }}>

@@ -5,10 +5,11 @@ import { useAuthSession } from "../../data/session";
 import { ALL_WORKSPACES } from "../../data/workspaceStore";
 import { PageHeader } from "../../ui/app/header/PageHeader";
 import { pushRoute } from "../../ui/app/routing";
+import { RecordPath } from "../../ui/app/routing/appPaths";
 import { Button, Calendar, ChevronLeft, ChevronRight, EmptyState, ErrorState, IconButton, Plus, Spinner } from "../../ui/kit";
 import { useBreakpoint } from "../../ui/theme/breakpoint";
 import { useTheme } from "../../ui/theme";
-import { CreateEventFlow, EVENT_ROUTE } from "./CreateEventFlow";
+import { CreateEventFlow } from "./CreateEventFlow";
 import { DayList } from "./DayList";
 import { useEvents } from "./calendarQueries";
 import { useDayKey } from "./useClock";
@@ -55,7 +56,7 @@ function Week({ workspaceId }: { workspaceId: string }) {
   const events = useEvents(workspaceId, rangeStart, rangeEnd);
   const grouped = useMemo(() => groupEventsByDay(events.data ?? [], weekStart), [events.data, weekStart]);
   // Stable handlers: the grid's columns and blocks skip re-rendering while their data is unchanged.
-  const openEvent = useCallback((id: string) => pushRoute(EVENT_ROUTE + id), []);
+  const openEvent = useCallback((id: string) => pushRoute(RecordPath.event(id)), []);
   const createAt = useCallback((start: Date) => setCreate({ open: true, start }), []);
 
   const navigation = (

@@ -3,6 +3,7 @@ import { useState } from "react";
 import { DATE_TIME_HINT, DATE_TIME_PLACEHOLDER, defaultEventStart } from "../../ui/dates";
 import { Button, FormSheet, Input, SearchPickerSheet, useToast, useWriteGuard } from "../../ui/kit";
 import { pushRoute } from "../../ui/app/routing";
+import { RecordPath } from "../../ui/app/routing/appPaths";
 import { fetchCompanies, type CompanyListRow } from "../tasks";
 import { END_BEFORE_START } from "./calendarErrors";
 import { useCreateEvent } from "./calendarQueries";
@@ -11,7 +12,6 @@ import { isOpenableMeetingUrl, MEETING_URL_HINT } from "./meetingLink";
 import type { CreateEventParams } from "./types";
 import { TEXT_LIMITS } from "../../data/textLimits";
 
-export const EVENT_ROUTE = "/(app)/(tabs)/kalender/";
 const HOUR_MS = 3_600_000;
 
 export interface CreateEventFlowProps {
@@ -93,12 +93,12 @@ export function CreateEventFlow({ workspaceId, onDone, onCancel, initialStart }:
         {
           done: (id) => {
             onDone();
-            pushRoute(EVENT_ROUTE + id);
+            pushRoute(RecordPath.event(id));
           },
           failed: setErrorMessage,
         },
         {
-          done: (id) => toast.show(`Termin „${params.p_title}“ angelegt.`, "success", [{ label: "Ansehen", onPress: () => pushRoute(EVENT_ROUTE + id) }]),
+          done: (id) => toast.show(`Termin „${params.p_title}“ angelegt.`, "success", [{ label: "Ansehen", onPress: () => pushRoute(RecordPath.event(id)) }]),
           failed: (message) => toast.show(message, "danger"),
         },
       );

@@ -4,6 +4,7 @@ import { useState } from "react";
 import { usePermission } from "../../data";
 import { openExternal } from "../../ui/app/desktop/openExternal";
 import { goBackOr } from "../../ui/app/routing";
+import { AppPath } from "../../ui/app/routing/appPaths";
 import { Building2, Button, Calendar, Card, Clock, Dialog, ErrorState, Info, LinkChip, MapPin, PropertyRow, Spinner, StatusPill, textStyle, User, useToast, Video } from "../../ui/kit";
 import { useBreakpoint } from "../../ui/theme/breakpoint";
 import { useTheme } from "../../ui/theme";
@@ -14,7 +15,6 @@ import { RescheduleSheet } from "./RescheduleSheet";
 import { eventStatusLabel, eventStatusTone } from "./vocabulary";
 import type { CalendarEventDetail } from "./types";
 
-export const CALENDAR_ROUTE = "/(app)/(tabs)/kalender";
 const OPEN_FAILED = "Der Meeting-Link konnte nicht geöffnet werden.";
 
 export function EventDetailScreen({ eventId }: { eventId: string | undefined }) {
@@ -133,7 +133,7 @@ function EventDetail({ event }: { event: CalendarEventDetail }) {
         onConfirm={() => {
           close();
           cancel.mutate(false, {
-            onSuccess: () => goBackOr(CALENDAR_ROUTE),
+            onSuccess: () => goBackOr(AppPath.calendar),
             onError: (error) => toast.show(error.message, "danger"),
           });
         }}

@@ -44,7 +44,7 @@ export async function fetchEvent(eventId: string): Promise<CalendarEventDetail> 
 
 async function callCalendarFunction(name: string, params: object): Promise<unknown> {
   const { data, error } = await backendClient.rpc(name, params);
-  if (error) throw new Error(translateCalendarError(error.message));
+  if (error) throw new Error(translateCalendarError(error));
   return data;
 }
 

@@ -2,8 +2,8 @@
 import { useFollowUpCount } from "../../crm";
 import { ArrowRight, bareButton, spokenName, textStyle, TriangleAlert, usePressState } from "../../ui/kit";
 import { useAppRouter } from "../../ui/app/routing";
+import { AppPath } from "../../ui/app/routing/appPaths";
 import { useTheme } from "../../ui/theme";
-import { ROUTES } from "./vocabulary";
 
 const FOLLOW_UP_HINT = "Aktive Leads ohne nächsten Schritt oder mit überfälliger Fälligkeit.";
 
@@ -24,7 +24,7 @@ export function FollowUpCard({ workspaceId }: { workspaceId: string }) {
       type="button"
       className="rivo-focusable"
       aria-label={spokenName(text, FOLLOW_UP_HINT)}
-      onClick={() => router.push(ROUTES.crm)}
+      onClick={() => router.push(AppPath.crm)}
       {...handlers}
       style={{
         ...bareButton,

@@ -3,11 +3,11 @@ import { useHottestLeads } from "../../crm";
 import { failedWithoutData } from "../../data";
 import { useOpenLeadDetail } from "../../ui/app/navigation/useOpenLeadDetail";
 import { useAppRouter } from "../../ui/app/routing";
+import { AppPath } from "../../ui/app/routing/appPaths";
 import { Card, EmptyState, ErrorState, Flame, ScoreIndicator, SectionHeader, Skeleton, textStyle } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import { useBreakpoint } from "../../ui/theme/breakpoint";
 import { AgendaRow } from "./AgendaRow";
-import { ROUTES } from "./vocabulary";
 
 export function HottestLeadsSection({ workspaceId }: { workspaceId: string }) {
   const { colors, space, type } = useTheme();
@@ -44,7 +44,7 @@ export function HottestLeadsSection({ workspaceId }: { workspaceId: string }) {
 
   return (
     <section style={{ display: "flex", flexDirection: "column", gap: space.sm }}>
-      <SectionHeader title="Heißeste Leads" actionLabel="Zum CRM" onAction={() => router.push(ROUTES.crm)} />
+      <SectionHeader title="Heißeste Leads" actionLabel="Zum CRM" onAction={() => router.push(AppPath.crm)} />
       <Card style={{ padding: 0, overflow: "hidden" }}>{body}</Card>
     </section>
   );

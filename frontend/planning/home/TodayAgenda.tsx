@@ -5,13 +5,14 @@ import { clockText, useDayKey, useEvents, type CalendarEvent } from "../calendar
 import { priorityLabelOf, priorityToneOf, useTasks, type Task } from "../tasks";
 import { failedWithoutData } from "../../data";
 import { useAppRouter } from "../../ui/app/routing";
+import { AppPath, RecordPath } from "../../ui/app/routing/appPaths";
 import { describeDueDate } from "../../ui/dates/describeDueDate";
 import { Calendar, Card, EmptyState, ErrorState, SectionHeader, Skeleton, SquareCheckBig, StatusPill, textStyle } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import { useTextShades } from "../../ui/theme/textShades";
 import { AgendaRow } from "./AgendaRow";
 import { dayRangeOf } from "./dayRange";
-import { AGENDA_TASK_LIMIT, ROUTES } from "./vocabulary";
+import { AGENDA_TASK_LIMIT } from "./vocabulary";
 
 const OPEN_TASKS = { state: "open" } as const;
 
@@ -62,7 +63,7 @@ function TodayEvents({ workspaceId, start, end }: { workspaceId: string; start: 
           </span>
         }
         isLast={i === rows.length - 1}
-        onPress={() => router.push(ROUTES.eventPrefix + event.id)}
+        onPress={() => router.push(RecordPath.event(event.id))}
       />
     ));
   }
@@ -72,7 +73,7 @@ function TodayEvents({ workspaceId, start, end }: { workspaceId: string; start: 
         title="Termine heute"
         count={events.data ? rows.length : undefined}
         actionLabel="Kalender"
-        onAction={() => router.push(ROUTES.calendar)}
+        onAction={() => router.push(AppPath.calendar)}
       />
       <Card style={{ padding: 0, overflow: "hidden" }}>{body}</Card>
     </section>
@@ -103,12 +104,12 @@ function OpenTasks({ workspaceId, userId }: { workspaceId: string; userId: strin
     body = <EmptyState compact icon={SquareCheckBig} title="Keine offenen Aufgaben" />;
   } else {
     body = rows.map((task, i) => (
-      <TaskRow key={task.id} task={task} isLast={i === rows.length - 1} onPress={() => router.push(ROUTES.taskPrefix + task.id)} />
+      <TaskRow key={task.id} task={task} isLast={i === rows.length - 1} onPress={() => router.push(RecordPath.task(task.id))} />
     ));
   }
   return (
     <section style={{ display: "flex", flexDirection: "column", gap: space.sm }}>
-      <SectionHeader title="Meine offenen Aufgaben" actionLabel="Alle" onAction={() => router.push(ROUTES.tasks)} />
+      <SectionHeader title="Meine offenen Aufgaben" actionLabel="Alle" onAction={() => router.push(AppPath.tasks)} />
       <Card style={{ padding: 0, overflow: "hidden" }}>{body}</Card>
     </section>
   );

@@ -12,18 +12,7 @@ import {
   type IconGlyph,
   type Tone,
 } from "../../ui/kit";
-
-export const ROUTES = {
-  calendar: "/(app)/(tabs)/kalender",
-  eventPrefix: "/(app)/(tabs)/kalender/",
-  tasks: "/(app)/(tabs)/aufgaben",
-  taskPrefix: "/(app)/(tabs)/aufgaben/",
-  crm: "/(app)/(tabs)/crm",
-  kesto: "/(app)/(tabs)/mehr/kesto",
-  conversations: "/(app)/(tabs)/mehr/kommunikation",
-  import: "/(app)/(tabs)/mehr/import",
-  team: "/(app)/(tabs)/mehr/team",
-} as const;
+import { AppPath } from "../../ui/app/routing/appPaths";
 
 export interface CountTileKind {
   label: string;
@@ -34,11 +23,11 @@ export interface CountTileKind {
 }
 
 export const BRIEFING_COUNT_TILES: Readonly<Record<string, CountTileKind>> = {
-  events: { label: "Termine heute", icon: Calendar, tone: "accent", route: ROUTES.calendar },
-  open_tasks: { label: "Offene Aufgaben", icon: SquareCheckBig, tone: "info", route: ROUTES.tasks },
-  followups_due: { label: "Nachfassungen fällig", icon: Clock, tone: "warning", route: ROUTES.crm },
-  kesto_hot_leads: { label: "Neue KESTO-Treffer", icon: Radar, tone: "success", route: ROUTES.kesto },
-  threads_awaiting_reply: { label: "Wartende Antworten", icon: MessageSquare, tone: "neutral", route: ROUTES.conversations },
+  events: { label: "Termine heute", icon: Calendar, tone: "accent", route: AppPath.calendar },
+  open_tasks: { label: "Offene Aufgaben", icon: SquareCheckBig, tone: "info", route: AppPath.tasks },
+  followups_due: { label: "Nachfassungen fällig", icon: Clock, tone: "warning", route: AppPath.crm },
+  kesto_hot_leads: { label: "Neue KESTO-Treffer", icon: Radar, tone: "success", route: AppPath.kesto },
+  threads_awaiting_reply: { label: "Wartende Antworten", icon: MessageSquare, tone: "neutral", route: AppPath.conversations },
 };
 
 export interface CountTile {
@@ -101,15 +90,15 @@ export interface GettingStartedStep {
 }
 
 export const GETTING_STARTED_STEPS: readonly GettingStartedStep[] = [
-  { title: "Kundenliste importieren", description: "Bestehende Kunden aus Excel/CSV übernehmen.", icon: Upload, route: ROUTES.import },
+  { title: "Kundenliste importieren", description: "Bestehende Kunden aus Excel/CSV übernehmen.", icon: Upload, route: AppPath.import },
   {
     title: "Ersten Lead anlegen",
     description: "Ein Unternehmen, mit dem du ins Geschäft kommen willst.",
     icon: UserPlus,
-    route: ROUTES.crm,
+    route: AppPath.crm,
   },
-  { title: "Team einladen", description: "Kolleginnen und Kollegen dazuholen.", icon: Users, route: ROUTES.team },
-  { title: "KESTO einrichten", description: "Neue passende Unternehmen automatisch finden lassen.", icon: Radar, route: ROUTES.kesto },
+  { title: "Team einladen", description: "Kolleginnen und Kollegen dazuholen.", icon: Users, route: AppPath.team },
+  { title: "KESTO einrichten", description: "Neue passende Unternehmen automatisch finden lassen.", icon: Radar, route: AppPath.kesto },
 ];
 
 /** Tasks the agenda shows at most. */

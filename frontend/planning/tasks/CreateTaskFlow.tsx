@@ -5,6 +5,7 @@ import { displayNameFor, oneRowPerUser, useWorkspaceMembers } from "../../data/m
 import { DATE_HINT, DATE_PLACEHOLDER, dateInputToIso, isValidDateInput } from "../../ui/dates";
 import { Button, FormSheet, Input, SearchPickerSheet, SelectSheet, useToast, useWriteGuard } from "../../ui/kit";
 import { pushRoute } from "../../ui/app/routing";
+import { RecordPath } from "../../ui/app/routing/appPaths";
 import { fetchCompanies, type CompanyListRow } from "./taskApi";
 import { useCreateTask } from "./taskQueries";
 import { taskPriorityLabels, taskPriorityOptions } from "./vocabulary";
@@ -17,7 +18,6 @@ export interface CreateTaskFlowProps {
   onCancel: () => void;
 }
 
-export const TASK_ROUTE = "/(app)/(tabs)/aufgaben/";
 
 type Picker = "priority" | "company" | "owner" | null;
 
@@ -86,12 +86,12 @@ export function CreateTaskFlow({ workspaceId, onDone, onCancel }: CreateTaskFlow
         {
           done: (id) => {
             onDone();
-            pushRoute(TASK_ROUTE + id);
+            pushRoute(RecordPath.task(id));
           },
           failed: setErrorMessage,
         },
         {
-          done: (id) => toast.show(`Aufgabe „${params.p_title}“ angelegt.`, "success", [{ label: "Ansehen", onPress: () => pushRoute(TASK_ROUTE + id) }]),
+          done: (id) => toast.show(`Aufgabe „${params.p_title}“ angelegt.`, "success", [{ label: "Ansehen", onPress: () => pushRoute(RecordPath.task(id)) }]),
           failed: (message) => toast.show(message, "danger"),
         },
       );

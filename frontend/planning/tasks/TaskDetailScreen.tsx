@@ -29,6 +29,7 @@ import {
   useWriteGuard,
 } from "../../ui/kit";
 import { goBackOr, pushRoute } from "../../ui/app/routing";
+import { AppPath } from "../../ui/app/routing/appPaths";
 import { useBreakpoint } from "../../ui/theme/breakpoint";
 import { useTheme } from "../../ui/theme";
 import { TaskCheckbox } from "./TaskCheckbox";
@@ -245,7 +246,7 @@ function TaskDetail({ task }: { task: Task }) {
         onCancel={close}
         onConfirm={() => {
           close();
-          remove.mutate(undefined, { onSuccess: () => goBackOr("/(app)/(tabs)/aufgaben") });
+          remove.mutate(undefined, { onSuccess: () => goBackOr(AppPath.tasks) });
         }}
       />
     </div>

@@ -4,6 +4,7 @@ import { failedWithoutData, useActiveWorkspace, usePermission } from "../../data
 import { useAuthSession } from "../../data/session";
 import { PageHeader } from "../../ui/app/header/PageHeader";
 import { pushRoute } from "../../ui/app/routing";
+import { RecordPath } from "../../ui/app/routing/appPaths";
 import { useDebouncedValue } from "../../ui/hooks/useDebouncedValue";
 import {
   bareButton,
@@ -25,7 +26,7 @@ import {
 import { useBreakpoint, usePagePadding } from "../../ui/theme/breakpoint";
 import { useTheme } from "../../ui/theme";
 import { ALL_WORKSPACES } from "../../data/workspaceStore";
-import { CreateTaskFlow, TASK_ROUTE } from "./CreateTaskFlow";
+import { CreateTaskFlow } from "./CreateTaskFlow";
 import { TaskCheckbox } from "./TaskCheckbox";
 import { useTasks } from "./taskQueries";
 import { isDone, linkedNameOf } from "./taskRows";
@@ -82,7 +83,7 @@ function TaskList({ workspaceId, userId }: { workspaceId: string; userId: string
   const loadMore = () => {
     if (list.hasNextPage && !list.isFetchingNextPage) void list.fetchNextPage();
   };
-  const openTask = (task: Task) => pushRoute(TASK_ROUTE + task.id);
+  const openTask = (task: Task) => pushRoute(RecordPath.task(task.id));
   const empty = emptyTextFor(state, debounced, canWrite);
 
   const toolbar = (

@@ -54,7 +54,7 @@ function present<T extends object>(params: T): Partial<T> {
 
 async function callTaskFunction(name: string, params: object, translate = translateTaskError): Promise<unknown> {
   const { data, error } = await backendClient.rpc(name, present(params));
-  if (error) throw new Error(translate(error.message));
+  if (error) throw new Error(translate(error));
   return data;
 }
 
@@ -97,6 +97,6 @@ const cleaned = (value: string | undefined): string | null => (value === undefin
 /** The task edit sheet's save; its refusals read with the CRM's texts, which know its codes. */
 export async function updateTask({ taskId, title, description }: UpdateTaskInput): Promise<unknown> {
   const { data, error } = await backendClient.rpc("update_task", { p_task_id: taskId, p_title: cleaned(title), p_description: cleaned(description) });
-  if (error) throw new Error(translateCrmError(error.message), { cause: error });
+  if (error) throw new Error(translateCrmError(error), { cause: error });
   return data;
 }

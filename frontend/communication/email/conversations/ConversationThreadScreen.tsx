@@ -4,10 +4,11 @@ import type { ReactNode } from "react";
 import { useActiveWorkspace, useAuthSession, usePermission } from "../../../data";
 import { PageHeader } from "../../../ui/app/header/PageHeader";
 import { goBackOr } from "../../../ui/app/routing";
+import { AppPath } from "../../../ui/app/routing/appPaths";
 import { ErrorState, Spinner } from "../../../ui/kit";
 import { useTheme } from "../../../ui/theme";
 import { usePagePadding } from "../../../ui/theme/breakpoint";
-import { CONVERSATIONS_ROUTE, isUuid } from "../threadRoute";
+import { isUuid } from "../threadRoute";
 import type { EmailMessage, EmailThread } from "../types";
 import { AiSummaryBox } from "./AiSummaryBox";
 import { useEmailAccounts, useEmailDrafts, useMessages, useThread } from "./conversationQueries";
@@ -23,7 +24,7 @@ import { ReplyBox } from "./ReplyBox";
 import { ThreadDrafts } from "./ThreadDrafts";
 import { ThreadHistory } from "./ThreadHistory";
 
-const back = () => goBackOr(CONVERSATIONS_ROUTE);
+const back = () => goBackOr(AppPath.conversations);
 
 export function ConversationThreadScreen({ threadId }: { threadId: string | undefined }) {
   const { colors } = useTheme();

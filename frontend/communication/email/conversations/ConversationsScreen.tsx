@@ -4,6 +4,7 @@ import { useState } from "react";
 import { failedWithoutData, useActiveWorkspace, useAuthSession, usePermission } from "../../../data";
 import { PageHeader } from "../../../ui/app/header/PageHeader";
 import { goBackOr, pushRoute } from "../../../ui/app/routing";
+import { AppPath } from "../../../ui/app/routing/appPaths";
 import { useDebouncedValue } from "../../../ui/hooks/useDebouncedValue";
 import { EmptyState, ErrorState, Layers, Mail, Plug, SearchField, Spinner, textStyle } from "../../../ui/kit";
 import { useTheme } from "../../../ui/theme";
@@ -13,8 +14,6 @@ import { ConversationRow } from "./ConversationRow";
 import { useEmailAccounts, useThreads } from "./conversationQueries";
 import { unreadCount } from "./conversationText";
 
-const MORE_ROUTE = "/(app)/(tabs)/mehr";
-const INTEGRATIONS_ROUTE = "/(app)/(tabs)/mehr/integrationen";
 
 export function ConversationsScreen() {
   const { colors, space, type } = useTheme();
@@ -36,7 +35,7 @@ export function ConversationsScreen() {
     <PageHeader
       title="Kommunikation"
       subtitle={workspaceId && hasAccount && threads.data ? (unread > 0 ? `${unread} ungelesen` : "Alles gelesen") : undefined}
-      onBack={() => goBackOr(MORE_ROUTE)}
+      onBack={() => goBackOr(AppPath.more)}
       toolbar={
         workspaceId && hasAccount ? (
           <SearchField value={search} onChangeText={setSearch} placeholder="Betreff durchsuchen" width={isDesktop ? 320 : undefined} />
@@ -72,7 +71,7 @@ export function ConversationsScreen() {
         title="E-Mail ist noch nicht verbunden"
         description="Für diesen Arbeitsbereich ist noch kein E-Mail-Konto verknüpft. Das muss zuerst in den Integrationen eingerichtet werden."
         actionLabel={canManage ? "Zu den Integrationen" : undefined}
-        onAction={canManage ? () => pushRoute(INTEGRATIONS_ROUTE) : undefined}
+        onAction={canManage ? () => pushRoute(AppPath.integrations) : undefined}
       />
     );
   } else if (rows.length === 0) {

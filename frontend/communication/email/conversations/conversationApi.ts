@@ -68,7 +68,7 @@ export async function fetchEmailDrafts(threadId: string): Promise<EmailDraft[]> 
 
 async function callCommunicationFunction(name: string, params: Record<string, unknown>): Promise<void> {
   const { error } = await backendClient.rpc(name, params);
-  if (error) throw new Error(translateCommunicationError(error.message));
+  if (error) throw new Error(translateCommunicationError(error));
 }
 
 export interface SendReplyInput {

@@ -1,6 +1,6 @@
 // Offers an update that the desktop host has found, once per start.
 import { Suspense, useEffect, useState } from "react";
-import { invoke, isDesktopShell } from "../../shell";
+import { invoke, isDesktopShell } from "../../../data/hostBridge";
 import { chunkComponent } from "../chunks";
 import type { UpdatePromptProps } from "./UpdatePrompt";
 

@@ -1,7 +1,7 @@
 // The offer of an update the desktop host has found; its code loads only once there is one.
 import { useState } from "react";
 import { Dialog } from "../../kit";
-import { Channel, invoke } from "../../shell";
+import { Channel, invoke } from "../../../data/hostBridge";
 import type { UpdateRecord } from "./DesktopUpdateChecker";
 
 export interface UpdatePromptProps {

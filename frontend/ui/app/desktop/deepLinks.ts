@@ -1,7 +1,8 @@
 // Links of the application's URL scheme, handed over by the desktop host.
 import { useEffect } from "react";
-import { invoke, isDesktopShell, listen, type UnlistenFn } from "../../shell";
+import { invoke, isDesktopShell, listen, type UnlistenFn } from "../../../data/hostBridge";
 import { replaceRoute } from "../routing";
+import { AppPath } from "../routing/appPaths";
 
 export const DEEP_LINK_EVENT = "deep-link://new-url";
 
@@ -21,11 +22,11 @@ export function deepLinkRoute(text: string): DeepLinkRoute | null {
   const target = (url.hostname || url.pathname.replace(/^\/+/, "")).toLowerCase();
   if (target === "reset-password") {
     const code = url.searchParams.get("code");
-    return code ? { path: "/(auth)/reset-password", params: { code } } : null;
+    return code ? { path: AppPath.resetPassword, params: { code } } : null;
   }
   if (target === "invite") {
     const token = url.searchParams.get("token");
-    return token ? { path: "/(auth)/invite", params: { token } } : null;
+    return token ? { path: AppPath.invite, params: { token } } : null;
   }
   return null;
 }

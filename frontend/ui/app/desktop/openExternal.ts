@@ -1,5 +1,5 @@
 // Web pages, mail and phone links open outside the application.
-import { invoke, isDesktopShell } from "../../shell";
+import { invoke, isDesktopShell } from "../../../data/hostBridge";
 
 export async function openExternal(url: string): Promise<void> {
   if (isDesktopShell()) {

@@ -1,9 +1,7 @@
 // What the signed-in area shows, decided from the session, the bootstrap and the route.
 import type { Bootstrap } from "../../../data";
+import { AppPath } from "../routing/appPaths";
 
-export const HOME_ROUTE = "/(app)/(tabs)/home";
-export const NO_ORGANIZATION_ROUTE = "/(app)/no-organization";
-export const LOGIN_ROUTE = "/(auth)/login";
 
 export type AdmissionDecision =
   | { kind: "loading" }
@@ -25,14 +23,14 @@ export function hasOrganizationMembership(bootstrap: Bootstrap | undefined): boo
 
 export function admissionDecision(input: AdmissionInput): AdmissionDecision {
   if (input.sessionLoading) return { kind: "loading" };
-  if (!input.hasSession) return { kind: "redirect", to: LOGIN_ROUTE };
+  if (!input.hasSession) return { kind: "redirect", to: AppPath.login };
   // A failed refetch of a bootstrap the page already holds (server unreachable, also right after a
   // reload from the persisted copy) keeps the app on that bootstrap; only without one is it an error.
   if (!input.bootstrap) return input.bootstrapFailed ? { kind: "error" } : { kind: "loading" };
   const member = hasOrganizationMembership(input.bootstrap);
   const onNoOrganization = input.segments.includes("no-organization");
-  if (member && onNoOrganization) return { kind: "redirect", to: HOME_ROUTE };
-  if (!member && !onNoOrganization) return { kind: "redirect", to: NO_ORGANIZATION_ROUTE };
+  if (member && onNoOrganization) return { kind: "redirect", to: AppPath.home };
+  if (!member && !onNoOrganization) return { kind: "redirect", to: AppPath.noOrganization };
   return { kind: "stack" };
 }
 
@@ -40,5 +38,5 @@ export function admissionDecision(input: AdmissionInput): AdmissionDecision {
 export function authLayoutRedirect(hasSession: boolean, segments: readonly string[]): string | null {
   if (!hasSession) return null;
   if (segments.includes("invite") || segments.includes("reset-password")) return null;
-  return HOME_ROUTE;
+  return AppPath.home;
 }

@@ -4,6 +4,7 @@ import { usePermission, type PermissionKey } from "../../../data";
 import { ArrowLeft, EmptyState, IconButton, Screen, singleLine, textStyle } from "../../kit";
 import { useTheme } from "../../theme";
 import { goBackOr, useSegments } from "../routing";
+import { sectionPath } from "../routing/appPaths";
 import { screenFrame, type Section } from "./sections";
 
 /** What a screen shows to a user without the right to read it. */
@@ -31,7 +32,7 @@ function StackHeader({ title, section }: { title: string; section: Section }) {
         flexShrink: 0,
       }}
     >
-      <IconButton icon={ArrowLeft} variant="ghost" size={32} accessibilityLabel="Zurück" onPress={() => goBackOr(`/(app)/(tabs)/${section}`)} />
+      <IconButton icon={ArrowLeft} variant="ghost" size={32} accessibilityLabel="Zurück" onPress={() => goBackOr(sectionPath(section))} />
       <span role="heading" aria-level={1} style={{ ...textStyle(type.emphasis), ...singleLine, color: colors.fg }}>
         {title}
       </span>

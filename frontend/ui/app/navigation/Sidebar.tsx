@@ -6,6 +6,7 @@ import { useTheme } from "../../theme";
 import { useBreakpoint } from "../../theme/breakpoint";
 import { WorkspaceSwitcher } from "../header/WorkspaceSwitcher";
 import { useAppRouter, useSegments } from "../routing";
+import { AppPath } from "../routing/appPaths";
 import { useSidebarStore } from "./stores";
 import type { SidebarItem } from "./tabsModel";
 
@@ -231,7 +232,7 @@ export function Sidebar({ items, onOpenSearch, onOpenQuickCapture, onCreate, una
           variant="ghost"
           size={28}
           accessibilityLabel="Einstellungen"
-          onPress={() => router.push("/(app)/(tabs)/mehr/einstellungen")}
+          onPress={() => router.push(AppPath.settings)}
         />
       </div>
     </nav>

@@ -1,6 +1,7 @@
 import { useCallback } from "react";
 import { useBreakpoint } from "../../theme/breakpoint";
 import { useAppRouter } from "../routing";
+import { RecordPath } from "../routing/appPaths";
 import { useDetailPanelStore } from "./stores";
 
 /** Opens a lead in the detail panel on wide windows, on its own route otherwise. */
@@ -11,7 +12,7 @@ export function useOpenLeadDetail(): (leadId: string) => void {
   return useCallback(
     (leadId: string) => {
       if (isDesktop) open("lead", leadId);
-      else router.push(`/(app)/(tabs)/crm/lead/${leadId}`);
+      else router.push(RecordPath.lead(leadId));
     },
     [isDesktop, open, router],
   );

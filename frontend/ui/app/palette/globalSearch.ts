@@ -2,6 +2,7 @@
 import { useQuery } from "@tanstack/react-query";
 import { backendClient } from "../../../data/client";
 import { containsPattern } from "../../../data/search";
+import { RecordPath } from "../routing/appPaths";
 
 export type SearchKind = "company" | "contact" | "lead";
 
@@ -91,13 +92,13 @@ const backendReaders: SearchReaders = {
 };
 
 export function companyResult(row: CompanyHit): GlobalSearchResult {
-  const result: GlobalSearchResult = { id: row.id, kind: "company", title: row.name, href: `/(app)/(tabs)/crm/companies/${row.id}` };
+  const result: GlobalSearchResult = { id: row.id, kind: "company", title: row.name, href: RecordPath.company(row.id) };
   if (row.city) result.subtitle = row.city;
   return result;
 }
 
 export function contactResult(row: ContactHit): GlobalSearchResult {
-  const result: GlobalSearchResult = { id: row.id, kind: "contact", title: row.full_name, href: `/(app)/(tabs)/crm/contacts/${row.id}` };
+  const result: GlobalSearchResult = { id: row.id, kind: "contact", title: row.full_name, href: RecordPath.contact(row.id) };
   const subtitle = row.companies?.name || row.job_title;
   if (subtitle) result.subtitle = subtitle;
   return result;
@@ -108,7 +109,7 @@ export function leadResult(row: LeadHit): GlobalSearchResult {
     id: row.id,
     kind: "lead",
     title: row.companies?.name || "Unbekanntes Unternehmen",
-    href: `/(app)/(tabs)/crm/lead/${row.id}`,
+    href: RecordPath.lead(row.id),
   };
   if (row.score !== null && row.score !== undefined) result.subtitle = `Score ${Math.round(row.score)}`;
   return result;

@@ -6,7 +6,7 @@ const shell = vi.hoisted(() => ({
   invoke: vi.fn(),
   listen: vi.fn(),
 }));
-vi.mock("../../shell", () => ({
+vi.mock("../../../data/hostBridge", () => ({
   isDesktopShell: () => shell.inShell,
   invoke: shell.invoke,
   listen: shell.listen,
@@ -21,12 +21,6 @@ vi.mock("../routing", () => ({ replaceRoute: navigation.replaceRoute }));
 
 import { DesktopUpdateChecker } from "../desktop/DesktopUpdateChecker";
 import { useDesktopDeepLinks } from "../desktop/deepLinks";
-
-// The prompt is a chunk of its own: loaded once here, so that a slow first import (a loaded machine
-// compiling it) is not counted against the screen's waits.
-beforeAll(async () => {
-  await import("../desktop/UpdatePrompt");
-});
 
 // Lets the answers of the mocked host, already settled, reach the components (one task turn; no wait).
 const flush = () => act(() => new Promise((resolve) => setTimeout(resolve, 0)));
@@ -88,6 +82,11 @@ describe("deep-link router", () => {
 });
 
 describe("update prompt", () => {
+  // The prompt is a chunk of its own: loaded once ahead, so the first test does not spend its wait
+  // on the chunk's first compile, which takes seconds on a busy machine.
+  beforeAll(async () => {
+    await import("../desktop/UpdatePrompt");
+  });
   const record = { rid: 7, currentVersion: "1.0.0", version: "1.2.0", date: null, body: null, rawJson: {} };
 
   it("offers a newer version; a failed installation makes the button usable again", async () => {

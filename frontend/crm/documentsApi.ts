@@ -1,9 +1,9 @@
 // A lead's documents: files that already lie in object storage, registered, listed, removed and
 // opened through a short-lived signed address.
-import { backendClient } from "../../data/client";
-import type { LeadDocument, RegisterDocumentInput } from "../types";
-import { translateCrmError } from "../vocabulary/errors";
-import { ASCENDING, rowsOf } from "./request";
+import { backendClient } from "../data/client";
+import type { LeadDocument, RegisterDocumentInput } from "./types";
+import { translateCrmError } from "./vocabulary/errors";
+import { ASCENDING, rowsOf } from "./crmRequest";
 
 export const DOCUMENT_BUCKET = "capture-uploads";
 /** Lifetime of a signed download address. */
@@ -26,7 +26,7 @@ export async function registerDocument({ workspaceId, file, leadId, companyId, c
     p_calendar_event_id: calendarEventId ?? null,
     p_summary: summary ?? null,
   });
-  if (error) throw new Error(DOCUMENT_REGISTER_FAILED + translateCrmError(error.message), { cause: error });
+  if (error) throw new Error(DOCUMENT_REGISTER_FAILED + translateCrmError(error), { cause: error });
   return data as string;
 }
 

@@ -1,8 +1,8 @@
 // The default pipeline, the per-stage overview and a lead's documents as cached reads.
 import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
-import { fetchLeadDocuments } from "../data/documents";
-import { createDefaultSalesPipeline, fetchDefaultPipeline, fetchPipelineOverview } from "../data/pipelines";
-import { crmKeys } from "../keys";
+import { fetchLeadDocuments } from "./documentsApi";
+import { createDefaultSalesPipeline, fetchDefaultPipeline, fetchPipelineOverview } from "./pipelinesApi";
+import { crmKeys } from "./keys";
 
 type Id = string | null | undefined;
 

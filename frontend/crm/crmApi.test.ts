@@ -1,8 +1,8 @@
 // What each CRM data function sends and how it reads the answer, against a recording fetch.
 import { afterEach, describe, expect, it } from "vitest";
-import { BackendError } from "../../data/backendError";
-import { connectivity, OFFLINE_ERROR_MESSAGE } from "../../data/connectivity";
-import { fakeFetchInTest, jsonResponse } from "../../data/testing/fakeFetch";
+import { BackendError } from "../data/backendError";
+import { connectivity, OFFLINE_ERROR_MESSAGE } from "../data/connectivity";
+import { fakeFetchInTest, jsonResponse } from "../data/testing/fakeFetch";
 import {
   COMPANY_LEAD_COLUMNS,
   COMPANY_LIST_COLUMNS,
@@ -15,14 +15,14 @@ import {
   fetchCompanyLeads,
   fetchContact,
   fetchContacts,
-} from "./companies";
+} from "./companiesApi";
 import {
   createDocumentUrl,
   fetchLeadDocuments,
   LEAD_DOCUMENT_COLUMNS,
   registerDocument,
   softDeleteDocument,
-} from "./documents";
+} from "./documentsApi";
 import {
   fetchFollowUpAlerts,
   fetchFollowUpCount,
@@ -40,8 +40,8 @@ import {
   MY_LEADS_COLUMNS,
   SEARCHED_LEAD_LIST_COLUMNS,
   searchLeadsForPicker,
-} from "./leads";
-import { createDefaultSalesPipeline, fetchDefaultPipeline, fetchPipelineOverview } from "./pipelines";
+} from "./leadsApi";
+import { createDefaultSalesPipeline, fetchDefaultPipeline, fetchPipelineOverview } from "./pipelinesApi";
 import {
   addLeadNote,
   assignLead,
@@ -58,7 +58,7 @@ import {
   updateCompany,
   updateContact,
   updateLeadNote,
-} from "./writes";
+} from "./writesApi";
 
 afterEach(() => connectivity.report(true));
 

@@ -1,7 +1,7 @@
 // CRM writes as mutations. After a successful write each marks stale exactly the keys its data
 // depends on; nothing is written into the cache, except the optimistic stage move.
 import { useMutation, useQueryClient, type QueryClient } from "@tanstack/react-query";
-import { checkCompanyDuplicates, checkContactDuplicates, createCompany, createContact } from "../data/companies";
+import { checkCompanyDuplicates, checkContactDuplicates, createCompany, createContact } from "./companiesApi";
 import {
   addLeadNote,
   assignLead,
@@ -16,9 +16,8 @@ import {
   softDeleteLead,
   updateCompany,
   updateContact,
-} from "../data/writes";
-import { crmKeys } from "../keys";
-import { beginStageMove } from "./stageMoveEchoes";
+} from "./writesApi";
+import { crmKeys } from "./keys";
 import type {
   CompanyDuplicateQuery,
   ContactDuplicateQuery,
@@ -30,7 +29,7 @@ import type {
   Pipeline,
   UpdateCompanyInput,
   UpdateContactInput,
-} from "../types";
+} from "./types";
 
 /** The lead refresh: the workspace's lead lists and figures, every pipeline overview, and the lead. */
 export function refreshLeads(client: QueryClient, workspaceId: string, leadId?: string): Promise<unknown> {
@@ -90,15 +89,13 @@ export const useSoftDeleteLead = (workspaceId: string, leadId: string) =>
 
 /**
  * A stage move shows at once on the cached lead; a failure puts the lead back as it was. Either
- * way the lead and the lists are read again afterwards, the lists only once: the move's own
- * change event does not read them again (`stageMoveEchoes`).
+ * way the lead and the lists are read again afterwards.
  */
 export function useMoveLeadStage(workspaceId: string, leadId: string) {
   const client = useQueryClient();
   return useMutation({
     mutationFn: ({ stageId }: MoveLeadStageInput) => moveLeadStage(leadId, stageId),
     onMutate: async ({ stageId, stageName }: MoveLeadStageInput) => {
-      const echo = beginStageMove(workspaceId, leadId, stageId);
       // An answer of a read still under way must not overwrite the moved stage.
       await client.cancelQueries({ queryKey: crmKeys.lead(leadId) });
       const before = client.getQueryData<Lead>(crmKeys.lead(leadId));
@@ -111,15 +108,12 @@ export function useMoveLeadStage(workspaceId: string, leadId: string) {
             : stageRefFromPipeline(client, workspaceId, stageId, stageName),
         });
       }
-      return { before, echo };
+      return { before };
     },
     onError: (_error, _variables, context) => {
       if (context?.before) client.setQueryData(crmKeys.lead(leadId), context.before);
     },
-    onSettled: (_data, error, _variables, context) => {
-      const listsNeeded = context?.echo.settle(!error) ?? true;
-      void (listsNeeded ? refreshLeads(client, workspaceId, leadId) : client.invalidateQueries({ queryKey: crmKeys.lead(leadId) }));
-    },
+    onSettled: () => void refreshLeads(client, workspaceId, leadId),
   });
 }
 

@@ -1,7 +1,7 @@
 // Reads of leads and their timelines: the lists, the board columns, the figures of the dashboard
 // and the home screen, the picker, one lead and its timeline.
-import { backendClient } from "../../data/client";
-import { containsPattern } from "../../data/search";
+import { backendClient } from "../data/client";
+import { containsPattern } from "../data/search";
 import type {
   Lead,
   LeadActivity,
@@ -10,8 +10,8 @@ import type {
   LeadSourceCount,
   LeadTableRow,
   MyLeadsRow,
-} from "../types";
-import { ASCENDING, countOf, pageRange, PAGE_SIZE, rowOf, rowsOf, SCORE_DESCENDING } from "./request";
+} from "./types";
+import { ASCENDING, countOf, pageRange, PAGE_SIZE, rowOf, rowsOf, SCORE_DESCENDING } from "./crmRequest";
 
 export const LEAD_LIST_COLUMNS =
   "id, score, priority, status, next_action, next_action_at, assigned_to, company_id, pipeline_stage_id, created_at, " +

@@ -7,8 +7,8 @@ import type {
   UpdateCompanyInput,
   UpdateContactInput,
   UpdateLeadNoteInput,
-} from "../types";
-import { callCrmFunction, present } from "./request";
+} from "./types";
+import { callCrmFunction, present } from "./crmRequest";
 
 /** The new lead's id. */
 export function createLead(params: CreateLeadParams): Promise<string> {

@@ -1,6 +1,6 @@
 // Reads and writes of companies and contacts.
-import { backendClient } from "../../data/client";
-import { containsPattern } from "../../data/search";
+import { backendClient } from "../data/client";
+import { containsPattern } from "../data/search";
 import type {
   Company,
   CompanyDuplicateQuery,
@@ -12,8 +12,8 @@ import type {
   CreateCompanyParams,
   CreateContactParams,
   DuplicateCandidate,
-} from "../types";
-import { ASCENDING, callCrmFunction, pageRange, present, rowOf, rowsOf, SCORE_DESCENDING } from "./request";
+} from "./types";
+import { ASCENDING, callCrmFunction, pageRange, present, rowOf, rowsOf, SCORE_DESCENDING } from "./crmRequest";
 
 export const COMPANY_LIST_COLUMNS = "id, name, city, league, company_type, status";
 export const CONTACT_LIST_COLUMNS = "id, full_name, job_title, is_decision_maker, do_not_contact, companies(name)";

@@ -1,8 +1,8 @@
 // What every CRM data function shares: the page range, the read result check and the call of a
 // database function whose failure reads in German.
-import { toBackendError } from "../../data/backendError";
-import { backendClient } from "../../data/client";
-import { translateCrmError } from "../vocabulary/errors";
+import { toBackendError } from "../data/backendError";
+import { backendClient } from "../data/client";
+import { translateCrmError } from "./vocabulary/errors";
 
 /** Rows of one page of every paged CRM list. */
 export const PAGE_SIZE = 25;
@@ -47,6 +47,6 @@ export function present<T extends object>(params: T): Partial<T> {
 /** Calls a CRM database function; a failure is thrown with the German text of its code. */
 export async function callCrmFunction<T = unknown>(name: string, params: object): Promise<T> {
   const { data, error } = await backendClient.rpc(name, params);
-  if (error) throw new Error(translateCrmError(error.message), { cause: error });
+  if (error) throw new Error(translateCrmError(error), { cause: error });
   return data as T;
 }

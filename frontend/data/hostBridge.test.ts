@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { Channel, invoke, isDesktopShell, listen, type ShellInternals } from "./shell";
+import { Channel, invoke, isDesktopShell, listen, type ShellInternals } from "./hostBridge";
 
 // A stand-in for the injected bridge: records calls and lets the test answer them.
 function installFakeBridge() {

@@ -1,8 +1,8 @@
 // The workspace's default pipeline with its stages, the overview figures per stage, and the
 // creation of a default sales pipeline.
-import { backendClient } from "../../data/client";
-import type { Pipeline, PipelineOverviewRow, PipelineStage } from "../types";
-import { ASCENDING, callCrmFunction, rowOf, rowsOf } from "./request";
+import { backendClient } from "../data/client";
+import type { Pipeline, PipelineOverviewRow, PipelineStage } from "./types";
+import { ASCENDING, callCrmFunction, rowOf, rowsOf } from "./crmRequest";
 
 /**
  * The workspace's active default pipeline with its stages in `position` order, or null when it

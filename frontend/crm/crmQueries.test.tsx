@@ -3,11 +3,11 @@ import { QueryClient, QueryClientProvider, type UseQueryResult } from "@tanstack
 import { act, cleanup, renderHook, waitFor } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { crmKeys } from "../keys";
-import type { Lead } from "../types";
-import { useMoveLeadStage, useSetLeadValue, useSoftDeleteLead } from "./mutations";
+import { crmKeys } from "./keys";
+import type { Lead } from "./types";
+import { useMoveLeadStage, useSetLeadValue, useSoftDeleteLead } from "./crmMutations";
 import { useDefaultPipeline, useLeadDocuments } from "./pipelineQueries";
-import { useMyLeads, useWorkspaceLeads } from "./queries";
+import { useMyLeads, useWorkspaceLeads } from "./crmQueries";
 
 const original = globalThis.fetch;
 afterEach(() => {

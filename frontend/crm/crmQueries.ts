@@ -1,7 +1,7 @@
 // Cached CRM reads. Paged hooks start at page 0 and offer a next page while the last one was full;
 // a hook without its id stays idle.
 import { useInfiniteQuery, useQuery, type InfiniteData } from "@tanstack/react-query";
-import { fetchCompanies, fetchCompany, fetchCompanyContacts, fetchCompanyLeads, fetchContact, fetchContacts } from "../data/companies";
+import { fetchCompanies, fetchCompany, fetchCompanyContacts, fetchCompanyLeads, fetchContact, fetchContacts } from "./companiesApi";
 import {
   fetchFollowUpAlerts,
   fetchFollowUpCount,
@@ -16,9 +16,9 @@ import {
   fetchWorkspaceLeads,
   nextPageNumber,
   type MyLeadsPage,
-} from "../data/leads";
-import { crmKeys } from "../keys";
-import type { LeadListFilters, LeadTableRow } from "../types";
+} from "./leadsApi";
+import { crmKeys } from "./keys";
+import type { LeadListFilters, LeadTableRow } from "./types";
 
 type Id = string | null | undefined;
 
