@@ -7,7 +7,6 @@
 #include <optional>
 #include <thread>
 
-#include "change_listener.h"
 #include "clock.h"
 #include "connection.h"
 #include "control_server.h"
@@ -18,6 +17,7 @@
 #include "mail_send_job.h"
 #include "runner_config.h"
 #include "secret_box.h"
+#include "work_notice_listener.h"
 
 int main(int argc, char** argv) {
   using namespace rivo;
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     sigwait(&stopSignals, &sig);
     runner.stop();
   });
-  jobs::ChangeListener listener(c.database, runner);
+  jobs::WorkNoticeListener listener(c.database, runner);
   std::unique_ptr<jobs::ControlServer> control;
   if (manualClock)
     control = std::make_unique<jobs::ControlServer>(runner, *manualClock, c.controlPort);

@@ -38,6 +38,7 @@
 #include "../lib/bench_values.h"
 #include "caller_transaction.h"
 #include "catalogue_loader.h"
+#include "gateway_clock.h"
 #include "gateway_config.h"
 #include "identity.h"
 #include "pool.h"

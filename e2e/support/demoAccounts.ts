@@ -1,4 +1,4 @@
-// Demo accounts of the stand-in's seed (backend/README.md).
+// Demo accounts of the stand-in's seed (backend/sql/README.md).
 export const DEMO_ACCOUNTS = {
   twoWorkspaces: "anna@demo.rivo",
   oneWorkspace: "ben@demo.rivo",

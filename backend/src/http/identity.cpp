@@ -1,18 +1,10 @@
 #include "identity.h"
 
-#include <chrono>
-
 #include "crypto.h"
 #include "jwt.h"
 #include "rivo/ascii.h"
 
 namespace rivo::backend {
-
-std::int64_t unixNow() {
-  return std::chrono::duration_cast<std::chrono::seconds>(
-             std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
 
 bool hasValidApiKey(const HttpRequest& request, const GatewayConfig& config) {
   return equalSecrets(request.header("apikey"), config.publishableKey);

@@ -27,6 +27,4 @@ ApiResult<Identity> identify(const HttpRequest& request, const GatewayConfig& co
 ApiResult<Identity> identifyToken(const std::string& token, const GatewayConfig& config,
                                   std::int64_t now);
 
-std::int64_t unixNow();
-
 }  // namespace rivo::backend

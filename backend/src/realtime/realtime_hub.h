@@ -1,5 +1,5 @@
 #pragma once
-// "realtime/v1": row-change feeds over WebSocket. The hub keeps the channel sessions and fans each
+// "realtime/v1": row-change feeds over WebSocket. The hub keeps the sessions and fans each
 // change out to the channels whose table, event and equality filter match and whose user may read
 // the row (checked under the user's role, as a REST read would be; a deleted row against the
 // table's read policies).
@@ -15,11 +15,11 @@
 #include "caller_transaction.h"
 #include "catalogue_cache.h"
 #include "change_log_listener.h"
-#include "channel_session.h"
 #include "gateway_clock.h"
 #include "gateway_config.h"
 #include "http_server.h"
 #include "member_directory.h"
+#include "realtime_session.h"
 #include "row_visibility.h"
 
 namespace rivo::backend {
@@ -63,7 +63,7 @@ class RealtimeHub {
   // stops: a change read before the database went down is sent once it is back.
   void awaitAnswers(const std::string& table, const nlohmann::json& row, bool deleted,
                     const std::vector<Caller>& who, std::vector<Readable>& answers);
-  std::vector<std::shared_ptr<ChannelSession>> liveSessions();
+  std::vector<std::shared_ptr<RealtimeSession>> liveSessions();
 
   const GatewayConfig& config_;
   CallerTransactions& transactions_;
@@ -73,7 +73,7 @@ class RealtimeHub {
   std::mutex dispatchMutex_;  // dispatch() runs one change at a time; it owns visibility_
   RowVisibility visibility_;
   std::mutex mutex_;
-  std::vector<std::weak_ptr<ChannelSession>> sessions_;
+  std::vector<std::weak_ptr<RealtimeSession>> sessions_;
   std::atomic<bool> stopping_{false};
   ChangeLogListener listener_;  // last: stopped before the rest goes
 };

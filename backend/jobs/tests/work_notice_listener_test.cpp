@@ -1,11 +1,11 @@
-#include "change_listener.h"
+#include "work_notice_listener.h"
 
 #include <gtest/gtest.h>
 
 namespace rivo::jobs {
 namespace {
 
-TEST(ChangeListener, NoticesWakeTheirJob) {
+TEST(WorkNoticeListener, NoticesWakeTheirJob) {
   EXPECT_EQ(jobForNotice("fetch"), "mail_fetch");
   EXPECT_EQ(jobForNotice("outbox"), "mail_send");
   EXPECT_EQ(jobForNotice("kesto"), "kesto_runs");

@@ -1,4 +1,4 @@
-#include "change_listener.h"
+#include "work_notice_listener.h"
 
 #include <chrono>
 #include <iostream>
@@ -14,15 +14,15 @@ std::string jobForNotice(const std::string& payload) {
   return {};
 }
 
-ChangeListener::ChangeListener(std::string conninfo, JobRunner& runner)
+WorkNoticeListener::WorkNoticeListener(std::string conninfo, JobRunner& runner)
     : conninfo_(std::move(conninfo)), runner_(runner), thread_([this] { loop(); }) {}
 
-ChangeListener::~ChangeListener() {
+WorkNoticeListener::~WorkNoticeListener() {
   stopping_ = true;
   if (thread_.joinable()) thread_.join();
 }
 
-void ChangeListener::loop() {
+void WorkNoticeListener::loop() {
   while (!stopping_) {
     backend::ListenScope scope(conninfo_, "rivo_mail");
     if (!scope.listening()) {

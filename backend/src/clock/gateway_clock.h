@@ -5,9 +5,10 @@
 #include <atomic>
 #include <cstdint>
 
-#include "identity.h"
-
 namespace rivo::backend {
+
+// The system's time in seconds since the epoch, unmoved by the test clock.
+std::int64_t unixNow();
 
 class Clock {
  public:

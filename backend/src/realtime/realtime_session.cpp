@@ -1,4 +1,4 @@
-#include "channel_session.h"
+#include "realtime_session.h"
 
 #include <algorithm>
 #include <chrono>
@@ -38,10 +38,10 @@ constexpr std::size_t kMaxMessageBytes = 256 * 1024;
 constexpr const char* kFilterAllowedSql =
     "SELECT rivo_meta.realtime_filter_allowed($1, $2, $3) IS TRUE";
 
-class RealtimeSession final : public ChannelSession,
-                              public std::enable_shared_from_this<RealtimeSession> {
+class WebSocketSession final : public RealtimeSession,
+                               public std::enable_shared_from_this<WebSocketSession> {
  public:
-  RealtimeSession(RealtimeHub& hub, Upgrade up)
+  WebSocketSession(RealtimeHub& hub, Upgrade up)
       : hub_(hub),
         ws_(std::move(up.stream)),
         request_(std::move(up.request)),
@@ -537,8 +537,8 @@ std::string filterText(const json& v) {
   return v.is_string() ? v.get<std::string>() : v.dump();
 }
 
-std::shared_ptr<ChannelSession> openChannelSession(RealtimeHub& hub, Upgrade upgrade) {
-  return std::make_shared<RealtimeSession>(hub, std::move(upgrade));
+std::shared_ptr<RealtimeSession> openRealtimeSession(RealtimeHub& hub, Upgrade upgrade) {
+  return std::make_shared<WebSocketSession>(hub, std::move(upgrade));
 }
 
 }  // namespace rivo::backend

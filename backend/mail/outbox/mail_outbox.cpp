@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "identity.h"
+#include "gateway_clock.h"
 
 namespace rivo::backend {
 

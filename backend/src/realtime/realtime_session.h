@@ -24,9 +24,9 @@ struct Subscription {
   std::string filterValue;
 };
 
-class ChannelSession {
+class RealtimeSession {
  public:
-  virtual ~ChannelSession() = default;
+  virtual ~RealtimeSession() = default;
   // Accepts the WebSocket and starts reading.
   virtual void start() = 0;
   // From any thread: queue a text frame.
@@ -41,7 +41,7 @@ class ChannelSession {
                                                                     const nlohmann::json& row) = 0;
 };
 
-std::shared_ptr<ChannelSession> openChannelSession(RealtimeHub& hub, Upgrade upgrade);
+std::shared_ptr<RealtimeSession> openRealtimeSession(RealtimeHub& hub, Upgrade upgrade);
 
 // A row's value as an equality filter compares it.
 std::string filterText(const nlohmann::json& v);

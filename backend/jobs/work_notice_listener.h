@@ -10,12 +10,12 @@
 
 namespace rivo::jobs {
 
-class ChangeListener {
+class WorkNoticeListener {
  public:
-  ChangeListener(std::string conninfo, JobRunner& runner);
-  ~ChangeListener();
-  ChangeListener(const ChangeListener&) = delete;
-  ChangeListener& operator=(const ChangeListener&) = delete;
+  WorkNoticeListener(std::string conninfo, JobRunner& runner);
+  ~WorkNoticeListener();
+  WorkNoticeListener(const WorkNoticeListener&) = delete;
+  WorkNoticeListener& operator=(const WorkNoticeListener&) = delete;
 
  private:
   void loop();

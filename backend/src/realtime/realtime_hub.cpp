@@ -26,17 +26,17 @@ void RealtimeHub::stop() {
 }
 
 void RealtimeHub::serve(Upgrade upgrade) {
-  auto session = openChannelSession(*this, std::move(upgrade));
+  auto session = openRealtimeSession(*this, std::move(upgrade));
   {
     std::lock_guard lock(mutex_);
-    std::erase_if(sessions_, [](const std::weak_ptr<ChannelSession>& w) { return w.expired(); });
+    std::erase_if(sessions_, [](const std::weak_ptr<RealtimeSession>& w) { return w.expired(); });
     sessions_.push_back(session);
   }
   session->start();
 }
 
-std::vector<std::shared_ptr<ChannelSession>> RealtimeHub::liveSessions() {
-  std::vector<std::shared_ptr<ChannelSession>> live;
+std::vector<std::shared_ptr<RealtimeSession>> RealtimeHub::liveSessions() {
+  std::vector<std::shared_ptr<RealtimeSession>> live;
   std::lock_guard lock(mutex_);
   for (const auto& w : sessions_) {
     if (auto s = w.lock()) live.push_back(std::move(s));
@@ -64,7 +64,7 @@ void RealtimeHub::dispatch(const json& change) {
 
   // Who would hear the change; subscribers sharing a token are checked once.
   struct Delivery {
-    std::shared_ptr<ChannelSession> session;
+    std::shared_ptr<RealtimeSession> session;
     Subscription sub;
     std::size_t who;
   };
