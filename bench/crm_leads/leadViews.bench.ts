@@ -25,9 +25,9 @@ let page: Page;
 let spaces: Record<"board" | "smallBoard" | "list" | "smallList", BenchWorkspace>;
 
 async function selectWorkspace(name: string) {
-  await page.getByRole("button", { name: /^Workspace wechseln/ }).first().click();
+  await page.getByRole("button", { name: /, Workspace wechseln$/ }).first().click();
   await page.getByRole("dialog", { name: "Workspace wählen" }).getByText(name, { exact: true }).click();
-  await page.getByRole("button", { name: `Workspace wechseln, aktuell: ${name}` }).first().waitFor();
+  await page.getByRole("button", { name: `${name}, Workspace wechseln` }).first().waitFor();
 }
 
 /** A fresh page without cached reads, on the home screen, with nothing left loading. */

@@ -1,5 +1,5 @@
 // The page's one client of the hosted backend.
-import { createClient, type Session } from "@supabase/supabase-js";
+import { createClient, processLock, type Session } from "@supabase/supabase-js";
 import { subscribeAppState } from "./appState";
 import { getIsOnline } from "./connectivity";
 import { env } from "./env";
@@ -65,6 +65,11 @@ export const backendClient = createClient(backendUrl, backendClientKey, {
     detectSessionInUrl: false,
     // Recovery links carry a code that only the device that asked for them can exchange.
     flowType: "pkce",
+    // Every request reads the session under this lock. The browser's cross-tab lock answers through
+    // the browser process, a round trip that held each read back until the tasks before it had run
+    // (on a busy machine several milliseconds, behind a list's own drawing); the page is the only one
+    // that holds the session, so a lock within the page serialises its refreshes just as well.
+    lock: processLock,
   },
   global: { fetch: clientFetch },
 });

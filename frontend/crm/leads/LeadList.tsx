@@ -1,12 +1,12 @@
 // The lead list of the CRM screen: a table on desktop, cards on narrow windows, 25 rows a page.
 import type { InfiniteData, UseInfiniteQueryResult } from "@tanstack/react-query";
-import { useState, type UIEvent } from "react";
+import { useCallback, useMemo, useState, type UIEvent } from "react";
 import { displayNameFor, type WorkspaceMember } from "../../data/members";
 import { failedWithoutData } from "../../data/readFailure";
 import { Avatar, Briefcase, EmptyState, ErrorState, ScoreIndicator, singleLine, Skeleton, Spinner, StatusPill, Table, type TableColumn, textStyle, VirtualRows } from "../../ui/kit";
 import { useFabClearance } from "../../ui/app/navigation/fabClearance";
 import { useBreakpoint, usePagePadding } from "../../ui/theme/breakpoint";
-import { useTheme } from "../../ui/theme";
+import { useTheme, type Theme } from "../../ui/theme";
 import { END_THRESHOLD } from "../screens/RecordListScreen";
 import type { LeadTableRow } from "../types";
 import { leadPriorityLabels, leadPriorityTones, stageLabel } from "../vocabulary/labels";
@@ -33,6 +33,22 @@ export function assigneeNamesFor(members: readonly WorkspaceMember[] | undefined
   };
 }
 
+/** `assigneeNamesFor` kept while the members stay, so rows already drawn are not drawn again. */
+export function useAssigneeNames(members: readonly WorkspaceMember[] | undefined): (userId: string | null) => string | null {
+  return useMemo(() => assigneeNamesFor(members), [members]);
+}
+
+/**
+ * The loaded pages joined in order, joined again only when a page comes in: the query keeps the
+ * pages (and rows) it did not read again, so the table redraws only the rows that are new.
+ */
+export function useLeadRows(query: LeadQuery): readonly LeadTableRow[] {
+  const pages = query.data?.pages;
+  return useMemo(() => pages?.flat() ?? [], [pages]);
+}
+
+export const leadKey = (lead: LeadTableRow) => lead.id;
+
 export function loadNextPage(query: LeadQuery): void {
   if (query.hasNextPage && !query.isFetchingNextPage) void query.fetchNextPage();
 }
@@ -47,7 +63,8 @@ export function LeadList({ query, members, canCreate, onLeadPress }: LeadListPro
   const { isDesktop } = useBreakpoint();
   const pagePadding = usePagePadding();
   const fabClearance = useFabClearance();
-  const assigneeNameFor = assigneeNamesFor(members);
+  const assigneeNameFor = useAssigneeNames(members);
+  const rows = useLeadRows(query);
   const [scroller, setScroller] = useState<HTMLDivElement | null>(null);
   if (failedWithoutData(query)) {
     return <ErrorState description="Die Leads konnten nicht geladen werden." error={query.error} onRetry={() => void query.refetch()} />;
@@ -68,13 +85,12 @@ export function LeadList({ query, members, canCreate, onLeadPress }: LeadListPro
       </div>
     );
   }
-  const rows = query.data?.pages.flat() ?? [];
   if (rows.length === 0) return <EmptyState icon={Briefcase} title="Keine Leads" description="Für diese Auswahl gibt es aktuell keine Leads." />;
   return (
     <div ref={setScroller} data-testid="lead-cards" style={{ flex: 1, minHeight: 0, overflowY: "auto", padding: `0 ${pagePadding}px ${fabClearance}px` }} onScroll={(e) => nearEnd(e) && loadNextPage(query)}>
       <VirtualRows
         items={rows}
-        keyFor={(lead) => lead.id}
+        keyFor={leadKey}
         scrollElement={scroller}
         estimateSize={128}
         renderRow={(lead) => (
@@ -113,8 +129,41 @@ const emptyTableText = (canCreate: boolean) =>
 
 export function LeadTable({ query, assigneeNameFor, canCreate, onLeadPress }: LeadTableProps) {
   const { colors, space, type } = useTheme();
+  const columns = useMemo(() => leadColumns({ colors, space, type }, assigneeNameFor), [colors, space, type, assigneeNameFor]);
+  const rows = useLeadRows(query);
+  const pressRow = useCallback((lead: LeadTableRow) => onLeadPress(lead.id), [onLeadPress]);
+  return (
+    <Table
+      style={{ flex: 1 }}
+      columns={columns}
+      data={rows}
+      keyExtractor={leadKey}
+      onRowPress={pressRow}
+      onEndReached={() => loadNextPage(query)}
+      onEndReachedThreshold={END_THRESHOLD}
+      emptyComponent={
+        query.isPending ? (
+          <div style={{ display: "flex", justifyContent: "center", padding: space.xl }}>
+            <Spinner color={colors.accent} label="Leads werden geladen" />
+          </div>
+        ) : (
+          <EmptyState
+            compact
+            icon={Briefcase}
+            title="Keine Leads"
+            description={emptyTableText(canCreate)}
+          />
+        )
+      }
+      footerComponent={query.isFetchingNextPage ? <Spinner color={colors.accent} label="Weitere Leads werden geladen" /> : undefined}
+    />
+  );
+}
+
+/** The table's columns; made once per theme and names, so a row already drawn stays as it is. */
+function leadColumns({ colors, space, type }: Pick<Theme, "colors" | "space" | "type">, assigneeNameFor: (userId: string | null) => string | null): TableColumn<LeadTableRow>[] {
   const muted = { color: colors.fgMuted };
-  const columns: TableColumn<LeadTableRow>[] = [
+  return [
     {
       key: "company",
       header: "Unternehmen",
@@ -189,31 +238,4 @@ export function LeadTable({ query, assigneeNameFor, canCreate, onLeadPress }: Le
         ),
     },
   ];
-  const rows = query.data?.pages.flat() ?? [];
-  return (
-    <Table
-      style={{ flex: 1 }}
-      columns={columns}
-      data={rows}
-      keyExtractor={(l) => l.id}
-      onRowPress={(l) => onLeadPress(l.id)}
-      onEndReached={() => loadNextPage(query)}
-      onEndReachedThreshold={END_THRESHOLD}
-      emptyComponent={
-        query.isPending ? (
-          <div style={{ display: "flex", justifyContent: "center", padding: space.xl }}>
-            <Spinner color={colors.accent} label="Leads werden geladen" />
-          </div>
-        ) : (
-          <EmptyState
-            compact
-            icon={Briefcase}
-            title="Keine Leads"
-            description={emptyTableText(canCreate)}
-          />
-        )
-      }
-      footerComponent={query.isFetchingNextPage ? <Spinner color={colors.accent} label="Weitere Leads werden geladen" /> : undefined}
-    />
-  );
 }

@@ -10,7 +10,7 @@ import { useLeadsByStage } from "../crmQueries";
 import type { PipelineOverviewRow, PipelineStage } from "../types";
 import { stageLabel } from "../vocabulary/labels";
 import { LeadListCard } from "./LeadListCard";
-import { loadNextPage, nearEnd, assigneeNamesFor, type LeadQuery } from "./LeadList";
+import { leadKey, loadNextPage, nearEnd, useAssigneeNames, useLeadRows, type LeadQuery } from "./LeadList";
 
 export const PIPELINE_COLUMN_WIDTH = 296;
 /**
@@ -100,11 +100,11 @@ export function PipelineColumn({ workspaceId, stage, count, members, onLeadPress
   const { colors, radius, space, type } = useTheme();
   const fabClearance = useFabClearance();
   const leads = useLeadsByStage(workspaceId, stage.id) as LeadQuery;
-  const assigneeNameFor = assigneeNamesFor(members);
+  const assigneeNameFor = useAssigneeNames(members);
   const [scroller, setScroller] = useState<HTMLDivElement | null>(null);
   const label = stageLabel(stage.name);
   const dot = stage.is_won ? colors.success : stage.is_lost ? colors.danger : colors.accent;
-  const rows = leads.data?.pages.flat() ?? [];
+  const rows = useLeadRows(leads);
   return (
     <section
       aria-label={label}
@@ -151,7 +151,7 @@ export function PipelineColumn({ workspaceId, stage, count, members, onLeadPress
         ) : (
           <VirtualRows
             items={rows}
-            keyFor={(lead) => lead.id}
+            keyFor={leadKey}
             scrollElement={scroller}
             estimateSize={120}
             overscan={COLUMN_OVERSCAN}

@@ -1,5 +1,5 @@
 import "./kit.css";
-import { useCallback, useEffect, useRef, useState, type CSSProperties, type ReactNode } from "react";
+import { memo, useCallback, useEffect, useRef, useState, type CSSProperties, type ReactNode } from "react";
 import { useTheme } from "../theme/useTheme";
 import { ArrowDown, ArrowUp } from "./icons";
 import { bareButton, font } from "./style";
@@ -22,7 +22,7 @@ export interface TableColumn<T> {
 
 export interface TableProps<T> {
   columns: TableColumn<T>[];
-  data: T[];
+  data: readonly T[];
   keyExtractor: (row: T) => string;
   onRowPress?: (row: T) => void;
   sortKey?: string;
@@ -214,7 +214,19 @@ function HeaderCell<T>({
   );
 }
 
-function TableRow<T>({ row, columns, isLast, onPress }: { row: T; columns: TableColumn<T>[]; isLast: boolean; onPress?: (row: T) => void }) {
+interface TableRowProps<T> {
+  row: T;
+  columns: TableColumn<T>[];
+  isLast: boolean;
+  onPress?: (row: T) => void;
+}
+
+// A row is drawn again only when its record, the columns or its press handler change: a list that
+// gains a page (or renders for its footer) leaves the rows it already drew as they are, as long as
+// the caller keeps its columns and handler.
+const TableRow = memo(TableRowContent) as <T>(props: TableRowProps<T>) => ReactNode;
+
+function TableRowContent<T>({ row, columns, isLast, onPress }: TableRowProps<T>) {
   const { colors } = useTheme();
   const { hovered, pressed, handlers } = usePressState(Boolean(onPress));
   const style: CSSProperties = {

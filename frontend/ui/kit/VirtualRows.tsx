@@ -1,5 +1,5 @@
 import { measureElement, useVirtualizer } from "@tanstack/react-virtual";
-import { useImperativeHandle, type ReactNode, type Ref } from "react";
+import { useCallback, useImperativeHandle, type ReactNode, type Ref } from "react";
 
 export interface VirtualRowsProps<T> {
   items: readonly T[];
@@ -23,6 +23,14 @@ export interface VirtualRowsScroller {
 
 /** Renders only the rows near the visible part of the scroll element; rows may differ in height. */
 export function VirtualRows<T>({ items, keyFor, renderRow, scrollElement, estimateSize, overscan = 8, scrollerRef }: VirtualRowsProps<T>) {
+  // The same function while the items stay, so the rows' places are not worked out again on every render.
+  const itemKey = useCallback(
+    (index: number) => {
+      const item = items[index];
+      return item === undefined ? index : keyFor(item, index);
+    },
+    [items, keyFor],
+  );
   const virtualizer = useVirtualizer({
     count: items.length,
     getScrollElement: () => scrollElement,
@@ -30,10 +38,7 @@ export function VirtualRows<T>({ items, keyFor, renderRow, scrollElement, estima
     overscan,
     // A row not laid out (yet) measures 0; counting it at its least height keeps the window bounded.
     measureElement: (element, entry, instance) => Math.max(measureElement(element, entry, instance), estimateSize),
-    getItemKey: (index) => {
-      const item = items[index];
-      return item === undefined ? index : keyFor(item, index);
-    },
+    getItemKey: itemKey,
   });
   useImperativeHandle(scrollerRef, () => ({ scrollToIndex: (index) => virtualizer.scrollToIndex(index, { align: "auto" }) }), [virtualizer]);
   const rows = virtualizer.getVirtualItems();

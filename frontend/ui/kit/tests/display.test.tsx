@@ -229,6 +229,28 @@ describe("Table", () => {
     expect(onEndReached).toHaveBeenCalledTimes(2);
   });
 
+  it("draws only the new rows, and the one that stops being last, when a page is appended", () => {
+    const drawn = new Set<string>();
+    const spied: TableColumn<Row>[] = [
+      {
+        key: "name",
+        header: "Name",
+        render: (r) => {
+          drawn.add(r.id);
+          return r.name;
+        },
+      },
+    ];
+    const keyOf = (r: Row) => r.id;
+    const onRowPress = vi.fn();
+    const { rerender } = render(<Table columns={spied} data={rows} keyExtractor={keyOf} onRowPress={onRowPress} />);
+    expect(drawn).toEqual(new Set(["a", "b", "c"]));
+    drawn.clear();
+    rerender(<Table columns={spied} data={[...rows, { id: "d", name: "Delta", value: 4 }]} keyExtractor={keyOf} onRowPress={onRowPress} footerComponent="…" />);
+    expect(drawn).toEqual(new Set(["c", "d"]));
+    expect(screen.getByText("Delta")).toBeInTheDocument();
+  });
+
   it("is announced as a table of header cells, rows and cells", () => {
     render(<Table columns={columns} data={rows} keyExtractor={(r) => r.id} sortKey="value" sortDirection="desc" />);
     const table = screen.getByRole("table");
