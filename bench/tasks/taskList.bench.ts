@@ -41,7 +41,7 @@ async function fill(workspaceId: string, wanted: number) {
 async function selectWorkspace(name: string) {
   await page.getByRole("button", { name: /^Workspace wechseln/ }).first().click();
   await page.getByRole("dialog", { name: "Workspace wählen" }).getByText(name, { exact: true }).click();
-  await page.getByRole("button", { name: `Workspace wechseln, aktuell: ${name}` }).first().waitFor();
+  await page.getByRole("button", { name: `${name}, Workspace wechseln` }).first().waitFor();
 }
 
 const rows = () => page.getByRole("checkbox", { name: / erledigen$/ });
