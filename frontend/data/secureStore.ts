@@ -2,6 +2,7 @@
 // commands inside the desktop shell, the page's local storage in a plain browser.
 import { invoke, isDesktopShell } from "../ui/shell";
 import { createChunkedStorage, type AsyncStorage, type RawStorage } from "./chunkedStorage";
+import { measureStart, startClock } from "./startMarks";
 
 export const KEYRING_SERVICE = "com.belura.rivo";
 export const KEYRING_PART_SIZE = 1200;
@@ -19,10 +20,12 @@ export function keyringRawStorage(call: InvokeFn): RawStorage {
   return {
     async getRaw(key) {
       try {
+        const start = startClock();
         const value = await call<string | null | undefined>("plugin:keyring|get_password", {
           service: KEYRING_SERVICE,
           user: key,
         });
+        measureStart("keyring-get", start);
         return typeof value === "string" ? value : null;
       } catch {
         return null;

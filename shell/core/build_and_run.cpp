@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "rivo/shell/start_trace.h"
 #include "shell_application.h"
 
 namespace rivo::shell {
@@ -20,8 +21,10 @@ RunFailure buildAndRun(ApplicationBuilder builder, config::GeneratedContext cont
   if (Status status = app->initializePlugins(); !status.ok()) {
     return {RunFailure::Stage::Build, status.error()};
   }
+  traceStart("plugins-initialized");
   if (!gtk_init_check(nullptr, nullptr))
     return {RunFailure::Stage::Build, "cannot open the display"};
+  traceStart("gtk-ready");
   if (Status status = app->createMainWindow(); !status.ok()) {
     return {RunFailure::Stage::Build, status.error()};
   }
@@ -29,6 +32,7 @@ RunFailure buildAndRun(ApplicationBuilder builder, config::GeneratedContext cont
     return {RunFailure::Stage::Setup, status.error()};
   }
 
+  traceStart("event-loop");
   app->runEventLoop();
   app->runExitHooks();
   ShellApplication* running = app.release();

@@ -2,6 +2,7 @@
 import { useEffect, useState } from "react";
 import { Outlet } from "react-router";
 import { QueryCacheProvider, SessionProvider } from "../../data";
+import { markStart } from "../../data/startMarks";
 import { applyGlobalFontFamily, loadInterFonts } from "../fonts";
 import { ToastProvider } from "../kit";
 import { ThemeProvider, useTheme } from "../theme";
@@ -18,6 +19,7 @@ function useFontsReady(): boolean {
     let mounted = true;
     const done = () => {
       if (!mounted) return;
+      markStart("fonts");
       applyGlobalFontFamily();
       setReady(true);
     };
