@@ -5,12 +5,16 @@
 #include <memory>
 #include <utility>
 
+#include "key_focus.h"
+#include "rivo/platform/ui_language.h"
 #include "rivo/shell/start_trace.h"
 #include "shell_application.h"
 
 namespace rivo::shell {
 
 RunFailure buildAndRun(ApplicationBuilder builder, config::GeneratedContext context) {
+  // Before the toolkit and the engine read the language: their own texts in German too.
+  platform::preferGermanTexts();
   g_set_prgname(context.appConfig.identifier.c_str());
   g_set_application_name(context.appConfig.productName.c_str());
 
@@ -24,6 +28,8 @@ RunFailure buildAndRun(ApplicationBuilder builder, config::GeneratedContext cont
   traceStart("plugins-initialized");
   if (!gtk_init_check(nullptr, nullptr))
     return {RunFailure::Stage::Build, "cannot open the display"};
+  platform::allowTranslatedTexts();
+  realizeFocusBeforeKeys();
   traceStart("gtk-ready");
   if (Status status = app->createMainWindow(); !status.ok()) {
     return {RunFailure::Stage::Build, status.error()};
