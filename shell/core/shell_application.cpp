@@ -77,6 +77,7 @@ Status ShellApplication::createMainWindow() {
   if (Status status = createBridge(); !status.ok()) return status;
   Result<std::vector<std::string>> bridgeScripts = bridge_->initScripts();
   if (!bridgeScripts.ok()) return Error{"page bridge: " + bridgeScripts.error()};
+  traceStart("bridge-ready");
 
   WebViewOptions options;
   options.dataFolders = websiteDataFoldersFor(context_.appConfig.identifier);
@@ -94,6 +95,7 @@ Status ShellApplication::createMainWindow() {
 
   mainSettings_ = settings;
   mainWindow_ = rivo::shell::createMainWindow(*settings, context_.defaultWindowIcon);
+  traceStart("main-window-created");
   webView_ = createWebView(std::move(options));
   traceStart("web-view-created");
   traceViewStart(webView_);
