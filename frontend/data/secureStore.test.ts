@@ -66,7 +66,7 @@ describe("the keyring's answers while the page starts", () => {
       expect(await storage.getItem("s")).toBe("abcd");
       expect(await storage.getItem("none")).toBeNull();
     }
-    expect(reads(host)).toBe(5);
+    expect(reads(host)).toBe(6); // s_chunks, s, s_0, s_1, none_chunks, none
   });
 
   it("reads the store again after a write or a removal, and after the start", async () => {
