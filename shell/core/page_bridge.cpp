@@ -163,7 +163,7 @@ void PageBridge::onIpcRequest(WebKitURISchemeRequest* request, gpointer self) {
   auto held = std::shared_ptr<WebKitURISchemeRequest>(
       request, [](WebKitURISchemeRequest* r) { g_object_unref(r); });
   const std::string traced = startTraceOn() ? call.command : std::string();
-  bridge.pipeline_.handlePost(std::move(call), [held, traced](ipc::IpcResponse response) {
+  bridge.pipeline_.handlePost(std::move(call), [held, traced](const ipc::IpcResponse& response) {
     traceStart("ipc-out", traced);
     const std::string shellResponse = response.shellResponseHeader();
     finish(held.get(), 200, response.contentType, response.body, shellResponse.c_str());
