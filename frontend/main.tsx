@@ -2,6 +2,9 @@ import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { App } from "./ui/App";
 import "./ui/fonts";
+import { markStart } from "./data/startMarks";
+
+markStart("entry");
 
 const container = document.getElementById("root");
 if (container) {

@@ -8,6 +8,8 @@
 #include <optional>
 #include <utility>
 
+#include "rivo/shell/start_trace.h"
+
 namespace rivo {
 namespace {
 
@@ -64,6 +66,7 @@ ConfigThreadOutcome runConfigThread(ContextThreadBody body, config::EmbeddedAsse
     return outcome;
   }
   outcome.result = std::move(job->result);
+  shell::traceStart("config-built");
   return outcome;
 }
 

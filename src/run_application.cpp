@@ -16,6 +16,7 @@
 #include "rivo/second_instance/on_second_instance.h"
 #include "rivo/shell/application_builder.h"
 #include "rivo/shell/build_and_run.h"
+#include "rivo/shell/start_trace.h"
 
 namespace rivo {
 
@@ -31,6 +32,7 @@ shell::ApplicationBuilder assembleApplication() {
   builder.plugin(std::make_unique<plugins::updater::UpdaterPlugin>());
   builder.plugin(std::make_unique<plugins::deep_link::DeepLinkPlugin>());
   builder.setup([](shell::AppHandle&) { return okStatus(); });
+  shell::traceStart("plugins-built");
   return builder;
 }
 

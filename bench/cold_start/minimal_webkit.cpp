@@ -9,11 +9,14 @@
 
 #include "report_title.h"
 #include "rivo/config/embedded_asset_table.h"
+#include "rivo/shell/start_trace.h"
+#include "view_trace.h"
 
 namespace {
 
 void serve(WebKitURISchemeRequest* request, gpointer table) {
   const char* path = webkit_uri_scheme_request_get_path(request);
+  rivo::shell::traceStart("asset", path != nullptr ? path : "");
   auto asset = rivo::config::lookupPageAsset(*static_cast<rivo::config::EmbeddedAssetTable*>(table),
                                              path != nullptr ? path : "");
   if (!asset.ok()) {
@@ -33,8 +36,10 @@ void serve(WebKitURISchemeRequest* request, gpointer table) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  rivo::shell::traceStart("main");
   if (argc != 2) return 2;
   gtk_init(nullptr, nullptr);
+  rivo::shell::traceStart("gtk-ready");
   auto table =
       std::make_unique<rivo::config::EmbeddedAssetTable>(rivo::config::generatedAssetTable());
 
@@ -54,11 +59,15 @@ int main(int argc, char** argv) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 1280, 800);
   GtkWidget* view = webkit_web_view_new_with_user_content_manager(content);
+  rivo::shell::traceStart("web-view-created");
+  rivo::shell::traceViewStart(WEBKIT_WEB_VIEW(view));
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(view, "notify::title", G_CALLBACK(rivo::bench::onTitle), nullptr);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "rivo://localhost/index.html");
+  rivo::shell::traceStart("page-requested");
   gtk_widget_show_all(window);
+  rivo::shell::traceStart("window-shown");
   gtk_main();
   return 0;
 }

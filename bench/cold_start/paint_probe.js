@@ -1,7 +1,8 @@
 // Injected at document start by both programs of the cold-start benchmark. Once the page shows the
 // sign-in screen or the signed-in home screen complete (no placeholder, no spinner) and the frame
-// with it has been painted, the title tells the program ("painted:login" / "painted:home"),
-// followed by the way there (ms since the page's start at each address change, etc.).
+// with it has been painted, the title tells the program ("painted:login" / "painted:home"); the
+// way there (ms since the page's start at each address change, the page's marks, etc.) is left in
+// window.__rivoSteps for the program to read.
 // run.sh puts a line before this script that sets window.__rivoBench:
 //   dropCache  set the persisted query cache aside before the page's script runs (an empty cache);
 //              the next run without it puts that copy back, so the run after it has the kept cache
@@ -9,6 +10,8 @@
 //              the home screen is complete and the cache had time to be persisted
 (function () {
   var bench = window.__rivoBench || {};
+  // The page records its start on the performance timeline only when asked (frontend/data/startMarks.ts).
+  window.__rivoStartMarks = true;
   var CACHE = "rivo-query-cache";
   var ASIDE = "rivo-bench-cache-aside";
   try {
@@ -42,11 +45,33 @@
     return null;
   }
 
+  // The page's own marks and measures ("rivo:…", frontend/data/startMarks.ts) and the files it
+  // loaded, each as name@start(+duration), for the look at a run's way in steps.log.
+  function timeline() {
+    var out = [];
+    performance.getEntriesByType("mark").forEach(function (entry) {
+      if (entry.name.indexOf("rivo:") === 0) out.push(entry.name.slice(5) + "@" + Math.round(entry.startTime));
+    });
+    performance.getEntriesByType("measure").forEach(function (entry) {
+      if (entry.name.indexOf("rivo:") === 0)
+        out.push(entry.name.slice(5) + "@" + Math.round(entry.startTime) + "+" + Math.round(entry.duration));
+    });
+    performance.getEntriesByType("resource").forEach(function (entry) {
+      var name = entry.name.replace(/^.*\//, "").replace(/-[A-Za-z0-9_-]{8}\.js$/, ".js");
+      out.push("file:" + name + "@" + Math.round(entry.startTime) + "+" + Math.round(entry.responseEnd - entry.startTime));
+    });
+    return out;
+  }
+
   function report(what) {
+    step("complete");
     requestAnimationFrame(function () {
+      step("frame");
       requestAnimationFrame(function () {
         step("painted");
-        document.title = "painted:" + what + " " + steps.join(" ");
+        var origin = "origin@" + Math.round(performance.timeOrigin * 1000);
+        window.__rivoSteps = steps.concat(timeline(), [origin]).join(" ");
+        document.title = "painted:" + what;
       });
     });
   }

@@ -11,6 +11,7 @@
 #include "probe_host.h"
 #include "report_title.h"
 #include "rivo/shell/build_and_run.h"
+#include "rivo/shell/start_trace.h"
 #include "run_application.h"
 #include "shell_application.h"
 
@@ -31,6 +32,7 @@ rivo::shell::ApplicationBuilder withProbe(rivo::shell::ApplicationBuilder builde
 }  // namespace
 
 int main(int argc, char** argv) {
+  rivo::shell::traceStart("main");
   if (argc != 2) return 2;
   // The same steps as run_application, with the probe added to its builder.
   rivo::shell::ApplicationBuilder builder =

@@ -17,6 +17,8 @@
 # signed-out run of the host its session is set aside in the keyring (keyring_session.py).
 # The session is real: a private backend stand-in with demo data, and a build of the page that
 # knows it (RIVO_COLD_START_BUILD_DIR, default build/bench-cold-start next to the bench build).
+# Each run's way to the paint (the host's start trace, RIVO_START_TRACE, and the page's marks and
+# files) goes to steps.log; RIVO_COLD_START_STEPS=<file> keeps a copy of it.
 set -uo pipefail
 root=${RIVO_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
 build=${RIVO_BENCH_BUILD_DIR:-$root/build/bench}
@@ -81,19 +83,33 @@ settle() {  # tag -> ms until no process of that run is left (at most 15 s)
   echo $((($(date +%s%N) - start) / 1000000))
 }
 measure() {  # expected-screen program probe state -> ms from exec to that screen painted, or "fail"
-  local out start line tag environment
+  local out trace start line tag environment
   out=$(mktemp)
+  trace=$(mktemp)
   tag="$$-$RANDOM$RANDOM"
   environment=$(state "$2" "$4")
   start=$(date +%s%N)
   # shellcheck disable=SC2086 # the environment is words of NAME=value
-  env $environment RIVO_BENCH_RUN="$tag" timeout 90 "$2" "$3" >"$out" 2>/dev/null
+  env $environment RIVO_BENCH_RUN="$tag" RIVO_START_TRACE=1 timeout 90 "$2" "$3" >"$out" 2>"$trace"
   line=$(awk '/^painted / {print $2, $NF; exit}' "$out")
-  # The page's way there (ms after its start) and how long the run's processes stayed after it, for
-  # a look when a figure moves.
-  awk -v run="$(basename "$2") $(basename "$3" .js) $4" -v settled="$(settle "$tag")" \
-    '/^painted / {$NF = ""; print run ":", $0, "(its processes gone " settled " ms after it)"; exit}' "$out" >>"$work/steps.log"
-  rm -f "$out"
+  # The way there, for a look when a figure moves: the page's steps, marks and files (ms after the
+  # page's start), when the page started and the host's own steps (ms after exec), and how long
+  # the run's processes stayed after it.
+  awk -v run="$(basename "$2") $(basename "$3" .js) $4" -v settled="$(settle "$tag")" -v start="$start" \
+    -v trace="$trace" 'BEGIN {
+       while ((getline step <trace) > 0) {
+         split(step, part, " ")
+         if (part[1] == "rivo-start") host = host " host:" part[3] "@" int((part[2] - start) / 1000000)
+       }
+     }
+     /^painted / {
+       total = int(($NF - start) / 1000000)
+       $NF = ""
+       for (i = 3; i < NF; i++) if ($i ~ /^origin@/) {sub(/^origin@/, "", $i); $i = "page-start@" int(($i * 1000 - start) / 1000000)}
+       print run ":", $0, "exec->painted@" total host, "(its processes gone " settled " ms after it)"
+       exit
+     }' "$out" >>"$work/steps.log"
+  rm -f "$out" "$trace"
   if [ "${line%% *}" != "$1" ]; then echo fail; return; fi
   echo $(((${line#* } - start) / 1000000))
 }
@@ -163,6 +179,7 @@ for round in $(seq 1 "$runs"); do
   cached+=("${got[0]}") minimal_home+=("${got[1]}")
   uncached+=("$(measure home "$host" "$empty_cache" in)")
 done
+if [ -n "${RIVO_COLD_START_STEPS:-}" ]; then cp "$work/steps.log" "$RIVO_COLD_START_STEPS"; fi
 grep -m1 'rivo_cold_start plain out: painted login' "$work/steps.log"
 grep -m1 'minimal_webkit plain out: painted login' "$work/steps.log"
 grep -m1 'rivo_cold_start plain in: painted home' "$work/steps.log"

@@ -88,6 +88,31 @@ describe("createChunkedStorage", () => {
     expect(await storage.getItem("k")).toBe("old");
   });
 
+  it.each<{ entries: Record<string, string>; value: string | null; rounds: number }>([
+    { entries: {}, value: null, rounds: 1 },
+    { entries: { k: "short" }, value: "short", rounds: 1 },
+    { entries: { k_chunks: "3", k_0: "a", k_1: "b", k_2: "c" }, value: "abc", rounds: 2 },
+    { entries: { k_chunks: "20", ...Object.fromEntries(Array.from({ length: 20 }, (_, i) => [`k_${i}`, "p"])) }, value: "p".repeat(20), rounds: 4 },
+    { entries: { k_chunks: "5000", k_0: "a" }, value: null, rounds: 2 },
+  ])("reads $value in $rounds rounds of reads that go out together", async ({ entries, value, rounds }) => {
+    // A read's round is one more than the round of the last read answered before it was asked.
+    const raw = createRecordingRawStorage(entries);
+    const read = raw.getRaw.bind(raw);
+    let answered = 0;
+    let deepest = 0;
+    raw.getRaw = async (key) => {
+      const round = answered + 1;
+      deepest = Math.max(deepest, round);
+      const found = await read(key);
+      await new Promise((resolve) => setTimeout(resolve, 0));
+      answered = Math.max(answered, round);
+      return found;
+    };
+    expect(await createChunkedStorage(raw, PART).getItem("k")).toBe(value);
+    expect(deepest).toBe(rounds);
+    expect(raw.log.length).toBeLessThanOrEqual(2 + 8 * (rounds - 1));
+  });
+
   it("runs every call in order, also after a failed one", async () => {
     const raw = createRecordingRawStorage();
     const storage = createChunkedStorage(raw, PART);

@@ -13,6 +13,7 @@ export interface AsyncStorage {
   removeItem(key: string): Promise<void>;
 }
 
+const PARTS_AT_ONCE = 8;
 const countKey = (key: string) => `${key}_chunks`;
 const partKey = (key: string, index: number) => `${key}_${index}`;
 
@@ -39,16 +40,21 @@ export function createChunkedStorage(raw: RawStorage, partSize: number): AsyncSt
     return parseCount(await raw.getRaw(countKey(key)));
   }
 
+  // Each read may be a round trip to the host, so they go out together: the count with the whole
+  // entry, then the parts a few at a time (a broken count of thousands asks no more than a few).
   async function getItem(key: string): Promise<string | null> {
-    const countText = await raw.getRaw(countKey(key));
-    if (countText === null || countText === "") return raw.getRaw(key);
+    const [countText, whole] = await Promise.all([raw.getRaw(countKey(key)), raw.getRaw(key)]);
+    if (countText === null || countText === "") return whole;
     const count = parseCount(countText);
     if (count === null) return null;
     const parts: string[] = [];
-    for (let i = 0; i < count; i++) {
-      const part = await raw.getRaw(partKey(key, i));
-      if (part === null) return null;
-      parts.push(part);
+    for (let from = 0; from < count; from += PARTS_AT_ONCE) {
+      const indexes = Array.from({ length: Math.min(PARTS_AT_ONCE, count - from) }, (_, i) => from + i);
+      const batch = await Promise.all(indexes.map((i) => raw.getRaw(partKey(key, i))));
+      for (const part of batch) {
+        if (part === null) return null;
+        parts.push(part);
+      }
     }
     return parts.join("");
   }

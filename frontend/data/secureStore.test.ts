@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from "vitest";
 import { createSecureStoreAdapter, keyringRawStorage, type InvokeFn } from "./secureStore";
+import { createStartReads, START_READS_LIFETIME_MS } from "./startReads";
 
 interface Call {
   cmd: string;
@@ -51,6 +52,58 @@ describe("secureStoreAdapter in the desktop shell", () => {
     await expect(storage.setItem("k", "v")).rejects.toThrow(
       "Anmeldedaten konnten nicht sicher gespeichert werden: keyring locked",
     );
+  });
+});
+
+describe("the keyring's answers while the page starts", () => {
+  const reads = (host: ReturnType<typeof fakeHost>) => host.calls.filter((c) => c.cmd === "plugin:keyring|get_password").length;
+
+  it("asks the host once per entry for the start's repeated reads, the missing ones included", async () => {
+    const host = fakeHost();
+    host.secrets.set("s_chunks", "2").set("s_0", "ab").set("s_1", "cd");
+    const storage = createSecureStoreAdapter(true, host.call, undefined);
+    for (let i = 0; i < 3; i++) {
+      expect(await storage.getItem("s")).toBe("abcd");
+      expect(await storage.getItem("none")).toBeNull();
+    }
+    expect(reads(host)).toBe(6); // s_chunks, s, s_0, s_1, none_chunks, none
+  });
+
+  it("reads the store again after a write or a removal, and after the start", async () => {
+    let now = 0;
+    const host = fakeHost();
+    const raw = keyringRawStorage(host.call, createStartReads(() => now));
+    host.secrets.set("k", "old");
+    expect(await raw.getRaw("k")).toBe("old");
+    await raw.setRaw("k", "new");
+    expect(await raw.getRaw("k")).toBe("new");
+    await raw.removeRaw("k");
+    expect(await raw.getRaw("k")).toBeNull();
+    expect(reads(host)).toBe(3);
+
+    const later = fakeHost();
+    const rawLater = keyringRawStorage(later.call, createStartReads(() => now));
+    later.secrets.set("k", "first");
+    expect(await rawLater.getRaw("k")).toBe("first");
+    later.secrets.set("k", "changed elsewhere");
+    now = START_READS_LIFETIME_MS + 1;
+    expect(await rawLater.getRaw("k")).toBe("changed elsewhere");
+  });
+
+  it("keeps no failed read and no answer that a write overtook", async () => {
+    const host = fakeHost(["plugin:keyring|get_password"]);
+    const raw = keyringRawStorage(host.call);
+    expect(await raw.getRaw("k")).toBeNull();
+    expect(await raw.getRaw("k")).toBeNull();
+    expect(reads(host)).toBe(2);
+
+    const slow = fakeHost();
+    slow.secrets.set("k", "old");
+    const rawSlow = keyringRawStorage(slow.call);
+    const pending = rawSlow.getRaw("k");
+    await rawSlow.setRaw("k", "new");
+    await pending;
+    expect(await rawSlow.getRaw("k")).toBe("new");
   });
 });
 

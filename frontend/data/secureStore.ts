@@ -2,6 +2,8 @@
 // commands inside the desktop shell, the page's local storage in a plain browser.
 import { invoke, isDesktopShell } from "./hostBridge";
 import { createChunkedStorage, type AsyncStorage, type RawStorage } from "./chunkedStorage";
+import { measureStart, startClock } from "./startMarks";
+import { createStartReads, type StartReads } from "./startReads";
 
 export const KEYRING_SERVICE = "com.belura.rivo";
 export const KEYRING_PART_SIZE = 1200;
@@ -15,20 +17,29 @@ function failureText(error: unknown): string {
   return String(error);
 }
 
-export function keyringRawStorage(call: InvokeFn): RawStorage {
+export function keyringRawStorage(call: InvokeFn, reads: StartReads = createStartReads()): RawStorage {
+  const ask = async (key: string): Promise<string | null> => {
+    const start = startClock();
+    const value = await call<string | null | undefined>("plugin:keyring|get_password", {
+      service: KEYRING_SERVICE,
+      user: key,
+    });
+    measureStart("keyring-get", start);
+    return typeof value === "string" ? value : null;
+  };
   return {
     async getRaw(key) {
+      const known = reads.find(key);
+      if (known !== undefined) return known;
       try {
-        const value = await call<string | null | undefined>("plugin:keyring|get_password", {
-          service: KEYRING_SERVICE,
-          user: key,
-        });
-        return typeof value === "string" ? value : null;
+        return await reads.read(key, () => ask(key));
       } catch {
+        // Not remembered: the next read asks again.
         return null;
       }
     },
     async setRaw(key, value) {
+      reads.end();
       try {
         await call("plugin:keyring|set_password", { service: KEYRING_SERVICE, user: key, password: value });
       } catch (error) {
@@ -36,6 +47,7 @@ export function keyringRawStorage(call: InvokeFn): RawStorage {
       }
     },
     async removeRaw(key) {
+      reads.end();
       try {
         await call("plugin:keyring|delete_password", { service: KEYRING_SERVICE, user: key });
       } catch {

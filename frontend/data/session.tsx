@@ -5,6 +5,7 @@ import { createContext, useContext, useEffect, useRef, useState, type ReactNode 
 import { subscribeAppState } from "./appState";
 import { backendClient } from "./client";
 import { clearLocalUserData, mustClearLocalData } from "./localReset";
+import { markStart } from "./startMarks";
 
 export type AuthSession = Session;
 
@@ -20,7 +21,10 @@ export function useSession(): SessionState {
     const apply = (session: AuthSession | null) => {
       if (mounted) setState({ session, isLoading: false });
     };
-    void backendClient.auth.getSession().then(({ data }) => apply(data.session ?? null));
+    void backendClient.auth.getSession().then(({ data }) => {
+      markStart("session-read");
+      apply(data.session ?? null);
+    });
     const { data } = backendClient.auth.onAuthStateChange((_event, session) => apply(session));
     const stopAppState = subscribeAppState(document, (appState) => {
       // A session ended elsewhere makes the client drop it and announce the sign-out.
@@ -46,6 +50,7 @@ function usePublishedSession(state: SessionState): SessionState {
     const userId = state.session?.user.id ?? null;
     if (mustClearLocalData(lastUserId.current, userId)) clearLocalUserData();
     lastUserId.current = userId;
+    markStart(userId ? "session-published-in" : "session-published-out");
     setPublished(state);
   }, [state, restoring]);
   return published;

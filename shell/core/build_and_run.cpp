@@ -7,6 +7,7 @@
 
 #include "key_focus.h"
 #include "rivo/platform/ui_language.h"
+#include "rivo/shell/start_trace.h"
 #include "shell_application.h"
 
 namespace rivo::shell {
@@ -24,10 +25,12 @@ RunFailure buildAndRun(ApplicationBuilder builder, config::GeneratedContext cont
   if (Status status = app->initializePlugins(); !status.ok()) {
     return {RunFailure::Stage::Build, status.error()};
   }
+  traceStart("plugins-initialized");
   if (!gtk_init_check(nullptr, nullptr))
     return {RunFailure::Stage::Build, "cannot open the display"};
   platform::allowTranslatedTexts();
   realizeFocusBeforeKeys();
+  traceStart("gtk-ready");
   if (Status status = app->createMainWindow(); !status.ok()) {
     return {RunFailure::Stage::Build, status.error()};
   }
@@ -35,6 +38,7 @@ RunFailure buildAndRun(ApplicationBuilder builder, config::GeneratedContext cont
     return {RunFailure::Stage::Setup, status.error()};
   }
 
+  traceStart("event-loop");
   app->runEventLoop();
   app->runExitHooks();
   ShellApplication* running = app.release();

@@ -10,6 +10,7 @@
 #include "gobject_ptr.h"
 #include "rivo/ascii.h"
 #include "rivo/shell/navigation_policy.h"
+#include "rivo/shell/start_trace.h"
 
 namespace rivo::shell {
 namespace {
@@ -130,6 +131,7 @@ void PageBridge::onIpcRequest(WebKitURISchemeRequest* request, gpointer self) {
   const char* method = webkit_uri_scheme_request_get_http_method(request);
   const std::string_view verb = method != nullptr ? method : "";
   if (verb == "OPTIONS") {  // CORS preflight of the page's POST
+    traceStart("ipc-preflight");
     finish(request, 204, "text/plain", "", nullptr);
     return;
   }
@@ -148,6 +150,7 @@ void PageBridge::onIpcRequest(WebKitURISchemeRequest* request, gpointer self) {
     return;
   }
 
+  traceStart("ipc-in", *command);
   ipc::IpcRequest call;
   call.command = std::move(*command);
   call.body = std::move(body).value();
@@ -159,7 +162,9 @@ void PageBridge::onIpcRequest(WebKitURISchemeRequest* request, gpointer self) {
   g_object_ref(request);
   auto held = std::shared_ptr<WebKitURISchemeRequest>(
       request, [](WebKitURISchemeRequest* r) { g_object_unref(r); });
-  bridge.pipeline_.handlePost(std::move(call), [held](ipc::IpcResponse response) {
+  const std::string traced = startTraceOn() ? call.command : std::string();
+  bridge.pipeline_.handlePost(std::move(call), [held, traced](const ipc::IpcResponse& response) {
+    traceStart("ipc-out", traced);
     const std::string shellResponse = response.shellResponseHeader();
     finish(held.get(), 200, response.contentType, response.body, shellResponse.c_str());
   });

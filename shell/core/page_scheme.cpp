@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gobject_ptr.h"
+#include "rivo/shell/start_trace.h"
 
 namespace rivo::shell {
 namespace {
@@ -41,6 +42,7 @@ void answer(WebKitURISchemeRequest* request, int status, const std::string& cont
 void servePageRequest(WebKitURISchemeRequest* request, gpointer userData) {
   const auto& assets = *static_cast<const config::EmbeddedAssetTable*>(userData);
   const char* path = webkit_uri_scheme_request_get_path(request);
+  traceStart("asset", path != nullptr ? path : "");
   auto asset = config::lookupPageAsset(assets, path != nullptr ? path : "");
   if (!asset.ok()) {
     const std::string& text = asset.error();

@@ -11,6 +11,8 @@
 #include "main_window.h"
 #include "rivo/shell/ipc_scripts.h"
 #include "rivo/shell/modules/built_in_modules.h"
+#include "rivo/shell/start_trace.h"
+#include "view_trace.h"
 #include "web_view.h"
 #include "window_background.h"
 
@@ -75,6 +77,7 @@ Status ShellApplication::createMainWindow() {
   if (Status status = createBridge(); !status.ok()) return status;
   Result<std::vector<std::string>> bridgeScripts = bridge_->initScripts();
   if (!bridgeScripts.ok()) return Error{"page bridge: " + bridgeScripts.error()};
+  traceStart("bridge-ready");
 
   WebViewOptions options;
   options.dataFolders = websiteDataFoldersFor(context_.appConfig.identifier);
@@ -92,7 +95,10 @@ Status ShellApplication::createMainWindow() {
 
   mainSettings_ = settings;
   mainWindow_ = rivo::shell::createMainWindow(*settings, context_.defaultWindowIcon);
+  traceStart("main-window-created");
   webView_ = createWebView(std::move(options));
+  traceStart("web-view-created");
+  traceViewStart(webView_);
   bridge_->attach(webView_);
   if (dataFolders)
     followPageBackground(mainWindow_, webView_, dataFolders->data / kPageBackgroundFile);
@@ -101,7 +107,9 @@ Status ShellApplication::createMainWindow() {
   g_signal_connect(mainWindow_, "destroy", G_CALLBACK(onWindowDestroyed), this);
 
   webkit_web_view_load_uri(webView_, pageUrlFor(settings->url).c_str());
+  traceStart("page-requested");
   showMainWindow(mainWindow_, *settings);
+  traceStart("window-shown");
   return okStatus();
 }
 

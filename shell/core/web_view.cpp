@@ -8,6 +8,7 @@
 #include "page_context_menu.h"
 #include "page_scheme.h"
 #include "rivo/platform/xdg_dirs.h"
+#include "rivo/shell/start_trace.h"
 
 namespace rivo::shell {
 namespace {
@@ -137,6 +138,7 @@ WebKitWebView* createWebView(WebViewOptions options) {
   if (options.assets != nullptr) registerPageScheme(context.get(), *options.assets);
   GObjectPtr<WebKitUserContentManager> content = createUserContent(options.initScripts);
   if (options.prepareEngine) options.prepareEngine(context.get(), content.get());
+  traceStart("engine-prepared");
 
   GObjectPtr<WebKitSettings> settings(webkit_settings_new());
   webkit_settings_set_enable_developer_extras(settings.get(), options.developerExtras);
@@ -144,6 +146,7 @@ WebKitWebView* createWebView(WebViewOptions options) {
   // The microphone for voice notes; what may use it is decided per request below.
   webkit_settings_set_enable_media_stream(settings.get(), TRUE);
   enableMediaRecorder(settings.get());
+  traceStart("view-settings");
 
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
                                             "user-content-manager", content.get(), "settings",

@@ -2,6 +2,7 @@
 import { useEffect, useState } from "react";
 import { Outlet } from "react-router";
 import { QueryCacheProvider, SessionProvider } from "../../data";
+import { markStart } from "../../data/startMarks";
 import { applyGlobalFontFamily, loadInterFonts } from "../fonts";
 import { ToastProvider } from "../kit";
 import { ThemeProvider, useTheme } from "../theme";
@@ -19,6 +20,7 @@ function useFontsReady(): boolean {
     let mounted = true;
     const done = () => {
       if (!mounted) return;
+      markStart("fonts");
       applyGlobalFontFamily();
       setReady(true);
     };
@@ -35,23 +37,27 @@ export function RootLayout() {
   const fontsReady = useFontsReady();
   // On the theme's background: a white gate would flash before a dark page.
   const { colors } = useTheme();
-  if (!fontsReady) return <div data-testid="font-gate" style={{ flex: 1, background: colors.bg }} />;
+  // The kept cache and the session are read while the fonts load; only what is drawn waits for them.
   return (
     <AppErrorBoundary>
       <QueryCacheProvider>
         <SessionProvider>
-          <ThemeProvider>
-            <ToastProvider>
-              <div style={{ display: "flex", flexDirection: "column", flex: 1, minWidth: 0, height: "100%" }}>
-                <OfflineBanner />
-                <RefreshFailedBanner />
-                <div style={{ flex: 1, minHeight: 0, display: "flex", flexDirection: "column" }}>
-                  <Outlet />
+          {fontsReady ? (
+            <ThemeProvider>
+              <ToastProvider>
+                <div style={{ display: "flex", flexDirection: "column", flex: 1, minWidth: 0, height: "100%" }}>
+                  <OfflineBanner />
+                  <RefreshFailedBanner />
+                  <div style={{ flex: 1, minHeight: 0, display: "flex", flexDirection: "column" }}>
+                    <Outlet />
+                  </div>
                 </div>
-              </div>
-              <DesktopUpdateChecker />
-            </ToastProvider>
-          </ThemeProvider>
+                <DesktopUpdateChecker />
+              </ToastProvider>
+            </ThemeProvider>
+          ) : (
+            <div data-testid="font-gate" style={{ flex: 1, background: colors.bg }} />
+          )}
         </SessionProvider>
       </QueryCacheProvider>
     </AppErrorBoundary>

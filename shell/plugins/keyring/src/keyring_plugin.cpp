@@ -7,6 +7,7 @@
 #include "credential_attributes.h"
 #include "read_ahead.h"
 #include "rivo/shell/command_args.h"
+#include "rivo/shell/start_trace.h"
 
 namespace rivo::plugins {
 namespace {
@@ -38,6 +39,7 @@ class KeyringPlugin final : public shell::Plugin {
                                       const Json& args) override {
     (void)app;
     const shell::CommandArgs reader(command, args);
+    shell::traceStart("keyring-run", command);
     if (command == "get_password") return getPassword(reader);
     if (command == "set_password") return setPassword(reader);
     // A secret is the same entry read and written as bytes instead of text.

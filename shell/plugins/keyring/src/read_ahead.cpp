@@ -1,5 +1,7 @@
 #include "read_ahead.h"
 
+#include "rivo/shell/start_trace.h"
+
 namespace rivo::plugins::keyring {
 
 void ReadAhead::start(std::shared_ptr<platform::CredentialStore> store, std::string service) {
@@ -7,7 +9,9 @@ void ReadAhead::start(std::shared_ptr<platform::CredentialStore> store, std::str
   service_ = std::move(service);
   pending_ =
       std::async(std::launch::async, [store = std::move(store), service = service_, now = now_] {
+        shell::traceStart("keyring-read-ahead-start");
         Result<std::vector<platform::StoredCredential>> found = store->readService(service);
+        shell::traceStart("keyring-read-ahead-done");
         return Searched{std::move(found), now()};
       });
 }
