@@ -4,7 +4,7 @@ import { test, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { signedIn, ids, key, url, rawRequest } from './helpers.mjs';
 import {
-  CAPTURE_PATH, ORIGIN, analysis, assertRefused, capture, fileRef, pathFor, tokenOf, upload,
+  CAPTURE_PATH, ORIGIN, analysis, assertRefused, capture, fileRef, pathFor, restRefusal, tokenOf, upload,
 } from './capture_support.mjs';
 
 let anna, ben, clara, frieda;
@@ -50,6 +50,28 @@ test('only a signed-in user token is taken: no token, the project key or a forge
   }
   // The project key alone opens nothing here either.
   assertRefused(await capture(undefined, { ping: true }, { headers: { apikey: key } }), 401, 'UNAUTHORIZED', 'apikey only');
+});
+
+test('a token the gateway refuses is refused here with its words, on a ping and an analysis, and the service goes on', async () => {
+  const token = await tokenOf(anna);
+  const forged = token.slice(0, -2) + (token.endsWith('xx') ? 'yy' : 'xx');
+  const [header, payload] = token.split('.');
+  const cases = [
+    ['a forged token', `Bearer ${forged}`],
+    ['garbage', 'Bearer a.b.c'],
+    ['a token without signature', `Bearer ${header}.${payload}.`],
+    ['another scheme', `Basic ${token}`],
+  ];
+  for (const [what, authorization] of cases) {
+    const elsewhere = await restRefusal(authorization);
+    assert.equal(elsewhere.status, 401, what);
+    for (const body of [{ ping: true }, analysis(ids.nord, 'Hansa anrufen')]) {
+      const reply = await capture(undefined, body, { headers: { Authorization: authorization } });
+      assertRefused(reply, 401, 'UNAUTHORIZED', what);
+      assert.equal(reply.json.message, elsewhere.json.message, what);
+    }
+  }
+  assert.equal((await capture(token, { ping: true })).status, 200);
 });
 
 test('a signed-out session is refused at once, though its token has not expired', async () => {

@@ -4,7 +4,7 @@ import { test, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { createClient, ids, key, memoryStorage, demoPassword } from './helpers.mjs';
 import { privateGateway } from './gateways.mjs';
-import { analysis, assertRefused, capture, fileRef, tokenOf } from './capture_support.mjs';
+import { analysis, assertRefused, capture, fileRef, restRefusal, tokenOf } from './capture_support.mjs';
 
 // A client of the private gateway `base`, signed in.
 async function signedInAt(base, email) {
@@ -63,6 +63,15 @@ test('an expired token is refused like the gateway refuses it', async (t) => {
   const reply = await capture(token, { ping: true }, { base: gateway.base });
   assertRefused(reply, 401, 'UNAUTHORIZED');
   assert.match(reply.json.message, /expired/);
+  const elsewhere = await restRefusal(`Bearer ${token}`, { base: gateway.base });
+  assert.equal(elsewhere.status, 401);
+  assert.equal(reply.json.message, elsewhere.json.message);
+  const analysed = await capture(token, analysis(ids.nord, 'Hansa anrufen'), { base: gateway.base });
+  assertRefused(analysed, 401, 'UNAUTHORIZED', 'an analysis');
+  assert.equal(analysed.json.message, elsewhere.json.message);
+  // A new sign-in is served again.
+  const fresh = await signedInAt(gateway.base, 'anna@demo.rivo');
+  assert.equal((await capture(fresh, { ping: true }, { base: gateway.base })).status, 200);
 });
 
 test('a scripted instance answers by the first matching rule, after the token is checked', async (t) => {

@@ -1,7 +1,7 @@
 // Shared setup of the analysis-service tests: requests as the page sends them (only the bearer token
 // and a JSON body, from an allowed origin) and uploads into the caller's folder.
 import assert from 'node:assert/strict';
-import { url } from './helpers.mjs';
+import { key, url } from './helpers.mjs';
 
 export const CAPTURE_PATH = '/api/public/capture-process';
 export const ORIGIN = 'http://127.0.0.1:5173';
@@ -32,6 +32,14 @@ export async function capture(token, body, { base = url, origin = ORIGIN, header
     json = undefined;
   }
   return { status: res.status, headers: res.headers, text, json };
+}
+
+// What the gateway answers elsewhere (a table read) for the same Authorization header.
+export async function restRefusal(authorization, { base = url } = {}) {
+  const res = await fetch(`${base}/rest/v1/leads?select=id&limit=1`, {
+    headers: { apikey: key, ...(authorization === undefined ? {} : { Authorization: authorization }) },
+  });
+  return { status: res.status, json: await res.json() };
 }
 
 export function analysis(workspaceId, text, files = [], extra = {}) {

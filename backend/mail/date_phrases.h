@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "berlin_time.h"
-#include "german_text.h"
+#include "tokens.h"
 
 namespace rivo::mail {
 
@@ -21,8 +21,9 @@ struct DatePhrase {
   std::size_t lastToken;  // inclusive
 };
 
-// `tokens` of lower-cased text; `reference` is when the mail was written (local time).
-std::optional<DatePhrase> findDatePhrase(const std::vector<Token>& tokens,
+// `tokens` of lower-cased text (text::tokenize of text::lowerCase); `reference` is when the mail
+// was written (local time).
+std::optional<DatePhrase> findDatePhrase(const std::vector<text::Token>& tokens,
                                          const LocalDateTime& reference);
 
 }  // namespace rivo::mail

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "glib_ptr.h"
+#include "letter_case.h"
 #include "plain_text.h"
 
 namespace rivo::mail {
@@ -41,7 +42,7 @@ bool isDashRule(const std::string& lower, std::string_view words) {
 // Where the quoted or forwarded part begins, as a line index (lines.size() when there is none).
 std::size_t quoteStart(const std::vector<std::string>& ls) {
   for (std::size_t i = 0; i < ls.size(); ++i) {
-    const std::string lower = lowerText(trim(ls[i]));
+    const std::string lower = text::lowerCase(trim(ls[i]));
     if (startsWith(lower, ">")) return i;
     if (ls[i] == "-- " || ls[i] == "--") return i;
     if (isDashRule(lower, "ursprüngliche nachricht") || isDashRule(lower, "original message") ||
@@ -54,7 +55,7 @@ std::size_t quoteStart(const std::vector<std::string>& ls) {
     }
     if (startsWith(lower, "von:") || startsWith(lower, "from:")) {
       for (std::size_t j = i + 1; j < std::min(ls.size(), i + 4); ++j) {
-        const std::string next = lowerText(trim(ls[j]));
+        const std::string next = text::lowerCase(trim(ls[j]));
         if (startsWith(next, "gesendet:") || startsWith(next, "sent:") || startsWith(next, "an:") ||
             startsWith(next, "to:") || startsWith(next, "datum:")) {
           return i;
@@ -110,7 +111,7 @@ constexpr std::array<std::string_view, 17> kGreetings{
 // Removes a leading greeting: the whole line when it is only the greeting ("Hallo Herr Krause,"),
 // else the words up to the first comma.
 std::string withoutGreeting(const std::string& line) {
-  const std::string lower = lowerText(line);
+  const std::string lower = text::lowerCase(line);
   for (auto g : kGreetings) {
     if (!startsWith(lower, g)) continue;
     if (lower.size() > g.size() && lower[g.size()] != ' ' && lower[g.size()] != ',' &&
@@ -130,7 +131,8 @@ constexpr std::array<std::string_view, 16> kAbbreviations{"z",   "b",   "bzw",  
 
 bool endsWithAbbreviation(const std::string& sentence) {
   const auto space = sentence.find_last_of(" (");
-  std::string word = lowerText(space == std::string::npos ? sentence : sentence.substr(space + 1));
+  std::string word =
+      text::lowerCase(space == std::string::npos ? sentence : sentence.substr(space + 1));
   if (!word.empty() && word.back() == '.') word.pop_back();
   if (word.empty()) return true;
   // Numbers and dates ("14.3.") do not end a sentence.
@@ -157,11 +159,6 @@ void splitSentences(const std::string& paragraph, std::vector<std::string>& out)
 
 }  // namespace
 
-std::string lowerText(std::string_view text) {
-  GCharPtr lower(g_utf8_strdown(text.data(), static_cast<gssize>(text.size())));
-  return lower ? std::string(lower.get()) : std::string();
-}
-
 std::string withoutQuotedReply(std::string_view body) {
   const auto ls = lines(body);
   const std::size_t end = quoteStart(ls);
@@ -186,7 +183,7 @@ std::vector<std::string> contentSentences(std::string_view body) {
       flush();
       continue;
     }
-    if (isClosing(lowerText(line))) break;
+    if (isClosing(text::lowerCase(line))) break;
     const std::string content = paragraph.empty() && out.empty() ? withoutGreeting(line) : line;
     if (content.empty()) continue;
     paragraph += paragraph.empty() ? content : " " + content;
@@ -222,49 +219,6 @@ std::string shorten(std::string_view text, std::size_t maxChars) {
     head.pop_back();
   }
   return head + "…";
-}
-
-std::vector<Token> tokenize(std::string_view text) {
-  std::vector<Token> out;
-  const std::string s(text);
-  const char* p = s.c_str();
-  const char* end = p + s.size();
-  bool space = false;
-  while (p < end) {
-    const gunichar c = g_utf8_get_char_validated(p, end - p);
-    if (c == static_cast<gunichar>(-1) || c == static_cast<gunichar>(-2)) {
-      ++p;  // a broken byte separates like a blank
-      space = true;
-      continue;
-    }
-    const char* next = g_utf8_next_char(p);
-    if (g_unichar_isspace(c) || c == 0x00A0) {
-      space = true;
-    } else if (c < 0x80 && g_ascii_isdigit(static_cast<gchar>(c))) {
-      const char* q = p;
-      while (q < end && g_ascii_isdigit(*q)) ++q;
-      out.push_back({Token::Kind::Number, std::string(p, q), space});
-      space = false;
-      next = q;
-    } else if (g_unichar_isalpha(c)) {
-      const char* q = p;
-      while (q < end) {
-        const gunichar d = g_utf8_get_char_validated(q, end - q);
-        if (d == static_cast<gunichar>(-1) || d == static_cast<gunichar>(-2) ||
-            !g_unichar_isalpha(d))
-          break;
-        q = g_utf8_next_char(q);
-      }
-      out.push_back({Token::Kind::Word, std::string(p, q), space});
-      space = false;
-      next = q;
-    } else {
-      out.push_back({Token::Kind::Sign, std::string(p, next), space});
-      space = false;
-    }
-    p = next;
-  }
-  return out;
 }
 
 }  // namespace rivo::mail

@@ -1,14 +1,12 @@
 #pragma once
-// Text helpers for German mail: lower case, the body without quoted replies and signature, content
-// sentences without greeting and closing, and a tokenizer for the rule engine.
+// Text helpers for German mail: the body without quoted replies and signature, content sentences
+// without greeting and closing. Case and tokens are the text toolkit's (letter_case.h, tokens.h).
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace rivo::mail {
-
-std::string lowerText(std::string_view text);
 
 // The part of a body above the first quoted reply ("> ", "Am … schrieb …:", an Outlook header
 // block, "-----Ursprüngliche Nachricht-----") and above the signature ("-- ").
@@ -23,15 +21,5 @@ std::string shorten(std::string_view text, std::size_t maxChars);
 
 // Blanks and line breaks collapsed into single blanks, trimmed.
 std::string oneLine(std::string_view text);
-
-struct Token {
-  enum class Kind { Word, Number, Sign };
-  Kind kind;
-  std::string text;  // as in the (lower-cased) input
-  bool spaceBefore;  // white space between the previous token and this one
-};
-
-// Words (letters of any script), numbers (ASCII digits) and single signs; white space separates.
-std::vector<Token> tokenize(std::string_view text);
 
 }  // namespace rivo::mail

@@ -8,10 +8,13 @@
 #include "berlin_time.h"
 #include "date_phrases.h"
 #include "german_text.h"
+#include "letter_case.h"
+#include "tokens.h"
 
 namespace rivo::mail {
 namespace {
 
+using text::Token;
 using Tokens = std::vector<Token>;
 
 // Labels in the order that breaks ties.
@@ -121,7 +124,7 @@ std::string bareSubject(const std::string& subject) {
   std::string s = oneLine(subject);
   for (bool again = true; again;) {
     again = false;
-    const std::string lower = lowerText(s.substr(0, 6));
+    const std::string lower = text::lowerCase(s.substr(0, 6));
     for (std::string_view p : {"re:", "aw:", "wg:", "fw:", "fwd:", "antw:"}) {
       if (lower.compare(0, p.size(), p) == 0) {
         s = oneLine(s.substr(p.size()));
@@ -182,7 +185,8 @@ std::vector<std::string> keySentences(const std::vector<std::string>& sentences,
   int bestScore = 0;
   if (label >= 0) {
     for (std::size_t i = 0; i < sentences.size(); ++i) {
-      const int s = labelScore(tokenize(lowerText(sentences[i])), static_cast<Label>(label));
+      const int s =
+          labelScore(text::tokenize(text::lowerCase(sentences[i])), static_cast<Label>(label));
       if (s > bestScore) {
         bestScore = s;
         best = i;
@@ -250,7 +254,7 @@ std::optional<Suggestion> eventSuggestion(const AnalysisInput& in, const Scores&
   e.startAt = berlinToUnix(date->start);
   e.endAt = *e.startAt + 3600;
   for (const auto& sentence : sentences) {
-    if (findDatePhrase(tokenize(lowerText(sentence)), berlinTime(in.writtenAt))) {
+    if (findDatePhrase(text::tokenize(text::lowerCase(sentence)), berlinTime(in.writtenAt))) {
       e.description = sentence;
       break;
     }
@@ -279,9 +283,9 @@ std::optional<Draft> draftFor(const AnalysisInput& in, int label, const std::str
   }
   Draft d;
   const std::string original = oneLine(in.mail.subject);
-  const std::string lower = lowerText(original.substr(0, 3));
+  const std::string lower = text::lowerCase(original.substr(0, 3));
   d.subject = lower == "re:" ? original : "Re: " + original;
-  d.to = {lowerText(in.mail.from.address)};
+  d.to = {text::lowerCase(in.mail.from.address)};
   const std::string until = germanDate(nextWorkingDay(berlinTime(in.writtenAt).day));
   std::string middle;
   switch (static_cast<Label>(label)) {
@@ -326,8 +330,8 @@ Analysis analyseMail(const AnalysisInput& in) {
   }
 
   const auto sentences = contentSentences(m.bodyText);
-  const Tokens body = tokenize(lowerText(withoutQuotedReply(m.bodyText)));
-  const Tokens subjectTokens = tokenize(lowerText(subject));
+  const Tokens body = text::tokenize(text::lowerCase(withoutQuotedReply(m.bodyText)));
+  const Tokens subjectTokens = text::tokenize(text::lowerCase(subject));
   const auto reference = berlinTime(in.writtenAt);
   auto date = findDatePhrase(body, reference);
   if (!date) date = findDatePhrase(subjectTokens, reference);

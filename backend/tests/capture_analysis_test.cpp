@@ -28,7 +28,7 @@ TEST(CaptureWords, SplitsSentencesButKeepsDatesAddressesAndAbbreviations) {
 }
 
 TEST(CaptureWords, LowersAndCapitalisesUmlauts) {
-  EXPECT_EQ(lowerGerman("ÄRGER Über ÖL"), "ärger über öl");
+  EXPECT_EQ(lowerCase("ÄRGER Über ÖL"), "ärger über öl");
   EXPECT_EQ(capitaliseFirst("übermorgen"), "Übermorgen");
   EXPECT_TRUE(isCapitalised("Öztürk"));
   EXPECT_FALSE(isCapitalised("ölig"));
@@ -53,6 +53,9 @@ TEST(CapturePhrases, WritesDatePhrasesTheResolverReads) {
       {"Am 31.13. geht nicht", std::nullopt, false},
       {"Übermorgen früh Katalog", "übermorgen", false},
       {"Heute Abend Essen", "heute abend", true},
+      // Of several parts of the day the one the page's resolver takes first.
+      {"Treffen morgen abends oder vormittags", "morgen vormittags", true},
+      {"Termin am 12.03.2026, früh", "12.03.2026", false},
   };
   for (const auto& c : cases) {
     auto found = findDatePhrase(splitWords(c.sentence));

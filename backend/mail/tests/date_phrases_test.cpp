@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "letter_case.h"
+#include "tokens.h"
+
 namespace rivo::mail {
 namespace {
 
@@ -26,7 +29,7 @@ class Phrases : public testing::TestWithParam<PhraseCase> {};
 
 TEST_P(Phrases, Found) {
   const auto& c = GetParam();
-  const auto p = findDatePhrase(tokenize(lowerText(c.text)), kTuesday);
+  const auto p = findDatePhrase(text::tokenize(text::lowerCase(c.text)), kTuesday);
   ASSERT_EQ(p.has_value(), c.found);
   if (!p) return;
   EXPECT_EQ(p->start.day, chr::year{2026} / chr::month{c.month} / chr::day{c.day});
@@ -83,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Phrases, ADateWithoutYearSoonAfterNewYearIsNextYear) {
   const LocalDateTime december{chr::year{2026} / 12 / 20, 12, 0};
-  const auto p = findDatePhrase(tokenize("am 10.01. um 9 uhr"), december);
+  const auto p = findDatePhrase(text::tokenize("am 10.01. um 9 uhr"), december);
   ASSERT_TRUE(p);
   EXPECT_EQ(p->start.day, chr::year{2027} / 1 / 10);
 }

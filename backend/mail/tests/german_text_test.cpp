@@ -52,31 +52,5 @@ TEST(Shorten, CutsAtABlankByCodePoints) {
   EXPECT_EQ(shorten("äääääääääää", 5), "ääää…");
 }
 
-TEST(Tokenize, WordsNumbersSignsAndSpacing) {
-  const auto t = tokenize("am 14.03. – grüße!");
-  ASSERT_EQ(t.size(), 8u);
-  EXPECT_EQ(t[0].text, "am");
-  EXPECT_EQ(t[1].kind, Token::Kind::Number);
-  EXPECT_TRUE(t[1].spaceBefore);
-  EXPECT_EQ(t[2].text, ".");
-  EXPECT_FALSE(t[2].spaceBefore);
-  EXPECT_EQ(t[5].text, "–");
-  EXPECT_EQ(t[6].text, "grüße");
-  EXPECT_EQ(t[6].kind, Token::Kind::Word);
-  EXPECT_EQ(t[7].text, "!");
-}
-
-TEST(Tokenize, BrokenUtf8IsABlank) {
-  const auto t = tokenize(
-      "ab\xff"
-      "cd");
-  ASSERT_EQ(t.size(), 2u);
-  EXPECT_TRUE(t[1].spaceBefore);
-}
-
-TEST(LowerText, Umlauts) {
-  EXPECT_EQ(lowerText("RÜCKRUF Äpfel ÖL"), "rückruf äpfel öl");
-}
-
 }  // namespace
 }  // namespace rivo::mail

@@ -6,6 +6,7 @@
 
 #include "capture_phrases.h"
 #include "capture_words.h"
+#include "rivo/ascii.h"
 
 namespace rivo::backend {
 namespace {
@@ -106,7 +107,7 @@ std::string titleWithout(const std::vector<Word>& words, const std::set<std::siz
 }
 
 std::string kindOfDocument(const std::string& mime) {
-  const std::string m = lowerGerman(mime);
+  const std::string m = ascii::toLower(mime);
   if (m.find("pdf") != std::string::npos) return "PDF-Dokument";
   if (m.starts_with("image/")) return "Bild";
   if (m.find("spreadsheet") != std::string::npos || m.find("excel") != std::string::npos ||

@@ -4,14 +4,12 @@
 #include <array>
 #include <cstdlib>
 
+#include "date_words.h"
 #include "german_words.h"
 
 namespace rivo::backend {
 namespace {
 
-constexpr std::array<std::string_view, 11> kDayParts{
-    "vormittags", "vormittag", "nachmittags", "nachmittag", "mittags", "mittag",
-    "abends",     "abend",     "morgens",     "nachts",     "früh"};
 // Words that stand before a day and belong to its phrase.
 constexpr std::array<std::string_view, 5> kDayPrepositions{"am", "bis", "ab", "zum", "vom"};
 constexpr std::array<std::string_view, 4> kTimePrepositions{"um", "gegen", "ab", "bis"};
@@ -27,77 +25,39 @@ constexpr std::array<std::string_view, 4> kHonorifics{"herr", "herrn", "frau", "
 constexpr std::array<std::string_view, 8> kCompanySuffixes{"gmbh", "ag", "kg", "ohg",
                                                            "e.v",  "se", "ug", "co"};
 
-struct NumberWord {
-  std::string_view word;
-  int value;
-};
-constexpr std::array<NumberWord, 14> kNumberWords{{{"ein", 1},
-                                                   {"eine", 1},
-                                                   {"einer", 1},
-                                                   {"einem", 1},
-                                                   {"zwei", 2},
-                                                   {"drei", 3},
-                                                   {"vier", 4},
-                                                   {"fünf", 5},
-                                                   {"sechs", 6},
-                                                   {"sieben", 7},
-                                                   {"acht", 8},
-                                                   {"neun", 9},
-                                                   {"zehn", 10},
-                                                   {"zwölf", 12}}};
-
 std::optional<int> smallNumber(const std::string& word) {
   if (isDigits(word) && word.size() <= 3) return std::atoi(word.c_str());
-  for (const auto& n : kNumberWords) {
-    if (n.word == word) return n.value;
-  }
-  return std::nullopt;
+  return text::numberWord(word);
 }
 
-// The raw word without the punctuation that may follow a date (the date's own dots stay).
-std::string_view dateCore(const std::string& raw) {
-  std::string_view s = raw;
-  while (!s.empty() && (s.front() == '(' || s.front() == '"')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ',' || s.back() == ';' || s.back() == ':' || s.back() == '!' ||
-                        s.back() == '?' || s.back() == ')' || s.back() == '"'))
-    s.remove_suffix(1);
-  return s;
+// Where a date or time in a word begins: after an opening bracket or quote.
+std::size_t coreStart(text::Tokens t) {
+  std::size_t i = 0;
+  while (text::isSign(t, i, '(') || text::isSign(t, i, '"')) ++i;
+  return i;
+}
+
+// Whether the tokens from `from` on are only the punctuation that may follow a date or time (a
+// date's final dot too, where `dots`).
+bool onlyClosing(text::Tokens t, std::size_t from, bool dots) {
+  constexpr std::string_view kClosing = ",;:!?)\"";
+  for (std::size_t k = from; k < t.size(); ++k) {
+    if (t[k].kind != text::Token::Kind::Sign || t[k].text.size() != 1) return false;
+    const char c = t[k].text[0];
+    if (c == '.' ? !dots : kClosing.find(c) == std::string_view::npos) return false;
+  }
+  return true;
 }
 
 // "12.03.", "12.03.26", "12.03.2026" (and the same with a final dot) → "12.03.2026" or "12.03.".
-std::optional<std::string> numericDate(std::string_view core) {
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= core.size(); ++i) {
-    if (i == core.size() || core[i] == '.') {
-      parts.push_back(core.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  // "12.03." splits into 12, 03, ""; "12.03.2026." into 12, 03, 2026, "".
-  if (parts.size() == 4 && parts[3].empty()) parts.pop_back();
-  if (parts.size() != 3) return std::nullopt;
-  const auto day = parts[0], month = parts[1], year = parts[2];
-  if (!isDigits(day) || day.size() > 2 || !isDigits(month) || month.size() > 2) return std::nullopt;
-  const int d = std::atoi(std::string(day).c_str());
-  const int m = std::atoi(std::string(month).c_str());
-  if (d < 1 || d > 31 || m < 1 || m > 12) return std::nullopt;
-  std::string out = std::string(day) + "." + std::string(month) + ".";
-  if (year.empty()) return out;
-  if (!isDigits(year) || (year.size() != 2 && year.size() != 4)) return std::nullopt;
-  return out + (year.size() == 2 ? "20" + std::string(year) : std::string(year));
-}
-
-// "14:30" or "9.05" → hours and minutes within the clock.
-std::optional<std::pair<int, int>> clockTime(std::string_view core, char separator) {
-  const auto at = core.find(separator);
-  if (at == std::string_view::npos || at == 0 || at > 2 || core.size() - at - 1 != 2)
-    return std::nullopt;
-  const auto h = core.substr(0, at), m = core.substr(at + 1);
-  if (!isDigits(h) || !isDigits(m)) return std::nullopt;
-  const int hours = std::atoi(std::string(h).c_str()), minutes = std::atoi(std::string(m).c_str());
-  if (hours > 23 || minutes > 59) return std::nullopt;
-  return std::make_pair(hours, minutes);
+std::optional<std::string> numericDate(const Word& word) {
+  const text::Tokens t = word.tokens;
+  const std::size_t i = coreStart(t);
+  const auto date = text::numericDateAt(t, i);
+  if (!date || !onlyClosing(t, date->last + 1, true)) return std::nullopt;
+  std::string out = t[i].text + "." + t[i + 2].text + ".";
+  if (date->year) out += t[i + 4].text.size() == 2 ? "20" + t[i + 4].text : t[i + 4].text;
+  return out;
 }
 
 std::string clockText(int hours, int minutes) {
@@ -119,7 +79,7 @@ void takePreceding(const std::vector<Word>& words, std::size_t i, Piece& piece,
 std::optional<Piece> dayAt(const std::vector<Word>& words, std::size_t i) {
   const std::string& w = words[i].lower;
   Piece p;
-  if (w == "übermorgen" || w == "heute" || w == "morgen") {
+  if (text::dayOffset(w)) {
     p.text = w;
     p.words.insert(i);
     takePreceding(words, i, p, kDayPrepositions);
@@ -143,7 +103,7 @@ std::optional<Piece> dayAt(const std::vector<Word>& words, std::size_t i) {
     }
     return p;
   }
-  if (auto date = numericDate(dateCore(words[i].raw))) {
+  if (auto date = numericDate(words[i])) {
     p.text = *date;
     p.words.insert(i);
     takePreceding(words, i, p, kDayPrepositions);
@@ -164,34 +124,19 @@ std::optional<Piece> dayAt(const std::vector<Word>& words, std::size_t i) {
 }
 
 std::optional<Piece> timeAt(const std::vector<Word>& words, std::size_t i) {
-  const std::string core(dateCore(words[i].raw));
-  const bool uhrNext = i + 1 < words.size() && words[i + 1].lower == "uhr";
+  const text::Tokens t = words[i].tokens;
+  const auto clock = text::clockTimeAt(t, coreStart(t));
+  if (!clock || !onlyClosing(t, clock->last + 1, false)) return std::nullopt;
+  const bool uhrNext = !clock->uhr && i + 1 < words.size() && words[i + 1].lower == "uhr";
+  // As the page reads times: "14:30" alone, "14.30" and "14" only with "Uhr".
+  if (clock->separator != ':' && !clock->uhr && !uhrNext) return std::nullopt;
   Piece p;
-  auto finish = [&](int hours, int minutes, bool withUhr) {
-    p.text = minutes == 0 && withUhr ? std::to_string(hours) + " uhr" : clockText(hours, minutes);
-    p.words.insert(i);
-    if (uhrNext) p.words.insert(i + 1);
-    takePreceding(words, i, p, kTimePrepositions);
-    return p;
-  };
-  if (auto t = clockTime(core, ':')) return finish(t->first, t->second, false);
-  if (uhrNext) {
-    if (auto t = clockTime(core, '.')) return finish(t->first, t->second, false);
-    if (isDigits(core) && core.size() <= 2 && std::atoi(core.c_str()) <= 23)
-      return finish(std::atoi(core.c_str()), 0, true);
-  }
-  // "14uhr"
-  const std::string lower = lowerGerman(core);
-  if (lower.size() > 3 && lower.ends_with("uhr")) {
-    const std::string h = lower.substr(0, lower.size() - 3);
-    if (isDigits(h) && h.size() <= 2 && std::atoi(h.c_str()) <= 23) {
-      p.text = std::to_string(std::atoi(h.c_str())) + " uhr";
-      p.words.insert(i);
-      takePreceding(words, i, p, kTimePrepositions);
-      return p;
-    }
-  }
-  return std::nullopt;
+  p.text = clock->separator == 0 ? std::to_string(clock->hour) + " uhr"
+                                 : clockText(clock->hour, clock->minute);
+  p.words.insert(i);
+  if (uhrNext) p.words.insert(i + 1);
+  takePreceding(words, i, p, kTimePrepositions);
+  return p;
 }
 
 bool isNameWord(const Word& w) {
@@ -202,12 +147,22 @@ bool isNameWord(const Word& w) {
 
 std::optional<DatePhrase> findDatePhrase(const std::vector<Word>& words) {
   std::optional<Piece> day, time, part;
+  // The part of the day that counts when several are named (as the page resolves them), and the
+  // words of them all; "früh" is such a word but says no hour.
+  std::size_t partRank = text::kDayParts.size();
+  std::set<std::size_t> partWords;
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (!day) day = dayAt(words, i);
     if (!time) time = timeAt(words, i);
-    if (!part && text::isOneOf(words[i].lower, kDayParts)) {
-      part = Piece{words[i].lower == "früh" ? "" : words[i].lower, {i}};
-      if (i > 0 && words[i - 1].lower == "am") part->words.insert(i - 1);
+    const auto rank = text::dayPartRank(words[i].lower);
+    if (!rank && words[i].lower != "früh") continue;
+    partWords.insert(i);
+    if (i > 0 && words[i - 1].lower == "am") partWords.insert(i - 1);
+    if (rank && *rank < partRank) {
+      part = Piece{words[i].lower, {}};
+      partRank = *rank;
+    } else if (!part) {
+      part = Piece{"", {}};
     }
   }
   if (!day && !time) return std::nullopt;
@@ -223,7 +178,7 @@ std::optional<DatePhrase> findDatePhrase(const std::vector<Word>& words) {
       out.hint += " " + part->text;
       out.hasTime = true;
     }
-    out.words.insert(part->words.begin(), part->words.end());
+    out.words.insert(partWords.begin(), partWords.end());
   }
   return out;
 }

@@ -5,6 +5,7 @@
 
 #include "capture_words.h"
 #include "json_body.h"
+#include "rivo/ascii.h"
 
 namespace rivo::backend {
 namespace {
@@ -92,7 +93,7 @@ Result<CaptureRequest, CaptureRefusal> parseCaptureRequest(std::string_view body
   const auto ws = j.find("workspace_id");
   if (ws == j.end() || !ws->is_string() || !isUuid(ws->get<std::string>()))
     return badRequest("workspace_id must be a workspace id");
-  request.workspaceId = lowerGerman(ws->get<std::string>());
+  request.workspaceId = ascii::toLower(ws->get<std::string>());
   const auto text = j.find("text");
   if (text == j.end() || !text->is_string()) return badRequest("text must be a text");
   request.text = text->get<std::string>();

@@ -26,7 +26,7 @@ Result<CaptureScriptRule> parseRule(const nlohmann::json& r, std::size_t index) 
   }
   if (auto c = r.find("contains"); c != r.end()) {
     if (!c->is_string()) return Error{where + ".contains must be a text"};
-    rule.contains = lowerGerman(c->get<std::string>());
+    rule.contains = lowerCase(c->get<std::string>());
   }
   const auto status = r.value("status", 200);
   if (status < 200 || status > 599) return Error{where + ".status must be 200 to 599"};
@@ -48,7 +48,7 @@ Result<CaptureScriptRule> parseRule(const nlohmann::json& r, std::size_t index) 
 }
 
 bool containsText(const std::string& haystack, const std::string& lowerNeedle) {
-  return lowerGerman(haystack).find(lowerNeedle) != std::string::npos;
+  return lowerCase(haystack).find(lowerNeedle) != std::string::npos;
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <iostream>
 
 #include "capture_analysis.h"
-#include "identity.h"
 #include "json_body.h"
 #include "object_names.h"
 
@@ -52,12 +51,14 @@ void CreditLedger::giveBack(const std::string& organization) {
 std::optional<HttpResponse> CaptureService::refuseFromHead(const HttpRequest& head) const {
   if (head.method != "POST")
     return captureRefusalResponse(refuse::badRequest("The analysis service takes POST only"));
-  auto identity = identify(head, config_, clock_.now());
-  if (!identity) return captureRefusalResponse(refuse::unauthorized(identity.error().message));
-  if (!identity.value().signedIn())
-    return captureRefusalResponse(
-        refuse::unauthorized("Send the signed-in user's access token as Bearer"));
   return std::nullopt;
+}
+
+HttpResponse CaptureService::refuseCaller(const ApiError* tokenError) {
+  if (tokenError != nullptr)
+    return captureRefusalResponse(refuse::unauthorized(tokenError->message));
+  return captureRefusalResponse(
+      refuse::unauthorized("Send the signed-in user's access token as Bearer"));
 }
 
 Result<CaptureService::Lookup, CaptureRefusal> CaptureService::lookUp(
@@ -150,9 +151,7 @@ std::optional<HttpResponse> CaptureService::scripted(const CaptureRequest& reque
   return rule->answer;
 }
 
-HttpResponse CaptureService::handle(const HttpRequest& request) {
-  if (auto refused = refuseFromHead(request)) return *refused;
-  const Identity identity = identify(request, config_, clock_.now()).value();
+HttpResponse CaptureService::handle(const HttpRequest& request, const Identity& identity) {
   auto parsed = parseCaptureRequest(request.body);
   if (!parsed) return captureRefusalResponse(parsed.error());
   const auto& capture = parsed.value();

@@ -1,12 +1,13 @@
 #pragma once
 // "/api/public/capture-process": the stand-in of the AI analysis service that quick capture asks.
-// It takes only the signed-in user's access token (no project key), verified as every gateway
-// request is (signature, expiry, an active session), then checks the request in this order:
-// shape (BAD_REQUEST), active membership of the workspace (FORBIDDEN), some input (EMPTY_INPUT),
-// every file in the caller's own folder of that workspace (FORBIDDEN), every file stored in
-// "capture-uploads" (FILE_NOT_FOUND), their total size (FILES_TOO_LARGE), the caller's analyses
-// per minute (AI_RATE_LIMITED) and the organization's credits (AI_CREDITS_EXHAUSTED). What passes
-// is answered by the German rules of capture_analysis.h.
+// It takes only the signed-in user's access token (no project key): the gateway's route verifies it
+// once, from the head (signature and expiry; the session is checked by the lookup's transaction),
+// and hands the caller over. The request is then checked in this order: shape (BAD_REQUEST), active
+// membership of the workspace (FORBIDDEN), some input (EMPTY_INPUT), every file in the caller's own
+// folder of that workspace (FORBIDDEN), every file stored in "capture-uploads" (FILE_NOT_FOUND),
+// their total size (FILES_TOO_LARGE), the caller's analyses per minute (AI_RATE_LIMITED) and the
+// organization's credits (AI_CREDITS_EXHAUSTED). What passes is answered by the German rules of
+// capture_analysis.h.
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -16,7 +17,6 @@
 #include "caller_transaction.h"
 #include "capture_request.h"
 #include "capture_script.h"
-#include "gateway_clock.h"
 #include "gateway_config.h"
 #include "http_types.h"
 #include "identity.h"
@@ -41,12 +41,16 @@ class CreditLedger {
 
 class CaptureService {
  public:
-  CaptureService(const GatewayConfig& config, CallerTransactions& transactions, const Clock& clock)
-      : config_(config), transactions_(transactions), clock_(clock), files_(config.storageDir) {}
+  CaptureService(const GatewayConfig& config, CallerTransactions& transactions)
+      : config_(config), transactions_(transactions), files_(config.storageDir) {}
 
-  // A refusal decided from the head alone (method, token), before the body is read.
+  // A refusal decided from the head alone (the method), before the body is read.
   std::optional<HttpResponse> refuseFromHead(const HttpRequest& head) const;
-  HttpResponse handle(const HttpRequest& request);
+  // The refusal of a caller the route does not take: a bad or expired token (`tokenError`), or
+  // none at all (null), as the analysis service words it.
+  static HttpResponse refuseCaller(const ApiError* tokenError);
+  // `identity` is the signed-in caller the route found.
+  HttpResponse handle(const HttpRequest& request, const Identity& identity);
   // POST /admin/v1/capture-script {"rules": [...]} of an instance started with capture_script.
   HttpResponse replaceScript(const HttpRequest& request);
   void stopping() { script_.stop(); }
@@ -73,7 +77,6 @@ class CaptureService {
 
   const GatewayConfig& config_;
   CallerTransactions& transactions_;
-  const Clock& clock_;
   ObjectFiles files_;
   RateLimiter limiter_;
   CreditLedger credits_;

@@ -32,7 +32,7 @@ bool dotEndsSentence(std::string_view text, std::size_t dot) {
   while (start > 0 && !isSpace(text[start - 1])) --start;
   const std::string_view chunk = text.substr(start, dot - start);
   if (isDayAndMonth(chunk)) return false;
-  const std::string lower = lowerGerman(chunk);
+  const std::string lower = lowerCase(chunk);
   return std::find(kAbbreviations.begin(), kAbbreviations.end(), lower) == kAbbreviations.end();
 }
 
@@ -79,19 +79,15 @@ bool isPunctuation(char c) {
 }  // namespace
 
 std::vector<Word> splitWords(std::string_view sentence) {
+  auto tokens = text::tokenize(sentence);
   std::vector<Word> words;
-  std::size_t count = 0;
-  for (std::size_t k = 0; k < sentence.size(); ++k)
-    count += !isSpace(sentence[k]) && (k == 0 || isSpace(sentence[k - 1]));
-  words.reserve(count);
-  std::size_t i = 0;
-  while (i < sentence.size()) {
-    while (i < sentence.size() && isSpace(sentence[i])) ++i;
-    const std::size_t start = i;
-    while (i < sentence.size() && !isSpace(sentence[i])) ++i;
-    if (start == i) break;
+  for (std::size_t i = 0; i < tokens.size();) {
+    std::size_t next = i + 1;
+    while (next < tokens.size() && !tokens[next].spaceBefore) ++next;
+    const std::size_t from = tokens[i].offset;
+    const std::size_t to = tokens[next - 1].offset + tokens[next - 1].text.size();
     Word w;
-    w.raw = std::string(sentence.substr(start, i - start));
+    w.raw = std::string(sentence.substr(from, to - from));
     std::string_view core = w.raw;
     while (!core.empty() && isPunctuation(core.front())) core.remove_prefix(1);
     std::size_t end = core.size();
@@ -101,7 +97,11 @@ std::vector<Word> splitWords(std::string_view sentence) {
       --end;
     }
     w.text = std::string(core.substr(0, end));
-    w.lower = lowerGerman(w.text);
+    w.lower = lowerCase(w.text);
+    for (; i < next; ++i) {
+      tokens[i].text = lowerCase(tokens[i].text);
+      w.tokens.push_back(std::move(tokens[i]));
+    }
     words.push_back(std::move(w));
   }
   return words;

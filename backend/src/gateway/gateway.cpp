@@ -49,7 +49,7 @@ Gateway::Gateway(GatewayConfig config)
       auth_(config_, pool_, outbox_, clock_),
       storage_(config_, pool_, transactions_, clock_),
       realtime_(config_, transactions_, catalogue_, clock_, members_),
-      capture_(config_, transactions_, clock_) {}
+      capture_(config_, transactions_) {}
 
 void Gateway::start() {
   if (auto s = storage_.removeLeftovers(); !s) std::cerr << "storage: " << s.error() << "\n";
@@ -191,8 +191,9 @@ HttpResponse Gateway::serveAuth(const HttpRequest& request, const Routed&) {
   return auth_.handle(request, request.path.substr(std::string_view("/auth/v1/").size()));
 }
 
-HttpResponse Gateway::serveCapture(const HttpRequest& request, const Routed&) {
-  return capture_.handle(request);
+HttpResponse Gateway::serveCapture(const HttpRequest& request, const Routed& routed) {
+  if (!routed.caller) return CaptureService::refuseCaller(nullptr);
+  return capture_.handle(request, *routed.caller);
 }
 
 HttpResponse Gateway::serveCaptureScript(const HttpRequest& request, const Routed&) {

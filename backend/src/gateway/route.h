@@ -22,8 +22,13 @@ enum class CallerRule {
   none,
   forPriority,   // a signed-in bearer gets the reserved connections; a bad token is the service's
   required,      // a bad or expired token is refused from the head
-  signedInUser,  // as `required`, and anon is refused too (uploads, before their bytes are read)
+  signedInUser,  // as `required`, and anon is refused too (uploads before their bytes are read,
+                 // the analysis service)
 };
+
+// How a route words the refusal of a caller its rule does not take: `tokenError` is what is wrong
+// with the bearer token, null for anon where the route needs a signed-in user.
+using CallerRefusal = HttpResponse (*)(const ApiError* tokenError);
 
 // signedInCaller: the reserved connections for a caller who is a member of an organization;
 // socket: a WebSocket, which may take them until it is shown to serve nobody who may hold them.
@@ -46,6 +51,7 @@ struct Gateway::Route {
   bool GatewayConfig::*enabledBy = nullptr;
   KeyRule key = KeyRule::project;
   CallerRule caller = CallerRule::none;
+  CallerRefusal refuseCaller = nullptr;  // null: the token's error as the gateway answers it
   PriorityRule priority = PriorityRule::normal;
   LaneRule lane = LaneRule::request;
   BodyRule body = BodyRule::request;

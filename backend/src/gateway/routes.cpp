@@ -11,6 +11,9 @@
 namespace rivo::backend {
 namespace {
 
+// Anon where a route without its own wording needs a signed-in user.
+const ApiError kSignedInUserNeeded{401, "PGRST301", "A signed-in user is needed", "", ""};
+
 // Room for the multipart framing around an uploaded object's bytes.
 constexpr std::size_t kUploadFramingBytes = 64 * 1024;
 
@@ -21,6 +24,13 @@ HttpResponse invalidKey() {
 
 HttpResponse errorAnswer(const ApiError& e) {
   return HttpResponse::json(e.status, e.toJson());
+}
+
+HttpResponse refuseUploader(const ApiError* tokenError) {
+  if (tokenError != nullptr) return errorAnswer(*tokenError);
+  return HttpResponse::json(401, {{"statusCode", "401"},
+                                  {"error", "Unauthorized"},
+                                  {"message", "Object storage needs a signed-in user"}});
 }
 
 }  // namespace
@@ -39,7 +49,8 @@ const std::vector<Gateway::Route>& Gateway::routes() {
        .upgrade = UpgradeRule::needed},
       {.path = kCapturePath,
        .key = KeyRule::none,
-       .caller = CallerRule::forPriority,
+       .caller = CallerRule::signedInUser,
+       .refuseCaller = &CaptureService::refuseCaller,
        .priority = PriorityRule::signedInCaller,
        .lane = LaneRule::capture,
        .check = &G::checkCapture,
@@ -101,6 +112,7 @@ const std::vector<Gateway::Route>& Gateway::routes() {
        .path = "/storage/v1/object/",
        .prefix = true,
        .caller = CallerRule::signedInUser,
+       .refuseCaller = &refuseUploader,
        .priority = PriorityRule::signedInCaller,
        .body = BodyRule::object,
        .check = &G::checkUpload,
@@ -178,14 +190,14 @@ Admission Gateway::admitTo(const Route& route, const HttpRequest& head) {
     if (route.caller == CallerRule::forPriority) {
       if (identity) mark(identity.value());
     } else {
-      if (!identity) return answer(errorAnswer(identity.error()));
+      auto refuse = [&](const ApiError* tokenError) {
+        if (route.refuseCaller != nullptr) return answer(route.refuseCaller(tokenError));
+        return answer(errorAnswer(tokenError != nullptr ? *tokenError : kSignedInUserNeeded));
+      };
+      if (!identity) return refuse(&identity.error());
       mark(identity.value());
-      if (route.caller == CallerRule::signedInUser && !identity.value().signedIn()) {
-        return answer(
-            HttpResponse::json(401, {{"statusCode", "401"},
-                                     {"error", "Unauthorized"},
-                                     {"message", "Object storage needs a signed-in user"}}));
-      }
+      if (route.caller == CallerRule::signedInUser && !identity.value().signedIn())
+        return refuse(nullptr);
       routed.caller = std::move(identity.value());
     }
   }

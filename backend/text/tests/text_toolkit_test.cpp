@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "german_case.h"
 #include "german_words.h"
+#include "letter_case.h"
 #include "plain_text.h"
 
 namespace rivo::text {
@@ -18,12 +18,34 @@ TEST(TextToolkit, TrimTakesOnlyTheGivenBlanks) {
   EXPECT_EQ(trim(""), "");
 }
 
-TEST(TextToolkit, GermanCaseChangesOnlyAsciiAndUmlauts) {
-  EXPECT_EQ(lowerGerman("ÄÖÜ ẞ É Straße"), "äöü ẞ É straße");
-  EXPECT_EQ(capitaliseFirst("éclair"), "éclair");
-  EXPECT_EQ(capitaliseFirst("ä"), "Ä");
-  EXPECT_FALSE(isCapitalised("É"));
-  EXPECT_FALSE(isCapitalised(std::string_view("\xC3", 1)));  // a cut sequence
+TEST(TextToolkit, LetterCaseIsUnicodesAndKeepsWhatIsNoUtf8) {
+  struct Case {
+    std::string_view text;
+    std::string_view lower;
+    std::string_view capitalised;
+    bool isCapitalised;
+  };
+  for (const Case& c : {
+           Case{"RÜCKRUF Äpfel ÖL", "rückruf äpfel öl", "RÜCKRUF Äpfel ÖL", true},
+           Case{"ẞ É Straße", "ß é straße", "ẞ É Straße", true},
+           Case{"éclair", "éclair", "Éclair", false},
+           Case{"übermorgen", "übermorgen", "Übermorgen", false},
+           Case{"Öztürk", "öztürk", "Öztürk", true},
+           Case{"1a", "1a", "1a", false},
+           Case{"", "", "", false},
+           Case{"\xC3", "\xC3", "\xC3", false},  // a cut sequence stays as it is
+           Case{"AB\xFF"
+                "CD",
+                "ab\xFF"
+                "cd",
+                "AB\xFF"
+                "CD",
+                true},
+       }) {
+    EXPECT_EQ(lowerCase(c.text), c.lower) << c.text;
+    EXPECT_EQ(capitaliseFirst(c.text), c.capitalised) << c.text;
+    EXPECT_EQ(isCapitalised(c.text), c.isCapitalised) << c.text;
+  }
 }
 
 TEST(TextToolkit, WeekdayAndMonthNames) {
