@@ -49,16 +49,52 @@ test('tokens expire after their lifetime and the client refreshes them; refresh 
   const { data: now } = await client.auth.getSession();
   assert.notEqual(now.session.refresh_token, session.refresh_token);
   assert.notEqual(now.session.access_token, session.access_token);
-  // Presenting the already used refresh token again ends the session, also for its newest tokens.
-  const reuse = await rawRequest('POST', '/auth/v1/token?grant_type=refresh_token', { ...authHeaders(), 'content-type': 'application/json' },
-    JSON.stringify({ refresh_token: session.refresh_token }));
+  const refreshWith = (token) => rawRequest('POST', '/auth/v1/token?grant_type=refresh_token', { ...authHeaders(), 'content-type': 'application/json' },
+    JSON.stringify({ refresh_token: token }));
+  // Presented again within seconds (a refresh whose answer came late), the rotated token gives the
+  // session's current refresh token, unrotated, with a new access token: the session goes on.
+  const late = await refreshWith(session.refresh_token);
+  assert.equal(late.status, 200);
+  const lateSession = JSON.parse(late.body);
+  assert.equal(lateSession.refresh_token, now.session.refresh_token);
+  assert.equal(lateSession.user.id, session.user.id);
+  assert.equal((await rawRequest('GET', '/rest/v1/roles?select=key', authHeaders(lateSession.access_token))).status, 200);
+  assert.equal((await rawRequest('GET', '/rest/v1/roles?select=key', authHeaders(now.session.access_token))).status, 200);
+  // Presented once the reuse window has passed, it ends the session, also for its newest tokens.
+  await gateway.moveClock(11);
+  const reuse = await refreshWith(session.refresh_token);
   assert.equal(reuse.status, 400);
   assert.equal(JSON.parse(reuse.body).error_code, 'refresh_token_already_used');
   const revoked = await rawRequest('GET', '/rest/v1/roles?select=key', authHeaders(now.session.access_token));
   assert.equal(revoked.status, 401);
-  const next = await rawRequest('POST', '/auth/v1/token?grant_type=refresh_token', { ...authHeaders(), 'content-type': 'application/json' },
-    JSON.stringify({ refresh_token: now.session.refresh_token }));
+  const next = await refreshWith(now.session.refresh_token);
   assert.equal(next.status, 400);
+});
+
+test('a rotated refresh token presented again within seconds follows the rotations since to the current token', async (t) => {
+  const gateway = await privateGateway(t, { test_clock: true });
+  const refreshWith = async (token) => {
+    const answer = await rawFrom('127.0.0.1', 'POST', '/auth/v1/token?grant_type=refresh_token', { ...authHeaders(), 'content-type': 'application/json' },
+      JSON.stringify({ refresh_token: token }), gateway.base);
+    return { status: answer.status, body: JSON.parse(answer.body) };
+  };
+  const signIn = await rawFrom('127.0.0.1', 'POST', '/auth/v1/token?grant_type=password', { ...authHeaders(), 'content-type': 'application/json' },
+    JSON.stringify({ email: 'ben@demo.rivo', password: demoPassword }), gateway.base);
+  const first = JSON.parse(signIn.body).refresh_token;
+  const second = (await refreshWith(first)).body.refresh_token;
+  const third = (await refreshWith(second)).body.refresh_token;
+  assert.notEqual(second, third);
+  // Both earlier tokens lead to the newest, and asking again rotates nothing.
+  assert.equal((await refreshWith(first)).body.refresh_token, third);
+  assert.equal((await refreshWith(second)).body.refresh_token, third);
+  const fourth = await refreshWith(third);
+  assert.equal(fourth.status, 200);
+  assert.notEqual(fourth.body.refresh_token, third);
+  // A token that was never issued is still unknown, and a forged successor cannot be had.
+  assert.equal((await refreshWith(`${first}x`)).body.error_code, 'refresh_token_not_found');
+  await gateway.moveClock(11);
+  assert.equal((await refreshWith(second)).body.error_code, 'refresh_token_already_used');
+  assert.equal((await refreshWith(fourth.body.refresh_token)).body.error_code, 'refresh_token_not_found');
 });
 
 test('sign-up creates the profile; a second sign-up and a short password are refused', async () => {

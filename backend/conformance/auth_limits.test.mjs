@@ -1,7 +1,7 @@
 // Account limits: failed sign-ins per address and client and per client, password changes per user.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { newClient, uniqueEmail, rawFrom, authHeaders, createClient, memoryStorage, key, demoPassword } from './helpers.mjs';
+import { newClient, uniqueEmail, rawFrom, authHeaders, createClient, memoryStorage, key, demoPassword, waitFor } from './helpers.mjs';
 import { privateGateway } from './gateways.mjs';
 
 async function newAccount(password = 'anfang-123') {
@@ -67,4 +67,31 @@ test('password changes are limited per user, so the current password cannot be g
     answers.push(error?.status ?? 200);
   }
   assert.deepEqual(answers, [200, 200, 200, 429]);
+});
+
+test('a full queue of sign-ins refuses the clients that fill it, as busy, and takes the next comer', async (t) => {
+  const gateway = await privateGateway(t, { password_threads: 1, password_queue_limit: 16, password_queue_per_client: 8 });
+  const from = (address, email, password) =>
+    rawFrom(address, 'POST', '/auth/v1/token?grant_type=password', { ...authHeaders(), 'content-type': 'application/json' },
+      signInBody(email, password), gateway.base);
+  // Six clients keep eight wrong sign-ins each in flight, sending the next as soon as one is
+  // answered: three times what the queue holds, all the time.
+  const kinds = {};
+  let flooding = true;
+  const floodLoop = async (address, n) => {
+    while (flooding) {
+      const answer = await from(address, uniqueEmail(`voll-${n}`), 'falsch-123');
+      const kind = `${answer.status} ${JSON.parse(answer.body).error_code}`;
+      kinds[kind] = (kinds[kind] ?? 0) + 1;
+      await new Promise((resolve) => setTimeout(resolve, 10));
+    }
+  };
+  const flood = Array.from({ length: 48 }, (_, i) => floodLoop(`127.0.3.${1 + (i % 6)}`, i));
+  await waitFor(() => (kinds['503 server_busy'] ?? 0) + (kinds['429 over_request_rate_limit'] ?? 0) > 0, 5000);
+  const own = await from('127.0.3.20', 'ben@demo.rivo', demoPassword);
+  flooding = false;
+  await Promise.all(flood);
+  assert.equal(own.status, 200, own.body);
+  // Refused as the server's state, not as the callers' fault.
+  assert.deepEqual(Object.keys(kinds).sort(), ['400 invalid_credentials', '503 server_busy'], JSON.stringify(kinds));
 });

@@ -125,7 +125,8 @@ test('create_calendar_event refuses what it must not do and creates nothing', as
     [anna, { p_company_id: company.sued }, 'company_workspace_mismatch'],
     [anna, { p_workspace_id: ids.sued, p_contact_id: contact }, 'contact_workspace_mismatch'],
     [anna, { p_workspace_id: ids.sued, p_lead_id: lead }, 'lead_workspace_mismatch'],
-    [anna, { p_company_id: '40000000-0000-4000-8000-000000000004' }, 'company_workspace_mismatch'],
+    // Another organization's company: not readable, so unknown.
+    [anna, { p_company_id: '40000000-0000-4000-8000-000000000004' }, 'company_not_found'],
   ];
   for (const [client, params, code] of cases) {
     const { data, error } = await client.rpc('create_calendar_event', { ...base, ...params });

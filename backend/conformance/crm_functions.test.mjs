@@ -181,7 +181,7 @@ test('create_lead: the first stage of the default pipeline (none without one), M
     [T.sued, null, null, 'ACTIVE', 'MEDIUM']);
 });
 
-test('assign_lead: oneself with crm.write, others with crm.assign, only active members', async () => {
+test('assign_lead: oneself with crm.write, others with crm.assign, only active members who may read the CRM', async () => {
   const { leadId } = await freshLead();
   await call(sales, 'assign_lead', { p_lead_id: leadId, p_user_id: T.sales });
   await call(sales, 'assign_lead', { p_lead_id: leadId, p_user_id: T.sales });
@@ -193,6 +193,8 @@ test('assign_lead: oneself with crm.write, others with crm.assign, only active m
     [sales, { p_lead_id: leadId, p_user_id: T.owner }, 'permission_denied'],
     [colleague, { p_lead_id: leadId, p_user_id: T.sales }, 'permission_denied'],
     [owner, { p_lead_id: leadId, p_user_id: T.member }, 'assignee_not_workspace_member'],
+    // The assistant is a member of Test Nord without crm.read: the lead would be one they may not open.
+    [owner, { p_lead_id: leadId, p_user_id: T.assistant }, 'assignee_without_crm_access'],
     [owner, { p_lead_id: leadId, p_user_id: ids.frieda }, 'assignee_not_workspace_member'],
     [owner, { p_lead_id: leadId, p_user_id: null }, 'assignee_not_workspace_member'],
     [viewer, { p_lead_id: leadId, p_user_id: T.viewer }, 'permission_denied'],
@@ -201,6 +203,7 @@ test('assign_lead: oneself with crm.write, others with crm.assign, only active m
     [owner, { p_lead_id: MISSING, p_user_id: T.owner }, 'lead_not_found'],
   ];
   for (const [client, params, code] of errors) assert.equal(await failure(client, 'assign_lead', params), code, JSON.stringify(params));
+  assert.equal((await readOne(owner, 'leads', leadId)).assigned_to, T.colleague, 'a refusal changes nothing');
 });
 
 test('stage and status agree: won and lost stages set the status, WON and LOST set the stage, reopening returns', async () => {

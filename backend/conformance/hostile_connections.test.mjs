@@ -8,8 +8,9 @@ import { privateGateway } from './gateways.mjs';
 import { warmedUp, stillServing, connect } from './hostile.mjs';
 
 test('slow clients: 512 connections that trickle their requests are cut at the deadline and hold nobody up', async (t) => {
-  const gateway = await warmedUp(await privateGateway(t, { request_deadline_ms: 5000 }));
-  const conns = Array.from({ length: 512 }, () => connect(gateway.base));
+  const gateway = await warmedUp(await privateGateway(t, { head_timeout_ms: 5000, request_deadline_ms: 5000 }));
+  // From four addresses: one holds at most 256 connections.
+  const conns = Array.from({ length: 512 }, (_, i) => connect(gateway.base, `127.0.2.${1 + (i % 4)}`));
   await Promise.all(conns.map((c) => c.ready));
   const head = 'GET /health HTTP/1.1\r\nHost: x\r\n';
   let sent = 0;
@@ -28,19 +29,40 @@ test('slow clients: 512 connections that trickle their requests are cut at the d
 });
 
 
-test('over the connection cap a client gets a 503 at once instead of a closed socket', async (t) => {
+test('over the connection cap a client gets a 503 at once; a connection that has sent nothing gives its place up', async (t) => {
   const gateway = await warmedUp(await privateGateway(t, { max_connections: 8 }));
-  const idle = Array.from({ length: 8 }, () => connect(gateway.base));
-  await Promise.all(idle.map((c) => c.ready));
-  await waitFor(async () => {
+  const request = 'GET /health HTTP/1.1\r\nHost: x\r\n\r\n';
+  // Connections that were served and are kept alive hold their places.
+  const held = [];
+  t.after(() => held.forEach((c) => c.socket.destroy()));
+  for (let i = 0; i < 8; i += 1) {
+    const c = connect(gateway.base);
+    held.push(c);
+    await c.ready;
+    c.socket.write(request);
+    assert.ok(await waitFor(() => c.received.includes('\r\n\r\n')), `connection ${i} got no answer`);
+  }
+  assert.ok(await waitFor(async () => {
     const extra = connect(gateway.base);
     await extra.ready;
-    extra.socket.write('GET /health HTTP/1.1\r\nHost: x\r\n\r\n');
+    extra.socket.write(request);
     const answered = await waitFor(() => extra.received.includes('\r\n\r\n'), 1000);
     extra.socket.destroy();
     return answered && extra.received.startsWith('HTTP/1.1 503') && extra.received.includes('Too many connections');
-  });
-  idle.forEach((c) => c.socket.destroy());
+  }), 'the ninth connection is refused with a 503');
+  held.forEach((c) => c.socket.destroy());
   assert.ok(await waitFor(async () => (await fetch(`${gateway.base}/health`)).ok));
+
+  // Connections that never send a byte: the oldest makes room for one that sends its request.
+  const silent = Array.from({ length: 8 }, () => connect(gateway.base));
+  t.after(() => silent.forEach((c) => c.socket.destroy()));
+  await Promise.all(silent.map((c) => c.ready));
+  const served = connect(gateway.base);
+  await served.ready;
+  served.socket.write(request);
+  assert.ok(await waitFor(() => served.received.includes('\r\n\r\n'), 3000), 'no answer');
+  assert.ok(served.received.startsWith('HTTP/1.1 200'), served.received.slice(0, 40));
+  assert.ok(await waitFor(() => silent.some((c) => c.closed)), 'a silent connection gave its place up');
+  served.socket.destroy();
   await stillServing(gateway.base);
 });

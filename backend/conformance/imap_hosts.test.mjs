@@ -1,8 +1,9 @@
 // Which servers a mailbox may name, on an instance that is no test instance for mail (mailboxes on
-// this machine or in private networks are not allowed): the check when connecting, and the
-// runner's own check before it looks a stored name up.
+// this machine or in private networks are not allowed, nor any address that is no global unicast
+// host): the check when connecting, and the runner's own check before it looks a stored name up.
 import { test, before } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { signedIn, ids, waitFor } from './helpers.mjs';
 import { adminSql } from './admin.mjs';
 
@@ -20,32 +21,21 @@ function connectArgs(host) {
     p_host: host, p_port: 993, p_username: '', p_password: 'geheim' };
 }
 
-test('a server that is no mail server name, or is this machine or a private network, is refused', async () => {
-  const cases = [
-    ['true', 'invalid_host'],
-    ['not-a-uuid', 'invalid_host'],
-    ['IMAP', 'invalid_host'],
-    ['1.2.3', 'invalid_host'],
-    ['999.1.1.1', 'invalid_host'],
-    ['010.0.0.1', 'invalid_host'],
-    ['[fe80::zz]', 'invalid_host'],
-    ['imap.example.org:993', 'invalid_host'],
-    ['localhost', 'host_not_allowed'],
-    ['127.0.0.1', 'host_not_allowed'],
-    ['[::1]', 'host_not_allowed'],
-    ['10.1.2.3', 'host_not_allowed'],
-    ['172.16.0.5', 'host_not_allowed'],
-    ['192.168.178.1', 'host_not_allowed'],
-    ['100.64.0.1', 'host_not_allowed'],
-    ['169.254.169.254', 'host_not_allowed'],
-    ['[fd00::1]', 'host_not_allowed'],
-    ['[::ffff:10.0.0.1]', 'host_not_allowed'],
-  ];
-  for (const [host, code] of cases) {
+// The table the runner's check is held to as well (backend/mail/tests/net_policy_test.cpp).
+const { cases: hostCases } = JSON.parse(readFileSync(new URL('../mail/tests/server_host_cases.json', import.meta.url), 'utf8'));
+const quoted = (text) => `'${text.replaceAll("'", "''")}'`;
+
+test('a server that is no mail server name, or no global unicast host, is refused as the shared table says', async () => {
+  // The database's check of every case at once.
+  const decided = adminSql(`SELECT coalesce(mail_private.server_host_refusal(h, false), '') FROM unnest(ARRAY[${
+    hostCases.map((c) => quoted(c.host)).join(', ')}]::text[]) WITH ORDINALITY AS t(h, n) ORDER BY n;`).split('\n').slice(0, -1);
+  assert.deepEqual(decided, hostCases.map((c) => c.refusal ?? ''));
+  // Connecting a mailbox refuses them with that code and stores nothing.
+  for (const { host, refusal } of hostCases.filter((c) => c.refusal)) {
     const args = connectArgs(host);
     const { data, error } = await anna.rpc('connect_imap_mailbox', args);
     assert.equal(data, null, host);
-    assert.equal(error?.message, code, host);
+    assert.equal(error?.message, refusal, host);
     const { data: rows } = await anna.from('email_accounts').select('id').eq('email_address', args.p_email_address);
     assert.deepEqual(rows, [], `${host}: nothing was stored`);
   }

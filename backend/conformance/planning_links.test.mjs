@@ -26,11 +26,11 @@ const tables = { create_task: 'tasks', create_calendar_event: 'calendar_events' 
 
 test('without crm.read a link to an existing record is refused like one to an unknown id', async () => {
   const cases = [
-    ['create_task', 'p_lead_id', 'lead', 'lead_workspace_mismatch'],
-    ['create_task', 'p_company_id', 'company', 'company_workspace_mismatch'],
-    ['create_calendar_event', 'p_lead_id', 'lead', 'lead_workspace_mismatch'],
-    ['create_calendar_event', 'p_company_id', 'company', 'company_workspace_mismatch'],
-    ['create_calendar_event', 'p_contact_id', 'contact', 'contact_workspace_mismatch'],
+    ['create_task', 'p_lead_id', 'lead', 'lead_not_found'],
+    ['create_task', 'p_company_id', 'company', 'company_not_found'],
+    ['create_calendar_event', 'p_lead_id', 'lead', 'lead_not_found'],
+    ['create_calendar_event', 'p_company_id', 'company', 'company_not_found'],
+    ['create_calendar_event', 'p_contact_id', 'contact', 'contact_not_found'],
   ];
   for (const [fn, param, record, code] of cases) {
     const title = unique(`Verknüpfung ${fn} ${param}`);

@@ -1,6 +1,6 @@
-// Change-feed sockets that serve nobody give their slot back: one that joins no channel (or leaves
-// its last one) within the join deadline, and one that stops sending heartbeats, are closed; one
-// that joins and keeps its heartbeat stays.
+// Change-feed sockets that serve nobody give their slot back: one that joins no channel of a user
+// (or leaves its last one) within the join deadline, and one that stops sending heartbeats, are
+// closed; one that joins as a user and keeps its heartbeat stays.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { key, signedIn, sleep, waitFor } from './helpers.mjs';
@@ -60,9 +60,20 @@ test('a socket that joins nothing, leaves its last channel or stops its heartbea
       heartbeat(s);
       await join(s, token, 'realtime:alive');
     }, false],
+    // Every feed needs a user, and nothing is ever sent to anon: such a channel is no channel.
     ['joins as the anonymous key and sends heartbeats', async (s) => {
       heartbeat(s);
       await join(s, key, 'realtime:anon');
+    }, true],
+    ['joins without a token and sends heartbeats', async (s) => {
+      heartbeat(s);
+      await join(s, undefined, 'realtime:tokenless');
+    }, true],
+    // As the client library does when the session arrives after its join.
+    ['joins as the anonymous key, then hands over a user\'s token', async (s) => {
+      heartbeat(s);
+      await join(s, key, 'realtime:later');
+      send(s, { topic: 'realtime:later', event: 'access_token', payload: { access_token: token }, ref: 'renew' });
     }, false],
   ];
   const sockets = [];
@@ -86,8 +97,10 @@ test('a socket that joins nothing, leaves its last channel or stops its heartbea
     assert.equal(socket.closed.code, 1008, `${name}: ${JSON.stringify(socket.closed)}`);
     assert.ok(socket.closed.at - socket.opened >= Math.min(joinDeadlineMs, heartbeatTimeoutMs) - 100, `${name}: closed too early`);
   }
-  // The one that heartbeats still hears the gateway.
-  const alive = sockets.find(([name]) => name === 'joins and sends heartbeats')[1];
-  send(alive, { topic: 'phoenix', event: 'heartbeat', payload: {}, ref: 'last' });
-  assert.ok(await waitFor(() => alive.messages.some((m) => m.ref === 'last')));
+  // The ones that heartbeat as a user still hear the gateway.
+  for (const name of ['joins and sends heartbeats', 'joins as the anonymous key, then hands over a user\'s token']) {
+    const alive = sockets.find(([n]) => n === name)[1];
+    send(alive, { topic: 'phoenix', event: 'heartbeat', payload: {}, ref: 'last' });
+    assert.ok(await waitFor(() => alive.messages.some((m) => m.ref === 'last')), name);
+  }
 });

@@ -169,6 +169,12 @@ test('bad input gets a clear 4xx and the gateway keeps serving', async () => {
   assert.equal(notJson.status, 400);
   const authNotJson = await rawRequest('POST', '/auth/v1/token?grant_type=password', { ...authHeaders(), 'content-type': 'application/json' }, '[1');
   assert.equal(authNotJson.status, 400);
+  // Inserts that name no column are refused before the database, as an empty list of rows is.
+  for (const [table, body] of [['tasks', '{}'], ['tasks', '[{}]'], ['tasks', '[]'], ['notification_preferences', '[{},{}]']]) {
+    const res = await rawRequest('POST', `/rest/v1/${table}`, { ...h, 'content-type': 'application/json' }, body);
+    assert.equal(res.status, 400, `${table} ${body}`);
+    assert.equal(JSON.parse(res.body).code, 'PGRST102', `${table} ${body}: ${res.body}`);
+  }
   const health = await rawRequest('GET', '/health', {});
   assert.equal(health.status, 200);
   const still = await rawRequest('GET', '/rest/v1/roles?select=key', h);

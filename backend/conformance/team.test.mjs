@@ -187,6 +187,37 @@ test('with the mail switch on, create_invitation still answers the code and repo
   assert.deepEqual(mailsTo(email), []);
 });
 
+test('invitation mails are limited per address and per organization; beyond them the code is answered without a mail', async () => {
+  const invitee = uniqueEmail('often');
+  const sent = [];
+  // The address in other letters is the same address.
+  for (const email of [invitee, invitee, invitee, ` ${invitee.toUpperCase()} `]) {
+    const created = await invite(ada, { _email: email, _org_role_key: 'viewer', _workspace_roles: [] });
+    assert.equal(created.ok, true);
+    assert.match(created.token, CODE);
+    sent.push(created.email_sent);
+  }
+  assert.deepEqual(sent, [true, true, true, false], 'three mails to one address within an hour');
+  assert.deepEqual(mailsTo(invitee).map((m) => m.to), [invitee, invitee, invitee]);
+
+  const already = Number(adminSql(`SELECT count(*) FROM team_private.invitation_mails WHERE organization_id = '${pruef.org}';`));
+  adminSql(`UPDATE team_private.invitation_mail_limits SET per_organization_per_hour = ${already + 1};`);
+  try {
+    const [first, second] = [uniqueEmail('org-first'), uniqueEmail('org-second')];
+    const answers = [];
+    for (const email of [first, second]) {
+      const created = await invite(ada, { _email: email, _org_role_key: 'viewer', _workspace_roles: [] });
+      answers.push([created.ok, created.email_sent, mailsTo(email).length]);
+    }
+    assert.deepEqual(answers, [[true, true, 1], [true, false, 0]], 'the organization\'s last mail of the hour, then none');
+    // Another organization's invitations are not counted against this one.
+    const mine = Number(adminSql(`SELECT count(*) FROM team_private.invitation_mails WHERE organization_id = '${pruef.org}';`));
+    assert.equal(mine, already + 1);
+  } finally {
+    adminSql('UPDATE team_private.invitation_mail_limits SET per_organization_per_hour = DEFAULT;');
+  }
+});
+
 test('create_invitation and revoke_invitation refuse with the team codes', async () => {
   const ost = roles([pruef.ost], 'sales');
   const cases = [

@@ -60,8 +60,7 @@ std::size_t CurlEasy::write(char* data, std::size_t size, std::size_t n, void* s
 
 curl_socket_t CurlEasy::openSocket(void* self, curlsocktype /*purpose*/, curl_sockaddr* address) {
   auto* me = static_cast<CurlEasy*>(self);
-  if (!me->policy_.allowLoopback &&
-      (isLocalAddress(&address->addr) || isPrivateAddress(&address->addr))) {
+  if (!mayConnect(addressScope(&address->addr), me->policy_)) {
     me->refusedAddress_ = true;
     return CURL_SOCKET_BAD;
   }

@@ -36,13 +36,13 @@ struct DatePart {
   chr::year_month_day day;
   bool explicitDate = false;
   bool vague = false;
-  bool needsTime = false;  // "heute" counts only with a time
+  bool needsTime = false;  // "heute" counts only with a time or a part of the day
   bool hasYear = false;
   std::size_t last = 0;
 };
 
 struct TimePart {
-  int hour = 10;
+  int hour = 9;
   int minute = 0;
   bool explicitTime = false;
 };
@@ -162,13 +162,30 @@ std::optional<std::pair<TimePart, std::size_t>> timeAt(const Tokens& t, std::siz
   return std::make_pair(time, last);
 }
 
-std::optional<TimePart> dayPart(const Tokens& t, std::size_t i) {
-  if (i >= t.size() || t[i].kind != Kind::Word) return {};
-  const std::string& w = t[i].text;
-  if (w == "vormittag" || w == "vormittags") return TimePart{10, 0, false};
-  if (w == "nachmittag" || w == "nachmittags") return TimePart{14, 0, false};
-  if (w == "mittag" || w == "mittags") return TimePart{12, 0, false};
-  if (w == "abend" || w == "abends") return TimePart{18, 0, false};
+// The parts of the day with the hour they give, in the order in which they count when several
+// are named (as the page reads typed dates).
+struct DayPartWord {
+  std::string_view word;
+  int hour;
+};
+constexpr std::array<DayPartWord, 10> kDayParts{{{"vormittag", 9},
+                                                 {"vormittags", 9},
+                                                 {"mittag", 12},
+                                                 {"mittags", 12},
+                                                 {"nachmittag", 14},
+                                                 {"nachmittags", 14},
+                                                 {"abend", 18},
+                                                 {"abends", 18},
+                                                 {"nachts", 22},
+                                                 {"morgens", 8}}};
+
+// The first part of the day of that order named among the tokens `from` to `to` (inclusive).
+std::optional<TimePart> dayPartIn(const Tokens& t, std::size_t from, std::size_t to) {
+  for (const auto& part : kDayParts) {
+    for (std::size_t i = from; i <= to && i < t.size(); ++i) {
+      if (word(t, i, part.word)) return TimePart{part.hour, 0, false};
+    }
+  }
   return {};
 }
 
@@ -185,10 +202,11 @@ std::optional<TimePart> timeNear(const Tokens& t, std::size_t first, std::size_t
   for (std::size_t back = 1; back <= 4 && back <= first; ++back) {
     if (auto found = timeAt(t, first - back); found && found->second < first) return found->first;
   }
-  for (std::size_t i = last + 1; i < t.size() && i <= last + 3; ++i) {
-    if (auto part = dayPart(t, i)) return part;
-  }
-  return {};
+  std::size_t to = last;
+  while (to + 1 < t.size() && to < last + 3 && !sign(t, to + 1, '.') && !sign(t, to + 1, '!') &&
+         !sign(t, to + 1, '?'))
+    ++to;
+  return dayPartIn(t, last + 1, to);
 }
 
 bool before(const chr::year_month_day& a, const chr::year_month_day& b) {
@@ -204,7 +222,7 @@ std::optional<DatePhrase> findDatePhrase(const std::vector<Token>& tokens,
     if (!part) continue;
     std::size_t end = part->last;
     const auto time = timeNear(tokens, i, part->last, end);
-    if (part->needsTime && !(time && time->explicitTime)) continue;
+    if (part->needsTime && !time) continue;
     if (part->explicitDate && !part->hasYear && before(part->day, reference.day)) {
       // A date without year that has passed this year means next year, if that is soon.
       const auto next =

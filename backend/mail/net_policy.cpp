@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 
 #include "rivo/ascii.h"
@@ -37,13 +38,70 @@ std::optional<in6_addr> bracketedIpv6(const std::string& host) {
   return parsed;
 }
 
-bool privateIpv4(std::uint32_t a) {
-  return (a >> 24) == 10 || (a >> 20) == 0xAC1 || (a >> 16) == 0xC0A8 ||
-         (a >> 22) == (100u << 2 | 1u);  // 10/8, 172.16/12, 192.168/16, 100.64/10
+constexpr std::uint32_t v4(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+  return a << 24 | b << 16 | c << 8 | d;
 }
 
-bool localIpv4(std::uint32_t a) {
-  return (a >> 24) == 127 || (a >> 24) == 0 || (a >> 16) == 0xA9FE;  // 127/8, 0/8, 169.254/16
+struct V4Block {
+  std::uint32_t network;
+  int bits;
+  AddressScope scope;
+};
+
+constexpr V4Block kV4Blocks[] = {
+    {v4(0, 0, 0, 0), 8, AddressScope::local},
+    {v4(127, 0, 0, 0), 8, AddressScope::local},
+    {v4(169, 254, 0, 0), 16, AddressScope::local},
+    {v4(10, 0, 0, 0), 8, AddressScope::privateNetwork},
+    {v4(100, 64, 0, 0), 10, AddressScope::privateNetwork},
+    {v4(172, 16, 0, 0), 12, AddressScope::privateNetwork},
+    {v4(192, 168, 0, 0), 16, AddressScope::privateNetwork},
+    {v4(192, 0, 0, 0), 24, AddressScope::special},
+    {v4(192, 0, 2, 0), 24, AddressScope::special},
+    {v4(192, 88, 99, 0), 24, AddressScope::special},
+    {v4(198, 18, 0, 0), 15, AddressScope::special},
+    {v4(198, 51, 100, 0), 24, AddressScope::special},
+    {v4(203, 0, 113, 0), 24, AddressScope::special},
+    {v4(224, 0, 0, 0), 4, AddressScope::special},
+    {v4(240, 0, 0, 0), 4, AddressScope::special},
+};
+
+AddressScope ipv4Scope(std::uint32_t a) {
+  for (const auto& block : kV4Blocks) {
+    if ((a >> (32 - block.bits)) == (block.network >> (32 - block.bits))) return block.scope;
+  }
+  return AddressScope::global;
+}
+
+std::uint32_t lastFour(const std::uint8_t* b) {
+  return static_cast<std::uint32_t>(b[12]) << 24 | static_cast<std::uint32_t>(b[13]) << 16 |
+         static_cast<std::uint32_t>(b[14]) << 8 | b[15];
+}
+
+bool startsWith(const std::uint8_t* b, std::initializer_list<std::uint8_t> prefix) {
+  return std::equal(prefix.begin(), prefix.end(), b);
+}
+
+AddressScope ipv6Scope(const in6_addr& address) {
+  const std::uint8_t* b = address.s6_addr;
+  if (IN6_IS_ADDR_V4MAPPED(&address)) return ipv4Scope(lastFour(b));
+  if (IN6_IS_ADDR_LOOPBACK(&address) || IN6_IS_ADDR_UNSPECIFIED(&address) ||
+      IN6_IS_ADDR_LINKLOCAL(&address))
+    return AddressScope::local;
+  // IPv4-compatible (::/96) and NAT64 (64:ff9b::/96) addresses lead to the IPv4 address they carry.
+  if (startsWith(b, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}) ||
+      startsWith(b, {0, 0x64, 0xff, 0x9b, 0, 0, 0, 0, 0, 0, 0, 0})) {
+    const AddressScope carried = ipv4Scope(lastFour(b));
+    return carried == AddressScope::global ? AddressScope::special : carried;
+  }
+  if ((b[0] & 0xFE) == 0xFC) return AddressScope::privateNetwork;  // fc00::/7, unique local
+  const bool globalUnicast = (b[0] & 0xE0) == 0x20;                // 2000::/3
+  const bool protocolBlock = b[0] == 0x20 && b[1] == 0x01 && (b[2] & 0xFE) == 0;    // 2001::/23
+  const bool documentation = startsWith(b, {0x20, 0x01, 0x0d, 0xb8}) ||             // 2001:db8::/32
+                             (b[0] == 0x3f && b[1] == 0xff && (b[2] & 0xF0) == 0);  // 3fff::/20
+  const bool sixToFour = b[0] == 0x20 && b[1] == 0x02;                              // 2002::/16
+  if (!globalUnicast || protocolBlock || documentation || sixToFour) return AddressScope::special;
+  return AddressScope::global;
 }
 
 }  // namespace
@@ -60,38 +118,33 @@ bool validMailServerHost(const std::string& host) {
   return !std::all_of(last.begin(), last.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
-bool isPrivateAddress(const sockaddr* address) {
-  if (address->sa_family == AF_INET) {
-    const auto* in = reinterpret_cast<const sockaddr_in*>(address);
-    return privateIpv4(ntohl(in->sin_addr.s_addr));
-  }
-  if (address->sa_family == AF_INET6) {
-    const auto* in6 = reinterpret_cast<const sockaddr_in6*>(address);
-    const auto& b = in6->sin6_addr.s6_addr;
-    if ((b[0] & 0xFE) == 0xFC) return true;  // fc00::/7, unique local
-    if (IN6_IS_ADDR_V4MAPPED(&in6->sin6_addr)) {
-      return privateIpv4(static_cast<std::uint32_t>(b[12]) << 24 |
-                         static_cast<std::uint32_t>(b[13]) << 16 |
-                         static_cast<std::uint32_t>(b[14]) << 8 | b[15]);
-    }
-  }
-  return false;
+AddressScope addressScope(const sockaddr* address) {
+  if (address->sa_family == AF_INET)
+    return ipv4Scope(ntohl(reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr));
+  if (address->sa_family == AF_INET6)
+    return ipv6Scope(reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr);
+  return AddressScope::special;  // anything that is not IP is not for us
 }
 
-bool isLocalOrPrivateLiteral(const std::string& host) {
+std::optional<AddressScope> literalScope(const std::string& host) {
   if (dottedQuad(host)) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    inet_pton(AF_INET, host.c_str(), &a.sin_addr);
-    const auto* address = reinterpret_cast<const sockaddr*>(&a);
-    return isLocalAddress(address) || isPrivateAddress(address);
+    in_addr a{};
+    inet_pton(AF_INET, host.c_str(), &a);
+    return ipv4Scope(ntohl(a.s_addr));
   }
-  if (const auto v6 = bracketedIpv6(host)) {
-    sockaddr_in6 a{};
-    a.sin6_family = AF_INET6;
-    a.sin6_addr = *v6;
-    const auto* address = reinterpret_cast<const sockaddr*>(&a);
-    return isLocalAddress(address) || isPrivateAddress(address);
+  if (const auto v6 = bracketedIpv6(host)) return ipv6Scope(*v6);
+  return std::nullopt;
+}
+
+bool mayConnect(AddressScope scope, const NetPolicy& policy) {
+  switch (scope) {
+    case AddressScope::global:
+      return true;
+    case AddressScope::local:
+    case AddressScope::privateNetwork:
+      return policy.allowLoopback;
+    case AddressScope::special:
+      return false;
   }
   return false;
 }
@@ -126,34 +179,14 @@ bool isLoopbackName(const std::string& host) {
   return dotted && (h.rfind("127.", 0) == 0 || h.rfind("0.", 0) == 0);
 }
 
-bool isLocalAddress(const sockaddr* address) {
-  if (address->sa_family == AF_INET) {
-    const auto* in = reinterpret_cast<const sockaddr_in*>(address);
-    return localIpv4(ntohl(in->sin_addr.s_addr));
-  }
-  if (address->sa_family == AF_INET6) {
-    const auto* in6 = reinterpret_cast<const sockaddr_in6*>(address);
-    const auto& b = in6->sin6_addr.s6_addr;
-    if (IN6_IS_ADDR_LOOPBACK(&in6->sin6_addr) || IN6_IS_ADDR_UNSPECIFIED(&in6->sin6_addr) ||
-        IN6_IS_ADDR_LINKLOCAL(&in6->sin6_addr)) {
-      return true;
-    }
-    if (IN6_IS_ADDR_V4MAPPED(&in6->sin6_addr)) {
-      return b[12] == 127 || b[12] == 0 || (b[12] == 169 && b[13] == 254);
-    }
-    return false;
-  }
-  return true;  // anything that is not IP is not for us
-}
-
 Outcome<ImapEndpoint> imapEndpoint(const std::string& host, int port, const NetPolicy& policy) {
   if (!validMailServerHost(host)) return MailFailure{"invalid_host", "not a host name: " + host};
   const bool loopback = isLoopbackName(host);
   if (loopback && !policy.allowLoopback) {
     return MailFailure{"host_not_allowed", host + " is this machine"};
   }
-  if (!policy.allowLoopback && isLocalOrPrivateLiteral(host)) {
-    return MailFailure{"host_not_allowed", host + " is in a local or private network"};
+  if (const auto scope = literalScope(host); scope && !mayConnect(*scope, policy)) {
+    return MailFailure{"host_not_allowed", host + " is no global unicast address"};
   }
   if (port == 993 || (loopback && port != 143 && port > 0 && port < 65536)) {
     return ImapEndpoint{"imaps://" + host + ":" + std::to_string(port) + "/", false};

@@ -1,7 +1,10 @@
 #pragma once
 // Where the runner may connect: IMAP on 993 (TLS from the start) or 143 (STARTTLS required), always
-// with certificate checks; loopback and private-network targets, on any port with TLS from the
-// start, only when the instance allows them (test instances).
+// with certificate checks, to one global unicast host; loopback and private-network targets, on
+// any port with TLS from the start, only when the instance allows them (test instances). The
+// database holds a mailbox's server to the same rule when it is connected
+// (mail_private.server_host_refusal); tests/server_host_cases.json holds both to one table.
+#include <optional>
 #include <string>
 
 #include <sys/socket.h>
@@ -29,12 +32,21 @@ bool validHost(const std::string& host);
 // "not-a-uuid") is refused before anything looks it up.
 bool validMailServerHost(const std::string& host);
 bool isLoopbackName(const std::string& host);
-// Loopback, unspecified and link-local addresses (this machine, or its cloud metadata service).
-bool isLocalAddress(const sockaddr* address);
-// Addresses of private networks: 10/8, 172.16/12, 192.168/16, 100.64/10 (shared address
-// space) and fc00::/7, also as IPv4-mapped IPv6.
-bool isPrivateAddress(const sockaddr* address);
-// An IP literal (as validMailServerHost accepts it) that is local or private.
-bool isLocalOrPrivateLiteral(const std::string& host);
+
+// What an address is to the rule above:
+//   local: loopback, unspecified and link-local (this machine, or its cloud metadata service);
+//   privateNetwork: 10/8, 172.16/12, 192.168/16, 100.64/10 (shared address space), fc00::/7;
+//   special: every other address that is no single global unicast host: multicast, broadcast
+//     and reserved (240/4), documentation, benchmarking and protocol ranges, and IPv6 outside
+//     2000::/3 or in its special blocks;
+//   global: the rest.
+// An IPv4-mapped IPv6 address is its IPv4 address; an IPv4-compatible or NAT64 one carrying a
+// local or private IPv4 address is what that address is, else special. Anything not IP is special.
+enum class AddressScope { global, local, privateNetwork, special };
+AddressScope addressScope(const sockaddr* address);
+// The scope of an IP literal as validMailServerHost accepts it; nothing for a name.
+std::optional<AddressScope> literalScope(const std::string& host);
+// Global hosts always, local and private ones where the instance allows them, special ones never.
+bool mayConnect(AddressScope scope, const NetPolicy& policy);
 
 }  // namespace rivo::mail

@@ -45,6 +45,26 @@ TEST(GatewayConfig, RequestLimitsMustBePositive) {
   }
 }
 
+// The limits that keep one client, one user or one workspace from taking what others need.
+TEST(GatewayConfig, LimitsPerClientUserAndWorkspaceHaveDefaultsAndMustBePositive) {
+  auto c = parseGatewayConfig(configJson(kKey, kSecret));
+  ASSERT_TRUE(c) << c.error();
+  EXPECT_EQ(c.value().maxConnectionsPerClient, 256u);
+  EXPECT_EQ(c.value().maxConnectionsPerUser, 64u);
+  EXPECT_EQ(c.value().headTimeoutMs, 5000);
+  EXPECT_EQ(c.value().storageWorkspaceBytes, 5368709120);
+  EXPECT_EQ(c.value().storageUserBytesPerHour, 536870912);
+  EXPECT_EQ(c.value().storageUserUploadsPerHour, 300);
+  EXPECT_EQ(c.value().unregisteredUploadLifetimeSeconds, 86400);
+  for (const std::string key :
+       {"max_connections_per_client", "max_connections_per_user", "head_timeout_ms",
+        "storage_workspace_bytes", "storage_user_bytes_per_hour", "storage_user_uploads_per_hour",
+        "unregistered_upload_lifetime_seconds"}) {
+    EXPECT_FALSE(parseGatewayConfig(configJson(kKey, kSecret, ",\"" + key + "\":0"))) << key;
+    EXPECT_TRUE(parseGatewayConfig(configJson(kKey, kSecret, ",\"" + key + "\":1"))) << key;
+  }
+}
+
 TEST(GatewayConfig, StorageNeedsASigningSecret) {
   auto off = parseGatewayConfig(configJson(kKey, kSecret));
   ASSERT_TRUE(off) << off.error();

@@ -1,16 +1,20 @@
 // Serving the embedded page: `get` of every entry against a plain one-call Brotli decode of the
 // same stored bytes into an uninitialised buffer of the known size, and the cost of a miss. The two
-// decodes alternate call by call and each keeps its fastest time, so other work on a shared machine
-// disturbs the comparison as little as possible.
+// decodes alternate call by call and each keeps its fastest time within a sweep over all entries,
+// so other work on a shared machine disturbs the comparison as little as possible; each sweep is a
+// round and gives one ratio of the totals ("values asset_serving_get/plain_decode: ...").
+//   rivo_bench_asset_serving [rounds=7]
 #include <brotli/decode.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "../lib/bench_values.h"
 #include "rivo/config/embedded_asset_table.h"
 
 namespace {
@@ -19,8 +23,6 @@ using rivo::config::EmbeddedAsset;
 using rivo::config::EmbeddedAssetTable;
 using Clock = std::chrono::steady_clock;
 
-// Several sweeps over all entries spread each entry's measurements over time.
-constexpr int kSweeps = 4;
 constexpr int kRoundsPerSweep = 100;
 constexpr auto kBudgetPerSweep = std::chrono::milliseconds(250);
 
@@ -67,22 +69,34 @@ double timeMiss(const EmbeddedAssetTable& table) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const int sweeps = std::max(5, argc > 1 ? std::atoi(argv[1]) : 7);
   const EmbeddedAssetTable table = rivo::config::generatedAssetTable();
   const auto entries = table.iterate();
   std::vector<std::size_t> sizes;
   for (const EmbeddedAsset& entry : entries) sizes.push_back(table.get(entry.key)->size());
+  // Per entry the fastest of all sweeps, for the table; per sweep the ratio of its totals.
   std::vector<double> get(entries.size(), 1e300);
   std::vector<double> plain(entries.size(), 1e300);
-  for (int sweep = 0; sweep < kSweeps; ++sweep) {
+  std::vector<double> sweepRatios;
+  for (int sweep = 0; sweep < sweeps; ++sweep) {
+    double sweepGet = 0;
+    double sweepPlain = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
+      double bestGet = 1e300;
+      double bestPlain = 1e300;
       const Clock::time_point start = Clock::now();
       for (int round = 0; round < kRoundsPerSweep && Clock::now() - start < kBudgetPerSweep;
            ++round) {
-        get[i] = std::min(get[i], timeGet(table, entries[i]));
-        plain[i] = std::min(plain[i], timePlainDecode(entries[i], sizes[i]));
+        bestGet = std::min(bestGet, timeGet(table, entries[i]));
+        bestPlain = std::min(bestPlain, timePlainDecode(entries[i], sizes[i]));
       }
+      sweepGet += bestGet;
+      sweepPlain += bestPlain;
+      get[i] = std::min(get[i], bestGet);
+      plain[i] = std::min(plain[i], bestPlain);
     }
+    sweepRatios.push_back(sweepGet / sweepPlain);
   }
 
   double getTotal = 0;
@@ -95,9 +109,10 @@ int main() {
     plainTotal += plain[i];
   }
   std::printf(
-      "asset serving: get of all %zu entries %.0f ns, plain decode %.0f ns, ratio %.3fx "
-      "(goal <= 1.1x)\n",
+      "asset serving: get of all %zu entries %.0f ns, plain decode %.0f ns (the fastest of all "
+      "sweeps), ratio %.3fx\n",
       entries.size(), getTotal, plainTotal, getTotal / plainTotal);
   std::printf("asset serving: miss (one hash, one compare) %.1f ns\n", timeMiss(table));
+  rivo::bench::printValues("asset_serving_get/plain_decode", sweepRatios);
   return 0;
 }

@@ -1,9 +1,11 @@
 // Fan-out of one row change to many change-feed subscribers: N websocket clients (each its own
 // sign-in, so each its own session) join a channel on `notifications` filtered to one user; the
 // bench then commits E updates of one of that user's rows directly through libpq and measures, per
-// delivery, the time from the return of the committing statement to the arrival at the client.
+// delivery, the time from the return of the committing statement to the arrival at the client, in
+// rounds of E changes each: per round the p99 until every subscriber has a change
+// ("values feeds_fanout_p99_ms: ...").
 //   rivo_feeds_fanout_bench <host> <port> <apikey> <email> <password> <user-id> <conninfo>
-//                           [clients=100] [events=200]
+//                           [clients=100] [events=100] [rounds=5]
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -19,6 +21,7 @@
 #include <libpq-fe.h>
 #include <boost/beast/websocket.hpp>
 
+#include "../lib/bench_values.h"
 #include "bench_http.h"
 
 namespace {
@@ -127,7 +130,9 @@ int main(int argc, char** argv) {
   const std::string password = argv[5];
   const std::string user = argv[6];
   const int clients = argc > 8 ? std::stoi(argv[8]) : 100;
-  const int events = argc > 9 ? std::stoi(argv[9]) : 200;
+  const int perRound = argc > 9 ? std::stoi(argv[9]) : 100;
+  const int rounds = std::max(5, argc > 10 ? std::stoi(argv[10]) : 5);
+  const int events = perRound * rounds;
   const int total = kWarmup + events;
 
   try {
@@ -237,6 +242,14 @@ int main(int argc, char** argv) {
     const double p99 = percentile(lastArrival, 99);
     std::printf("fan-out p99 (all subscribers): %.2f ms (goal < 50 ms): %s\n", p99,
                 p99 < 50 && missing == 0 ? "met" : "missed");
+    std::vector<double> perRoundP99;
+    for (int r = 0; r < rounds; ++r) {
+      const auto from = lastArrival.begin() + static_cast<std::ptrdiff_t>(r) * perRound;
+      perRoundP99.push_back(percentile(std::vector<double>(from, from + perRound), 99));
+    }
+    // A change that missed a subscriber has no time: then the figure has none.
+    rivo::bench::printValues("feeds_fanout_p99_ms",
+                             missing == 0 ? perRoundP99 : std::vector<double>{});
   } catch (const std::exception& e) {
     std::cerr << "fan-out bench: " << e.what() << "\n";
     return 1;

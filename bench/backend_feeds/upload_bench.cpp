@@ -1,6 +1,6 @@
 // A 10 MiB upload through "storage/v1" against writing the same bytes to a file on the same disk
-// with fsync; both are timed end to end (the upload until its answer), interleaved, and the medians
-// compared.
+// with fsync; both are timed end to end (the upload until its answer), interleaved, and run by run
+// compared ("values upload/disk_write_speed: ...").
 //   rivo_feeds_upload_bench <host> <port> <apikey> <email> <password> <workspace-id> <user-id>
 //                           <scratch-dir> [runs=7] [bytes=10485760]
 #include <fcntl.h>
@@ -15,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "../lib/bench_values.h"
 #include "bench_http.h"
 
 namespace {
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
   const Target target{argv[1], argv[2], argv[3]};
   const std::string folder = std::string(argv[6]) + "/" + argv[7];
   const std::string scratch = argv[8];
-  const int runs = argc > 9 ? std::stoi(argv[9]) : 7;
+  const int runs = std::max(5, argc > 9 ? std::stoi(argv[9]) : 7);
   const std::size_t size = argc > 10 ? std::stoul(argv[10]) : 10u * 1024 * 1024;
   try {
     const std::string token = signIn(target, argv[4], argv[5]);
@@ -117,9 +118,10 @@ int main(int argc, char** argv) {
     std::printf("  of it, transfer and checks:    %8.2f ms   (same upload refused as existing)\n",
                 median(refused));
     std::printf("write + fsync to disk:           %8.2f ms   (%7.1f MB/s)\n", direct, mbps(direct));
-    const double ratio = direct / up;
-    std::printf("upload speed / disk write speed: %.3f (goal >= 0.5): %s\n", ratio,
-                ratio >= 0.5 ? "met" : "missed");
+    std::printf("upload speed / disk write speed, of the medians: %.3f\n", direct / up);
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < uploads.size(); ++i) ratios.push_back(disk[i] / uploads[i]);
+    rivo::bench::printValues("upload/disk_write_speed", ratios);
   } catch (const std::exception& e) {
     std::cerr << "upload bench: " << e.what() << "\n";
     return 1;

@@ -4,8 +4,9 @@
 // entry's largest parts. Then the entry against two measures:
 // - the floor: the libraries alone (floor/main.tsx: React DOM, the router, TanStack Query, the
 //   backend's client) built the same way, raw bytes against raw bytes (goal: at most 1.1);
-// - the entry script's size in the asset table of the configuration, 665,654 bytes of Brotli,
-//   against the entry's Brotli bytes (shown, no goal).
+// - the entry script in the asset table of the configuration, 4,596,553 bytes raw and 665,654 of
+//   Brotli: raw against raw and Brotli against Brotli (shown, no goal).
+// Sizes do not vary from build to build: each figure is one build's (one round, min = max).
 //   node bench/bundle/report.mjs
 import { copyFileSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -16,7 +17,8 @@ import { figure, printLoad } from "../lib/figures.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const frontend = resolve(here, "../../frontend");
-/** Brotli bytes of the entry script in the configuration's asset table. */
+/** Bytes of the entry script in the configuration's asset table, raw and Brotli. */
+const TABLE_ENTRY_RAW = 4_596_553;
 const TABLE_ENTRY_BROTLI = 665_654;
 const FLOOR_GOAL = 1.1;
 const { build } = await import(join(frontend, "node_modules/vite/dist/node/index.js"));
@@ -125,12 +127,11 @@ try {
     `entry / floor, raw: ${(entry.raw / floor).toFixed(3)} (${entry.raw.toLocaleString("en-US")} / ${floor.toLocaleString("en-US")}, ` +
       `the libraries alone in a minimal entry; goal at most ${FLOOR_GOAL})`,
   );
-  console.log(
-    `entry / the asset table's entry script, Brotli: ${(entry.compressed / TABLE_ENTRY_BROTLI).toFixed(3)} ` +
-      `(${entry.compressed.toLocaleString("en-US")} / 665,654)`,
-  );
-  figure("bundle_entry/floor", entry.raw / floor, FLOOR_GOAL);
-  figure("bundle_entry_brotli/asset_table", entry.compressed / TABLE_ENTRY_BROTLI);
+  const fraction = (ours, theirs) => `${(ours / theirs).toFixed(3)} (${ours.toLocaleString("en-US")} / ${theirs.toLocaleString("en-US")})`;
+  console.log(`entry / the asset table's entry script: raw ${fraction(entry.raw, TABLE_ENTRY_RAW)}, Brotli ${fraction(entry.compressed, TABLE_ENTRY_BROTLI)}`);
+  figure("bundle_entry/floor", [entry.raw / floor], FLOOR_GOAL);
+  figure("bundle_entry_raw/asset_table", [entry.raw / TABLE_ENTRY_RAW]);
+  figure("bundle_entry_brotli/asset_table", [entry.compressed / TABLE_ENTRY_BROTLI]);
   printLoad();
 } finally {
   rmSync(outDir, { recursive: true, force: true });

@@ -1,8 +1,10 @@
-// The capture rules parser over 10,000 typical sentences against the same count of plain split and
-// regex passes, and its cost per sentence as one text grows from 1 to 50 sentences (it must stay
-// linear: the per-sentence cost of 50 sentences near that of 1). Prints medians and ratios.
+// Quick capture's rules parser: its cost per sentence as one text grows from 1 to 50 sentences (it
+// must stay linear: the cost per sentence of 50 near that of 1). Every sample parses 4,000 typical
+// sentences, as texts of 1, 10, 25 or 50 of them, and the sizes take turns round by round. There is no ratio against another parser: none
+// reads these German notes into tasks, appointments, contacts and notes with their dates, and a bare
+// split with one regex, which the bench compared with once, is no floor of that work.
 import { parseQuickCaptureText } from "../../frontend/capture/rulesParser";
-import { figure, printLoad } from "../lib/figures.mjs";
+import { benchRounds, figure, printLoad, ratios, shown } from "../lib/figures.mjs";
 
 const SENTENCES = [
   "Termin mit Hansa Sportpark morgen um 14 Uhr",
@@ -14,49 +16,37 @@ const SENTENCES = [
   "Wetter war gut",
   "Besuch vor Ort am 12.03. nachmittags",
 ];
-const ROUNDS = Number(process.env.RIVO_BENCH_ROUNDS ?? 7);
+const ROUNDS = benchRounds(7);
 const REFERENCE = new Date(2026, 2, 2, 10, 0);
+const COUNTS = [1, 10, 25, 50] as const;
+const SENTENCES_PER_SAMPLE = 4_000;
 
-function median(values: number[]): number {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)] ?? 0;
-}
-
-function time(run: () => void): number {
-  const samples: number[] = [];
-  for (let i = 0; i < ROUNDS; i++) {
-    const start = performance.now();
-    run();
-    samples.push(performance.now() - start);
-  }
-  return median(samples);
-}
-
-const text = (count: number) => Array.from({ length: count }, (_, i) => SENTENCES[i % SENTENCES.length]).join(". ");
+/** The texts of `count` sentences, one starting at each sentence, so every size reads the same mix. */
+const texts = (count: number) =>
+  SENTENCES.map((_, first) => Array.from({ length: count }, (_, i) => SENTENCES[(first + i) % SENTENCES.length]).join(". "));
 let sink = 0;
 
-const parser = time(() => {
-  for (let i = 0; i < 10_000; i++) sink += parseQuickCaptureText(SENTENCES[i % SENTENCES.length]!, REFERENCE).length;
-});
-const plain = time(() => {
-  for (let i = 0; i < 10_000; i++) {
-    for (const piece of SENTENCES[i % SENTENCES.length]!.split(/[\n.;]+/)) sink += /\btermin\b/i.test(piece) ? 1 : 0;
+const inputs = Object.fromEntries(COUNTS.map((count) => [count, texts(count)])) as Record<(typeof COUNTS)[number], string[]>;
+const perSentence = Object.fromEntries(COUNTS.map((count) => [count, [] as number[]])) as Record<(typeof COUNTS)[number], number[]>;
+// One untimed round compiles the parser.
+for (let round = -1; round < ROUNDS; round++) {
+  for (let k = 0; k < COUNTS.length; k++) {
+    const count = COUNTS[(k + Math.max(round, 0)) % COUNTS.length]!;
+    const list = inputs[count];
+    const parses = SENTENCES_PER_SAMPLE / count;
+    const start = performance.now();
+    for (let i = 0; i < parses; i++) sink += parseQuickCaptureText(list[i % list.length]!, REFERENCE).length;
+    const ms = performance.now() - start;
+    if (round >= 0) perSentence[count].push(ms / SENTENCES_PER_SAMPLE);
   }
-});
-console.log(`10000 sentences: rules parser ${parser.toFixed(1)} ms, split+regex ${plain.toFixed(1)} ms, ratio ${(parser / plain).toFixed(1)}`);
-figure("capture_parser/split_regex", parser / plain);
-
-const perSentence = (count: number) => {
-  const input = text(count);
-  return time(() => {
-    for (let i = 0; i < 200; i++) sink += parseQuickCaptureText(input, REFERENCE).length;
-  }) / (200 * count);
-};
-const one = perSentence(1);
-for (const count of [1, 10, 25, 50]) {
-  const cost = perSentence(count);
-  console.log(`${count} sentences: ${(cost * 1000).toFixed(1)} µs per sentence, ratio to 1 sentence ${(cost / one).toFixed(2)}`);
-  if (count === 50) figure("capture_per_sentence_50/1", cost / one);
 }
+for (const count of COUNTS) {
+  const us = perSentence[count].map((ms) => ms * 1000);
+  console.log(
+    `${count} sentences in one text (median, min–max of ${ROUNDS} rounds): ${shown(us, 1)} µs per sentence, ratio to 1 sentence ${shown(ratios(perSentence[count], perSentence[1]))}`,
+  );
+}
+figure("capture_per_sentence_50/1", ratios(perSentence[50], perSentence[1]));
+figure("capture_us_per_sentence", perSentence[1].map((ms) => ms * 1000));
 printLoad();
 if (sink < 0) console.log(sink);

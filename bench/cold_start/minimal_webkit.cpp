@@ -1,5 +1,7 @@
 // The baseline: the smallest GTK + WebKitGTK program that shows the same embedded page from a
-// custom scheme (no plugins, no configuration record, default engine settings).
+// custom scheme (no plugins, no configuration record, default engine settings). The scheme is the
+// host's, secure and open to CORS as the host's is, so the page has the host's origin and the
+// stand-in lets it sign in; without a bridge the page keeps its session in the web view's storage.
 //   minimal_webkit <paint_probe.js>
 #include <memory>
 #include <string>
@@ -37,7 +39,10 @@ int main(int argc, char** argv) {
       std::make_unique<rivo::config::EmbeddedAssetTable>(rivo::config::generatedAssetTable());
 
   WebKitWebContext* context = webkit_web_context_get_default();
-  webkit_web_context_register_uri_scheme(context, "app", serve, table.get(), nullptr);
+  webkit_web_context_register_uri_scheme(context, "rivo", serve, table.get(), nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, "rivo");
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "rivo");
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   const std::string script = rivo::bench::readFile(argv[1]);
   WebKitUserScript* userScript =
@@ -52,7 +57,7 @@ int main(int argc, char** argv) {
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(view, "notify::title", G_CALLBACK(rivo::bench::onTitle), nullptr);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "app://localhost/index.html");
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "rivo://localhost/index.html");
   gtk_widget_show_all(window);
   gtk_main();
   return 0;

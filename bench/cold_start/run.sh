@@ -1,23 +1,30 @@
 #!/usr/bin/env bash
-# Cold start under Xvfb, from exec to a painted screen: the host (real start-up, embedded page, a
-# session in the private desktop's keyring) against a minimal WebKitGTK program showing the same
-# page from a custom scheme (which has no keyring and shows the sign-in screen):
-# - start -> sign-in screen painted, host and minimal program, without a session;
-# - start -> signed-in home screen painted (complete, no placeholder), with the kept query cache and
-#   with that cache set aside, each against the minimal program's sign-in paint and the cached one
-#   against the host's own sign-in paint (goal: at most 1.2x);
-# then the memory (PSS and USS, /proc/<pid>/smaps_rollup) of the host's process tree 10 s after the
-# home screen showed against the minimal program's tree 10 s after its page (goal: at most 1.25x).
+# Cold start under Xvfb, from exec to a painted screen, each program on the same screen as the
+# other: the host (real start-up, embedded page, its session in the private desktop's keyring)
+# against a minimal WebKitGTK program showing the same page from the same origin (its session in the
+# web view's storage):
+# - start -> sign-in screen painted, both signed out;
+# - start -> signed-in home screen painted (complete, no placeholder), both signed in the same way
+#   (through the form, once) with the kept query cache; the host also with that cache set aside; the
+#   host's home against its own sign-in paint (goal: at most 1.2x);
+# then the memory, USS first, then PSS (/proc/<pid>/smaps_rollup; PSS moves with other processes
+# sharing the libraries), of each program's processes 10 s after each of the two screens (goal:
+# USS at most 1.25x).
+# Every round runs each case once, the programs taking turns, the first of a pair moving from round
+# to round (RIVO_BENCH_ROUNDS rounds, default 7; memory RIVO_COLD_START_MEMORY_ROUNDS, default 5);
+# each figure is the ratio of one round's pair. Signed out and signed in are kept apart: each
+# program's web view storage lives in the XDG data and cache folders of its state, and for a
+# signed-out run of the host its session is set aside in the keyring (keyring_session.py).
 # The session is real: a private backend stand-in with demo data, and a build of the page that
 # knows it (RIVO_COLD_START_BUILD_DIR, default build/bench-cold-start next to the bench build).
-# Medians of RIVO_COLD_START_RUNS runs (default 7), the programs taking turns.
 set -uo pipefail
 root=${RIVO_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
 build=${RIVO_BENCH_BUILD_DIR:-$root/build/bench}
-runs=${RIVO_COLD_START_RUNS:-7}
 here="$root/bench/cold_start"
 # shellcheck source=bench/lib/figures.sh
 source "$root/bench/lib/figures.sh"
+runs=$(bench_rounds 7)
+memory_runs=$(RIVO_BENCH_ROUNDS=${RIVO_COLD_START_MEMORY_ROUNDS:-} bench_rounds 5)
 
 if [ "${1:-}" != "--inside" ]; then
   exec "$root/scripts/with-desktop" "$0" --inside
@@ -48,6 +55,19 @@ plain=$(probe plain '{}')
 empty_cache=$(probe empty-cache '{"dropCache": true}')
 sign_in=$(probe sign-in "{\"signIn\": {\"email\": \"ben@demo.rivo\", \"password\": \"${RIVO_DEMO_PASSWORD:-rivo-demo-2026}\"}}")
 
+# Where each program keeps its web view's storage, signed out and signed in; the host's session is
+# in the keyring while it runs signed in and set aside while it runs signed out.
+kept_session="$work/keyring-session.json"
+state() {  # program state -> the environment of a run of that program in that state
+  local name
+  name="$(basename "$1")-$2"
+  mkdir -p "$work/$name/data" "$work/$name/cache"
+  if [ "$1" = "$host" ]; then
+    /usr/bin/python3 "$here/keyring_session.py" "$([ "$2" = in ] && echo back || echo aside)" "$kept_session"
+  fi
+  echo "XDG_DATA_HOME=$work/$name/data XDG_CACHE_HOME=$work/$name/cache"
+}
+
 # The engine's processes of a run outlive the program by up to seconds (a web process still busy
 # with the signed-in page, the network process writing the web view's storage). They carry the run's
 # tag in their environment; the next run starts once they are gone, or it would share the machine
@@ -60,103 +80,132 @@ settle() {  # tag -> ms until no process of that run is left (at most 15 s)
   done
   echo $((($(date +%s%N) - start) / 1000000))
 }
-measure() {  # expected-screen program probe -> ms from exec to that screen painted, or "fail"
-  local out start line tag
+measure() {  # expected-screen program probe state -> ms from exec to that screen painted, or "fail"
+  local out start line tag environment
   out=$(mktemp)
   tag="$$-$RANDOM$RANDOM"
+  environment=$(state "$2" "$4")
   start=$(date +%s%N)
-  RIVO_BENCH_RUN=$tag timeout 90 "$2" "$3" >"$out" 2>/dev/null
+  # shellcheck disable=SC2086 # the environment is words of NAME=value
+  env $environment RIVO_BENCH_RUN="$tag" timeout 90 "$2" "$3" >"$out" 2>/dev/null
   line=$(awk '/^painted / {print $2, $NF; exit}' "$out")
   # The page's way there (ms after its start) and how long the run's processes stayed after it, for
   # a look when a figure moves.
-  awk -v run="$(basename "$2") $(basename "$3" .js)" -v settled="$(settle "$tag")" \
+  awk -v run="$(basename "$2") $(basename "$3" .js) $4" -v settled="$(settle "$tag")" \
     '/^painted / {$NF = ""; print run ":", $0, "(its processes gone " settled " ms after it)"; exit}' "$out" >>"$work/steps.log"
   rm -f "$out"
   if [ "${line%% *}" != "$1" ]; then echo fail; return; fi
   echo $(((${line#* } - start) / 1000000))
 }
-tree() {  # pid -> the pid and those of all its descendants
-  local child
-  echo "$1"
-  for child in $(ps -o pid= --ppid "$1"); do tree "$child"; done
+tagged() {  # tag -> the pids of every process of that run (the program and the engine's processes)
+  grep -ls "RIVO_BENCH_RUN=$1" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3
 }
-memory() {  # expected-screen program probe -> "PSS USS" in kB of its tree 10 s after the screen, or "fail"
-  local out pid pids end
+# The engine starts its processes through a sandbox, not always below the program in the process
+# tree; they all carry the run's tag, so the tag finds them.
+memory() {  # expected-screen program probe state -> "USS PSS" in kB of its processes 10 s after the screen and their count, or "fail fail 0"
+  local out pid pids end tag environment
   out=$(mktemp)
-  RIVO_BENCH_STAY=1 "$2" "$3" >"$out" 2>/dev/null &
+  tag="$$-$RANDOM$RANDOM"
+  environment=$(state "$2" "$4")
+  # shellcheck disable=SC2086 # the environment is words of NAME=value
+  env $environment RIVO_BENCH_RUN="$tag" RIVO_BENCH_STAY=1 "$2" "$3" >"$out" 2>/dev/null &
   pid=$!
   end=$((SECONDS + 90))
   until grep -q '^painted ' "$out" || ((SECONDS > end)) || ! kill -0 "$pid" 2>/dev/null; do sleep 0.2; done
   if grep -q "^painted $1 " "$out"; then
     sleep 10
-    mapfile -t pids < <(tree "$pid")
+    mapfile -t pids < <(tagged "$tag")
     for p in "${pids[@]}"; do cat "/proc/$p/smaps_rollup" 2>/dev/null; done |
-      awk '/^Pss:/ {pss += $2} /^Private_(Clean|Dirty):/ {uss += $2} END {print pss, uss}'
+      awk -v n="${#pids[@]}" '/^Pss:/ {pss += $2} /^Private_(Clean|Dirty):/ {uss += $2} END {print uss, pss, n}'
   else
-    echo fail fail
-    mapfile -t pids < <(tree "$pid")
+    echo fail fail 0
+    mapfile -t pids < <(tagged "$tag")
   fi
   kill "${pids[@]}" 2>/dev/null
   wait "$pid" 2>/dev/null
+  settle "$tag" >/dev/null
   rm -f "$out"
 }
-median() { tr ' ' '\n' | grep -v '^$' | sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 failed() { [[ " $* " == *" fail "* ]]; }
+# pair measure|memory screen state: the host's and the minimal program's run of that screen, the
+# host first on even rounds ($round) and second on odd ones; the host's result on the first line.
+pair() {
+  local a b
+  if ((round % 2 == 0)); then
+    a=$("$1" "$2" "$host" "$plain" "$3")
+    b=$("$1" "$2" "$minimal" "$plain" "$3")
+  else
+    b=$("$1" "$2" "$minimal" "$plain" "$3")
+    a=$("$1" "$2" "$host" "$plain" "$3")
+  fi
+  printf '%s\n%s\n' "$a" "$b"
+}
 
-# Signed out: one warm-up of each (the engine's files in the page cache), then the sign-in screen.
-measure login "$host" "$plain" >/dev/null
-measure login "$minimal" "$plain" >/dev/null
-host_login=() minimal_login=() cached=() uncached=()
-for _ in $(seq 1 "$runs"); do
-  host_login+=("$(measure login "$host" "$plain")")
-  minimal_login+=("$(measure login "$minimal" "$plain")")
+# Signed out: one warm-up of each (the engine's files in the page cache).
+measure login "$host" "$plain" out >/dev/null
+measure login "$minimal" "$plain" out >/dev/null
+# Signed in through the form, each once: the host's session lands in the keyring, the minimal
+# program's in its web view's storage, the cache of both in the web view's storage.
+for program in "$host" "$minimal"; do
+  if [ "$(measure signed-in "$program" "$sign_in" in)" = fail ]; then
+    echo "cold start: signing in through the form in $(basename "$program") did not reach the home screen"
+    print_load
+    exit 1
+  fi
+  measure home "$program" "$plain" in >/dev/null
 done
-# Signed in through the form; the session lands in the keyring, the cache in the web view's storage.
-signed_in=$(measure signed-in "$host" "$sign_in")
-if [ "$signed_in" = fail ]; then
-  echo "cold start: signing in through the form did not reach the home screen"
-  print_load
-  exit 1
-fi
-measure home "$host" "$plain" >/dev/null
-for _ in $(seq 1 "$runs"); do
-  cached+=("$(measure home "$host" "$plain")")
-  uncached+=("$(measure home "$host" "$empty_cache")")
-  minimal_login+=("$(measure login "$minimal" "$plain")")
+
+host_login=() minimal_login=() cached=() uncached=() minimal_home=()
+for round in $(seq 1 "$runs"); do
+  mapfile -t got < <(pair measure login out)
+  host_login+=("${got[0]}") minimal_login+=("${got[1]}")
+  mapfile -t got < <(pair measure home in)
+  cached+=("${got[0]}") minimal_home+=("${got[1]}")
+  uncached+=("$(measure home "$host" "$empty_cache" in)")
 done
-sed -n '1p;$p' "$work/steps.log"
-grep -m1 'plain: painted home' "$work/steps.log"
-grep -m1 'empty-cache: painted home' "$work/steps.log"
-echo "runs (ms): host sign-in ${host_login[*]}; minimal sign-in ${minimal_login[*]}; host home, kept cache ${cached[*]}; host home, empty cache ${uncached[*]}"
-if failed "${host_login[@]}" "${minimal_login[@]}" "${cached[@]}" "${uncached[@]}"; then
+grep -m1 'rivo_cold_start plain out: painted login' "$work/steps.log"
+grep -m1 'minimal_webkit plain out: painted login' "$work/steps.log"
+grep -m1 'rivo_cold_start plain in: painted home' "$work/steps.log"
+grep -m1 'rivo_cold_start empty-cache in: painted home' "$work/steps.log"
+grep -m1 'minimal_webkit plain in: painted home' "$work/steps.log"
+echo "runs (ms): host sign-in ${host_login[*]}; minimal sign-in ${minimal_login[*]}; host home, kept cache ${cached[*]}; host home, empty cache ${uncached[*]}; minimal home ${minimal_home[*]}"
+if failed "${host_login[@]}" "${minimal_login[@]}" "${cached[@]}" "${uncached[@]}" "${minimal_home[@]}"; then
   echo "cold start: a run did not paint the screen it should (fail above)"
   print_load
   exit 1
 fi
-host_login_ms=$(median <<<"${host_login[*]}")
-minimal_ms=$(median <<<"${minimal_login[*]}")
-cached_ms=$(median <<<"${cached[*]}")
-uncached_ms=$(median <<<"${uncached[*]}")
-echo "start -> sign-in painted, median (ms): host $host_login_ms, minimal WebKitGTK $minimal_ms; ratio $(ratio "$host_login_ms" "$minimal_ms")"
-echo "start -> signed-in home painted, median (ms): kept cache $cached_ms ($(ratio "$cached_ms" "$minimal_ms")x minimal), empty cache $uncached_ms ($(ratio "$uncached_ms" "$minimal_ms")x minimal)"
-echo "home with the kept cache against the host's sign-in paint: $(ratio "$cached_ms" "$host_login_ms")x (goal <= 1.2x)"
-figure cold_start_login_host/minimal "$(ratio "$host_login_ms" "$minimal_ms")" 1.25
-figure cold_start_home_kept_cache/minimal "$(ratio "$cached_ms" "$minimal_ms")"
-figure cold_start_home_empty_cache/minimal "$(ratio "$uncached_ms" "$minimal_ms")"
-figure cold_start_home_kept_cache/login "$(ratio "$cached_ms" "$host_login_ms")" 1.2
+login=$(ratios "${host_login[*]}" "${minimal_login[*]}")
+home=$(ratios "${cached[*]}" "${minimal_home[*]}")
+kept=$(ratios "${cached[*]}" "${host_login[*]}")
+empty=$(ratios "${uncached[*]}" "${host_login[*]}")
+echo "start -> sign-in painted (ms, median (min–max) of $runs rounds): host $(shown "${host_login[*]}"), minimal WebKitGTK $(shown "${minimal_login[*]}"); ratio $(shown "$login")"
+echo "start -> signed-in home painted (ms): host with the kept cache $(shown "${cached[*]}"), with the cache set aside $(shown "${uncached[*]}"), minimal WebKitGTK $(shown "${minimal_home[*]}"); ratio host/minimal $(shown "$home")"
+echo "home with the kept cache against the host's sign-in paint: $(shown "$kept") (goal <= 1.2x); with the cache set aside $(shown "$empty")"
+figure cold_start_login_host/minimal "$login" 1.1
+figure cold_start_home_host/minimal "$home"
+figure cold_start_home_kept_cache/login "$kept" 1.2
+figure cold_start_home_empty_cache/login "$empty"
 
-read -r host_pss host_uss <<<"$(memory home "$host" "$plain")"
-read -r base_pss base_uss <<<"$(memory login "$minimal" "$plain")"
-if [ "$host_pss" = fail ] || [ "$base_pss" = fail ]; then
+host_login=() minimal_login=() host_home=() minimal_home=()
+for round in $(seq 1 "$memory_runs"); do
+  mapfile -t got < <(pair memory login out)
+  host_login+=("${got[0]}") minimal_login+=("${got[1]}")
+  mapfile -t got < <(pair memory home in)
+  host_home+=("${got[0]}") minimal_home+=("${got[1]}")
+done
+column() { local line; for line in "${@:2}"; do cut -d' ' -f"$1" <<<"$line"; done | tr '\n' ' '; }
+echo "memory of the processes 10 s after the screen, USS/PSS (kB)/processes per round: host sign-in ${host_login[*]// /\/}; minimal sign-in ${minimal_login[*]// /\/}; host home ${host_home[*]// /\/}; minimal home ${minimal_home[*]// /\/}"
+if failed "$(column 1 "${host_login[@]}" "${minimal_login[@]}" "${host_home[@]}" "${minimal_home[@]}")"; then
   echo "memory: a program did not paint its screen"
   print_load
   exit 1
 fi
-pss_ratio=$(ratio "$host_pss" "$base_pss")
-uss_ratio=$(ratio "$host_uss" "$base_uss")
-echo "memory of the process tree 10 s after the screen (kB): host on the home screen PSS $host_pss USS $host_uss, minimal WebKitGTK PSS $base_pss USS $base_uss"
-echo "memory ratio: PSS ${pss_ratio}x, USS ${uss_ratio}x (goal <= 1.25x)"
-figure memory_pss_home_host/minimal "$pss_ratio" 1.25
-figure memory_uss_home_host/minimal "$uss_ratio" 1.25
+for screen in login home; do
+  if [ "$screen" = login ]; then ours=("${host_login[@]}") theirs=("${minimal_login[@]}"); else ours=("${host_home[@]}") theirs=("${minimal_home[@]}"); fi
+  uss=$(ratios "$(column 1 "${ours[@]}")" "$(column 1 "${theirs[@]}")")
+  pss=$(ratios "$(column 2 "${ours[@]}")" "$(column 2 "${theirs[@]}")")
+  echo "memory on the $screen screen, host/minimal: USS $(shown "$uss") (goal <= 1.25x), PSS $(shown "$pss")"
+  figure "memory_uss_${screen}_host/minimal" "$uss" 1.25
+  figure "memory_pss_${screen}_host/minimal" "$pss"
+done
 print_load

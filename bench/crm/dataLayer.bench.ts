@@ -1,13 +1,14 @@
 // What the CRM's data layer adds to a read's round trip: each read through the page's data
 // function against the same request sent by plain fetch (same address and headers, the answer
 // parsed as JSON), alternating in the same page. Reads: the "Alle" list's page 0 and page 39 of
-// 1,000 leads, and a company search over 5,000 companies. Reports medians and their ratios.
+// 1,000 leads, and a company search over 5,000 companies. Reports the ratio of each round's pair:
+// median, minimum and maximum.
 import { createClient, type SupabaseClient } from "@supabase/supabase-js";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, it } from "vitest";
 import type {} from "../../e2e/browser/crm/harness";
 import { openBrowser, type BrowserSession } from "../../e2e/support/browser";
-import { figure, printLoad } from "../lib/figures.mjs";
+import { benchRounds, figure, printLoad, ratios, shown } from "../lib/figures.mjs";
 import { demoUser, e2eEnv } from "../../e2e/support/env";
 
 const env = e2eEnv();
@@ -15,7 +16,7 @@ const anna = demoUser(env, "twoWorkspaces");
 const NORD = "20000000-0000-4000-8000-000000000001";
 const LEADS = 1_000;
 const COMPANIES = 5_000;
-const ROUNDS = Number(process.env.RIVO_BENCH_ROUNDS ?? 25);
+const ROUNDS = benchRounds(25);
 
 let browser: BrowserSession;
 let page: Page;
@@ -61,8 +62,8 @@ afterAll(async () => {
 
 type Read = "page0" | "page39" | "search";
 
-/** Medians in ms of the data function and of plain fetch for the same request, alternating. */
-function measure(read: Read, rounds: number): Promise<{ layer: number; plain: number; rows: number }> {
+/** Per round, ms of the data function and of plain fetch for the same request, alternating. */
+function measure(read: Read, rounds: number): Promise<{ layer: number[]; plain: number[]; rows: number }> {
   return page.evaluate(
     async ({ read, workspaceId, rounds }) => {
       const { crm } = window.crmHarness;
@@ -92,8 +93,7 @@ function measure(read: Read, rounds: number): Promise<{ layer: number; plain: nu
           (which === "layer" ? layerTimes : plainTimes).push(performance.now() - start);
         }
       }
-      const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
-      return { layer: median(layerTimes), plain: median(plainTimes), rows };
+      return { layer: layerTimes, plain: plainTimes, rows };
     },
     { read, workspaceId: NORD, rounds },
   );
@@ -107,10 +107,11 @@ it("CRM data layer against plain fetch", async () => {
   ];
   for (const { read, title } of cases) {
     const { layer, plain, rows } = await measure(read, ROUNDS);
+    const ratio = ratios(layer, plain.map((ms) => Math.max(ms, 0.1)));
     console.log(
-      `${title} (${rows} rows): data layer ${layer.toFixed(1)} ms, plain fetch ${plain.toFixed(1)} ms, ratio ${(layer / Math.max(plain, 0.1)).toFixed(2)} (goal ≤ 1.20)`,
+      `${title} (${rows} rows; median, min–max of ${ROUNDS} rounds): data layer ${shown(layer, 1)} ms, plain fetch ${shown(plain, 1)} ms, ratio ${shown(ratio)} (goal ≤ 1.20)`,
     );
-    figure(`crm_data_layer_${read}/plain_fetch`, layer / Math.max(plain, 0.1), 1.2);
+    figure(`crm_data_layer_${read}/plain_fetch`, ratio, 1.2);
   }
   printLoad();
 });

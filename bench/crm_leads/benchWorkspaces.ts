@@ -1,4 +1,4 @@
-// Workspaces of one's own for the lead benchmarks, written straight into the stand-in's database
+// Workspaces of one's own for the page benchmarks, written straight into the stand-in's database
 // (thousands of leads through the create function would take minutes): a company with one admin,
 // who owns every lead, and per wanted workspace the default pipeline and that many leads spread
 // over its stages, with scores, priorities, next steps and values as the demo data has them.

@@ -5,17 +5,19 @@
 // - the lead list with 10,000 leads and with 25: the way from the home screen to the first rows
 //   painted, and in the large list each further page, scrolled to the end until its first row is
 //   painted, page 10 against page 2 (a list that renders every row slows down page by page).
-// Reports medians and the ratios, and how many rows the table holds in the page at page 10.
+// Both sizes take turns in each round; reports the ratio of each round's pair (median, minimum and
+// maximum), and how many rows the table holds in the page at page 10.
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../../e2e/support/browser";
-import { figure, printLoad } from "../lib/figures.mjs";
+import { benchRounds, figure, printLoad, ratios, shown } from "../lib/figures.mjs";
+import { timeClick } from "../lib/timeClick";
 import { e2eEnv } from "../../e2e/support/env";
 import { submitSignIn } from "../../e2e/support/signIn";
 import { createLeadWorkspaces, type BenchWorkspace } from "./benchWorkspaces";
 
 const env = e2eEnv();
-const ROUNDS = Number(process.env.RIVO_BENCH_ROUNDS ?? 7);
+const ROUNDS = benchRounds(7);
 const PAGES = 10;
 
 let browser: BrowserSession;
@@ -36,48 +38,26 @@ async function freshHome() {
   await page.waitForLoadState("networkidle");
 }
 
-/** Presses the button named `name` in the page and resolves once `done` holds and has been painted. */
-function timeInPage(name: string, done: "board" | "firstRow"): Promise<number> {
-  return page.evaluate(
-    async ({ name, done }) => {
-      const target = [...document.querySelectorAll<HTMLElement>("button, a, [role=button], [role=link]")].find(
-        (el) => (el.getAttribute("aria-label") ?? el.textContent ?? "").trim() === name,
-      )!;
-      const boardComplete = () => {
-        const board = document.querySelector('[data-testid="pipeline-board"]');
-        const right = board?.getBoundingClientRect().right ?? 0;
-        const columns = [...(board?.querySelectorAll(":scope > section") ?? [])].filter(
-          (column) => column.getBoundingClientRect().left < right,
-        );
-        return (
-          columns.length > 0 &&
-          columns.every(
-            (column) =>
-              !column.querySelector('[role="progressbar"]') &&
-              (column.querySelector("button") !== null || (column.textContent ?? "").includes("Keine Leads in dieser Stufe")),
-          )
-        );
-      };
-      const firstRow = () => document.querySelector('[role="table"] [data-index="0"] [data-table-row]') !== null;
-      const holds = done === "board" ? boardComplete : firstRow;
-      const start = performance.now();
-      target.click();
-      await new Promise<void>((resolve) => {
-        if (holds()) return resolve();
-        const observer = new MutationObserver(() => {
-          if (holds()) {
-            observer.disconnect();
-            resolve();
-          }
-        });
-        observer.observe(document.body, { subtree: true, childList: true, characterData: true });
-      });
-      await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
-      return performance.now() - start;
-    },
-    { name, done },
+/** In the page: every column of the board in view shows its first cards or its empty box. */
+function boardComplete(): boolean {
+  const board = document.querySelector('[data-testid="pipeline-board"]');
+  const right = board?.getBoundingClientRect().right ?? 0;
+  const columns = [...(board?.querySelectorAll(":scope > section") ?? [])].filter((column) => column.getBoundingClientRect().left < right);
+  return (
+    columns.length > 0 &&
+    columns.every(
+      (column) =>
+        !column.querySelector('[role="progressbar"]') &&
+        (column.querySelector("button") !== null || (column.textContent ?? "").includes("Keine Leads in dieser Stufe")),
+    )
   );
 }
+
+/** In the page: the list's first row is drawn. */
+const firstRow = () => document.querySelector('[role="table"] [data-index="0"] [data-table-row]') !== null;
+
+/** Presses the button named `name` in the page and resolves once `done` holds and has been painted. */
+const timeInPage = (name: string, done: "board" | "firstRow") => timeClick(page, name, done === "board" ? boardComplete : firstRow, null);
 
 /** Scrolls the table to its end and resolves once the row at `index` (the next page's first) is painted. */
 function timeNextPage(index: number): Promise<{ ms: number; rendered: number }> {
@@ -101,8 +81,7 @@ function timeNextPage(index: number): Promise<{ ms: number; rendered: number }> 
   }, index);
 }
 
-const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
-const ratio = (large: number, small: number) => (large / Math.max(small, 0.1)).toFixed(2);
+const ratio = (large: number[], small: number[]) => ratios(large, small.map((ms) => Math.max(ms, 0.1)));
 
 beforeAll(async () => {
   const made = createLeadWorkspaces(env.backendDir, Date.now().toString(36), [
@@ -128,7 +107,7 @@ afterAll(async () => {
 it("pipeline board: 2,000 vs 50 leads, every column's first paint", async () => {
   const results = { large: { first: [] as number[], cached: [] as number[] }, small: { first: [] as number[], cached: [] as number[] } };
   for (let round = 0; round < ROUNDS; round += 1) {
-    for (const size of ["large", "small"] as const) {
+    for (const size of round % 2 === 0 ? (["large", "small"] as const) : (["small", "large"] as const)) {
       await selectWorkspace((size === "large" ? spaces.board : spaces.smallBoard).name);
       await freshHome();
       await page.getByText("CRM", { exact: true }).first().click();
@@ -144,10 +123,12 @@ it("pipeline board: 2,000 vs 50 leads, every column's first paint", async () => 
     ["first", "board: every column read and painted"],
     ["cached", "board: every column from the cache, painted"],
   ] as const) {
-    const large = median(results.large[what]);
-    const small = median(results.small[what]);
-    console.log(`${title}: 2,000 leads ${large.toFixed(1)} ms, 50 leads ${small.toFixed(1)} ms, ratio ${ratio(large, small)} (goal ≤ 1.30)`);
-    figure(`crm_board_${what}_2000/50`, Number(ratio(large, small)), 1.3);
+    const large = results.large[what];
+    const small = results.small[what];
+    console.log(
+      `${title} (median, min–max of ${ROUNDS} rounds): 2,000 leads ${shown(large, 1)} ms, 50 leads ${shown(small, 1)} ms, ratio ${shown(ratio(large, small))} (goal ≤ 1.30)`,
+    );
+    figure(`crm_board_${what}_2000/50`, ratio(large, small), 1.3);
   }
   printLoad();
 });
@@ -158,7 +139,7 @@ it("lead list: 10,000 vs 25 leads, the first page, and page 10 against page 2", 
   const tenth: number[] = [];
   let rendered = 0;
   for (let round = 0; round < ROUNDS; round += 1) {
-    for (const size of ["large", "small"] as const) {
+    for (const size of round % 2 === 0 ? (["large", "small"] as const) : (["small", "large"] as const)) {
       await selectWorkspace((size === "large" ? spaces.list : spaces.smallList).name);
       await freshHome();
       first[size].push(await timeInPage("CRM", "firstRow"));
@@ -175,13 +156,13 @@ it("lead list: 10,000 vs 25 leads, the first page, and page 10 against page 2", 
       }
     }
   }
-  const large = median(first.large);
-  const small = median(first.small);
-  console.log(`lead list, first page: 10,000 leads ${large.toFixed(1)} ms, 25 leads ${small.toFixed(1)} ms, ratio ${ratio(large, small)} (goal ≤ 1.20)`);
   console.log(
-    `lead list of 10,000, page 10 (${PAGES * 25} rows loaded, ${rendered} in the page) ${median(tenth).toFixed(1)} ms, page 2 ${median(second).toFixed(1)} ms, ratio ${ratio(median(tenth), median(second))} (goal ≤ 1.20)`,
+    `lead list, first page (median, min–max of ${ROUNDS} rounds): 10,000 leads ${shown(first.large, 1)} ms, 25 leads ${shown(first.small, 1)} ms, ratio ${shown(ratio(first.large, first.small))} (goal ≤ 1.20)`,
   );
-  figure("crm_list_first_page_10000/25", Number(ratio(large, small)), 1.2);
-  figure("crm_list_page_10/2", Number(ratio(median(tenth), median(second))), 1.2);
+  console.log(
+    `lead list of 10,000, page 10 (${PAGES * 25} rows loaded, ${rendered} in the page) ${shown(tenth, 1)} ms, page 2 ${shown(second, 1)} ms, ratio ${shown(ratio(tenth, second))} (goal ≤ 1.20)`,
+  );
+  figure("crm_list_first_page_10000/25", ratio(first.large, first.small), 1.2);
+  figure("crm_list_page_10/2", ratio(tenth, second), 1.2);
   printLoad();
 });

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The CSV import: its reader against uDSV and Papa Parse on 2,000 and 50,000 rows (and its cost per
-# row as the file grows), then the import of 100, 500 and 2,000 rows in Chromium against a private
-# stand-in (requests and time per row).
+# The CSV import: its reader against uDSV and Papa Parse on 2,000, 10,000 and 50,000 rows (and its
+# cost per row as the file grows), then the import of 100 and 500 rows in Chromium against a
+# private stand-in (requests and time per row), each in interleaved rounds (RIVO_BENCH_ROUNDS).
 set -uo pipefail
 root=${RIVO_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
 # From bench/, where the peer parsers are installed; the bench collects the heap between rounds.

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Starts a private stand-in, signs in a demo user and compares gateway reads with direct libpq reads.
+# Starts a private stand-in, signs in a demo user and compares the gateway's reads of one row with the
+# same statement through libpq, plain and as the gateway's own pipeline (rivo_gateway_bench), in
+# interleaved rounds (RIVO_BENCH_ROUNDS, default 7); then the gateway's memory under huge reads.
 set -euo pipefail
 root=${RIVO_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
 build=${RIVO_BENCH_BUILD_DIR:-$root/build/bench}
@@ -11,34 +13,22 @@ user=30000000-0000-4000-8000-000000000001
 token=$(curl -fsS -X POST "$RIVO_BACKEND_URL/auth/v1/token?grant_type=password" -H "apikey: $RIVO_BACKEND_KEY" \
   -H 'content-type: application/json' -d '{"email":"anna@demo.rivo","password":"rivo-demo-2026"}' |
   python3 -c 'import json,sys; print(json.load(sys.stdin)["access_token"])')
-# A plain client's statement for the same read (the gateway's adds the checks of the answer's size).
-sql="SELECT count(*), coalesce(json_agg(_r), '[]'::json)::text, NULL::text FROM (SELECT t0.\"id\" AS \"id\", t0.\"full_name\" AS \"full_name\", t0.\"email\" AS \"email\" FROM public.\"profiles\" t0 WHERE t0.\"id\" = \$1) _r"
-# The gateway's CPU time (clock ticks) and context switches over all its threads: the load of the
-# machine moves the ratios, these much less.
-gateway_pid=$(cat "$RIVO_BACKEND_DIR/gateway.pid")
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$gateway_pid/stat"; }
-switches() { cat /proc/"$gateway_pid"/task/*/status | awk '/ctxt_switches/ {n += $2} END {print n}'; }
-ticks_before=$(cpu_ticks)
-switches_before=$(switches)
+rounds=$(bench_rounds 7)
 status=0
-reads=$(mktemp)
-"$build/bench/gateway/rivo_gateway_bench" 127.0.0.1 "$GATEWAY_PORT" \
+reads=$("$build/bench/gateway/rivo_gateway_bench" 127.0.0.1 "$GATEWAY_PORT" \
   "/rest/v1/profiles?select=id,full_name,email&id=eq.$user" "$RIVO_BACKEND_KEY" "$token" \
-  "host=127.0.0.1 port=$PG_PORT dbname=rivo user=authenticator password=$AUTHENTICATOR_PASSWORD" \
-  "{\"sub\":\"$user\",\"role\":\"authenticated\"}" "$sql" "$user" >"$reads" || status=$?
-cat "$reads"
-count=$(awk '/single-row reads/ {print $1}' "$reads")
-cpu_us=$(awk -v t="$(($(cpu_ticks) - ticks_before))" -v hz="$(getconf CLK_TCK)" -v n="${count:-1}" \
-  'BEGIN {printf "%.0f", t * 1e6 / hz / n}')
-switch_count=$(awk -v s="$(($(switches) - switches_before))" -v n="${count:-1}" \
-  'BEGIN {printf "%.1f", s / n}')
-echo "gateway per read: ${cpu_us} us CPU, ${switch_count} thread switches"
+  "$RIVO_BACKEND_DIR/gateway.json" "$rounds" "$(cat "$RIVO_BACKEND_DIR/gateway.pid")") || status=$?
+echo "$reads"
+echo "gateway/libpq reads: $(shown "$(values gateway_reads/libpq "$reads")"), p99: $(shown "$(values gateway_p99/libpq "$reads")")"
+echo "libpq sending the gateway's pipeline/libpq reads: $(shown "$(values pipeline_reads/libpq "$reads")")"
+echo "gateway per read: $(shown "$(values gateway_cpu_us/read "$reads")") us CPU, $(shown "$(values gateway_switches/read "$reads")") thread switches"
 print_load
-figure gateway_reads/libpq "$(awk '/^throughput ratio/ {print $4}' "$reads")" '>=0.75'
-figure gateway_p99/libpq "$(awk '/^p99 ratio/ {print $4}' "$reads")" 1.5
-figure gateway_cpu_us/read "$cpu_us"
-figure gateway_switches/read "$switch_count"
-rm -f "$reads"
+# The gateway is a local stand-in of the hosted backend, not what users run: its figures against
+# libpq are shown without a goal.
+for name in gateway_reads/libpq gateway_p99/libpq pipeline_reads/libpq gateway_reads/pipeline \
+  gateway_cpu_us/read gateway_switches/read; do
+  figure "$name" "$(values "$name" "$reads")"
+done
 
 # Reads of hundreds of megabytes (embeds of embeds, a huge limit), RIVO_BENCH_HUGE_READS (default
 # 8) of them at once, with the gateway's resident memory before and after and their answers.

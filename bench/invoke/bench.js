@@ -1,7 +1,8 @@
 // Runs in the bench page: `rounds` invoke round trips of a cheap plugin command against the same
 // number of plain fetch calls to a custom scheme that answers a constant, interleaved in blocks so
-// both see the same machine state. The engine's clock is coarse (about 1 ms), so each sample is the
-// mean of a run of `batch` sequential calls. Reports the medians through the "benchResult" handler.
+// both see the same machine state; each block of both is a round. The engine's clock is coarse
+// (about 1 ms), so each sample is the mean of a run of `batch` sequential calls. Reports the medians
+// of all samples and, per round, the ratio of its medians through the "benchResult" handler.
 (async function () {
   const rounds = Number(new URLSearchParams(window.location.search).get("rounds") || 1000);
   const block = 100;
@@ -32,12 +33,20 @@
     await time(fetchOnce, 50, []);
     const invokeTimes = [];
     const fetchTimes = [];
+    const ratios = [];
     for (let done = 0; done < rounds; done += block) {
       const count = Math.min(block, rounds - done);
-      await time(invokeOnce, count, invokeTimes);
-      await time(fetchOnce, count, fetchTimes);
+      const invokeBlock = [];
+      const fetchBlock = [];
+      // The first of the pair moves from round to round.
+      const first = (done / block) % 2 === 0;
+      await time(first ? invokeOnce : fetchOnce, count, first ? invokeBlock : fetchBlock);
+      await time(first ? fetchOnce : invokeOnce, count, first ? fetchBlock : invokeBlock);
+      invokeTimes.push(...invokeBlock);
+      fetchTimes.push(...fetchBlock);
+      ratios.push(median(invokeBlock) / median(fetchBlock));
     }
-    const result = { rounds, invokeP50: median(invokeTimes), fetchP50: median(fetchTimes) };
+    const result = { rounds, invokeP50: median(invokeTimes), fetchP50: median(fetchTimes), ratios };
     window.webkit.messageHandlers.benchResult.postMessage(JSON.stringify(result));
   } catch (error) {
     window.webkit.messageHandlers.benchResult.postMessage(JSON.stringify({ error: String(error) }));

@@ -1,7 +1,7 @@
 // Invoke round trips vs. plain custom-scheme fetches in one real web view.
 //   rivo_invoke_bench <bench.js> [rounds]
-// Prints one line: "invoke p50 <ms> fetch p50 <ms> ratio <x>" (exit 0), or the page's error (exit
-// 1).
+// Prints "invoke p50 <ms> fetch p50 <ms> ratio <x>" and "values invoke_p50/fetch_p50: <ratio of
+// each round>" (exit 0), or the page's error (exit 1).
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "../lib/bench_values.h"
 #include "rivo/shell/ipc.h"
 #include "webkit_ipc.h"
 
@@ -58,6 +59,11 @@ void onResult(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointe
     const double fetch = report["fetchP50"].get<double>();
     std::printf("invoke p50 %.3f ms fetch p50 %.3f ms ratio %.2f (%d rounds each)\n", invoke, fetch,
                 fetch > 0 ? invoke / fetch : 0.0, report["rounds"].get<int>());
+    std::vector<double> ratios;
+    for (const auto& ratio : report.value("ratios", Json::array())) {
+      if (ratio.is_number()) ratios.push_back(ratio.get<double>());
+    }
+    rivo::bench::printValues("invoke_p50/fetch_p50", ratios);
     exitCode = 0;
   } else {
     std::printf("bench page failed: %s\n", report.dump().c_str());

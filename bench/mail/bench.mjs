@@ -1,14 +1,15 @@
 // Fetches a mailbox of 10 and one of 1,000 generated German mails in one round of the job runner
-// and compares the cost per message. Connecting and logging in happen once per mailbox and are
-// shown apart; the ratio is that of the per-message costs without them.
+// and compares the cost per message, round by round (RIVO_BENCH_ROUNDS, default 5). Connecting and
+// logging in happen once per mailbox and are shown apart; the ratio is that of the per-message costs
+// without them.
 import { execFileSync } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
 import path from 'node:path';
 import { signedIn, ids } from '../../backend/conformance/helpers.mjs';
 import { deliver, rawMail, tick, connect, fetchReport } from '../../backend/conformance/mail_servers.mjs';
-import { figure, printLoad } from '../lib/figures.mjs';
+import { benchRounds, figure, median, printLoad, ratios, shown } from '../lib/figures.mjs';
 
-const rounds = Number(process.env.RIVO_BENCH_ROUNDS ?? 3);
+const rounds = benchRounds(5);
 const sizes = [10, 1000];
 
 // A deterministic mix: requests and call-back wishes from known contacts of the demo data and from
@@ -86,17 +87,16 @@ for (let round = 0; round < rounds; round += 1) {
   }
 }
 
-const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const parts = ['imap', 'mime', 'analysis', 'sql'];
 const perMessage = {};
-console.log('messages | connect ms | per message ms: imap    mime analysis     sql |   total');
+console.log(`messages | connect ms | per message ms: imap    mime analysis     sql |   total (medians of ${rounds} rounds)`);
 for (const n of sizes) {
   const m = Object.fromEntries(['connect', ...parts].map((p) => [p, median(results[n].map((t) => t[p]))]));
-  perMessage[n] = parts.reduce((s, p) => s + m[p], 0) / n;
+  perMessage[n] = results[n].map((t) => parts.reduce((s, p) => s + t[p], 0) / n);
   const cell = (p) => (m[p] / n).toFixed(3).padStart(7);
-  console.log(`${String(n).padStart(8)} | ${m.connect.toFixed(1).padStart(10)} |                ${parts.map(cell).join(' ')} | ${perMessage[n].toFixed(3).padStart(7)}`);
+  console.log(`${String(n).padStart(8)} | ${m.connect.toFixed(1).padStart(10)} |                ${parts.map(cell).join(' ')} | ${median(perMessage[n]).toFixed(3).padStart(7)}`);
 }
-const ratio = perMessage[1000] / perMessage[10];
-console.log(`mail fetch: per-message cost 1,000 vs 10 messages: ratio ${ratio.toFixed(2)} (target <= 1.2)`);
+const ratio = ratios(perMessage[1000], perMessage[10]);
+console.log(`mail fetch: per-message cost 1,000 vs 10 messages: ratio ${shown(ratio)} (median, min–max; target <= 1.2)`);
 figure('mail_per_message_1000/10', ratio, 1.2);
 printLoad();

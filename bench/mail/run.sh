@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fetching and analysing 1,000 messages vs 10 from a private Dovecot: per-message cost and its ratio,
 # with the time spent connecting, in IMAP, reading MIME, in the rule engine and in SQL
-# (medians of RIVO_BENCH_ROUNDS rounds, default 3).
+# (each round both mailboxes; RIVO_BENCH_ROUNDS rounds, default 5).
 set -uo pipefail
 root=${RIVO_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
 build=${RIVO_BENCH_BUILD_DIR:-$root/build/bench}  # read by private_stand_in.sh

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Starts a private stand-in and compares REST point reads with and without concurrent sign-ins.
+# Starts a private stand-in and compares REST point reads with and without concurrent sign-ins, a
+# sign-in of an unknown address with one of a known address, and times a sign-in during floods of
+# wrong ones, in rounds (RIVO_BENCH_ROUNDS, default 5; per round the slowest of four floods).
 set -euo pipefail
 root=${RIVO_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
 build=${RIVO_BENCH_BUILD_DIR:-$root/build/bench}
@@ -13,11 +15,13 @@ token=$(curl -fsS -X POST "$RIVO_BACKEND_URL/auth/v1/token?grant_type=password" 
   python3 -c 'import json,sys; print(json.load(sys.stdin)["access_token"])')
 status=0
 out=$("$build/bench/sign_in_load/rivo_sign_in_load_bench" 127.0.0.1 "$GATEWAY_PORT" "$RIVO_BACKEND_KEY" "$token" \
-  "/rest/v1/profiles?select=id,full_name,email&id=eq.$user" ben@demo.rivo rivo-demo-2026) || status=$?
+  "/rest/v1/profiles?select=id,full_name,email&id=eq.$user" ben@demo.rivo rivo-demo-2026 "$(bench_rounds 5)") || status=$?
 echo "$out"
-figure reads_with/without_sign_ins "$(sed -nE 's/^ratio with\/without sign-ins: ([0-9.]+).*/\1/p' <<<"$out")" ">=0.7"
+echo "reads with/without sign-ins: $(shown "$(values reads_with/without_sign_ins "$out")") (goal >= 0.7)"
+figure reads_with/without_sign_ins "$(values reads_with/without_sign_ins "$out")" ">=0.7"
 # Shown for comparison: an unknown address costs what a known one does, so the ratio stays near 1.
-figure sign_in_unknown/known_address "$(sed -nE 's/^sign-in median: .* ratio ([0-9.]+).*/\1/p' <<<"$out")"
-figure sign_in_during_flood_p99_ms "$(sed -nE 's/^second client.* p99 ([0-9.]+) ms.*/\1/p' <<<"$out")" 1000
+echo "sign-in, unknown against known address: $(shown "$(values sign_in_unknown/known_address "$out")") (goal ~1)"
+figure sign_in_unknown/known_address "$(values sign_in_unknown/known_address "$out")"
+figure sign_in_during_flood_slowest_ms "$(values sign_in_during_flood_slowest_ms "$out")" 1000
 print_load
 exit "$status"

@@ -1,11 +1,12 @@
-// REST point reads on 64 kept-alive connections for a few seconds, alone and while 64 clients (each
+// REST point reads on 64 kept-alive connections for two seconds, alone and while 64 clients (each
 // from its own loopback address) sign in without pause, and the ratio of the two read rates:
 // password checks run on workers of their own and hold no database connection, so reads keep their
 // pace. Also the time of a sign-in with an unknown address against one with a known address (the
 // same work, so near 1), and the time of a correct sign-in of a second client while one client
 // floods 300 concurrent wrong ones: the password workers take clients in turn and a client's
-// guesses are limited, so it waits for no flood.
-//   rivo_sign_in_load_bench <host> <port> <apikey> <token> <read-path> <email> <password>
+// guesses are limited, so it waits for no flood. Each figure is taken in rounds, the two sides of
+// a pair taking turns ("values <name>: <one value per round>").
+//   rivo_sign_in_load_bench <host> <port> <apikey> <token> <read-path> <email> <password> [rounds]
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -18,6 +19,7 @@
 
 #include <boost/asio/connect.hpp>
 
+#include "../lib/bench_values.h"
 #include "bench_http.h"
 
 namespace {
@@ -29,9 +31,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kReaders = 64;
 constexpr int kSigners = 64;
-constexpr auto kPhase = std::chrono::seconds(4);
+constexpr auto kPhase = std::chrono::seconds(2);
 constexpr int kFlood = 300;
-constexpr int kFloodRounds = 20;
+constexpr int kFloodsPerRound = 4;
+constexpr int kSignInsPerRound = 3;
 
 struct Args {
   feeds_bench::Target target;
@@ -143,34 +146,34 @@ double readsPerSecond(const Args& a, bool withSignIns, long& signIns, long& fail
   return static_cast<double>(reads) / seconds;
 }
 
-// Median milliseconds of `n` sign-ins, each with the address that `email(i)` gives.
-template <typename Email>
-double medianSignInMs(const Args& a, int n, Email email) {
-  std::vector<double> ms;
-  for (int i = 0; i < n; ++i) {
-    const nlohmann::json body = {{"email", email(i)}, {"password", a.password}};
-    const auto t0 = Clock::now();
-    feeds_bench::request(a.target, http::verb::post, "/auth/v1/token?grant_type=password",
-                         a.target.apiKey, "application/json", body.dump());
-    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-  }
-  std::sort(ms.begin(), ms.end());
-  return ms[ms.size() / 2];
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Milliseconds of one sign-in with `email`.
+double signInMs(const Args& a, const std::string& email) {
+  const nlohmann::json body = {{"email", email}, {"password", a.password}};
+  const auto t0 = Clock::now();
+  feeds_bench::request(a.target, http::verb::post, "/auth/v1/token?grant_type=password",
+                       a.target.apiKey, "application/json", body.dump());
+  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
 struct FloodFigures {
-  std::vector<double> ms;  // the second client's sign-ins, one per round
+  std::vector<double> ms;  // the second client's sign-ins, one per flood
   long checked = 0;        // wrong guesses whose password was checked (400)
   long refused = 0;        // refused at once (429)
   long failures = 0;       // anything else, the second client's included
 };
 
-// Rounds of 300 concurrent wrong sign-ins from one client (a new one each round, whose limit is
+// Floods of 300 concurrent wrong sign-ins from one client (a new one each flood, whose limit is
 // still whole), each for another address; once the first answer is back a second client signs in
 // correctly and is timed.
-FloodFigures signInsDuringFloods(const Args& a) {
+FloodFigures signInsDuringFloods(const Args& a, int floods, int& used) {
   FloodFigures out;
-  for (int round = 0; round < kFloodRounds; ++round) {
+  for (int f = 0; f < floods; ++f) {
+    const int round = used++;
     const std::string flooder = "127.0.2." + std::to_string(round + 1);
     std::atomic<long> answered{0};
     std::atomic<long> checked{0};
@@ -201,47 +204,84 @@ FloodFigures signInsDuringFloods(const Args& a) {
     out.refused += refused;
     out.failures += other;
   }
-  std::sort(out.ms.begin(), out.ms.end());
   return out;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 8) {
-    std::cerr << "usage: rivo_sign_in_load_bench host port apikey token read-path email password\n";
+  if (argc != 8 && argc != 9) {
+    std::cerr << "usage: rivo_sign_in_load_bench host port apikey token read-path email password "
+                 "[rounds]\n";
     return 2;
   }
   Args a{{argv[1], argv[2], argv[3]}, argv[4], argv[5], argv[6], argv[7]};
+  const int rounds = std::max(5, argc == 9 ? std::atoi(argv[8]) : 5);
+  long failures = 0;
+  std::vector<double> withWithout, alones, loadeds;
   long signIns = 0;
-  long failuresAlone = 0;
-  long failuresLoaded = 0;
-  const double alone = readsPerSecond(a, false, signIns, failuresAlone);
-  const double loaded = readsPerSecond(a, true, signIns, failuresLoaded);
-  std::printf("%d connections of point reads, %lld s each\n", kReaders,
-              static_cast<long long>(kPhase.count()));
-  std::printf("reads alone            %8.0f reads/s\n", alone);
-  std::printf("reads with %d sign-ins %8.0f reads/s   (%ld sign-ins, %.1f/s)\n", kSigners, loaded,
-              signIns, static_cast<double>(signIns) / static_cast<double>(kPhase.count()));
-  std::printf("ratio with/without sign-ins: %.2f (goal >= 0.7)\n", loaded / alone);
-  const double known = medianSignInMs(a, 9, [&](int) { return a.email; });
-  const double unknown =
-      medianSignInMs(a, 9, [](int i) { return "nobody-" + std::to_string(i) + "@bench.rivo"; });
-  std::printf(
-      "sign-in median: known address %.1f ms, unknown address %.1f ms, ratio %.2f (goal ~1)\n",
-      known, unknown, unknown / known);
+  for (int round = 0; round < rounds; ++round) {
+    long signed_ = 0;
+    long failed = 0;
+    double alone = 0;
+    double loaded = 0;
+    // The first of the pair moves from round to round.
+    for (int k = 0; k < 2; ++k) {
+      const bool withSignIns = (k == 0) == (round % 2 == 1);
+      (withSignIns ? loaded : alone) = readsPerSecond(a, withSignIns, signed_, failed);
+      failures += failed;
+      if (withSignIns) signIns += signed_;
+    }
+    alones.push_back(alone);
+    loadeds.push_back(loaded);
+    withWithout.push_back(loaded / alone);
+  }
+  std::printf("%d connections of point reads, %lld s each, %d rounds\n", kReaders,
+              static_cast<long long>(kPhase.count()), rounds);
+  std::printf("reads alone            %8.0f reads/s (median)\n", median(alones));
+  std::printf("reads with %d sign-ins %8.0f reads/s (median; %ld sign-ins, %.1f/s)\n", kSigners,
+              median(loadeds), signIns,
+              static_cast<double>(signIns) / static_cast<double>(kPhase.count() * rounds));
+  rivo::bench::printValues("reads_with/without_sign_ins", withWithout);
+
+  std::vector<double> unknownKnown;
+  int nobody = 0;
+  for (int round = 0; round < rounds; ++round) {
+    std::vector<double> known, unknown;
+    for (int i = 0; i < kSignInsPerRound; ++i) {
+      const bool knownFirst = (i + round) % 2 == 0;
+      for (int k = 0; k < 2; ++k) {
+        if ((k == 0) == knownFirst) {
+          known.push_back(signInMs(a, a.email));
+        } else {
+          unknown.push_back(signInMs(a, "nobody-" + std::to_string(nobody++) + "@bench.rivo"));
+        }
+      }
+    }
+    unknownKnown.push_back(median(unknown) / median(known));
+  }
+  rivo::bench::printValues("sign_in_unknown/known_address", unknownKnown);
+
   const std::string loadBefore = loadAverage();
-  const auto flood = signInsDuringFloods(a);
-  const auto at = [&](double q) {
-    return flood.ms[std::min(flood.ms.size() - 1,
-                             static_cast<std::size_t>(q * static_cast<double>(flood.ms.size())))];
-  };
+  std::vector<double> slowest;
+  std::vector<double> all;
+  long checked = 0, refused = 0;
+  int floods = 0;
+  for (int round = 0; round < rounds; ++round) {
+    const auto flood = signInsDuringFloods(a, kFloodsPerRound, floods);
+    slowest.push_back(*std::max_element(flood.ms.begin(), flood.ms.end()));
+    all.insert(all.end(), flood.ms.begin(), flood.ms.end());
+    checked += flood.checked;
+    refused += flood.refused;
+    failures += flood.failures;
+  }
   std::printf(
-      "second client's sign-in while one client floods %d wrong ones (%d rounds): p50 %.0f ms, "
-      "p99 %.0f ms (goal <= 1000 ms)\n",
-      kFlood, kFloodRounds, at(0.5), at(0.99));
+      "second client's sign-in while one client floods %d wrong ones (%d floods): median %.0f ms, "
+      "slowest %.0f ms (goal <= 1000 ms)\n",
+      kFlood, floods, median(all), *std::max_element(all.begin(), all.end()));
   std::printf(
       "  flood answers: %ld checked (400), %ld refused at once (429); load average %s -> %s\n",
-      flood.checked, flood.refused, loadBefore.c_str(), loadAverage().c_str());
-  return failuresAlone + failuresLoaded + flood.failures == 0 ? 0 : 1;
+      checked, refused, loadBefore.c_str(), loadAverage().c_str());
+  rivo::bench::printValues("sign_in_during_flood_slowest_ms", slowest);
+  return failures == 0 ? 0 : 1;
 }

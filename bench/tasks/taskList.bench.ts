@@ -1,10 +1,11 @@
 // Task list cost against data size: navigation to the first page, and a status change until the
-// list shows it, in a workspace with 10,000 tasks and in one with 25. Reports the ratios.
+// list shows it, in a workspace with 10,000 tasks and in one with 25, taking turns round by round.
+// Reports the ratios of each round's pair: median, minimum and maximum.
 import { createClient, type SupabaseClient } from "@supabase/supabase-js";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, it } from "vitest";
 import { openBrowser, type BrowserSession } from "../../e2e/support/browser";
-import { figure, printLoad } from "../lib/figures.mjs";
+import { benchRounds, figure, printLoad, ratios, shown } from "../lib/figures.mjs";
 import { demoUser, e2eEnv } from "../../e2e/support/env";
 import { submitSignIn } from "../../e2e/support/signIn";
 
@@ -12,7 +13,7 @@ const env = e2eEnv();
 const anna = demoUser(env, "twoWorkspaces");
 const WORKSPACES = { large: { id: "20000000-0000-4000-8000-000000000001", name: "Vertrieb Nord", tasks: 10_000 },
   small: { id: "20000000-0000-4000-8000-000000000002", name: "Vertrieb Süd", tasks: 25 } };
-const ROUNDS = Number(process.env.RIVO_BENCH_ROUNDS ?? 7);
+const ROUNDS = benchRounds(7);
 
 let browser: BrowserSession;
 let page: Page;
@@ -67,8 +68,6 @@ async function timeStatusChange(): Promise<number> {
   return Date.now() - start;
 }
 
-const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
-
 beforeAll(async () => {
   backend = createClient(env.backendUrl, env.backendClientKey, { auth: { persistSession: false, autoRefreshToken: false } });
   const signIn = await backend.auth.signInWithPassword(anna);
@@ -90,7 +89,7 @@ afterAll(async () => {
 it("task list: first page and status change, 10,000 vs 25 tasks", async () => {
   const results = { large: { nav: [] as number[], change: [] as number[] }, small: { nav: [] as number[], change: [] as number[] } };
   for (let round = 0; round < ROUNDS; round += 1) {
-    for (const size of ["large", "small"] as const) {
+    for (const size of round % 2 === 0 ? (["large", "small"] as const) : (["small", "large"] as const)) {
       await selectWorkspace(WORKSPACES[size].name);
       await page.getByText("Start", { exact: true }).first().click();
       results[size].nav.push(await timeFirstPage());
@@ -99,10 +98,11 @@ it("task list: first page and status change, 10,000 vs 25 tasks", async () => {
     }
   }
   const report = (what: "nav" | "change", title: string) => {
-    const large = median(results.large[what]);
-    const small = median(results.small[what]);
-    console.log(`${title}: 10,000 tasks ${large} ms, 25 tasks ${small} ms, ratio ${(large / Math.max(small, 1)).toFixed(2)} (goal ≤ 1.20)`);
-    figure(`tasks_${what}_10000/25`, large / Math.max(small, 1), 1.2);
+    const ratio = ratios(results.large[what], results.small[what].map((ms) => Math.max(ms, 1)));
+    console.log(
+      `${title} (median, min–max of ${ROUNDS} rounds): 10,000 tasks ${shown(results.large[what], 0)} ms, 25 tasks ${shown(results.small[what], 0)} ms, ratio ${shown(ratio)} (goal ≤ 1.20)`,
+    );
+    figure(`tasks_${what}_10000/25`, ratio, 1.2);
   };
   report("nav", "navigation to the first page");
   report("change", "status change to updated row");

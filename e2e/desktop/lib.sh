@@ -135,3 +135,30 @@ wait_until() {
   done
   return 1
 }
+
+# click_in_page WINDOW REPORT: a click with the real mouse into WINDOW at the page's point {x, y}
+# of REPORT (a driver's JSON that also gives the page's viewWidth and viewHeight): the web view
+# fills the window below anything the window draws itself, borders as wide on every side.
+click_in_page() {
+  local WIDTH HEIGHT side top
+  # shellcheck disable=SC2034  # the geometry also names the window, its place and screen
+  local WINDOW X Y SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  side=$(((WIDTH - $(jq .viewWidth <<<"$2")) / 2))
+  top=$((HEIGHT - $(jq .viewHeight <<<"$2") - side))
+  xdotool mousemove --window "$1" $(($(jq .x <<<"$2") + side)) $(($(jq .y <<<"$2") + top)) click 1
+}
+
+# app_dialog WINDOW: prints the id of a window of the host on the screen other than its main
+# WINDOW (a dialog such as the engine's file chooser; GTK's 1×1 helper windows off the screen do
+# not count), or fails.
+app_dialog() {
+  local id
+  for id in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
+    [ "$id" = "$1" ] && continue
+    xwininfo -id "$id" 2>/dev/null | awk -F': *' '/Absolute upper-left X/ {x=$2} /Width/ {w=$2}
+      END {exit !(x >= 0 && w > 1)}' && { echo "$id"; return 0; }
+  done
+  return 1
+}
+app_dialog_closed() { ! app_dialog "$1" >/dev/null; }

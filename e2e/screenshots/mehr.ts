@@ -1,12 +1,13 @@
 // Screenshots of the Mehr menu, the integrations screen with its disconnect dialog and the settings
 // with the deletion sheet, in Chromium against a stand-in of their own: light and dark, desktop
-// (1280) and narrow (390). PNGs go to build/mehr-screenshots/ (or the folder given as argument).
+// (1280), the desktop window's minimum (1024 x 700) and narrow (390). PNGs go to
+// build/mehr-screenshots/ (or the folder given as argument).
 // Not a test: it is run and its pictures are looked at.
 //   cd e2e && npx vite-node screenshots/mehr.ts [outDir]
 import { DEMO_ACCOUNTS } from "../support/demoAccounts";
 import { SCHEMES, SIZES, takeScreenshots } from "./harness";
 
-const sizes = { desktop: SIZES.desktop, narrow: SIZES.narrow };
+const sizes = { desktop: SIZES.desktop, min: SIZES.min, narrow: SIZES.narrow };
 
 await takeScreenshots({ folder: "mehr-screenshots" }, async ({ origin, signedIn, shoot }) => {
   for (const scheme of SCHEMES) {

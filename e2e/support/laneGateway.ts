@@ -7,7 +7,8 @@ import { join } from "node:path";
 
 export interface LaneGateway {
   stop(): Promise<void>;
-  start(): Promise<void>;
+  /** Starts it unless it runs; with `overrides`, on its settings changed by them (stop it first). */
+  start(overrides?: Record<string, unknown>): Promise<void>;
 }
 
 function alive(pid: number): boolean {
@@ -47,11 +48,17 @@ export function laneGateway(backendDir: string, backendUrl: string): LaneGateway
       await waitFor("the gateway to end", () => !alive(pid));
       await waitFor("the gateway's port to close", async () => !(await healthy(backendUrl)));
     },
-    async start() {
+    async start(overrides) {
       if (await healthy(backendUrl)) return;
+      let config = join(backendDir, "gateway.json");
+      if (overrides) {
+        const settings = JSON.parse(readFileSync(config, "utf8")) as Record<string, unknown>;
+        config = join(backendDir, "gateway-changed.json");
+        writeFileSync(config, JSON.stringify({ ...settings, ...overrides }), { mode: 0o600 });
+      }
       // Started as scripts/backend starts it, so that `scripts/backend stop` ends it with the lane.
       const log = openSync(join(backendDir, "gateway.log"), "a");
-      const child = spawn(binary, ["serve", join(backendDir, "gateway.json")], { stdio: ["ignore", log, log], detached: true });
+      const child = spawn(binary, ["serve", config], { stdio: ["ignore", log, log], detached: true });
       closeSync(log);
       child.unref();
       writeFileSync(pidFile, `${child.pid}\n`);

@@ -7,6 +7,6 @@ import { acceptInvitation } from "./invitationApi";
 export function useAcceptInvitation() {
   return useMutation({
     mutationFn: acceptInvitation,
-    onSuccess: () => queryClient.invalidateQueries({ queryKey: ["bootstrap"] }),
+    onSuccess: () => void queryClient.invalidateQueries({ queryKey: ["bootstrap"] }),
   });
 }

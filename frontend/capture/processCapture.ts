@@ -4,7 +4,9 @@
 import type { SupabaseClient } from "@supabase/supabase-js";
 
 import { applyCaptureContext } from "./captureContext";
+import { SHARED_ERROR_TEXTS } from "../data/errorTranslator";
 import { SmartCaptureUnavailableError, captureErrorText } from "./captureErrors";
+import { readLeadCandidates } from "./leadCandidates";
 import { linkEntriesToLeads } from "./leadLinking";
 import { mapCaptureResponse, type MappedCapture } from "./mapCaptureResponse";
 import { parseQuickCaptureText } from "./rulesParser";
@@ -14,7 +16,6 @@ import type {
   CaptureContext,
   CaptureResult,
   CompanyMatchCandidate,
-  LeadReference,
   QuickCaptureEntry,
   UploadedCaptureFile,
 } from "./types";
@@ -23,7 +24,7 @@ import { CAPTURE_BUCKET, captureStoragePath } from "./uploadPath";
 /** A hanging service must not keep "Wird erkannt …" for ever. */
 export const PING_TIMEOUT_MS = 5_000;
 export const ANALYSIS_TIMEOUT_MS = 120_000;
-export const LEAD_LINKING_LIMIT = 1_000;
+export const REQUEST_TOO_LARGE_TEXT = SHARED_ERROR_TEXTS.request_too_large as string;
 
 export interface CaptureDependencies {
   client: SupabaseClient;
@@ -122,25 +123,6 @@ export async function deleteCaptureUploads(deps: CaptureDependencies, paths: rea
     .catch(() => undefined);
 }
 
-async function readLeadReferences(deps: CaptureDependencies, workspaceId: string): Promise<LeadReference[]> {
-  try {
-    const { data, error } = await deps.client
-      .from("leads")
-      .select("id, company_id, companies!inner(name)")
-      .eq("workspace_id", workspaceId)
-      .is("deleted_at", null)
-      .limit(LEAD_LINKING_LIMIT);
-    if (error || !data) return [];
-    return (data as unknown as { id: string; company_id: string | null; companies: { name: string | null } | null }[]).map((row) => ({
-      leadId: row.id,
-      companyId: row.company_id ?? "",
-      companyName: row.companies?.name ?? "",
-    }));
-  } catch {
-    return [];
-  }
-}
-
 const LINKING_MATCH_TYPES = new Set(["DOMAIN_EXACT", "NAME_CITY_EXACT", "EMAIL_EXACT"]);
 
 export async function enrichQuickCaptureEntry(
@@ -177,7 +159,7 @@ export async function enrichQuickCaptureEntries(
   entries: readonly QuickCaptureEntry[],
   workspaceId: string,
 ): Promise<QuickCaptureEntry[]> {
-  const linked = linkEntriesToLeads(entries, await readLeadReferences(deps, workspaceId));
+  const linked = linkEntriesToLeads(entries, await readLeadCandidates(deps.client, workspaceId, entries));
   return Promise.all(linked.map((e) => (e.matchedLeadId ? e : enrichQuickCaptureEntry(deps, e, workspaceId))));
 }
 
@@ -215,6 +197,11 @@ export async function processCapture(deps: CaptureDependencies, input: ProcessCa
     const reply = await callService(deps, request, ANALYSIS_TIMEOUT_MS).catch(() => null);
     // A 2xx reply that is not JSON counts as a failed reply, like an error status.
     const json = reply ? parseJson(reply.body) : undefined;
+    // A capture too large for any request is told, not handed to the rules (saving it could not work either).
+    if (reply?.status === 413 && (json as { code?: unknown } | undefined)?.code === "request_too_large") {
+      await deleteCaptureUploads(deps, uploads.map((u) => u.storagePath));
+      throw new Error(REQUEST_TOO_LARGE_TEXT);
+    }
     if (reply?.ok && json !== undefined) {
       const documents = uploads.filter((_, i) => input.attachments[i]?.kind !== "audio");
       mapped = mapCaptureResponse(json, reference, documents);

@@ -70,7 +70,9 @@ describe("signOut", () => {
     // Signed in through the account service, whose token has this much left by the time of the sign-out.
     const { user, access_token } = storedSession();
     const refresh_token = `r-${expiresIn}-${String(online)}`;
-    fake(() => jsonResponse({ access_token, refresh_token, token_type: "bearer", expires_in: expiresIn, user }));
+    // An hour's token, of which this much is left.
+    const expires_at = Math.floor(Date.now() / 1000) + expiresIn;
+    fake(() => jsonResponse({ access_token, refresh_token, token_type: "bearer", expires_in: 3600, expires_at, user }));
     await backendClient.auth.signInWithPassword({ email: "u@x.test", password: "p" });
     restore();
     expect(localStorage.getItem(SESSION_KEY)).not.toBeNull();

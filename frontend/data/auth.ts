@@ -5,6 +5,7 @@ import { isDesktopShell } from "../ui/shell";
 import { registerForPushNotificationsAsync, unregisterPushToken } from "./push";
 import { backendClient, endSessionLocally, sessionNeedsRefresh } from "./client";
 import { getIsOnline } from "./connectivity";
+import { sessionEndWatch } from "./sessionEnd";
 
 export const DESKTOP_RESET_REDIRECT = "belura://reset-password";
 
@@ -65,6 +66,17 @@ async function releasePushToken(): Promise<void> {
 }
 
 export async function signOut(): Promise<void> {
+  // Signed out here: the sign-in screen has nothing to explain.
+  const undo = sessionEndWatch.expectSignOut();
+  try {
+    await signOutHere();
+  } catch (error) {
+    undo();
+    throw error;
+  }
+}
+
+async function signOutHere(): Promise<void> {
   await releasePushToken();
   // Offline, or with a token the client would first refresh (retrying for half a minute per try
   // without an answer), the account service is not asked: the session ends on this device at once.

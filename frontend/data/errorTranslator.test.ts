@@ -74,6 +74,7 @@ describe("createErrorTranslator", () => {
   // The gateway's refusals of reads that pass its limits, as their messages read.
   it.each([
     { message: "response_too_large: the answer would pass the limits of one read", code: "response_too_large" },
+    { message: "request_too_large: the request is larger than the server takes", code: "request_too_large" },
     { message: "query_timeout: canceling statement due to statement timeout", code: "query_timeout" },
   ])("gives the backend's limit $code its text in every domain", ({ message, code }) => {
     expect(createErrorTranslator({})(message)).toBe(SHARED_ERROR_TEXTS[code]);

@@ -1,6 +1,6 @@
 // The page's backend access and session layer.
 export { env, type BuildEnv } from "./env";
-export { backendClient } from "./client";
+export { backendClient, serverReach } from "./client";
 export { BackendError, toBackendError } from "./backendError";
 export { OFFLINE_ERROR_MESSAGE, getIsOnline, useOnlineStatus } from "./connectivity";
 export { secureStoreAdapter } from "./secureStore";
@@ -47,3 +47,6 @@ export {
   type ProfileSummary,
   type WorkspaceMember,
 } from "./members";
+export { failedWithoutData, isFailedRefresh, isRecordUnavailable, readFailureReason, ReadStateError } from "./readFailure";
+export { refreshFailureOf, retryFailedReads, useRefreshFailure, type RefreshFailure } from "./refreshFailures";
+export { useSessionEndNotice } from "./sessionEnd";

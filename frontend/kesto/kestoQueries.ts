@@ -81,7 +81,7 @@ function useWorkspaceMutation<V, R>(workspaceId: string, write: (value: V) => Pr
   const client = useQueryClient();
   return useMutation({
     mutationFn: write,
-    onSuccess: () => client.invalidateQueries({ queryKey: kestoKeys.workspace(workspaceId) }),
+    onSuccess: () => void client.invalidateQueries({ queryKey: kestoKeys.workspace(workspaceId) }),
   });
 }
 
@@ -105,7 +105,7 @@ export function useUpdateKestoSettings(workspaceId: string) {
   return useMutation({
     mutationFn: (patch: KestoSettingsPatch) => updateKestoSettings(workspaceId, patch),
     onSuccess: () =>
-      Promise.all([
+      void Promise.all([
         client.invalidateQueries({ queryKey: kestoKeys.settings(workspaceId) }),
         client.invalidateQueries({ queryKey: kestoKeys.missions(workspaceId) }),
       ]),
@@ -123,7 +123,7 @@ export function useSaveMission(workspaceId: string) {
       return createMission(workspaceId, form);
     },
     onSuccess: (id) =>
-      Promise.all([
+      void Promise.all([
         client.invalidateQueries({ queryKey: kestoKeys.workspace(workspaceId) }),
         client.invalidateQueries({ queryKey: kestoKeys.mission(id) }),
       ]),

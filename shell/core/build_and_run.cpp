@@ -5,11 +5,15 @@
 #include <memory>
 #include <utility>
 
+#include "key_focus.h"
+#include "rivo/platform/ui_language.h"
 #include "shell_application.h"
 
 namespace rivo::shell {
 
 RunFailure buildAndRun(ApplicationBuilder builder, config::GeneratedContext context) {
+  // Before the toolkit and the engine read the language: their own texts in German too.
+  platform::preferGermanTexts();
   g_set_prgname(context.appConfig.identifier.c_str());
   g_set_application_name(context.appConfig.productName.c_str());
 
@@ -22,6 +26,8 @@ RunFailure buildAndRun(ApplicationBuilder builder, config::GeneratedContext cont
   }
   if (!gtk_init_check(nullptr, nullptr))
     return {RunFailure::Stage::Build, "cannot open the display"};
+  platform::allowTranslatedTexts();
+  realizeFocusBeforeKeys();
   if (Status status = app->createMainWindow(); !status.ok()) {
     return {RunFailure::Stage::Build, status.error()};
   }

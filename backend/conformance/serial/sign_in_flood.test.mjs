@@ -48,12 +48,15 @@ test('300 concurrent wrong sign-ins of one client: another client signs in and r
   const kinds = {};
   for (const a of answers) {
     const body = JSON.parse(a.body);
-    const kind = `${a.status} ${body.error_code}: ${body.msg}`;
+    const kind = body.error_code ? `${a.status} ${body.error_code}: ${body.msg}` : `${a.status} ${body.message}`;
     kinds[kind] = (kinds[kind] ?? 0) + 1;
   }
   const checked = kinds['400 invalid_credentials: Invalid login credentials'] ?? 0;
   const refused = kinds['429 over_request_rate_limit: Too many requests'] ?? 0;
-  assert.equal(checked + refused, 300, JSON.stringify(kinds));
+  // Past the client's 256 connections the rest are refused as they connect.
+  const capped = kinds['429 Too many connections from this address'] ?? 0;
+  assert.ok(capped <= 300 - 256, JSON.stringify(kinds));
+  assert.equal(checked + refused + capped, 300, JSON.stringify(kinds));
   // At most the client's limit of passwords was checked (30 a minute).
   assert.ok(checked <= 30, JSON.stringify(kinds));
 });

@@ -3,7 +3,12 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace rivo::mail {
 namespace {
@@ -38,99 +43,74 @@ INSTANTIATE_TEST_SUITE_P(
         EndpointCase{"tls_port", "imap.ionos.de", 993, false, "imaps://imap.ionos.de:993/", ""},
         EndpointCase{"starttls_port", "imap.ionos.de", 143, false, "imap://imap.ionos.de:143/", ""},
         EndpointCase{"other_port", "imap.ionos.de", 4190, false, "", "port_not_allowed"},
-        EndpointCase{"loopback_refused", "127.0.0.1", 993, false, "", "host_not_allowed"},
-        EndpointCase{"localhost_refused", "LocalHost.", 993, false, "", "host_not_allowed"},
-        EndpointCase{"ipv6_loopback_refused", "[::1]", 993, false, "", "host_not_allowed"},
         EndpointCase{"loopback_allowed_any_port", "127.0.0.1", 40123, true,
                      "imaps://127.0.0.1:40123/", ""},
-        EndpointCase{"url_injection", "evil.example/INBOX?x", 993, false, "", "invalid_host"},
-        EndpointCase{"credentials_injection", "user@evil.example", 993, false, "", "invalid_host"},
-        EndpointCase{"blank", "imap .example", 993, false, "", "invalid_host"},
         EndpointCase{"trailing_dot", "imap.ionos.de.", 993, false, "imaps://imap.ionos.de.:993/",
                      ""},
-        EndpointCase{"punycode", "xn--mnchen-3ya.de", 993, false, "imaps://xn--mnchen-3ya.de:993/",
-                     ""},
-        EndpointCase{"single_word", "true", 993, false, "", "invalid_host"},
-        EndpointCase{"single_word_with_hyphen", "not-a-uuid", 993, false, "", "invalid_host"},
         EndpointCase{"single_word_even_in_tests", "mailserver", 993, true, "", "invalid_host"},
-        EndpointCase{"numeric_last_label", "1.2.3", 993, false, "", "invalid_host"},
-        EndpointCase{"octet_too_large", "999.1.1.1", 993, false, "", "invalid_host"},
-        EndpointCase{"octet_with_leading_zero", "010.0.0.1", 993, false, "", "invalid_host"},
-        EndpointCase{"ipv6_unparsable", "[fe80::zz]", 993, false, "", "invalid_host"},
-        EndpointCase{"ipv6_unclosed", "[2001:db8::1", 993, false, "", "invalid_host"},
-        EndpointCase{"public_ipv4", "212.227.17.1", 993, false, "imaps://212.227.17.1:993/", ""},
-        EndpointCase{"public_ipv6", "[2001:db8::1]", 993, false, "imaps://[2001:db8::1]:993/", ""},
-        EndpointCase{"just_outside_172_16", "172.32.0.1", 993, false, "imaps://172.32.0.1:993/",
-                     ""},
-        EndpointCase{"private_10", "10.1.2.3", 993, false, "", "host_not_allowed"},
-        EndpointCase{"private_172_16", "172.16.5.4", 993, false, "", "host_not_allowed"},
-        EndpointCase{"private_192_168", "192.168.0.10", 143, false, "", "host_not_allowed"},
-        EndpointCase{"shared_100_64", "100.64.0.1", 993, false, "", "host_not_allowed"},
-        EndpointCase{"link_local", "169.254.169.254", 993, false, "", "host_not_allowed"},
-        EndpointCase{"unique_local_ipv6", "[fd00::1]", 993, false, "", "host_not_allowed"},
-        EndpointCase{"mapped_private", "[::ffff:10.0.0.1]", 993, false, "", "host_not_allowed"},
-        EndpointCase{"private_in_tests", "10.1.2.3", 993, true, "imaps://10.1.2.3:993/", ""}),
+        EndpointCase{"public_ipv6", "[2a00:1450:4001:80b::200e]", 993, false,
+                     "imaps://[2a00:1450:4001:80b::200e]:993/", ""},
+        EndpointCase{"private_in_tests", "10.1.2.3", 993, true, "imaps://10.1.2.3:993/", ""},
+        EndpointCase{"multicast_even_in_tests", "224.0.0.1", 993, true, "", "host_not_allowed"},
+        EndpointCase{"documentation_even_in_tests", "[2001:db8::1]", 993, true, "",
+                     "host_not_allowed"}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST(LocalAddress, LoopbackUnspecifiedAndLinkLocal) {
-  auto v4 = [](const char* text) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    inet_pton(AF_INET, text, &a.sin_addr);
-    return isLocalAddress(reinterpret_cast<const sockaddr*>(&a));
-  };
-  auto v6 = [](const char* text) {
-    sockaddr_in6 a{};
-    a.sin6_family = AF_INET6;
-    inet_pton(AF_INET6, text, &a.sin6_addr);
-    return isLocalAddress(reinterpret_cast<const sockaddr*>(&a));
-  };
-  EXPECT_TRUE(v4("127.0.0.1"));
-  EXPECT_TRUE(v4("127.8.9.10"));
-  EXPECT_TRUE(v4("0.0.0.0"));
-  EXPECT_TRUE(v4("169.254.169.254"));
-  EXPECT_FALSE(v4("212.227.17.1"));
-  EXPECT_FALSE(v4("10.1.2.3"));
-  EXPECT_TRUE(v6("::1"));
-  EXPECT_TRUE(v6("::"));
-  EXPECT_TRUE(v6("fe80::1"));
-  EXPECT_TRUE(v6("::ffff:127.0.0.1"));
-  EXPECT_FALSE(v6("2001:db8::1"));
+struct HostCase {
+  std::string host;
+  std::string refusal;  // empty: accepted
+};
+
+// The table the database's check is held to as well (conformance/imap_hosts.test.mjs).
+std::vector<HostCase> sharedHostCases() {
+  std::ifstream in(RIVO_SERVER_HOST_CASES);
+  const auto table = nlohmann::json::parse(in, nullptr, false);
+  std::vector<HostCase> cases;
+  if (!table.is_object()) return cases;
+  for (const auto& c : table["cases"]) {
+    cases.push_back({c["host"].get<std::string>(),
+                     c["refusal"].is_null() ? std::string() : c["refusal"].get<std::string>()});
+  }
+  return cases;
 }
 
-TEST(PrivateAddress, PrivateNetworksAndNothingElse) {
-  const struct {
-    int family;
-    const char* text;
-    bool isPrivate;
-  } cases[] = {
-      {AF_INET, "10.0.0.1", true},
-      {AF_INET, "172.16.0.1", true},
-      {AF_INET, "172.31.255.255", true},
-      {AF_INET, "192.168.1.1", true},
-      {AF_INET, "100.64.0.1", true},
-      {AF_INET, "100.127.255.255", true},
-      {AF_INET, "172.15.255.255", false},
-      {AF_INET, "172.32.0.0", false},
-      {AF_INET, "100.128.0.0", false},
-      {AF_INET, "212.227.17.1", false},
-      {AF_INET, "127.0.0.1", false},  // local, not private: isLocalAddress has it
-      {AF_INET6, "fd12:3456::1", true},
-      {AF_INET6, "fc00::1", true},
-      {AF_INET6, "::ffff:192.168.0.1", true},
-      {AF_INET6, "2001:db8::1", false},
-      {AF_INET6, "fe80::1", false},
-  };
+TEST(ServerHosts, TheRunnerDecidesAsTheSharedTableSays) {
+  const auto cases = sharedHostCases();
+  ASSERT_GT(cases.size(), 40u) << RIVO_SERVER_HOST_CASES;
   for (const auto& c : cases) {
+    const auto e = imapEndpoint(c.host, 993, {false, ""});
+    EXPECT_EQ(e ? std::string() : e.failure().code, c.refusal) << c.host;
+  }
+}
+
+// What a name resolves to is held to the same rule when the runner connects: every literal of the
+// table, as the address a lookup could answer.
+TEST(ServerHosts, AResolvedAddressMayBeConnectedToAsItsLiteral) {
+  for (const auto& c : sharedHostCases()) {
+    const auto scope = literalScope(c.host);
+    if (!scope || c.refusal == "invalid_host") continue;
     sockaddr_storage storage{};
     auto* address = reinterpret_cast<sockaddr*>(&storage);
-    address->sa_family = static_cast<sa_family_t>(c.family);
-    void* bytes = c.family == AF_INET
-                      ? static_cast<void*>(&reinterpret_cast<sockaddr_in*>(&storage)->sin_addr)
-                      : static_cast<void*>(&reinterpret_cast<sockaddr_in6*>(&storage)->sin6_addr);
-    ASSERT_EQ(inet_pton(c.family, c.text, bytes), 1) << c.text;
-    EXPECT_EQ(isPrivateAddress(address), c.isPrivate) << c.text;
+    const bool v6 = c.host.front() == '[';
+    address->sa_family = static_cast<sa_family_t>(v6 ? AF_INET6 : AF_INET);
+    void* bytes = v6 ? static_cast<void*>(&reinterpret_cast<sockaddr_in6*>(&storage)->sin6_addr)
+                     : static_cast<void*>(&reinterpret_cast<sockaddr_in*>(&storage)->sin_addr);
+    const std::string text = v6 ? c.host.substr(1, c.host.size() - 2) : c.host;
+    ASSERT_EQ(inet_pton(v6 ? AF_INET6 : AF_INET, text.c_str(), bytes), 1) << c.host;
+    EXPECT_EQ(addressScope(address), *scope) << c.host;
+    EXPECT_EQ(mayConnect(addressScope(address), {false, ""}), c.refusal.empty()) << c.host;
   }
+}
+
+TEST(ServerHosts, TestInstancesReachThisMachineAndPrivateNetworksButNothingSpecial) {
+  const NetPolicy tests{true, ""};
+  EXPECT_TRUE(mayConnect(AddressScope::global, tests));
+  EXPECT_TRUE(mayConnect(AddressScope::local, tests));
+  EXPECT_TRUE(mayConnect(AddressScope::privateNetwork, tests));
+  EXPECT_FALSE(mayConnect(AddressScope::special, tests));
+  sockaddr local{};
+  local.sa_family = AF_UNIX;
+  EXPECT_EQ(addressScope(&local), AddressScope::special);
 }
 
 }  // namespace

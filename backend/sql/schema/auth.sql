@@ -70,7 +70,8 @@ CREATE TABLE auth.refresh_tokens (
     session_id uuid NOT NULL,
     parent_hash text,
     used_at timestamp with time zone,
-    created_at timestamp with time zone DEFAULT now() NOT NULL
+    created_at timestamp with time zone DEFAULT now() NOT NULL,
+    successor_sealed text
 );
 ALTER TABLE auth.refresh_tokens OWNER TO rivo_owner;
 

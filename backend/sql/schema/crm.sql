@@ -63,14 +63,21 @@ CREATE FUNCTION crm.check_assignee(p_workspace_id uuid, p_user_id uuid) RETURNS 
     LANGUAGE plpgsql STABLE
     SET search_path TO 'pg_catalog'
     AS $$
+DECLARE
+  v_roles text[];
 BEGIN
-  IF p_user_id IS NULL OR NOT EXISTS (
-       SELECT 1 FROM public.workspace_members wm
-         JOIN public.workspaces w ON w.id = wm.workspace_id
-         JOIN public.organization_members om ON om.organization_id = w.organization_id
-          AND om.user_id = wm.user_id AND om.status = 'active'
-        WHERE wm.workspace_id = p_workspace_id AND wm.user_id = p_user_id AND wm.status = 'active') THEN
+  SELECT array_agg(wm.role_key) INTO v_roles
+    FROM public.workspace_members wm
+    JOIN public.workspaces w ON w.id = wm.workspace_id
+    JOIN public.organization_members om ON om.organization_id = w.organization_id
+     AND om.user_id = wm.user_id AND om.status = 'active'
+   WHERE wm.workspace_id = p_workspace_id AND wm.user_id = p_user_id AND wm.status = 'active';
+  IF p_user_id IS NULL OR v_roles IS NULL THEN
     RAISE EXCEPTION 'assignee_not_workspace_member';
+  END IF;
+  IF NOT EXISTS (SELECT 1 FROM public.role_permissions
+                  WHERE role_key = ANY (v_roles) AND permission_key = 'crm.read') THEN
+    RAISE EXCEPTION 'assignee_without_crm_access';
   END IF;
 END $$;
 ALTER FUNCTION crm.check_assignee(p_workspace_id uuid, p_user_id uuid) OWNER TO postgres;
@@ -130,6 +137,34 @@ END $$;
 ALTER FUNCTION crm.check_contact(p_workspace_id uuid, p_contact_id uuid) OWNER TO postgres;
 
 GRANT ALL ON FUNCTION crm.check_contact(p_workspace_id uuid, p_contact_id uuid) TO rivo_definer;
+
+-- crm.check_lead(p_workspace_id uuid, p_lead_id uuid)
+
+CREATE FUNCTION crm.check_lead(p_workspace_id uuid, p_lead_id uuid) RETURNS uuid
+    LANGUAGE plpgsql STABLE
+    SET search_path TO 'pg_catalog'
+    AS $$
+DECLARE
+  v_workspace uuid;
+  v_company uuid;
+BEGIN
+  IF p_lead_id IS NULL THEN
+    RETURN NULL;
+  END IF;
+  SELECT l.workspace_id, co.id INTO v_workspace, v_company
+    FROM public.leads l LEFT JOIN public.companies co ON co.id = l.company_id AND co.deleted_at IS NULL
+   WHERE l.id = p_lead_id AND l.deleted_at IS NULL;
+  IF NOT FOUND OR NOT public.has_permission(v_workspace, 'crm.read') THEN
+    RAISE EXCEPTION 'lead_not_found';
+  END IF;
+  IF v_workspace <> p_workspace_id THEN
+    RAISE EXCEPTION 'lead_workspace_mismatch';
+  END IF;
+  RETURN v_company;
+END $$;
+ALTER FUNCTION crm.check_lead(p_workspace_id uuid, p_lead_id uuid) OWNER TO postgres;
+
+GRANT ALL ON FUNCTION crm.check_lead(p_workspace_id uuid, p_lead_id uuid) TO rivo_definer;
 
 -- crm.clean(p_text text)
 

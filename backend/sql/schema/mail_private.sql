@@ -205,7 +205,8 @@ CREATE FUNCTION mail_private.check_imap_endpoint(p_host text, p_port numeric) RE
     SET search_path TO 'pg_catalog'
     AS $$
 DECLARE
-  v_loopback_allowed boolean := (SELECT allow_loopback FROM mail_private.settings);
+  v_loopback_allowed boolean := coalesce((SELECT allow_loopback FROM mail_private.settings), false);
+  v_refusal text;
 BEGIN
   IF NOT mail_private.valid_host(p_host) THEN
     RAISE EXCEPTION 'invalid_host';
@@ -213,11 +214,11 @@ BEGIN
   IF p_port IS NULL OR p_port <> trunc(p_port) OR p_port NOT BETWEEN 1 AND 65535 THEN
     RAISE EXCEPTION 'port_not_allowed';
   END IF;
-  IF mail_private.is_loopback_host(p_host) THEN
-    IF NOT coalesce(v_loopback_allowed, false) THEN
-      RAISE EXCEPTION 'host_not_allowed';
-    END IF;
-  ELSIF p_port NOT IN (993, 143) THEN
+  v_refusal := mail_private.server_host_refusal(p_host, v_loopback_allowed);
+  IF v_refusal IS NOT NULL THEN
+    RAISE EXCEPTION '%', v_refusal;
+  END IF;
+  IF NOT mail_private.is_loopback_host(p_host) AND p_port NOT IN (993, 143) THEN
     RAISE EXCEPTION 'port_not_allowed';
   END IF;
 END $$;
@@ -267,15 +268,17 @@ CREATE FUNCTION mail_private.create_event_from_suggestion(p_suggestion public.em
     AS $$
 DECLARE
   v_start timestamptz := coalesce(p_start_at, p_suggestion.start_at);
+  v_links record;
 BEGIN
   IF v_start IS NULL THEN
     RAISE EXCEPTION 'start_required';
   END IF;
+  SELECT * INTO v_links FROM mail_private.live_links(p_suggestion);
   RETURN public.create_calendar_event(
     p_suggestion.workspace_id, p_title, v_start,
     v_start + coalesce(p_suggestion.end_at - p_suggestion.start_at, interval '1 hour'),
     coalesce(p_suggestion.description, p_suggestion.summary), NULL, NULL,
-    p_suggestion.company_id, p_suggestion.contact_id, p_suggestion.lead_id);
+    v_links.company_id, v_links.contact_id, v_links.lead_id);
 END $$;
 ALTER FUNCTION mail_private.create_event_from_suggestion(p_suggestion public.email_suggestions, p_title text, p_start_at timestamp with time zone) OWNER TO rivo_owner;
 
@@ -310,12 +313,14 @@ CREATE FUNCTION mail_private.create_task_from_suggestion(p_suggestion public.ema
     SET search_path TO 'pg_catalog'
     AS $$
 DECLARE
+  v_links record;
   v_id uuid;
 BEGIN
+  SELECT * INTO v_links FROM mail_private.live_links(p_suggestion);
   INSERT INTO public.tasks (workspace_id, title, description, due_at, priority, primary_owner_id, company_id,
                             contact_id, lead_id, metadata, created_by)
   VALUES (p_suggestion.workspace_id, p_title, coalesce(p_suggestion.summary, p_suggestion.description), p_due_at,
-          'MEDIUM', p_owner, p_suggestion.company_id, p_suggestion.contact_id, p_suggestion.lead_id,
+          'MEDIUM', p_owner, v_links.company_id, v_links.contact_id, v_links.lead_id,
           jsonb_build_object('source', 'email', 'email_thread_id', p_suggestion.thread_id,
                              'email_suggestion_id', p_suggestion.id),
           p_created_by)
@@ -450,6 +455,76 @@ ALTER FUNCTION mail_private.is_loopback_host(p_host text) OWNER TO rivo_owner;
 REVOKE ALL ON FUNCTION mail_private.is_loopback_host(p_host text) FROM PUBLIC;
 GRANT ALL ON FUNCTION mail_private.is_loopback_host(p_host text) TO rivo_definer;
 
+-- mail_private.literal_scope(p_host text)
+
+CREATE FUNCTION mail_private.literal_scope(p_host text) RETURNS text
+    LANGUAGE plpgsql IMMUTABLE
+    SET search_path TO 'pg_catalog'
+    AS $_$
+DECLARE
+  v_address inet;
+  v_embedded inet;
+  v_scope text;
+BEGIN
+  IF p_host ~ '^[0-9.]+$' THEN
+    v_address := p_host::inet;
+  ELSIF p_host ~ '^\[.*\]$' THEN
+    v_address := substr(p_host, 2, length(p_host) - 2)::inet;
+  ELSE
+    RETURN NULL;
+  END IF;
+  IF family(v_address) = 6 THEN
+    -- IPv4-mapped, IPv4-compatible and NAT64 addresses are read as the IPv4 address they carry;
+    -- only a mapped one may stand for a global host.
+    v_embedded := CASE
+      WHEN v_address <<= inet '::ffff:0.0.0.0/96' THEN inet '0.0.0.0' + (v_address - inet '::ffff:0.0.0.0')
+      WHEN v_address <<= inet '::/96' AND v_address NOT IN (inet '::', inet '::1') THEN inet '0.0.0.0' + (v_address - inet '::')
+      WHEN v_address <<= inet '64:ff9b::/96' THEN inet '0.0.0.0' + (v_address - inet '64:ff9b::')
+    END;
+    IF v_embedded IS NOT NULL THEN
+      v_scope := mail_private.literal_scope(host(v_embedded));
+      RETURN CASE WHEN v_address <<= inet '::ffff:0.0.0.0/96' OR v_scope IN ('local', 'private') THEN v_scope
+                  ELSE 'special' END;
+    END IF;
+    IF v_address <<= ANY (ARRAY['::/128', '::1/128', 'fe80::/10']::cidr[]) THEN
+      RETURN 'local';
+    ELSIF v_address <<= 'fc00::/7'::cidr THEN
+      RETURN 'private';
+    ELSIF NOT v_address <<= '2000::/3'::cidr
+       OR v_address <<= ANY (ARRAY['2001::/23', '2001:db8::/32', '2002::/16', '3fff::/20']::cidr[]) THEN
+      RETURN 'special';
+    END IF;
+    RETURN 'global';
+  END IF;
+  IF v_address <<= ANY (ARRAY['0.0.0.0/8', '127.0.0.0/8', '169.254.0.0/16']::cidr[]) THEN
+    RETURN 'local';
+  ELSIF v_address <<= ANY (ARRAY['10.0.0.0/8', '100.64.0.0/10', '172.16.0.0/12', '192.168.0.0/16']::cidr[]) THEN
+    RETURN 'private';
+  ELSIF v_address <<= ANY (ARRAY['192.0.0.0/24', '192.0.2.0/24', '192.88.99.0/24', '198.18.0.0/15',
+                                 '198.51.100.0/24', '203.0.113.0/24', '224.0.0.0/4', '240.0.0.0/4']::cidr[]) THEN
+    RETURN 'special';
+  END IF;
+  RETURN 'global';
+EXCEPTION WHEN invalid_text_representation THEN
+  RETURN NULL;
+END $_$;
+ALTER FUNCTION mail_private.literal_scope(p_host text) OWNER TO rivo_owner;
+
+REVOKE ALL ON FUNCTION mail_private.literal_scope(p_host text) FROM PUBLIC;
+GRANT ALL ON FUNCTION mail_private.literal_scope(p_host text) TO rivo_definer;
+
+-- mail_private.live_links(p_suggestion public.email_suggestions)
+
+CREATE FUNCTION mail_private.live_links(p_suggestion public.email_suggestions) RETURNS TABLE(company_id uuid, contact_id uuid, lead_id uuid)
+    LANGUAGE sql STABLE
+    SET search_path TO 'pg_catalog'
+    AS $$
+  SELECT (SELECT id FROM public.companies WHERE id = p_suggestion.company_id AND deleted_at IS NULL),
+         (SELECT id FROM public.contacts WHERE id = p_suggestion.contact_id AND deleted_at IS NULL),
+         (SELECT id FROM public.leads WHERE id = p_suggestion.lead_id AND deleted_at IS NULL)
+$$;
+ALTER FUNCTION mail_private.live_links(p_suggestion public.email_suggestions) OWNER TO postgres;
+
 -- mail_private.recipient_list(p_to jsonb)
 
 CREATE FUNCTION mail_private.recipient_list(p_to jsonb) RETURNS text[]
@@ -508,6 +583,33 @@ ALTER FUNCTION mail_private.sender_contexts(p_account_id uuid, p_addresses text[
 
 REVOKE ALL ON FUNCTION mail_private.sender_contexts(p_account_id uuid, p_addresses text[]) FROM PUBLIC;
 GRANT ALL ON FUNCTION mail_private.sender_contexts(p_account_id uuid, p_addresses text[]) TO rivo_jobs;
+
+-- mail_private.server_host_refusal(p_host text, p_allow_local boolean)
+
+CREATE FUNCTION mail_private.server_host_refusal(p_host text, p_allow_local boolean) RETURNS text
+    LANGUAGE plpgsql IMMUTABLE
+    SET search_path TO 'pg_catalog'
+    AS $$
+DECLARE
+  v_host text := lower(btrim(coalesce(p_host, '')));
+  v_scope text;
+BEGIN
+  IF NOT mail_private.valid_mail_server_host(v_host) THEN
+    RETURN 'invalid_host';
+  END IF;
+  v_scope := mail_private.literal_scope(v_host);
+  IF v_scope = 'special' THEN
+    RETURN 'host_not_allowed';
+  END IF;
+  IF NOT p_allow_local AND (mail_private.is_loopback_host(v_host) OR v_scope IN ('local', 'private')) THEN
+    RETURN 'host_not_allowed';
+  END IF;
+  RETURN NULL;
+END $$;
+ALTER FUNCTION mail_private.server_host_refusal(p_host text, p_allow_local boolean) OWNER TO rivo_owner;
+
+REVOKE ALL ON FUNCTION mail_private.server_host_refusal(p_host text, p_allow_local boolean) FROM PUBLIC;
+GRANT ALL ON FUNCTION mail_private.server_host_refusal(p_host text, p_allow_local boolean) TO rivo_definer;
 
 -- mail_private.skip_to_uid(p_account_id uuid, p_uid_validity bigint, p_uid bigint)
 

@@ -249,6 +249,8 @@ CREATE INDEX documents_company_idx ON public.documents USING btree (company_id) 
 
 CREATE INDEX documents_lead_idx ON public.documents USING btree (lead_id, created_at DESC, id) WHERE (deleted_at IS NULL);
 
+CREATE INDEX documents_storage_path_idx ON public.documents USING btree (storage_path);
+
 ALTER TABLE public.documents ENABLE ROW LEVEL SECURITY;
 
 CREATE POLICY workspace_read ON public.documents FOR SELECT TO authenticated USING (((deleted_at IS NULL) AND (workspace_id = ANY (( SELECT rivo_meta.workspaces_granting('crm.read'::text) AS workspaces_granting)::uuid[]))));
@@ -1070,6 +1072,8 @@ CREATE INDEX organization_members_user_idx ON public.organization_members USING 
 ALTER TABLE public.organization_members ENABLE ROW LEVEL SECURITY;
 
 CREATE POLICY own_or_same_org ON public.organization_members FOR SELECT TO authenticated USING (((user_id = auth.uid()) OR public.is_org_member(organization_id)));
+
+CREATE TRIGGER organization_members_changed AFTER INSERT OR DELETE OR UPDATE OR TRUNCATE ON public.organization_members FOR EACH STATEMENT EXECUTE FUNCTION rivo_meta.notify_members_changed();
 
 GRANT SELECT ON TABLE public.organization_members TO authenticated;
 GRANT ALL ON TABLE public.organization_members TO rivo_definer;
@@ -2153,8 +2157,7 @@ CREATE FUNCTION public.create_calendar_event(p_workspace_id uuid, p_title text, 
     AS $$
 DECLARE
   v_uid uuid := auth.uid();
-  v_company uuid := p_company_id;
-  v_reads_crm boolean;
+  v_company uuid;
   v_id uuid;
 BEGIN
   IF v_uid IS NULL THEN
@@ -2167,22 +2170,11 @@ BEGIN
     RAISE EXCEPTION 'title_required';
   END IF;
   PERFORM public.check_calendar_time_range(p_start_at, p_end_at);
-  v_reads_crm := public.has_permission(p_workspace_id, 'crm.read');
-  IF p_company_id IS NOT NULL AND NOT (v_reads_crm AND EXISTS (
-       SELECT 1 FROM public.companies WHERE id = p_company_id AND workspace_id = p_workspace_id)) THEN
-    RAISE EXCEPTION 'company_workspace_mismatch';
-  END IF;
-  IF p_contact_id IS NOT NULL AND NOT (v_reads_crm AND EXISTS (
-       SELECT 1 FROM public.contacts WHERE id = p_contact_id AND workspace_id = p_workspace_id)) THEN
-    RAISE EXCEPTION 'contact_workspace_mismatch';
-  END IF;
-  IF p_lead_id IS NOT NULL THEN
-    SELECT coalesce(v_company, company_id) INTO v_company FROM public.leads
-     WHERE id = p_lead_id AND workspace_id = p_workspace_id AND v_reads_crm;
-    IF NOT FOUND THEN
-      RAISE EXCEPTION 'lead_workspace_mismatch';
-    END IF;
-  END IF;
+  PERFORM crm.check_company(p_workspace_id, p_company_id);
+  PERFORM crm.check_contact(p_workspace_id, p_contact_id);
+  -- Both checked: coalesce would not call the second when the first is given.
+  v_company := crm.check_lead(p_workspace_id, p_lead_id);
+  v_company := coalesce(p_company_id, v_company);
 
   INSERT INTO public.calendar_events (workspace_id, title, description, start_at, end_at, location, meeting_url,
                                       company_id, contact_id, lead_id, created_by)
@@ -2308,7 +2300,7 @@ DECLARE
   v_org_name text;
   v_expires timestamptz;
   v_link text;
-  v_sent boolean;
+  v_sent boolean := false;
 BEGIN
   IF auth.uid() IS NULL THEN
     RETURN json_build_object('ok', false, 'error', 'not_authenticated');
@@ -2371,24 +2363,29 @@ BEGIN
 
   SELECT name INTO v_org_name FROM public.organizations WHERE id = v_caller.organization_id;
   v_link := 'belura://invite?token=' || v_code;
-  v_sent := outbox.send(
-    v_email,
-    'Einladung zu RIVO – ' || v_org_name,
-    'invitation',
-    v_link,
-    concat_ws(E'\n',
-      CASE WHEN v_name IS NULL THEN 'Hallo,' ELSE 'Hallo ' || v_name || ',' END,
-      '',
-      'du wurdest zu RIVO von ' || v_org_name || ' eingeladen.',
-      '',
-      'Öffne RIVO, wähle auf der Anmeldeseite „Ich habe eine Einladung“ und gib diesen Code ein:',
-      '',
-      v_code,
-      '',
-      'Ist RIVO schon installiert, reicht ein Klick auf diesen Link:',
+  IF team_private.invitation_mail_allowed(v_caller.organization_id, v_email) THEN
+    v_sent := outbox.send(
+      v_email,
+      'Einladung zu RIVO – ' || v_org_name,
+      'invitation',
       v_link,
-      '',
-      'Die Einladung gilt bis ' || to_char(v_expires AT TIME ZONE 'Europe/Berlin', 'FMDD.FMMM.YYYY') || '.'));
+      concat_ws(E'\n',
+        CASE WHEN v_name IS NULL THEN 'Hallo,' ELSE 'Hallo ' || v_name || ',' END,
+        '',
+        'du wurdest zu RIVO von ' || v_org_name || ' eingeladen.',
+        '',
+        'Öffne RIVO, wähle auf der Anmeldeseite „Ich habe eine Einladung“ und gib diesen Code ein:',
+        '',
+        v_code,
+        '',
+        'Ist RIVO schon installiert, reicht ein Klick auf diesen Link:',
+        v_link,
+        '',
+        'Die Einladung gilt bis ' || to_char(v_expires AT TIME ZONE 'Europe/Berlin', 'FMDD.FMMM.YYYY') || '.'));
+    IF v_sent THEN
+      INSERT INTO team_private.invitation_mails (organization_id, email) VALUES (v_caller.organization_id, lower(v_email));
+    END IF;
+  END IF;
 
   RETURN json_build_object('ok', true, 'invitation_id', v_invitation, 'token', v_code, 'email_sent', v_sent);
 END $_$;
@@ -2483,8 +2480,7 @@ DECLARE
   v_uid uuid := auth.uid();
   v_owner uuid := coalesce(p_primary_owner_id, auth.uid());
   v_priority text := coalesce(upper(btrim(p_priority)), 'MEDIUM');
-  v_company uuid := p_company_id;
-  v_reads_crm boolean;
+  v_company uuid;
   v_id uuid;
 BEGIN
   IF v_uid IS NULL THEN
@@ -2499,18 +2495,10 @@ BEGIN
   IF v_priority NOT IN ('LOW', 'MEDIUM', 'HIGH', 'URGENT') THEN
     RAISE EXCEPTION 'invalid_priority';
   END IF;
-  v_reads_crm := public.has_permission(p_workspace_id, 'crm.read');
-  IF p_company_id IS NOT NULL AND NOT (v_reads_crm AND EXISTS (
-       SELECT 1 FROM public.companies WHERE id = p_company_id AND workspace_id = p_workspace_id)) THEN
-    RAISE EXCEPTION 'company_workspace_mismatch';
-  END IF;
-  IF p_lead_id IS NOT NULL THEN
-    SELECT coalesce(v_company, company_id) INTO v_company FROM public.leads
-     WHERE id = p_lead_id AND workspace_id = p_workspace_id AND v_reads_crm;
-    IF NOT FOUND THEN
-      RAISE EXCEPTION 'lead_workspace_mismatch';
-    END IF;
-  END IF;
+  PERFORM crm.check_company(p_workspace_id, p_company_id);
+  -- Both checked: coalesce would not call the second when the first is given.
+  v_company := crm.check_lead(p_workspace_id, p_lead_id);
+  v_company := coalesce(p_company_id, v_company);
   PERFORM public.check_task_owner(p_workspace_id, v_owner);
 
   INSERT INTO public.tasks (workspace_id, title, description, due_at, priority, company_id, lead_id,
@@ -3002,7 +2990,7 @@ GRANT ALL ON FUNCTION public.pause_search_mission(p_mission_id uuid, p_reason te
 CREATE FUNCTION public.register_document(p_workspace_id uuid, p_storage_path text, p_file_name text, p_mime_type text, p_size_bytes bigint DEFAULT NULL::bigint, p_lead_id uuid DEFAULT NULL::uuid, p_company_id uuid DEFAULT NULL::uuid, p_calendar_event_id uuid DEFAULT NULL::uuid, p_summary text DEFAULT NULL::text) RETURNS uuid
     LANGUAGE plpgsql SECURITY DEFINER
     SET search_path TO 'pg_catalog'
-    AS $_$
+    AS $$
 DECLARE
   v_lead public.leads;
   v_event_workspace uuid;
@@ -3022,21 +3010,11 @@ BEGIN
   IF p_size_bytes < 0 THEN
     RAISE EXCEPTION 'invalid_size';
   END IF;
-  IF p_lead_id IS NOT NULL THEN
-    SELECT * INTO v_lead FROM public.leads WHERE id = p_lead_id AND deleted_at IS NULL;
-    IF NOT FOUND OR NOT public.has_permission(v_lead.workspace_id, 'crm.read') THEN
-      RAISE EXCEPTION 'lead_not_found';
-    END IF;
-    IF v_lead.workspace_id <> p_workspace_id THEN
-      RAISE EXCEPTION 'lead_workspace_mismatch';
-    END IF;
-  END IF;
+  PERFORM crm.check_lead(p_workspace_id, p_lead_id);
+  SELECT * INTO v_lead FROM public.leads WHERE id = p_lead_id;
   PERFORM crm.check_company(p_workspace_id, p_company_id);
   IF p_calendar_event_id IS NOT NULL THEN
-    -- The calendar's table comes with a later migration; until then no appointment exists.
-    IF to_regclass('public.calendar_events') IS NOT NULL THEN
-      EXECUTE 'SELECT workspace_id FROM public.calendar_events WHERE id = $1' INTO v_event_workspace USING p_calendar_event_id;
-    END IF;
+    SELECT workspace_id INTO v_event_workspace FROM public.calendar_events WHERE id = p_calendar_event_id;
     IF v_event_workspace IS NULL OR NOT public.has_permission(v_event_workspace, 'calendar.read') THEN
       RAISE EXCEPTION 'calendar_event_not_found';
     END IF;
@@ -3053,7 +3031,7 @@ BEGIN
     PERFORM crm.add_activity(v_lead, 'DOCUMENT_ADDED', crm.clean(p_file_name), crm.clean(p_summary));
   END IF;
   RETURN v_id;
-END $_$;
+END $$;
 ALTER FUNCTION public.register_document(p_workspace_id uuid, p_storage_path text, p_file_name text, p_mime_type text, p_size_bytes bigint, p_lead_id uuid, p_company_id uuid, p_calendar_event_id uuid, p_summary text) OWNER TO rivo_definer;
 
 REVOKE ALL ON FUNCTION public.register_document(p_workspace_id uuid, p_storage_path text, p_file_name text, p_mime_type text, p_size_bytes bigint, p_lead_id uuid, p_company_id uuid, p_calendar_event_id uuid, p_summary text) FROM PUBLIC;

@@ -211,6 +211,21 @@ ALTER FUNCTION rivo_meta.notify_change() OWNER TO rivo_definer;
 
 GRANT ALL ON FUNCTION rivo_meta.notify_change() TO authenticated;
 
+-- rivo_meta.notify_members_changed()
+
+CREATE FUNCTION rivo_meta.notify_members_changed() RETURNS trigger
+    LANGUAGE plpgsql
+    SET search_path TO 'pg_catalog'
+    AS $$
+BEGIN
+  PERFORM pg_notify('rivo_members', '');
+  RETURN NULL;
+END $$;
+ALTER FUNCTION rivo_meta.notify_members_changed() OWNER TO postgres;
+
+GRANT ALL ON FUNCTION rivo_meta.notify_members_changed() TO authenticated;
+GRANT ALL ON FUNCTION rivo_meta.notify_members_changed() TO rivo_definer;
+
 -- rivo_meta.old_row_visible(p_table text, p_old jsonb)
 
 CREATE FUNCTION rivo_meta.old_row_visible(p_table text, p_old jsonb) RETURNS boolean
@@ -240,6 +255,19 @@ ALTER FUNCTION rivo_meta.old_row_visible(p_table text, p_old jsonb) OWNER TO pos
 
 REVOKE ALL ON FUNCTION rivo_meta.old_row_visible(p_table text, p_old jsonb) FROM PUBLIC;
 GRANT ALL ON FUNCTION rivo_meta.old_row_visible(p_table text, p_old jsonb) TO authenticated;
+
+-- rivo_meta.organization_member_ids()
+
+CREATE FUNCTION rivo_meta.organization_member_ids() RETURNS SETOF uuid
+    LANGUAGE sql STABLE SECURITY DEFINER
+    SET search_path TO 'pg_catalog'
+    AS $$
+  SELECT DISTINCT user_id FROM public.organization_members WHERE status = 'active'
+$$;
+ALTER FUNCTION rivo_meta.organization_member_ids() OWNER TO rivo_definer;
+
+REVOKE ALL ON FUNCTION rivo_meta.organization_member_ids() FROM PUBLIC;
+GRANT ALL ON FUNCTION rivo_meta.organization_member_ids() TO authenticator;
 
 -- rivo_meta.realtime_filter_allowed(p_table text, p_column text, p_value text)
 

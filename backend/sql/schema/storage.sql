@@ -84,10 +84,27 @@ CREATE POLICY signed_links ON storage.objects FOR SELECT TO authenticator USING 
 
 GRANT SELECT,INSERT,DELETE ON TABLE storage.objects TO authenticated;
 GRANT SELECT ON TABLE storage.objects TO authenticator;
-GRANT SELECT ON TABLE storage.objects TO rivo_definer;
+GRANT SELECT,DELETE ON TABLE storage.objects TO rivo_definer;
 
 -- Functions and procedures, each with its owner and grants
 -- ================================================================================================
+
+-- storage.remove_unregistered(p_lifetime_seconds integer)
+
+CREATE FUNCTION storage.remove_unregistered(p_lifetime_seconds integer) RETURNS SETOF uuid
+    LANGUAGE sql SECURITY DEFINER
+    SET search_path TO 'pg_catalog'
+    AS $$
+  DELETE FROM storage.objects o
+   WHERE o.bucket_id = 'capture-uploads'
+     AND o.created_at < now() - make_interval(secs => p_lifetime_seconds)
+     AND NOT EXISTS (SELECT 1 FROM public.documents d WHERE d.storage_path = o.name)
+  RETURNING o.id
+$$;
+ALTER FUNCTION storage.remove_unregistered(p_lifetime_seconds integer) OWNER TO rivo_definer;
+
+REVOKE ALL ON FUNCTION storage.remove_unregistered(p_lifetime_seconds integer) FROM PUBLIC;
+GRANT ALL ON FUNCTION storage.remove_unregistered(p_lifetime_seconds integer) TO authenticator;
 
 -- storage.require_access(p_bucket text, p_paths text[], p_action text)
 
@@ -116,3 +133,34 @@ ALTER FUNCTION storage.require_access(p_bucket text, p_paths text[], p_action te
 
 REVOKE ALL ON FUNCTION storage.require_access(p_bucket text, p_paths text[], p_action text) FROM PUBLIC;
 GRANT ALL ON FUNCTION storage.require_access(p_bucket text, p_paths text[], p_action text) TO authenticated;
+
+-- storage.reserve_space(p_workspace_id uuid, p_bytes bigint, p_budget bigint)
+
+CREATE FUNCTION storage.reserve_space(p_workspace_id uuid, p_bytes bigint, p_budget bigint) RETURNS void
+    LANGUAGE plpgsql SECURITY DEFINER
+    SET search_path TO 'pg_catalog'
+    AS $$
+BEGIN
+  PERFORM pg_advisory_xact_lock(hashtextextended('storage.workspace:' || p_workspace_id::text, 0));
+  IF storage.workspace_bytes(p_workspace_id) + p_bytes > p_budget THEN
+    RAISE EXCEPTION 'workspace_storage_full' USING ERRCODE = 'PT413';
+  END IF;
+END $$;
+ALTER FUNCTION storage.reserve_space(p_workspace_id uuid, p_bytes bigint, p_budget bigint) OWNER TO rivo_definer;
+
+REVOKE ALL ON FUNCTION storage.reserve_space(p_workspace_id uuid, p_bytes bigint, p_budget bigint) FROM PUBLIC;
+GRANT ALL ON FUNCTION storage.reserve_space(p_workspace_id uuid, p_bytes bigint, p_budget bigint) TO authenticated;
+
+-- storage.workspace_bytes(p_workspace_id uuid)
+
+CREATE FUNCTION storage.workspace_bytes(p_workspace_id uuid) RETURNS bigint
+    LANGUAGE sql STABLE SECURITY DEFINER
+    SET search_path TO 'pg_catalog'
+    AS $$
+  SELECT coalesce(sum(size_bytes), 0)::bigint FROM storage.objects
+   WHERE workspace_id = p_workspace_id AND public.is_workspace_member(p_workspace_id)
+$$;
+ALTER FUNCTION storage.workspace_bytes(p_workspace_id uuid) OWNER TO rivo_definer;
+
+REVOKE ALL ON FUNCTION storage.workspace_bytes(p_workspace_id uuid) FROM PUBLIC;
+GRANT ALL ON FUNCTION storage.workspace_bytes(p_workspace_id uuid) TO authenticated;

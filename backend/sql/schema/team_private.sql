@@ -48,6 +48,41 @@ ALTER TABLE ONLY team_private.invitation_codes
 
 GRANT SELECT,INSERT ON TABLE team_private.invitation_codes TO rivo_definer;
 
+-- team_private.invitation_mail_limits
+
+CREATE TABLE team_private.invitation_mail_limits (
+    only_row boolean DEFAULT true NOT NULL,
+    per_address_per_hour integer DEFAULT 3 NOT NULL,
+    per_organization_per_hour integer DEFAULT 100 NOT NULL,
+    CONSTRAINT invitation_mail_limits_only_row_check CHECK (only_row),
+    CONSTRAINT invitation_mail_limits_per_address_per_hour_check CHECK ((per_address_per_hour >= 0)),
+    CONSTRAINT invitation_mail_limits_per_organization_per_hour_check CHECK ((per_organization_per_hour >= 0))
+);
+ALTER TABLE team_private.invitation_mail_limits OWNER TO postgres;
+
+ALTER TABLE ONLY team_private.invitation_mail_limits
+    ADD CONSTRAINT invitation_mail_limits_pkey PRIMARY KEY (only_row);
+
+GRANT SELECT ON TABLE team_private.invitation_mail_limits TO rivo_definer;
+
+-- team_private.invitation_mails
+
+CREATE TABLE team_private.invitation_mails (
+    organization_id uuid NOT NULL,
+    email text NOT NULL,
+    sent_at timestamp with time zone DEFAULT now() NOT NULL
+);
+ALTER TABLE team_private.invitation_mails OWNER TO postgres;
+
+ALTER TABLE ONLY team_private.invitation_mails
+    ADD CONSTRAINT invitation_mails_organization_id_fkey FOREIGN KEY (organization_id) REFERENCES public.organizations(id) ON DELETE CASCADE;
+
+CREATE INDEX invitation_mails_email_idx ON team_private.invitation_mails USING btree (email, sent_at);
+
+CREATE INDEX invitation_mails_organization_idx ON team_private.invitation_mails USING btree (organization_id, sent_at);
+
+GRANT SELECT,INSERT,DELETE ON TABLE team_private.invitation_mails TO rivo_definer;
+
 -- Functions and procedures, each with its owner and grants
 -- ================================================================================================
 
@@ -111,6 +146,27 @@ CREATE FUNCTION team_private.grant_refusal(p_caller_role text, p_role_key text, 
   END
 $$;
 ALTER FUNCTION team_private.grant_refusal(p_caller_role text, p_role_key text, p_owner_code text) OWNER TO postgres;
+
+-- team_private.invitation_mail_allowed(p_organization_id uuid, p_email text)
+
+CREATE FUNCTION team_private.invitation_mail_allowed(p_organization_id uuid, p_email text) RETURNS boolean
+    LANGUAGE plpgsql
+    SET search_path TO 'pg_catalog'
+    AS $$
+DECLARE
+  v_limits team_private.invitation_mail_limits;
+BEGIN
+  SELECT * INTO v_limits FROM team_private.invitation_mail_limits;
+  PERFORM pg_advisory_xact_lock(hashtextextended('team.invitation_mails:' || p_organization_id::text, 0));
+  DELETE FROM team_private.invitation_mails WHERE sent_at < now() - interval '1 hour';
+  RETURN (SELECT count(*) FROM team_private.invitation_mails WHERE organization_id = p_organization_id)
+           < v_limits.per_organization_per_hour
+     AND (SELECT count(*) FROM team_private.invitation_mails WHERE email = lower(p_email))
+           < v_limits.per_address_per_hour;
+END $$;
+ALTER FUNCTION team_private.invitation_mail_allowed(p_organization_id uuid, p_email text) OWNER TO rivo_definer;
+
+REVOKE ALL ON FUNCTION team_private.invitation_mail_allowed(p_organization_id uuid, p_email text) FROM PUBLIC;
 
 -- team_private.is_last_owner(p_target public.organization_members)
 

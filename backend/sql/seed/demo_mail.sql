@@ -2,8 +2,9 @@
 -- weeks — requests and appointment wishes from known contacts, unknown senders, invoices,
 -- newsletters and automatic mail — with their summaries, labels, suggestions (open and created on
 -- their own), drafts waiting for approval and sent replies. The mailbox has no stored password, so
--- the job runner leaves it alone and the app shows mail without any server. Ids are derived from
--- fixed names, times from the moment of seeding.
+-- the job runner leaves it alone and the app shows mail without any server; it can neither fetch
+-- nor send, and its status says so (the last fetch failed: mailbox_not_connected). Ids are derived
+-- from fixed names, times from the moment of seeding.
 
 -- Contacts the mailbox knows, their companies and leads.
 INSERT INTO public.companies (id, workspace_id, name, city, company_type, website)
@@ -38,10 +39,11 @@ SELECT md5('rivo-demo-mail-lead-' || key)::uuid, '20000000-0000-4000-8000-000000
   ) AS l(key, contact, owner, score, prio);
 
 INSERT INTO public.email_accounts (id, workspace_id, provider, email_address, display_name, imap_host, imap_port, username,
-                                   sync_status, last_sync_at, connected_by, created_at)
+                                   sync_status, last_sync_at, last_error_code, last_error_at, connected_by, created_at)
 VALUES ('46000000-0000-4000-8000-000000000001', '20000000-0000-4000-8000-000000000001', 'imap',
         'vertrieb-nord@belura-demo.de', 'Vertrieb Nord', 'imap.ionos.de', 993, 'vertrieb-nord@belura-demo.de',
-        'ok', now() - interval '3 minutes', '30000000-0000-4000-8000-000000000001', now() - interval '30 days');
+        'error', now() - interval '3 minutes', 'mailbox_not_connected', now(),
+        '30000000-0000-4000-8000-000000000001', now() - interval '30 days');
 
 -- Conversations: number, subject, the other party (address, name, contact key), label, summary,
 -- read, automatic (and why).

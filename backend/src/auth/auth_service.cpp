@@ -12,6 +12,7 @@
 #include "jwt.h"
 #include "query_string.h"
 #include "rivo/ascii.h"
+#include "secret_box.h"
 
 namespace rivo::backend {
 namespace {
@@ -105,15 +106,10 @@ DbResult<json> userJson(Tx& tx, const std::string& userId) {
   return r.value().rows() == 1 ? json::parse(r.value().text(0, 0)) : json();
 }
 
-// The signed-in session: a new refresh token for `sessionId` and an access token.
-DbResult<json> sessionJson(Tx& tx, const GatewayConfig& config, std::int64_t now,
-                           const std::string& userId, const std::string& sessionId,
-                           const std::optional<std::string>& parentHash) {
-  const std::string refreshToken = randomToken(32);
-  auto stored = tx.run(
-      "INSERT INTO auth.refresh_tokens (token_hash, session_id, parent_hash) VALUES ($1, $2, $3)",
-      {sha256Hex(refreshToken), sessionId, parentHash});
-  if (!stored) return stored.error();
+// The answer that signs a client in to `sessionId`: `refreshToken` and a new access token.
+DbResult<json> tokensJson(Tx& tx, const GatewayConfig& config, std::int64_t now,
+                          const std::string& userId, const std::string& sessionId,
+                          const std::string& refreshToken) {
   auto found = userJson(tx, userId);
   if (!found) return found.error();
   const json& user = found.value();
@@ -134,6 +130,18 @@ DbResult<json> sessionJson(Tx& tx, const GatewayConfig& config, std::int64_t now
               {"expires_at", exp},
               {"refresh_token", refreshToken},
               {"user", user}};
+}
+
+// The signed-in session: a new refresh token for `sessionId` and an access token.
+DbResult<json> sessionJson(Tx& tx, const GatewayConfig& config, std::int64_t now,
+                           const std::string& userId, const std::string& sessionId,
+                           const std::optional<std::string>& parentHash) {
+  const std::string refreshToken = randomToken(32);
+  auto stored = tx.run(
+      "INSERT INTO auth.refresh_tokens (token_hash, session_id, parent_hash) VALUES ($1, $2, $3)",
+      {sha256Hex(refreshToken), sessionId, parentHash});
+  if (!stored) return stored.error();
+  return tokensJson(tx, config, now, userId, sessionId, refreshToken);
 }
 
 DbResult<std::string> newSession(Tx& tx, const std::string& userId) {
@@ -255,6 +263,10 @@ HttpResponse AuthService::tooManyRequests() {
   return authError(429, "over_request_rate_limit", "Too many requests");
 }
 
+HttpResponse AuthService::busy() {
+  return authError(503, "server_busy", "The server is busy, please try again in a moment");
+}
+
 HttpResponse AuthService::token(const HttpRequest& request, const json& body) {
   const std::string grant = queryText(request, "grant_type");
   if (grant == "password") return signInWithPassword(request, body);
@@ -321,6 +333,45 @@ HttpResponse AuthService::signInWithPassword(const HttpRequest& request, const j
   return signedIn(tx, config_, clock_.now(), *userId);
 }
 
+namespace {
+
+// A rotated refresh token presented again this soon is its own client's second try (a refresh whose
+// answer came late, two refreshes crossing), not a copy in other hands: it gets the session's
+// current tokens, as the hosted account service does. Presented later, it ends the session.
+constexpr std::int64_t kRefreshReuseSeconds = 10;
+// Far more rotations than a reuse window can see.
+constexpr int kSuccessorSteps = 64;
+
+// A rotated token keeps its successor sealed under a key derived from the token itself: only who
+// presents the token can open it, and the database holds neither in plain text.
+Result<SecretBox> successorBox(const std::string& token) {
+  return SecretBox::fromHexKey(sha256Hex("rivo refresh successor\n" + token));
+}
+
+// The session's current refresh token: the first unused one on the chain of successors after
+// `token`.
+DbResult<std::optional<std::string>> currentSuccessor(Tx& tx, std::string token,
+                                                      std::optional<std::string> sealed) {
+  for (int step = 0; step < kSuccessorSteps && sealed; ++step) {
+    auto box = successorBox(token);
+    if (!box) return std::optional<std::string>();
+    auto next = box.value().open(*sealed);
+    if (!next) return std::optional<std::string>();
+    auto row = tx.run(
+        "SELECT used_at IS NOT NULL, successor_sealed FROM auth.refresh_tokens "
+        "WHERE token_hash = $1 FOR UPDATE",
+        {sha256Hex(next.value())});
+    if (!row) return row.error();
+    if (row.value().rows() != 1) return std::optional<std::string>();
+    if (row.value().text(0, 0) != "t") return std::optional<std::string>(next.value());
+    token = std::move(next).value();
+    sealed = row.value().optText(0, 1);
+  }
+  return std::optional<std::string>();
+}
+
+}  // namespace
+
 HttpResponse AuthService::refresh(const json& body) {
   const std::string token = text(body, "refresh_token");
   if (token.empty()) return authError(400, "validation_failed", "Refresh token is missing");
@@ -328,11 +379,14 @@ HttpResponse AuthService::refresh(const json& body) {
   if (!opened) return databaseFailure(opened.error());
   Tx& tx = opened.value();
   const std::string hash = sha256Hex(token);
+  // Times on the gateway's clock, which the tests may move.
+  const std::int64_t now = clock_.now();
   auto found = tx.run(
-      "SELECT rt.session_id, rt.used_at IS NOT NULL, s.ended_at IS NOT NULL, s.user_id "
+      "SELECT rt.session_id, rt.used_at IS NOT NULL, s.ended_at IS NOT NULL, s.user_id, "
+      "rt.used_at >= to_timestamp($2::bigint), rt.successor_sealed "
       "FROM auth.refresh_tokens rt JOIN auth.sessions s ON s.id = rt.session_id "
       "WHERE rt.token_hash = $1 FOR UPDATE OF rt, s",
-      {hash});
+      {hash, std::to_string(now - kRefreshReuseSeconds)});
   if (!found) return databaseFailure(found.error());
   const PgResult& r = found.value();
   if (r.rows() != 1 || r.text(0, 2) == "t") {
@@ -340,18 +394,34 @@ HttpResponse AuthService::refresh(const json& body) {
                      "Invalid Refresh Token: Refresh Token Not Found");
   }
   const std::string sessionId = r.text(0, 0);
+  const std::string userId = r.text(0, 3);
   if (r.text(0, 1) == "t") {
+    if (r.text(0, 4) == "t") {
+      auto current = currentSuccessor(tx, token, r.optText(0, 5));
+      if (!current) return databaseFailure(current.error());
+      if (current.value()) {
+        auto session = tokensJson(tx, config_, now, userId, sessionId, *current.value());
+        if (!session) return databaseFailure(session.error());
+        if (auto done = tx.commit(); !done) return databaseFailure(done.error());
+        return HttpResponse::json(200, session.value());
+      }
+    }
     // A used token presented again: someone holds a copy, so the whole session ends.
     auto ended = tx.run("UPDATE auth.sessions SET ended_at = now() WHERE id = $1", {sessionId});
     if (!ended) return databaseFailure(ended.error());
     if (auto done = tx.commit(); !done) return databaseFailure(done.error());
     return authError(400, "refresh_token_already_used", "Invalid Refresh Token: Already Used");
   }
-  auto used =
-      tx.run("UPDATE auth.refresh_tokens SET used_at = now() WHERE token_hash = $1", {hash});
-  if (!used) return databaseFailure(used.error());
-  auto session = sessionJson(tx, config_, clock_.now(), r.text(0, 3), sessionId, hash);
+  auto session = sessionJson(tx, config_, now, userId, sessionId, hash);
   if (!session) return databaseFailure(session.error());
+  auto box = successorBox(token);
+  if (!box) return authError(500, "unexpected_failure", "Could not seal the refresh token");
+  auto used = tx.run(
+      "UPDATE auth.refresh_tokens SET used_at = to_timestamp($2::bigint), successor_sealed = $3 "
+      "WHERE token_hash = $1",
+      {hash, std::to_string(now),
+       box.value().seal(session.value()["refresh_token"].get<std::string>())});
+  if (!used) return databaseFailure(used.error());
   if (auto done = tx.commit(); !done) return databaseFailure(done.error());
   return HttpResponse::json(200, session.value());
 }

@@ -22,6 +22,8 @@ class AuthService {
   HttpResponse handle(const HttpRequest& request, const std::string& path);
   // The answer of a sign-in limit.
   static HttpResponse tooManyRequests();
+  // The answer when the password checks have no room for another request.
+  static HttpResponse busy();
 
  private:
   HttpResponse token(const HttpRequest& request, const nlohmann::json& body);

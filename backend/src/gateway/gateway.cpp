@@ -42,23 +42,28 @@ Gateway::Gateway(GatewayConfig config)
       outbox_(config_.outboxPath),
       catalogue_(pool_),
       transactions_(pool_, transactionLimits(config_)),
+      members_(config_.database),
       secrets_(loadSecrets(config_)),
       rest_(transactions_, catalogue_, outbox_, secrets_ ? &*secrets_ : nullptr,
             restLimits(config_)),
       auth_(config_, pool_, outbox_, clock_),
       storage_(config_, pool_, transactions_, clock_),
-      realtime_(config_, transactions_, catalogue_, clock_),
+      realtime_(config_, transactions_, catalogue_, clock_, members_),
       capture_(config_, transactions_, clock_) {}
 
 void Gateway::start() {
   if (auto s = storage_.removeLeftovers(); !s) std::cerr << "storage: " << s.error() << "\n";
   // Read now, so that the first change-feed join does not wait for it on an I/O thread.
   catalogue_.get();
+  members_.start();
   realtime_.start();
+  storage_.startSweeping();
 }
 
 void Gateway::stop() {
+  storage_.stopSweeping();
   realtime_.stop();
+  members_.stop();
 }
 
 ServerOptions Gateway::serverOptions() const {
@@ -75,7 +80,10 @@ ServerOptions Gateway::serverOptions() const {
              LaneOptions{config_.captureThreads, {}}};
   o.maxConnections = config_.maxConnections;
   o.reservedConnections = config_.reservedConnections;
+  o.maxConnectionsPerPeer = config_.maxConnectionsPerClient;
+  o.maxConnectionsPerUser = config_.maxConnectionsPerUser;
   o.maxUpgradesPerPeer = config_.realtimeMaxSocketsPerClient;
+  o.headTimeout = std::chrono::milliseconds(config_.headTimeoutMs);
   o.requestDeadline = std::chrono::milliseconds(config_.requestDeadlineMs);
   o.idleTimeout = std::chrono::milliseconds(config_.idleTimeoutMs);
   return o;
@@ -142,12 +150,18 @@ HttpResponse Gateway::handle(const HttpRequest& request) {
   return response;
 }
 
-HttpResponse Gateway::laneFull(const HttpRequest& request, std::size_t lane) {
-  // The password workers are busy: the same answer as the sign-in limit's.
-  HttpResponse r = lane == kPasswordLane ? AuthService::tooManyRequests()
-                                         : HttpResponse::json(503, {{"message", "Server busy"}});
+HttpResponse Gateway::laneFull(const HttpRequest& request, std::size_t lane, FairLane::Posted why) {
+  // A client with as many sign-ins waiting as it may has sent too many; when the queue is full of
+  // others' (or gave this one's place to another client) the server is busy.
+  HttpResponse r = lane != kPasswordLane ? HttpResponse::json(503, {{"message", "Server busy"}})
+                   : why == FairLane::Posted::clientFull ? AuthService::tooManyRequests()
+                                                         : AuthService::busy();
   addCors(request, r);
   return r;
+}
+
+void Gateway::refusing(const HttpRequest& head, HttpResponse& response) {
+  addCors(head, response);
 }
 
 void Gateway::upgrade(Upgrade upgrade) {

@@ -17,6 +17,7 @@
 #include "http_types.h"
 #include "identity.h"
 #include "mail_outbox.h"
+#include "member_directory.h"
 #include "pool.h"
 #include "realtime_hub.h"
 #include "rest_service.h"
@@ -39,9 +40,12 @@ class Gateway : public HttpHandler {
 
   Admission admit(const HttpRequest& head) override;
   HttpResponse handle(const HttpRequest& request) override;
-  HttpResponse laneFull(const HttpRequest& request, std::size_t lane) override;
+  HttpResponse laneFull(const HttpRequest& request, std::size_t lane,
+                        FairLane::Posted why) override;
   void upgrade(Upgrade upgrade) override;
   void stopping() override;
+  // The server's own refusals carry the CORS headers of every answer.
+  void refusing(const HttpRequest& head, HttpResponse& response) override;
 
   const GatewayConfig& config() const { return config_; }
   ServerOptions serverOptions() const;
@@ -64,6 +68,7 @@ class Gateway : public HttpHandler {
   // Checks of the head a route may have besides key and caller: an answer refuses the request.
   std::optional<HttpResponse> answerHealth(const HttpRequest& head) const;
   std::optional<HttpResponse> checkCapture(const HttpRequest& head) const;
+  std::optional<HttpResponse> checkUpload(const HttpRequest& head) const;
   std::optional<HttpResponse> answerNoRoute(const HttpRequest& head) const;
 
   // The handlers of the routes.
@@ -88,6 +93,7 @@ class Gateway : public HttpHandler {
   MailOutbox outbox_;
   CatalogueCache catalogue_;
   CallerTransactions transactions_;
+  MemberDirectory members_;
   std::optional<SecretBox> secrets_;
   RestService rest_;
   AuthService auth_;

@@ -25,7 +25,9 @@ enum class CallerRule {
   signedInUser,  // as `required`, and anon is refused too (uploads, before their bytes are read)
 };
 
-enum class PriorityRule { normal, oneRequest, signedIn, signedInCaller };
+// signedInCaller: the reserved connections for a caller who is a member of an organization;
+// socket: a WebSocket, which may take them until it is shown to serve nobody who may hold them.
+enum class PriorityRule { normal, oneRequest, signedInCaller, socket };
 
 enum class LaneRule { request, password, passwordGrant, capture };
 

@@ -33,10 +33,14 @@ const std::vector<Gateway::Route>& Gateway::routes() {
        .key = KeyRule::none,
        .upgrade = UpgradeRule::ignored,
        .check = &G::answerHealth},
-      {.path = "/realtime/v1/websocket", .key = KeyRule::feed, .upgrade = UpgradeRule::needed},
+      {.path = "/realtime/v1/websocket",
+       .key = KeyRule::feed,
+       .priority = PriorityRule::socket,
+       .upgrade = UpgradeRule::needed},
       {.path = kCapturePath,
        .key = KeyRule::none,
-       .priority = PriorityRule::signedIn,
+       .caller = CallerRule::forPriority,
+       .priority = PriorityRule::signedInCaller,
        .lane = LaneRule::capture,
        .check = &G::checkCapture,
        .handler = &G::serveCapture},
@@ -99,6 +103,7 @@ const std::vector<Gateway::Route>& Gateway::routes() {
        .caller = CallerRule::signedInUser,
        .priority = PriorityRule::signedInCaller,
        .body = BodyRule::object,
+       .check = &G::checkUpload,
        .handler = &G::serveStorage},
       {.path = "/storage/v1/",
        .prefix = true,
@@ -163,11 +168,18 @@ Admission Gateway::admitTo(const Route& route, const HttpRequest& head) {
   Routed routed{&route, std::nullopt};
   if (route.caller != CallerRule::none) {
     auto identity = identify(head, config_, clock_.now());
+    // The reserve is for members of an organization: anyone may sign up, and an account of its
+    // own belongs to none.
+    auto mark = [&](const Identity& who) {
+      if (!who.signedIn()) return;
+      a.user = who.userId;
+      if (members_.isMember(who.userId)) a.priority = Priority::signedIn;
+    };
     if (route.caller == CallerRule::forPriority) {
-      if (identity && identity.value().signedIn()) a.priority = Priority::signedIn;
+      if (identity) mark(identity.value());
     } else {
       if (!identity) return answer(errorAnswer(identity.error()));
-      if (identity.value().signedIn()) a.priority = Priority::signedIn;
+      mark(identity.value());
       if (route.caller == CallerRule::signedInUser && !identity.value().signedIn()) {
         return answer(
             HttpResponse::json(401, {{"statusCode", "401"},
@@ -181,7 +193,7 @@ Admission Gateway::admitTo(const Route& route, const HttpRequest& head) {
     if (auto refused = (this->*route.check)(head)) return answer(std::move(*refused));
   }
   if (route.priority == PriorityRule::oneRequest) a.priority = Priority::oneRequest;
-  if (route.priority == PriorityRule::signedIn) a.priority = Priority::signedIn;
+  if (route.priority == PriorityRule::socket) a.priority = Priority::socket;
   a.context = std::move(routed);
   return a;
 }
@@ -192,6 +204,10 @@ std::optional<HttpResponse> Gateway::answerHealth(const HttpRequest&) const {
 
 std::optional<HttpResponse> Gateway::checkCapture(const HttpRequest& head) const {
   return capture_.refuseFromHead(head);
+}
+
+std::optional<HttpResponse> Gateway::checkUpload(const HttpRequest& head) const {
+  return storage_.refuseFromHead(head);
 }
 
 std::optional<HttpResponse> Gateway::answerNoRoute(const HttpRequest&) const {

@@ -19,33 +19,58 @@ bool FairLane::mayRun(const std::string& client) const {
   return it == running_.end() || it->second < limits_.runningPerClient;
 }
 
-bool FairLane::post(const std::string& client, std::function<void()> job) {
+FairLane::Posted FairLane::post(const std::string& client, std::function<void()> work,
+                                std::function<void()> dropped) {
   Idle* worker = nullptr;
+  std::optional<Job> displaced;
   {
     std::lock_guard lock(mutex_);
-    if (closing_) return false;
+    if (closing_) return Posted::laneFull;
     // Nothing that may run waits while a worker is idle, so work that may run now goes to one
     // unless its client's earlier work still waits.
     if (!idle_.empty() && mayRun(client) && waiting_.count(client) == 0) {
       worker = idle_.back();
       idle_.pop_back();
-      worker->job = std::move(job);
+      worker->job = std::move(work);
       worker->client = client;
       worker->handed = true;
       ++running_[client];
     } else {
-      if (limits_.queued != 0 && queued_ >= limits_.queued) return false;
+      auto found = waiting_.find(client);
+      const std::size_t mine = found == waiting_.end() ? 0 : found->second.size();
+      if (limits_.queuedPerClient != 0 && mine >= limits_.queuedPerClient)
+        return Posted::clientFull;
+      if (limits_.queued != 0 && queued_ >= limits_.queued) {
+        displaced = takePlaceFor(client);
+        if (!displaced) return Posted::laneFull;
+      }
       auto [it, fresh] = waiting_.try_emplace(client);
-      if (limits_.queuedPerClient != 0 && it->second.size() >= limits_.queuedPerClient)
-        return false;
-      it->second.push_back(std::move(job));
+      it->second.push_back({std::move(work), std::move(dropped)});
       if (fresh) turns_.push_back(client);
       ++queued_;
-      return true;
     }
   }
-  worker->wake.notify_one();
-  return true;
+  if (worker != nullptr) worker->wake.notify_one();
+  if (displaced && displaced->dropped) displaced->dropped();
+  return Posted::taken;
+}
+
+std::optional<FairLane::Job> FairLane::takePlaceFor(const std::string& client) {
+  auto largest = waiting_.end();
+  for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
+    if (largest == waiting_.end() || it->second.size() > largest->second.size()) largest = it;
+  }
+  if (largest == waiting_.end()) return std::nullopt;
+  const auto mine = waiting_.count(client) == 0 ? 0 : waiting_.at(client).size();
+  if (largest->second.size() < mine + 2) return std::nullopt;
+  Job job = std::move(largest->second.back());
+  largest->second.pop_back();
+  --queued_;
+  if (largest->second.empty()) {
+    std::erase(turns_, largest->first);
+    waiting_.erase(largest);
+  }
+  return job;
 }
 
 void FairLane::join() {
@@ -71,7 +96,7 @@ bool FairLane::takeNext(std::function<void()>& job, std::string& client) {
   client = std::move(*turn);
   turns_.erase(turn);
   auto it = waiting_.find(client);
-  job = std::move(it->second.front());
+  job = std::move(it->second.front().work);
   it->second.pop_front();
   --queued_;
   if (it->second.empty()) {

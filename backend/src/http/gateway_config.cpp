@@ -32,6 +32,12 @@ Result<GatewayConfig> parseGatewayConfig(const std::string& jsonText) {
     c.storageDir = j.value("storage_dir", std::string());
     c.storageSigningSecret = j.value("storage_signing_secret", std::string());
     c.maxObjectBytes = j.value("max_object_bytes", c.maxObjectBytes);
+    c.storageWorkspaceBytes = j.value("storage_workspace_bytes", c.storageWorkspaceBytes);
+    c.storageUserBytesPerHour = j.value("storage_user_bytes_per_hour", c.storageUserBytesPerHour);
+    c.storageUserUploadsPerHour =
+        j.value("storage_user_uploads_per_hour", c.storageUserUploadsPerHour);
+    c.unregisteredUploadLifetimeSeconds =
+        j.value("unregistered_upload_lifetime_seconds", c.unregisteredUploadLifetimeSeconds);
     c.reauthenticationSeconds = j.value("reauthentication_seconds", c.reauthenticationSeconds);
     c.recoveryLifetimeSeconds = j.value("recovery_lifetime_seconds", c.recoveryLifetimeSeconds);
     c.codeLifetimeSeconds = j.value("code_lifetime_seconds", c.codeLifetimeSeconds);
@@ -47,6 +53,9 @@ Result<GatewayConfig> parseGatewayConfig(const std::string& jsonText) {
     c.passwordQueuePerClient = j.value("password_queue_per_client", c.passwordQueuePerClient);
     c.maxConnections = j.value("max_connections", c.maxConnections);
     c.reservedConnections = j.value("reserved_connections", c.maxConnections / 16);
+    c.maxConnectionsPerClient = j.value("max_connections_per_client", c.maxConnectionsPerClient);
+    c.maxConnectionsPerUser = j.value("max_connections_per_user", c.maxConnectionsPerUser);
+    c.headTimeoutMs = j.value("head_timeout_ms", c.headTimeoutMs);
     c.requestDeadlineMs = j.value("request_deadline_ms", c.requestDeadlineMs);
     c.idleTimeoutMs = j.value("idle_timeout_ms", c.idleTimeoutMs);
     c.realtimeMaxChannels = j.value("realtime_max_channels", c.realtimeMaxChannels);
@@ -77,7 +86,10 @@ Result<GatewayConfig> parseGatewayConfig(const std::string& jsonText) {
       (c.captureCreditBudget && *c.captureCreditBudget < 0) ||
       c.signInAttemptsPerClientPerMinute <= 0 || c.passwordQueueLimit == 0 ||
       c.passwordQueuePerClient == 0 || c.realtimeMaxSocketsPerClient == 0 ||
-      c.realtimeJoinDeadlineMs <= 0 || c.realtimeHeartbeatTimeoutMs <= 0)
+      c.realtimeJoinDeadlineMs <= 0 || c.realtimeHeartbeatTimeoutMs <= 0 ||
+      c.maxConnectionsPerClient == 0 || c.maxConnectionsPerUser == 0 || c.headTimeoutMs <= 0 ||
+      c.storageWorkspaceBytes <= 0 || c.storageUserBytesPerHour <= 0 ||
+      c.storageUserUploadsPerHour <= 0 || c.unregisteredUploadLifetimeSeconds <= 0)
     return Error{"config: thread counts, limits and timeouts must be positive"};
   if (c.reservedConnections >= c.maxConnections)
     return Error{"config: reserved_connections must be fewer than max_connections"};

@@ -35,6 +35,12 @@ struct GatewayConfig {
   std::string storageDir;
   std::string storageSigningSecret;
   std::size_t maxObjectBytes = 26214400;
+  // What one workspace may store in all, what one user may upload within an hour (bytes and
+  // objects), and how long a capture upload that no document registered is kept.
+  std::int64_t storageWorkspaceBytes = 5LL << 30;
+  std::int64_t storageUserBytesPerHour = 512LL << 20;
+  int storageUserUploadsPerHour = 300;
+  std::int64_t unregisteredUploadLifetimeSeconds = 86400;
   std::int64_t reauthenticationSeconds = 300;
   std::int64_t recoveryLifetimeSeconds = 3600;
   std::int64_t codeLifetimeSeconds = 300;
@@ -53,8 +59,15 @@ struct GatewayConfig {
   std::size_t passwordQueueLimit = 256;
   std::size_t passwordQueuePerClient = 16;
   std::size_t maxConnections = 1024;
-  // Of max_connections, the last ones serve signed-in requests only (default a sixteenth).
+  // Of max_connections, the last ones serve members of an organization only (default a
+  // sixteenth).
   std::size_t reservedConnections = 64;
+  // Open connections per client address, and per user (those whose last request carried the
+  // user's token).
+  std::size_t maxConnectionsPerClient = 256;
+  std::size_t maxConnectionsPerUser = 64;
+  // A new connection's first complete head, the head and body of each request.
+  std::int64_t headTimeoutMs = 5000;
   std::int64_t requestDeadlineMs = 30000;
   std::int64_t idleTimeoutMs = 60000;
   // Change feeds: channels per connection and the bytes queued for one slow reader.

@@ -1,9 +1,11 @@
 #pragma once
 // An HTTP/1.1 server on Boost.Beast's asynchronous model, for any service of the stand-in: a fixed
 // set of I/O threads, handlers on fixed worker lanes (so one kind of slow work cannot take every
-// worker) that serve clients in turn, one deadline for the head and body of each request, a cap on
-// open connections (above it a 503) with a reserve that only signed-in requests may use, a cap on
-// WebSockets per client address, refusals decided from the head before any body is read,
+// worker) that serve clients in turn, one deadline for the head and body of each request (a short
+// one for a connection's first head), a cap on open connections (above it a 503) with a reserve
+// that only priority requests may use, caps per client address and per user, connections that
+// give their place up when the server is full as long as they have not shown what they are for,
+// a cap on WebSockets per client address, refusals decided from the head before any body is read,
 // WebSocket hand-over, and a clean stop on SIGTERM or SIGINT: no new connections, requests in
 // progress are answered.
 #include <any>
@@ -41,19 +43,25 @@ struct ServerOptions {
   std::size_t maxConnections = 1024;
   // Of maxConnections, the last ones serve only requests that admit() marks as priority ones.
   std::size_t reservedConnections = 0;
+  // Open connections per client address and connections whose last request carried one user's
+  // token (Admission::user); 0: no cap.
+  std::size_t maxConnectionsPerPeer = 0;
+  std::size_t maxConnectionsPerUser = 0;
   // Open WebSockets per client address; 0: no cap.
   std::size_t maxUpgradesPerPeer = 0;
   std::size_t headerLimit = 32 * 1024;
+  std::chrono::milliseconds headTimeout{5000};       // a new connection's first complete head
   std::chrono::milliseconds requestDeadline{30000};  // the whole head and body of one request
   std::chrono::milliseconds idleTimeout{60000};      // waiting for the next request
   std::chrono::milliseconds writeTimeout{30000};
   std::chrono::milliseconds shutdownGrace{10000};
 };
 
-// Who may use the reserved connections: signed-in requests, and sign-ins and preflights one
-// request at a time (the connection closes after the answer), so that nobody holds a reserved slot
-// without a token.
-enum class Priority { normal, oneRequest, signedIn };
+// Who may use the reserved connections: priority requests (the handler's members), sign-ins and
+// preflights one request at a time (the connection closes after the answer), and WebSockets, which
+// give their place up to a new connection when the server is full until their handler keeps it
+// (Upgrade::keepPlace), so that nobody holds a reserved slot without proving who they are.
+enum class Priority { normal, oneRequest, signedIn, socket };
 
 // What the head of a request decides before its body is read.
 struct Admission {
@@ -61,6 +69,7 @@ struct Admission {
   std::size_t bodyLimit = 0;
   std::size_t lane = 0;
   Priority priority = Priority::normal;
+  std::string user;  // whose token the request carries, for the cap per user; empty: nobody's
   std::any context;  // handed to handle() as the request's `admitted`
 };
 
@@ -68,13 +77,17 @@ using UpgradeRequest = boost::beast::http::request<boost::beast::http::string_bo
 
 // A connection handed over for a WebSocket: `slot` counts against the connection cap and the
 // client's WebSockets while held; `runBlocking` runs work that may block (database, hashing) on
-// lane 0.
+// lane 0. The socket's place is the server's to take for a new connection when it is full: the
+// handler says how to end the socket (`yieldPlace`, whose action may run on any thread) until it
+// keeps the place (`keepPlace`, once the socket serves someone who may hold it).
 struct Upgrade {
   boost::beast::tcp_stream stream;
   UpgradeRequest request;
   std::string peer;
   std::shared_ptr<void> slot;
   std::function<void(std::function<void()>)> runBlocking;
+  std::function<void(std::function<void()>)> yieldPlace;
+  std::function<void()> keepPlace;
 };
 
 class HttpHandler {
@@ -84,13 +97,18 @@ class HttpHandler {
   virtual Admission admit(const HttpRequest& head) = 0;
   // The whole request, on a worker of the lane that admit() chose.
   virtual HttpResponse handle(const HttpRequest& request) = 0;
-  // The answer when the lane's queue has no room for the request, on an I/O thread.
-  virtual HttpResponse laneFull(const HttpRequest& request, std::size_t lane);
+  // The answer when the lane's queue has no room for the request, or when it gave its place in
+  // the queue to another client's, on an I/O thread.
+  virtual HttpResponse laneFull(const HttpRequest& request, std::size_t lane, FairLane::Posted why);
   // A WebSocket upgrade that admit() let through, on an I/O thread. Without an override the
   // connection closes.
   virtual void upgrade(Upgrade upgrade);
   // The server stops: long-lived connections should end. On an I/O thread.
   virtual void stopping() {}
+  // A refusal the server gives on its own once a request's head is known (too large, too slow,
+  // too many connections, a failed handler): the handler may add the headers its answers carry,
+  // so that a page can read the refusal. Must not block.
+  virtual void refusing(const HttpRequest& head, HttpResponse& response);
 };
 
 class HttpServer {

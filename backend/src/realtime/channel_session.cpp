@@ -47,10 +47,21 @@ class RealtimeSession final : public ChannelSession,
         request_(std::move(up.request)),
         slot_(std::move(up.slot)),
         runBlocking_(std::move(up.runBlocking)),
+        yieldPlace_(std::move(up.yieldPlace)),
+        keepPlace_(std::move(up.keepPlace)),
         expiry_(ws_.get_executor()),
         watchdog_(ws_.get_executor()) {}
 
   void start() override {
+    // Until a member joins a channel, the socket gives its place up when the server is full.
+    if (yieldPlace_) {
+      yieldPlace_([weak = weak_from_this()] {
+        if (auto self = weak.lock())
+          asio::post(self->ws_.get_executor(), [self] {
+            if (!self->closed_) self->abort();
+          });
+      });
+    }
     ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
     ws_.read_message_max(kMaxMessageBytes);
     ws_.async_accept(request_, [self = shared_from_this()](beast::error_code ec) {
@@ -123,6 +134,7 @@ class RealtimeSession final : public ChannelSession,
     std::string token;         // empty or the key: anon
     std::int64_t expires = 0;  // seconds since the epoch; 0: never (anon)
     json joinRef;              // the client ignores a close that names another join
+    std::string user;          // whose token it is; empty: anon
   };
 
   using Steady = std::chrono::steady_clock;
@@ -253,7 +265,12 @@ class RealtimeSession final : public ChannelSession,
     auto identity = identifyToken(token, hub_.config(), hub_.clock().now());
     const bool filtered = std::any_of(
         added.begin(), added.end(), [](const Subscription& s) { return !s.filterColumn.empty(); });
-    Joining joining{msg, token, expires.value(), std::move(added), std::move(echoed)};
+    Joining joining{msg,
+                    token,
+                    expires.value(),
+                    std::move(added),
+                    std::move(echoed),
+                    identity ? identity.value().userId : std::string()};
     // Without a signed-in user nothing is ever delivered, so nothing needs checking.
     if (!identity || !identity.value().signedIn() || !filtered) {
       finishJoin(std::move(joining), std::nullopt);
@@ -285,6 +302,7 @@ class RealtimeSession final : public ChannelSession,
     std::int64_t expires = 0;
     std::vector<Subscription> subs;
     json echoed;
+    std::string user;  // empty: anon
   };
 
   // On a worker: why the subscriber may not name these rows, or nothing.
@@ -318,11 +336,18 @@ class RealtimeSession final : public ChannelSession,
       std::lock_guard lock(mutex_);
       std::erase_if(subs_, [&](const Subscription& s) { return s.topic == topic; });
       subs_.insert(subs_.end(), joining.subs.begin(), joining.subs.end());
-      auth_[topic] = {joining.token, joining.expires, joining.msg.ref};
+      auth_[topic] = {joining.token, joining.expires, joining.msg.ref, joining.user};
     }
     reply(joining.msg, "ok", {{"postgres_changes", joining.echoed}});
     channelsChanged();
     scheduleExpiry();
+  }
+
+  // Whose token a topic is sent: the user's id, or empty for anon and for a token that does not
+  // verify.
+  std::string userOf(const std::string& token) const {
+    auto identity = identifyToken(token, hub_.config(), hub_.clock().now());
+    return identity ? identity.value().userId : std::string();
   }
 
   // 0 for no token or the key (anon, which never expires), else the access token's expiry.
@@ -343,9 +368,11 @@ class RealtimeSession final : public ChannelSession,
       if (expires) {
         it->second.token = token;
         it->second.expires = expires.value();
+        it->second.user = userOf(token);
       }
     }
     if (!expires) return closeTopic(topic, "Invalid token: " + expires.error());
+    channelsChanged();
     scheduleExpiry();
   }
 
@@ -412,12 +439,23 @@ class RealtimeSession final : public ChannelSession,
   }
 
   // A socket without a joined channel gets a short while to join one: the client library joins
-  // right after it connects and closes the socket when it leaves its last channel.
+  // right after it connects and closes the socket when it leaves its last channel. Only a user's
+  // channel counts: every feed the page follows needs one, and nothing is ever sent to anon. A
+  // member's channel keeps the socket's place when the server is full.
   void channelsChanged() {
-    bool none = false;
+    bool none = true;
+    bool member = false;
     {
       std::lock_guard lock(mutex_);
-      none = auth_.empty();
+      for (const auto& [topic, auth] : auth_) {
+        if (auth.user.empty()) continue;
+        none = false;
+        member = member || hub_.members().isMember(auth.user);
+      }
+    }
+    if (member && keepPlace_) {
+      keepPlace_();
+      keepPlace_ = nullptr;
     }
     if (none == channelLessSince_.has_value()) return;
     if (none) {
@@ -476,6 +514,8 @@ class RealtimeSession final : public ChannelSession,
   UpgradeRequest request_;
   std::shared_ptr<void> slot_;
   std::function<void(std::function<void()>)> runBlocking_;
+  std::function<void(std::function<void()>)> yieldPlace_;
+  std::function<void()> keepPlace_;  // until called
   asio::steady_timer expiry_;
   asio::steady_timer watchdog_;
   Steady::time_point lastHeard_;

@@ -19,6 +19,7 @@
 #include "gateway_clock.h"
 #include "gateway_config.h"
 #include "http_server.h"
+#include "member_directory.h"
 #include "row_visibility.h"
 
 namespace rivo::backend {
@@ -26,11 +27,12 @@ namespace rivo::backend {
 class RealtimeHub {
  public:
   RealtimeHub(const GatewayConfig& config, CallerTransactions& transactions,
-              CatalogueCache& catalogue, const Clock& clock)
+              CatalogueCache& catalogue, const Clock& clock, const MemberDirectory& members)
       : config_(config),
         transactions_(transactions),
         catalogue_(catalogue),
         clock_(clock),
+        members_(members),
         visibility_(config.database),
         listener_(config.database, [this](const nlohmann::json& change) { dispatch(change); }) {}
   ~RealtimeHub();
@@ -54,6 +56,7 @@ class RealtimeHub {
   const Clock& clock() const { return clock_; }
   CallerTransactions& transactions() { return transactions_; }
   CatalogueCache& catalogue() { return catalogue_; }
+  const MemberDirectory& members() const { return members_; }
 
  private:
   // Asks again for the subscribers whose answer is unknown until each is decided or the hub
@@ -66,6 +69,7 @@ class RealtimeHub {
   CallerTransactions& transactions_;
   CatalogueCache& catalogue_;
   const Clock& clock_;
+  const MemberDirectory& members_;
   std::mutex dispatchMutex_;  // dispatch() runs one change at a time; it owns visibility_
   RowVisibility visibility_;
   std::mutex mutex_;

@@ -187,6 +187,9 @@ HttpResponse RestService::write(const HttpRequest& request, const Identity& iden
       if (std::find(columns.begin(), columns.end(), k) == columns.end()) columns.push_back(k);
     }
   }
+  // Rows without a single column are no insert the database could take.
+  if (columns.empty())
+    return errorResponse({400, "PGRST102", "The rows must name at least one column", "", ""});
   auto filter = buildFilter(query.value(), *catalogue);
   if (!filter) return errorResponse(filter.error());
   Params sqlParams = filter.value().params;

@@ -1,5 +1,8 @@
 #include "storage_service.h"
 
+#include <algorithm>
+#include <charconv>
+#include <chrono>
 #include <iostream>
 #include <optional>
 
@@ -36,8 +39,22 @@ HttpResponse objectNotFound() {
   return storageError(404, "not_found", "Object not found");
 }
 
+// Shown by the page after "Hochladen fehlgeschlagen: ".
+HttpResponse workspaceFull() {
+  return storageError(413, "QuotaExceeded", "Der Speicherplatz dieses Arbeitsbereichs ist voll.");
+}
+
+HttpResponse uploadRateExceeded() {
+  return storageError(429, "TooManyRequests",
+                      "Du hast in der letzten Stunde zu viel hochgeladen. Bitte versuche es "
+                      "später erneut.");
+}
+
+constexpr auto kUploadWindow = std::chrono::hours(1);
+
 HttpResponse fromDatabase(const PgError& e, const Identity& identity) {
   if (e.sqlstate == "23505") return storageError(409, "Duplicate", "The resource already exists");
+  if (e.sqlstate == "PT413" && e.message == "workspace_storage_full") return workspaceFull();
   const ApiError api = fromPgError(e, identity.signedIn());
   if (api.status == 404 && e.message == "Bucket not found") return bucketNotFound();
   if (api.status >= 500) {
@@ -132,37 +149,120 @@ HttpResponse StorageService::upload(const HttpRequest& request, const Identity& 
   const std::string contentType = mediaType.value().text();
 
   const Params where{target.bucket, target.name};
-  auto checked = transactions_.run(
-      identity, true,
-      {{"SELECT storage.require_access($1, ARRAY[$2], 'upload')", where},
-       {"SELECT b.file_size_limit, EXISTS (SELECT 1 FROM storage.objects o "
-        "WHERE o.bucket_id = $1 AND o.name = $2) FROM storage.buckets b WHERE b.id = $1",
-        where}});
+  // The path was allowed (its first part is a workspace of the caller) before its usage is read.
+  auto checked =
+      transactions_.run(identity, true,
+                        {{"SELECT storage.require_access($1, ARRAY[$2], 'upload')", where},
+                         {"SELECT b.file_size_limit, EXISTS (SELECT 1 FROM storage.objects o "
+                          "WHERE o.bucket_id = $1 AND o.name = $2), "
+                          "storage.workspace_bytes(split_part($2, '/', 1)::uuid) "
+                          "FROM storage.buckets b WHERE b.id = $1",
+                          where}});
   if (!checked) return fromDatabase(checked.error(), identity);
   const auto& check = checked.value().back();
   if (check.rows() != 1) return bucketNotFound();
   const auto limit = std::stoull(check.text(0, 0));
+  const auto size = static_cast<std::int64_t>(upload.bytes.size());
   if (upload.bytes.size() > limit) {
     return storageError(
         413, "Payload too large",
         "The object exceeds the maximum allowed size of " + std::to_string(limit) + " bytes");
   }
   if (check.text(0, 1) == "t") return storageError(409, "Duplicate", "The resource already exists");
+  // Checked again, one upload of the workspace at a time, when the row is inserted.
+  if (std::stoll(check.text(0, 2)) + size > config_.storageWorkspaceBytes) return workspaceFull();
+  if (auto refused = takeUploadRate(identity.userId, size)) return *refused;
 
   const std::string id = randomUuid();
   if (auto stored = files_.store(id, upload.bytes); !stored) return internalError(stored.error());
+  const std::string bytes = std::to_string(size);
   auto inserted = transactions_.run(
       identity, false,
-      {{"INSERT INTO storage.objects (id, bucket_id, name, owner, workspace_id, size_bytes, "
+      {{"SELECT storage.reserve_space(split_part($1, '/', 1)::uuid, $2::bigint, $3::bigint)",
+        {target.name, bytes, std::to_string(config_.storageWorkspaceBytes)}},
+       {"INSERT INTO storage.objects (id, bucket_id, name, owner, workspace_id, size_bytes, "
         "mime_type) VALUES ($1::uuid, $2, $3, auth.uid(), split_part($3, '/', 1)::uuid, "
         "$4::bigint, $5)",
-        {id, target.bucket, target.name, std::to_string(upload.bytes.size()), contentType}}});
+        {id, target.bucket, target.name, bytes, contentType}}});
   if (!inserted) {
     if (auto removed = files_.remove(id); !removed)
       std::cerr << "storage: " << removed.error() << "\n";
     return fromDatabase(inserted.error(), identity);
   }
   return HttpResponse::json(200, {{"Id", id}, {"Key", target.bucket + "/" + target.name}});
+}
+
+std::optional<HttpResponse> StorageService::takeUploadRate(const std::string& userId,
+                                                           std::int64_t bytes) {
+  if (!uploads_.take("count:" + userId, config_.storageUserUploadsPerHour, kUploadWindow))
+    return uploadRateExceeded();
+  if (!uploads_.take("bytes:" + userId, config_.storageUserBytesPerHour, kUploadWindow, bytes)) {
+    uploads_.giveBack("count:" + userId);
+    return uploadRateExceeded();
+  }
+  return std::nullopt;
+}
+
+std::optional<HttpResponse> StorageService::refuseFromHead(const HttpRequest& head) const {
+  auto identity = identify(head, config_, clock_.now());
+  if (!identity || !identity.value().signedIn()) return std::nullopt;  // the route refuses it
+  const std::string& user = identity.value().userId;
+  // What the body will bring, when the head says; the full count is taken once it is read.
+  std::int64_t announced = 0;
+  const std::string length = head.header("content-length");
+  std::from_chars(length.data(), length.data() + length.size(), announced);
+  const bool fits =
+      uploads_.allowed("count:" + user, config_.storageUserUploadsPerHour, kUploadWindow) &&
+      uploads_.allowed("bytes:" + user, config_.storageUserBytesPerHour, kUploadWindow,
+                       std::max<std::int64_t>(announced, 1));
+  if (fits) return std::nullopt;
+  return uploadRateExceeded();
+}
+
+void StorageService::startSweeping() {
+  if (!files_.configured()) return;
+  sweeper_ = std::thread([this] {
+    // Every quarter of the lifetime, between a second and ten minutes.
+    const auto every = std::clamp<std::chrono::milliseconds>(
+        std::chrono::milliseconds(config_.unregisteredUploadLifetimeSeconds * 1000 / 4),
+        std::chrono::seconds(1), std::chrono::minutes(10));
+    std::unique_lock lock(sweepMutex_);
+    while (!sweepWake_.wait_for(lock, every, [this] { return sweepStopping_; })) {
+      lock.unlock();
+      sweep();
+      lock.lock();
+    }
+  });
+}
+
+void StorageService::stopSweeping() {
+  {
+    std::lock_guard lock(sweepMutex_);
+    sweepStopping_ = true;
+  }
+  sweepWake_.notify_all();
+  if (sweeper_.joinable()) sweeper_.join();
+}
+
+StorageService::~StorageService() {
+  stopSweeping();
+}
+
+void StorageService::sweep() {
+  auto lease = pool_.acquire();
+  if (!lease) return;  // tried again next time
+  auto removed =
+      exec(lease.value().get(), "SELECT id::text FROM storage.remove_unregistered($1) AS id",
+           {std::to_string(config_.unregisteredUploadLifetimeSeconds)});
+  if (!removed) {
+    std::cerr << "storage: unregistered uploads not removed (" << removed.error().sqlstate << ")\n";
+    return;
+  }
+  // The rows are gone, so the objects are unreachable even if a file cannot be deleted now.
+  for (int i = 0; i < removed.value().rows(); ++i) {
+    if (auto s = files_.remove(removed.value().text(i, 0)); !s)
+      std::cerr << "storage: " << s.error() << "\n";
+  }
 }
 
 HttpResponse StorageService::remove(const HttpRequest& request, const Identity& identity,

@@ -61,10 +61,22 @@ describe("sign-in and admission", () => {
     expect(await page.getByRole("button", { name: "Neu anlegen" }).count()).toBe(0);
     await page.keyboard.press("Control+k");
     expect(await page.getByRole("dialog", { name: "Globale Suche" }).count()).toBe(0);
+    // The sidebar's search and quick capture show that they need one workspace, and say so when pressed.
+    const sidebar = page.getByRole("navigation", { name: "Seitenleiste" });
+    // Each row's name carries its key cap.
+    for (const name of ["Suchen, Strg K", "Schnellerfassung, Strg J"]) {
+      const row = sidebar.getByRole("button", { name, exact: true });
+      expect(await row.getAttribute("aria-disabled")).toBe("true");
+      // Marked unavailable, yet pressable (the click is not held back for it).
+      await row.click({ force: true });
+      await page.getByText("Bitte Workspace wählen – Suchen und Schnellerfassung arbeiten in genau einem Arbeitsbereich.").first().waitFor();
+      expect(await page.getByRole("dialog").count()).toBe(0);
+    }
 
     await switcher.click();
     await page.getByRole("option", { name: /Nord/ }).first().click();
     await switcher.filter({ hasText: "Nord" }).waitFor();
+    expect(await page.getByRole("navigation", { name: "Seitenleiste" }).getByRole("button", { name: "Suchen, Strg K", exact: true }).getAttribute("aria-disabled")).toBeNull();
     await page.keyboard.press("Control+k");
     await page.getByPlaceholder("Unternehmen, Kontakte oder Leads suchen …").waitFor();
     await page.keyboard.press("Escape");

@@ -302,3 +302,18 @@ describe("the create menu's note", () => {
     expect(data).toEqual([{ activity_type: "NOTE", description: "Aus dem Menü notiert" }]);
   });
 });
+
+describe("a lead this user cannot read, opened by its link", () => {
+  it("says it is not there, without a retry that could never work, for another organization's lead and an unknown id", async () => {
+    const fremdDb = await signedInBackend(env, demoUser(env, "otherOrganization"));
+    const { data, error } = await fremdDb.from("leads").select("id").limit(1).single();
+    if (error) throw error;
+    for (const id of [(data as { id: string }).id, "00000000-0000-4000-8000-000000000000"]) {
+      await page.goto(`${env.pageOrigin}/crm/lead/${id}`);
+      await page.getByText("Lead nicht gefunden", { exact: true }).waitFor();
+      expect(await page.getByText("Diesen Lead gibt es nicht, oder du hast keinen Zugriff darauf.").count()).toBe(1);
+      expect(await page.getByText("Dieser Lead konnte nicht geladen werden.").count()).toBe(0);
+      expect(await page.getByRole("button", { name: "Erneut versuchen" }).count()).toBe(0);
+    }
+  });
+});

@@ -1,10 +1,10 @@
 // E-mail in Chromium, against a stand-in of its own with private mail servers (mailStandIn.ts): the
 // demo mailbox's suggestions in the inbox (taken over into the task list, dismissed, an automatic
 // task undone and opened), its conversations with summary, label, drafts and history, a member who
-// may read but not send; then a mailbox connected through the integrations screen receives a
-// customer's request, whose AI draft is sent once on a double click and answered by hand, both
-// delivered over SMTP; and a mailbox connected with a wrong password shows "Fehler beim Abruf" after
-// the next fetch.
+// may read but not send, the demo mailbox (no password) shown as failing; then a mailbox connected
+// through the integrations screen receives a customer's request, whose AI draft is sent once on a
+// double click and answered by hand, both delivered over SMTP; and a mailbox connected with a wrong
+// password shows "Fehler beim Abruf" after the next fetch.
 import { randomUUID } from "node:crypto";
 import type { SupabaseClient } from "@supabase/supabase-js";
 import type { Page } from "playwright-core";
@@ -131,6 +131,15 @@ describe("the demo mailbox", { timeout: 240_000 }, () => {
     await history.getByText(/Gern auch mit einer Variante inklusive LED-Bande/).waitFor();
     expect(await history.getByTestId("section-count").textContent()).toBe("1");
     await page.getByLabel("Antworten als vertrieb-nord@belura-demo.de").waitFor();
+    await page.close();
+  });
+
+  it("shows the demo mailbox, which has no password, as failing to fetch instead of active", async () => {
+    const page = await signedIn("ben@demo.rivo");
+    await page.goto(`${mail.origin}/mehr/integrationen`);
+    const row = mailboxRow(page, "vertrieb-nord@belura-demo.de");
+    await row.getByText("Fehler beim Abruf").waitFor();
+    expect(await row.getByText("Aktiv").count()).toBe(0);
     await page.close();
   });
 

@@ -140,6 +140,30 @@ describe("the Mehr menu", { timeout: 240_000 }, () => {
     expect(box!.width).toBeGreaterThan(300);
     await narrow.close();
   });
+  it("keeps every title whole at the desktop window's minimum width, with its counter beside it", async () => {
+    const ben = demoUser(env, "oneWorkspace");
+    const { unread, open } = await counts(ben, NORD);
+    expect(unread + open, "ben has counters to show").toBeGreaterThan(0);
+    const page = await signedInPage(ben, 1024);
+    await page.setViewportSize({ width: 1024, height: 700 });
+    await openMehr(page);
+    await page.locator("[data-badge]").first().waitFor();
+    const titles = await page.evaluate(() =>
+      Array.from(document.querySelectorAll("[data-entry-title]")).map((title) => {
+        const badge = title.parentElement!.querySelector("[data-badge]");
+        const t = title.getBoundingClientRect();
+        const b = badge?.getBoundingClientRect();
+        return {
+          title: title.textContent,
+          cut: title.scrollWidth > title.clientWidth,
+          badgeBeside: b ? b.top < t.bottom && b.bottom > t.top && b.left >= t.right : true,
+        };
+      }),
+    );
+    expect(titles.length).toBeGreaterThan(6);
+    expect(titles.filter((t) => t.cut || !t.badgeBeside)).toEqual([]);
+    await page.close();
+  });
 });
 
 describe("the integrations screen", { timeout: 120_000 }, () => {

@@ -39,11 +39,28 @@ async function statusOf(id: string): Promise<string> {
   return (data as { status: string }).status;
 }
 
+/**
+ * Runs a change of the list's filters and waits for the task read it starts to answer. Each filter
+ * is a read of its own, whose rows replace the shown ones: a row found before that answer may be
+ * about to go, and a key pressed on it would reach the page instead.
+ */
+async function readAfter(change: () => Promise<void>, matches: (url: URL) => boolean) {
+  const read = page.waitForResponse((answer) => {
+    const url = new URL(answer.url());
+    return answer.request().method() === "GET" && url.pathname === "/rest/v1/tasks" && matches(url);
+  });
+  await change();
+  await read;
+}
+
 async function listOf(prefix: string, width: number) {
   page = await openSignedIn(browsers.current(), env.pageOrigin, ben, width);
   await page.goto(`${env.pageOrigin}/aufgaben`);
   await page.getByRole("button", { name: "Alle" }).click();
-  await page.getByPlaceholder("Aufgaben suchen").fill(prefix);
+  await readAfter(
+    () => page.getByPlaceholder("Aufgaben suchen").fill(prefix),
+    (url) => (url.searchParams.get("title") ?? "").includes(prefix),
+  );
 }
 
 /** Holds the status calls until `count` of them are in flight, then answers them in order. */
@@ -102,7 +119,10 @@ describe("the narrow list's check box", () => {
     expect(new URL(page.url()).pathname).toBe("/aufgaben");
 
     // Under "Erledigt" the same row's box reopens the task on Enter.
-    await page.getByRole("button", { name: "Erledigt" }).click();
+    await readAfter(
+      () => page.getByRole("button", { name: "Erledigt" }).click(),
+      (url) => url.searchParams.get("status") === "eq.DONE",
+    );
     const reopen = page.getByRole("checkbox", { name: `${title} wieder öffnen` });
     await reopen.focus();
     await page.keyboard.press("Enter");
@@ -110,6 +130,7 @@ describe("the narrow list's check box", () => {
     await expect.poll(() => statusOf(ids.Schmal!)).toBe("OPEN");
     expect(new URL(page.url()).pathname).toBe("/aufgaben");
 
+    // The open list is in the cache: its rows show at once and stay while it is read again.
     await page.getByRole("button", { name: "Offen" }).click();
     // The row's button is named by all it shows, its title first.
     await page.getByRole("button", { name: new RegExp(`^${title}(, |$)`) }).press("Enter");

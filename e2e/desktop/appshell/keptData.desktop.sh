@@ -4,7 +4,8 @@
 # the default theme again. scripts/run is started as a newcomer would start it, without a DISPLAY,
 # so that it makes its own private desktop whose data stay in a folder of this test; it starts the
 # test host with the desktop test page (RIVO_RUN_APP) on this run's stand-in, which it leaves
-# running because it was running before.
+# running because it was running before, and says so; the desktop session's D-Bus lines stay out of
+# its output.
 # shellcheck source=e2e/desktop/lib.sh
 source "$RIVO_ROOT/e2e/desktop/lib.sh"
 # shellcheck source=scripts/lib/desktop-windows.sh
@@ -96,6 +97,15 @@ if [ "$exit_code" = 0 ]; then
   pass "closing the window ends scripts/run with exit code 0"
 else
   fail "first run's end" "exit code $exit_code; scripts/run: $(run_output)"
+fi
+# The desktop session's own lines stay out of the output; what ended and what keeps running is said.
+if grep -qE 'dbus-daemon|org\.a11y|SpiRegistry|Failed to set fd limit' "$run_log"; then
+  fail "scripts/run's output" "the session bus speaks: $(grep -E 'dbus-daemon|a11y|SpiRegistry' "$run_log" | head -3)"
+elif grep -q '^run: RIVO has ended (exit code 0); its private display and desktop session' "$run_log" &&
+     grep -q '^run: the backend stand-in keeps running, as it ran before this start' "$run_log"; then
+  pass "scripts/run says what ended with the window and that the stand-in keeps running, without the session bus's lines"
+else
+  fail "scripts/run's last lines" "$(run_output)"
 fi
 mode=$(stat -c %a "$run_dir/keyring-password" 2>/dev/null)
 if [ "$mode" = 600 ] && [ -s "$run_dir/home/.local/share/keyrings/login.keyring" ]; then

@@ -25,14 +25,7 @@ pass "capture dialog open"
 window=$(xdotool search --onlyvisible --name '^RIVO$' 2>/dev/null | head -1)
 [ -n "$window" ] || { fail "window" "no visible window named RIVO"; exit; }
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-# The page's point in the window: the web view fills the window below anything the window draws
-# itself, borders as wide on every side.
-eval "$(xdotool getwindowgeometry --shell "$window")"
-side=$(((WIDTH - $(jq .viewWidth <<<"$ready")) / 2))
-top=$((HEIGHT - $(jq .viewHeight <<<"$ready") - side))
-# press_attach REPORT: a click on the button where the report says it sits.
-press_attach() { xdotool mousemove --window "$window" $(($(jq .x <<<"$1") + side)) $(($(jq .y <<<"$1") + top)) click 1; }
-press_attach "$ready"
+click_in_page "$window" "$ready"
 
 if report=$(wait_for_download 'capture-attach.txt' 120) && [[ "$report" == *'"ok":true'* ]]; then
   pass "the chosen file becomes a chip and reaches the page whole: $(jq -c '{chip, received}' <<<"$report")"
@@ -49,25 +42,15 @@ else
 fi
 
 # Without the test's answer the engine shows its own dialog, a window of the application on the
-# screen (GTK's 1×1 helper windows off the screen do not count).
-chooser() {
-  local id
-  for id in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
-    [ "$id" = "$window" ] && continue
-    xwininfo -id "$id" 2>/dev/null | awk -F': *' '/Absolute upper-left X/ {x=$2} /Width/ {w=$2}
-      END {exit !(x >= 0 && w > 1)}' && { echo "$id"; return 0; }
-  done
-  return 1
-}
-chooser_closed() { ! chooser >/dev/null; }
+# screen.
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-press_attach "$report"
-if wait_until 60 chooser >/dev/null; then
-  dialog=$(chooser)
+click_in_page "$window" "$report"
+if wait_until 60 app_dialog "$window" >/dev/null; then
+  dialog=$(app_dialog "$window")
   pass "a second press opens the chooser dialog: \"$(xdotool getwindowname "$dialog" 2>/dev/null)\""
   xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
   xdotool key --clearmodifiers Escape
-  if wait_until 30 chooser_closed; then
+  if wait_until 30 app_dialog_closed "$window"; then
     pass "Escape closes the chooser dialog"
   else
     fail "Escape closes the chooser dialog" "still open"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs inside scripts/with-desktop: starts the test host with the fault screenshot driver, waits until
-# it is signed in, has the page try a task without its server, and photographs the window after each key.
+# it is signed in, has the page try a task without its server and refresh the task list and home,
+# and photographs the window after each key, also at the window's minimum width.
 #   inside_desktop.sh <test host> <outDir>
 set -uo pipefail
 # shellcheck source=e2e/desktop/window_shots.sh
@@ -12,3 +13,16 @@ xdotool key t
 sleep 5
 shoot "l" window-task-without-server-light
 shoot "d" window-task-without-server-dark
+# Escape closes the task form, then the create menu below it.
+xdotool key Escape
+sleep 1
+xdotool key Escape
+sleep 1
+shoot "a" window-tasks-refresh-failed-dark
+shoot "l" window-tasks-refresh-failed-light
+shoot "h" window-home-refresh-failed-light
+shoot "d" window-home-refresh-failed-dark
+xdotool windowsize --sync "$window" 1024 700
+sleep 2
+shoot "a" window-tasks-refresh-failed-1024-dark
+shoot "l h" window-home-refresh-failed-1024-light

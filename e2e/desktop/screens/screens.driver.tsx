@@ -205,6 +205,21 @@ async function inboxHasItems(): Promise<boolean> {
   return document.querySelector("[data-testid=inbox-item]") !== null;
 }
 
+/** Holds the page's calls of the database function `fn` until the returned release is called. */
+function holdCalls(fn: string): () => void {
+  const original = globalThis.fetch;
+  const held: (() => void)[] = [];
+  globalThis.fetch = (input, init) => {
+    const address = typeof input === "string" ? input : input instanceof URL ? input.href : input.url;
+    if (!address.includes(`/rest/v1/rpc/${fn}`)) return original(input, init);
+    return new Promise((resolve, reject) => held.push(() => void original(input, init).then(resolve, reject)));
+  };
+  return () => {
+    globalThis.fetch = original;
+    held.splice(0).forEach((go) => go());
+  };
+}
+
 let longTaskId: string | null = null;
 
 /** The long-titled task, made once in Vertrieb Nord. */
@@ -238,6 +253,15 @@ async function taskScreens() {
     await press("Neue Aufgabe", exact("Neue Aufgabe"));
     await dialogShown("Aufgabe anlegen");
   });
+  // While its create runs: the button busy, "Abbrechen" inactive, the sheet kept.
+  const release = holdCalls("create_task");
+  await both("task-create-saving", async () => {
+    await type("Titel", "Rückruf Hansa Sportpark");
+    await press("Aufgabe anlegen", exact("Aufgabe anlegen"), inDialog("Aufgabe anlegen"));
+    await until("saving", () => findDialog("Aufgabe anlegen")?.querySelector('button[aria-busy="true"], [role=progressbar]'));
+  });
+  release();
+  await until("task created", () => /\/aufgaben\/[0-9a-f-]{36}$/.test(location.pathname)).catch(() => undefined);
   await closeAll();
 }
 
@@ -358,6 +382,15 @@ async function captureScreens() {
   await press("Abbrechen", exact("Abbrechen"), inDialog("Eintrag bearbeiten")).catch(() => undefined);
   await press("Verwerfen", exact("Verwerfen"), preview).catch(closeAll);
   await closeAll();
+  // A pasted text too large for any request.
+  await both("capture-too-large", async () => {
+    key("j", { ctrlKey: true });
+    await dialogShown("Was steht an?");
+    await type("Was steht an?", "Morgen Hansa anrufen und das Angebot schicken. ".repeat(110_000));
+    await press("Erkennen", exact("Erkennen"), capture);
+    await shows("Die Anfrage ist zu groß", capture, 60_000);
+  });
+  await closeAll();
 
   const haveItems = await inboxHasItems().catch(() => false);
   if (!haveItems) {
@@ -413,6 +446,13 @@ async function leadScreens() {
     await until("stage button", () => clickables().some((e) => named(e).startsWith("Stufe")));
     await until("documents", () => document.querySelector('[aria-label$=" öffnen"]'));
   });
+  await both("lead-value-too-large", async () => {
+    await press("Wert", starts("Wert"));
+    await dialogShown("Wert des Leads");
+    await type("Erwarteter Umsatz (€)", "1.000.000.000.000");
+    await shows("Der Betrag darf höchstens", inDialog("Wert des Leads"));
+  });
+  await closeAll();
   await both("lead-timeline", async () => {
     await press("Timeline", exact("Timeline"));
     await until("timeline", () => document.querySelector('[role=list][aria-label="Timeline"]'));

@@ -21,12 +21,7 @@ pass "invitation created, code shown"
 window=$(xdotool search --onlyvisible --name '^RIVO$' 2>/dev/null | head -1)
 [ -n "$window" ] || { fail "window" "no visible window named RIVO"; exit; }
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-# The page's point in the window: the web view fills the window below anything the window draws
-# itself, borders as wide on every side.
-eval "$(xdotool getwindowgeometry --shell "$window")"
-side=$(((WIDTH - $(jq .viewWidth <<<"$shown")) / 2))
-top=$((HEIGHT - $(jq .viewHeight <<<"$shown") - side))
-xdotool mousemove --window "$window" $(($(jq .x <<<"$shown") + side)) $(($(jq .y <<<"$shown") + top)) click 1
+click_in_page "$window" "$shown"
 
 if copied=$(wait_for_download 'team-copy*.txt' 30 '"ok"') && [[ "$copied" == *'"ok":true'* ]]; then
   pass "the button confirms the copy"

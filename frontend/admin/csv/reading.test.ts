@@ -87,6 +87,16 @@ describe("parseCsv", () => {
     expect(parseCsv(text)).toEqual(expected);
   });
 
+  // The reader trims by its own table of blanks: it must take off exactly what trim() does.
+  it("trims every UTF-16 unit as String.prototype.trim does, outside and inside quotes", () => {
+    const units = Array.from({ length: 0x10000 }, (_, code) => String.fromCharCode(code)).filter((unit) => !'";\r\n'.includes(unit));
+    const text = ["Firma;Ort", ...units.map((unit) => `${unit}x${unit};"${unit}y${unit}"`)].join("\n");
+    const rows = parseCsv(text).slice(1);
+    const wrong = units.filter((unit, i) => rows[i]?.[0] !== `${unit}x${unit}`.trim() || rows[i]?.[1] !== `${unit}y${unit}`.trim());
+    expect(rows).toHaveLength(units.length);
+    expect(wrong.map((unit) => unit.charCodeAt(0).toString(16))).toEqual([]);
+  });
+
   it("numbers rows as a spreadsheet does, blank and multi-line rows included", () => {
     const { rows, rowNumbers } = parseCsvWithRowNumbers('Firma\nA\n\n"B\nzwei Zeilen"\n;\nC\n');
     expect(rows.map((row) => row[0])).toEqual(["Firma", "A", "B\nzwei Zeilen", "C"]);

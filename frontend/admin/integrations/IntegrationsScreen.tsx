@@ -38,9 +38,10 @@ export function IntegrationsScreen() {
         <Spinner color={colors.accent} label="Integrationen werden geladen" />
       </div>
     );
-  } else if (connections.isError || !list) {
+  } else if (!list) {
+    // Connections already read stay on screen when reading them again fails.
     const retry = organizationId ? connections.refetch : refetchBootstrap;
-    body = <ErrorState description="Integrationen konnten nicht geladen werden." onRetry={() => void retry()} />;
+    body = <ErrorState description="Integrationen konnten nicht geladen werden." error={connections.error ?? undefined} onRetry={() => void retry()} />;
   } else {
     body = (
       <div style={{ flex: 1, minHeight: 0, overflowY: "auto" }}>

@@ -20,6 +20,6 @@ export function useDisconnectIntegration(organizationId: string | null | undefin
   const client = useQueryClient();
   return useMutation({
     mutationFn: disconnectIntegration,
-    onSuccess: () => client.invalidateQueries({ queryKey: integrationKeys.connections(organizationId) }),
+    onSuccess: () => void client.invalidateQueries({ queryKey: integrationKeys.connections(organizationId) }),
   });
 }

@@ -59,7 +59,7 @@ function TitleLine({ entry }: { entry: MoreMenuEntry }) {
   return (
     // In a narrow card the badge moves below the title rather than cutting it short.
     <span style={{ display: "flex", flexWrap: "wrap", alignItems: "center", columnGap: space.sm, rowGap: 2, minWidth: 0 }}>
-      <span style={{ ...textStyle(type.emphasis), ...singleLine, maxWidth: "100%", color: colors.fg }}>{entry.title}</span>{" "}
+      <span data-entry-title style={{ ...textStyle(type.emphasis), ...singleLine, maxWidth: "100%", color: colors.fg }}>{entry.title}</span>{" "}
       {entry.badge ? <Badge value={entry.badge} /> : null}
     </span>
   );
@@ -70,6 +70,9 @@ const entryName = (entry: MoreMenuEntry) => spokenName(entry.title, entry.badge 
 
 const linkButton: CSSProperties = { ...bareButton, display: "flex", alignItems: "center", textAlign: "left", boxSizing: "border-box" };
 
+// The icon and the chevron share the card's first line, so title and description get the card's
+// whole width: at the desktop window's minimum a long title ("Benachrichtigungen") with its
+// counter still fits.
 export function MoreEntryCard({ entry, onPress }: EntryProps) {
   const { colors, radius, space, type } = useTheme();
   return (
@@ -83,16 +86,20 @@ export function MoreEntryCard({ entry, onPress }: EntryProps) {
         ...linkButton,
         flex: "1 1 0",
         minWidth: 0,
-        gap: space.md,
+        flexDirection: "column",
+        alignItems: "stretch",
+        gap: space.sm,
         padding: space.lg,
-        alignItems: "flex-start",
         background: colors.bgElevated,
         border: `1px solid ${colors.border}`,
         borderRadius: radius.md,
       }}
     >
-      <EntryIcon entry={entry} />
-      <span style={{ display: "flex", flexDirection: "column", gap: 2, flex: 1, minWidth: 0 }}>
+      <span style={{ display: "flex", alignItems: "center", justifyContent: "space-between" }}>
+        <EntryIcon entry={entry} />
+        <ChevronRight size={16} color={colors.fgMuted} aria-hidden style={{ flex: "0 0 auto" }} />
+      </span>
+      <span style={{ display: "flex", flexDirection: "column", gap: 2, minWidth: 0 }}>
         <TitleLine entry={entry} />{" "}
         <span
           style={{
@@ -107,7 +114,6 @@ export function MoreEntryCard({ entry, onPress }: EntryProps) {
           {entry.description}
         </span>
       </span>
-      <ChevronRight size={16} color={colors.fgMuted} aria-hidden style={{ flex: "0 0 auto", alignSelf: "center" }} />
     </button>
   );
 }

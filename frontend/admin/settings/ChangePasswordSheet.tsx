@@ -31,7 +31,8 @@ export function ChangePasswordSheet({ onClose }: { onClose: () => void }) {
   });
   const canSubmit = current !== "" && check.isValid && !change.isPending;
   const submit = () => {
-    if (canSubmit) change.mutate(password);
+    // The sheet stays busy until the answer; a failure shows from the mutation's state.
+    if (canSubmit) return change.mutateAsync(password).catch(() => undefined);
   };
 
   return (

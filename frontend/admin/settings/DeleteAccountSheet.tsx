@@ -28,7 +28,8 @@ export function DeleteAccountSheet({ onClose }: { onClose: () => void }) {
   });
   const canSubmit = isDeletionConfirmed(word) && password !== "" && !deletion.isPending;
   const submit = () => {
-    if (canSubmit) deletion.mutate();
+    // The sheet stays busy until the answer; a failure shows from the mutation's state.
+    if (canSubmit) return deletion.mutateAsync().catch(() => undefined);
   };
 
   return (

@@ -1,7 +1,7 @@
 // "Mitarbeiter einladen": the form, then, once the invitation exists, its result view with the code.
 import { useState } from "react";
 import type { Role } from "../../data";
-import { bareButton, Button, Input, SelectSheet, Sheet, StatusPill, textStyle } from "../../ui/kit";
+import { bareButton, Button, Input, SelectSheet, Sheet, StatusPill, textStyle, useWriteGuard } from "../../ui/kit";
 import { useTextShades, useTheme } from "../../ui/theme";
 import { InvitationResult } from "./InvitationResult";
 import { roleLabel, roleOptions } from "./roles";
@@ -9,6 +9,7 @@ import { secondaryOnSheet } from "./sheetButton";
 import { failureText } from "./teamErrors";
 import { useCreateInvitation } from "./teamQueries";
 import type { InvitationMessage, NamedWorkspace } from "./types";
+import { TEXT_LIMITS } from "../../data/textLimits";
 
 export interface InviteMemberSheetProps {
   visible: boolean;
@@ -48,29 +49,32 @@ export function InviteMemberSheet(props: InviteMemberSheetProps) {
     setError(null);
     setCreated(null);
   };
-  const close = () => {
+  // One invitation per press; while it is being made the sheet stays for its answer.
+  const guard = useWriteGuard();
+  const close = guard.whenIdle(() => {
     reset();
     onClose();
-  };
+  });
 
   const trimmedEmail = email.trim();
-  const canSend = trimmedEmail !== "" && roleKey !== null && !create.isPending;
-  const send = async () => {
-    if (!canSend || roleKey === null) return;
-    setError(null);
-    const fullName = name.trim();
-    try {
-      const result = await create.mutateAsync({
-        email: trimmedEmail,
-        ...(fullName ? { fullName } : {}),
-        orgRoleKey: roleKey,
-        workspaceIds: selected,
-      });
-      setCreated({ token: result.token, emailFailed: result.email_sent === false });
-    } catch (thrown) {
-      setError(failureText(thrown));
-    }
-  };
+  const canSend = trimmedEmail !== "" && roleKey !== null && !guard.busy;
+  const send = () =>
+    guard.run(async () => {
+      if (trimmedEmail === "" || roleKey === null) return;
+      setError(null);
+      const fullName = name.trim();
+      try {
+        const result = await create.mutateAsync({
+          email: trimmedEmail,
+          ...(fullName ? { fullName } : {}),
+          orgRoleKey: roleKey,
+          workspaceIds: selected,
+        });
+        setCreated({ token: result.token, emailFailed: result.email_sent === false });
+      } catch (thrown) {
+        setError(failureText(thrown));
+      }
+    });
   const toggle = (id: string) => setSelected((current) => (current.includes(id) ? current.filter((w) => w !== id) : [...current, id]));
 
   const message: InvitationMessage | null = created && {
@@ -102,12 +106,13 @@ export function InviteMemberSheet(props: InviteMemberSheetProps) {
               label="E-Mail"
               value={email}
               onChangeText={setEmail}
+              maxLength={TEXT_LIMITS["invitations.email"]}
               autoCapitalize="none"
               keyboardType="email-address"
               autoComplete="off"
               autoFocus
             />
-            <Input label="Name (optional)" value={name} onChangeText={setName} />
+            <Input label="Name (optional)" value={name} onChangeText={setName} maxLength={TEXT_LIMITS["invitations.full_name"]} />
             <Button
               label={`Rolle: ${roleKey ? roleLabel(roles, roleKey) : "Rolle wählen"}`}
               variant="secondary"
@@ -152,8 +157,8 @@ export function InviteMemberSheet(props: InviteMemberSheetProps) {
               </p>
             )}
             <div style={{ display: "flex", flexDirection: "column", gap: space.sm }}>
-              <Button label="Einladung senden" disabled={!canSend} loading={create.isPending} onPress={() => void send()} />
-              <Button label="Abbrechen" variant="ghost" onPress={close} />
+              <Button label="Einladung senden" disabled={!canSend} loading={guard.busy} onPress={() => void send()} />
+              <Button label="Abbrechen" variant="ghost" disabled={guard.busy} onPress={close} />
             </div>
           </>
         )}

@@ -1,7 +1,7 @@
 // "Team": every member of the organization with role, workspaces and status, the pending
 // invitations, and the ways in for inviting and for changing a member.
 import { useMemo, useState, type ReactNode } from "react";
-import { useActiveWorkspace, usePermission } from "../../data";
+import { failedWithoutData, useActiveWorkspace, usePermission } from "../../data";
 import { useAuthSession } from "../../data/session";
 import { PageHeader } from "../../ui/app/header/PageHeader";
 import { NoAccessState } from "../../ui/app/navigation/SectionStack";
@@ -64,8 +64,8 @@ export function TeamScreen() {
     );
   } else if (!canRead) {
     body = <NoAccessState />;
-  } else if (members.isError) {
-    body = <ErrorState description="Team-Daten konnten nicht geladen werden." onRetry={() => void members.refetch()} />;
+  } else if (failedWithoutData(members)) {
+    body = <ErrorState description="Team-Daten konnten nicht geladen werden." error={members.error} onRetry={() => void members.refetch()} />;
   } else {
     const list = members.data ?? [];
     body = (

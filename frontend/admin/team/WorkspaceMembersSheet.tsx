@@ -1,5 +1,5 @@
 // The members of one workspace with their roles; changes happen on the team screen.
-import { displayNameFor, useWorkspaceMembers, type Role, type Workspace } from "../../data";
+import { displayNameFor, failedWithoutData, useWorkspaceMembers, type Role, type Workspace } from "../../data";
 import { Avatar, EmptyState, ErrorState, Sheet, singleLine, Spinner, StatusPill, textStyle } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import { peopleOf, roleLabel } from "./roles";
@@ -24,12 +24,12 @@ export function WorkspaceMembersSheet({ workspace, roles, onClose }: WorkspaceMe
         <Spinner color={colors.accent} label="Mitglieder werden geladen" />
       </div>
     );
-  } else if (members.isError) {
-    content = <ErrorState description="Mitglieder konnten nicht geladen werden." onRetry={() => void members.refetch()} />;
-  } else if (members.data.length === 0) {
+  } else if (failedWithoutData(members)) {
+    content = <ErrorState description="Mitglieder konnten nicht geladen werden." error={members.error} onRetry={() => void members.refetch()} />;
+  } else if ((members.data ?? []).length === 0) {
     content = <EmptyState compact title="Keine Mitglieder" description="Diesem Arbeitsbereich sind noch keine Mitglieder zugeordnet." />;
   } else {
-    const people = peopleOf(members.data);
+    const people = peopleOf(members.data ?? []);
     content = people.map((member, index) => (
       <div key={member.userId} style={dividedRow(theme, index === people.length - 1, { minHeight: 48, paddingX: space.xl })}>
         <Avatar name={displayNameFor(member)} size={28} />

@@ -45,7 +45,7 @@ function useTeamMutation<V, R>(organizationId: string | null | undefined, write:
   const client = useQueryClient();
   return useMutation({
     mutationFn: write,
-    onSuccess: () => client.invalidateQueries({ queryKey: teamKeys.all(organizationId) }),
+    onSuccess: () => void client.invalidateQueries({ queryKey: teamKeys.all(organizationId) }),
   });
 }
 

@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from "react";
-import { Button, Input } from "../../ui/kit";
+import { Button, Input, useWriteGuard } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import { Redirect, useAppRouter, useRouteParams } from "../../ui/app/routing";
 import { useAcceptInvitation } from "../useAcceptInvitation";
@@ -24,7 +24,9 @@ export function InviteScreen() {
   const [password, setPassword] = useState("");
   const [confirmation, setConfirmation] = useState("");
   const [error, setError] = useState<string | null>(null);
-  const [busy, setBusy] = useState(false);
+  // Sign-in (or sign-up) and acceptance are one submission, once per press.
+  const guard = useWriteGuard();
+  const busy = guard.busy;
   // Set on the first press: a session that appears because of this flow keeps the screen.
   const started = useRef(false);
 
@@ -38,10 +40,10 @@ export function InviteScreen() {
   const mismatch = mode === "register" && password !== "" && password !== confirmation;
   const canSubmit = code.trim() !== "" && email.trim() !== "" && password !== "" && !mismatch && !busy;
 
-  const run = async () => {
+  const run = () => guard.run(submit);
+  const submit = async () => {
     if (!canSubmit) return;
     started.current = true;
-    setBusy(true);
     setError(null);
     try {
       if (mode === "login") {
@@ -64,8 +66,6 @@ export function InviteScreen() {
     } catch (failure) {
       const message = failure instanceof Error ? failure.message : "";
       setError(message || DEFAULT_ERROR_FALLBACK);
-    } finally {
-      setBusy(false);
     }
   };
 

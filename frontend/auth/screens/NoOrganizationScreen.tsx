@@ -1,5 +1,5 @@
 import { useState } from "react";
-import { Button, Input, textStyle } from "../../ui/kit";
+import { Button, Input, textStyle, useWriteGuard } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import { useRouteParams } from "../../ui/app/routing";
 import { useAcceptInvitation } from "../useAcceptInvitation";
@@ -12,6 +12,7 @@ export function NoOrganizationScreen() {
   const [code, setCode] = useState(token ?? "");
   const accept = useAcceptInvitation();
   const signOut = useSignOut();
+  const guard = useWriteGuard();
   const failure = accept.isError ? accept.error.message || "Die Einladung konnte nicht eingelöst werden." : null;
   return (
     <CenteredColumn main>
@@ -23,9 +24,9 @@ export function NoOrganizationScreen() {
       <ErrorLine message={failure} />
       <Button
         label="Einladung annehmen"
-        disabled={code.trim() === "" || accept.isPending}
-        loading={accept.isPending}
-        onPress={() => accept.mutate(code.trim())}
+        disabled={code.trim() === "" || accept.isPending || guard.busy}
+        loading={accept.isPending || guard.busy}
+        onPress={() => void guard.run(() => accept.mutateAsync(code.trim()).catch(() => undefined))}
       />
       <Button label="Abmelden" variant="ghost" loading={signOut.isPending} onPress={() => signOut.mutate()} />
     </CenteredColumn>

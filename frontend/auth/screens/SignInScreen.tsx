@@ -7,11 +7,12 @@ import { HOME_ROUTE } from "../../ui/app/gates/admission";
 import { loadRouteChunksAhead, routeUrl, useAppRouter } from "../../ui/app/routing";
 import { LEGAL_LINKS } from "../legalLinks";
 import { CenteredColumn, ErrorLine, Fields, MutedText } from "./parts";
-import { signInWithPassword, translateAuthError } from "../../data";
+import { signInWithPassword, translateAuthError, useSessionEndNotice } from "../../data";
 
 export function SignInScreen() {
-  const { colors, space, type } = useTheme();
+  const { colors, radius, space, type } = useTheme();
   const { accentText } = useTextShades();
+  const ended = useSessionEndNotice();
   const router = useAppRouter();
   const [email, setEmail] = useState("");
   const [password, setPassword] = useState("");
@@ -46,6 +47,22 @@ export function SignInScreen() {
         </div>
         <MutedText>Melde dich mit deinem BELURA- oder MIRELO-Konto an.</MutedText>
       </div>
+      {ended && (
+        // Why the last session ended, when the user did not sign out here.
+        <div
+          role="status"
+          style={{
+            ...textStyle(type.body),
+            color: colors.fg,
+            background: `${colors.warning}1F`,
+            border: `1px solid ${colors.warning}66`,
+            borderRadius: radius.md,
+            padding: space.md,
+          }}
+        >
+          {ended}
+        </div>
+      )}
       <Fields>
         <Input label="E-Mail" value={email} onChangeText={setEmail} autoCapitalize="none" keyboardType="email-address" autoComplete="email" />
         <Input

@@ -4,7 +4,7 @@ import { useActiveWorkspace, useAuthSession } from "../../data";
 import { EmailSuggestionsSection } from "../../communication/email";
 import { PageHeader } from "../../ui/app/header/PageHeader";
 import { goBackOr } from "../../ui/app/routing";
-import { CircleQuestionMark, EmptyState, IconButton, Inbox, Layers, Lightbulb, Screen, SectionHeader, Spinner, Trash2, textStyle, type IconGlyph } from "../../ui/kit";
+import { CircleQuestionMark, EmptyState, IconButton, Inbox, Layers, Lightbulb, Screen, SectionHeader, Spinner, Trash2, textStyle, useWriteGuard, type IconGlyph } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import { usePagePadding } from "../../ui/theme/breakpoint";
 import { useLocalInbox, useRemoveLocalInboxItem } from "../save/saveQueries";
@@ -61,6 +61,7 @@ function InboxList({ workspaceId, items }: { workspaceId: string; items: LocalIn
   const { colors, space, radius, type } = useTheme();
   const padding = usePagePadding();
   const remove = useRemoveLocalInboxItem(workspaceId);
+  const removeGuard = useWriteGuard();
   return (
     <div style={{ flex: 1, minHeight: 0, overflowY: "auto" }}>
       <div style={{ maxWidth: 860, padding, display: "flex", flexDirection: "column", gap: space.sm, boxSizing: "border-box" }}>
@@ -88,7 +89,7 @@ function InboxList({ workspaceId, items }: { workspaceId: string; items: LocalIn
                       {kind.label} · {created.format(new Date(item.createdAt))}
                     </span>
                   </div>
-                  <IconButton icon={Trash2} variant="ghost" accessibilityLabel="Verwerfen" disabled={remove.isPending} onPress={() => remove.mutate(item.id)} />
+                  <IconButton icon={Trash2} variant="ghost" accessibilityLabel="Verwerfen" disabled={remove.isPending || removeGuard.busy} onPress={() => void removeGuard.run(() => remove.mutateAsync(item.id).catch(() => undefined))} />
                 </div>
               );
             })}

@@ -7,6 +7,7 @@ import { useTheme } from "../../ui/theme";
 import type { QuickCaptureEntry, QuickCaptureType } from "../types";
 import { quickCaptureTypeLabels } from "../vocabulary";
 import { canApplyEdit, editChanges, withCompany, type PendingEdit, type QuickCaptureEntryChanges } from "./previewRules";
+import { TEXT_LIMITS } from "../../data/textLimits";
 
 export interface QuickCaptureEntryEditSheetProps {
   entry: QuickCaptureEntry;
@@ -46,7 +47,7 @@ export function QuickCaptureEntryEditSheet({ entry, workspaceId, allowedTypes, o
         <div style={{ display: "flex", flexDirection: "column", padding: space.lg, gap: space.md }}>
           <h2 style={{ margin: 0, ...textStyle(type.title), color: colors.fg }}>Eintrag bearbeiten</h2>
           <Button variant="secondary" label={`Typ: ${quickCaptureTypeLabels[t]}`} onPress={() => setPicker("type")} />
-          <Input label="Titel" value={pending.title} onChangeText={(title) => setPending((p) => ({ ...p, title }))} />
+          <Input label="Titel" value={pending.title} onChangeText={(title) => setPending((p) => ({ ...p, title }))} maxLength={TEXT_LIMITS["tasks.title"]} />
           {t === "task" || t === "event" ? (
             <Input
               label={t === "event" ? "Datum/Uhrzeit" : "Datum/Uhrzeit (optional)"}

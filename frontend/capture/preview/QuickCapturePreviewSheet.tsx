@@ -1,7 +1,7 @@
 // The recognised entries for review: edit, remove, and "Alle speichern" with one toast per entry.
 import { useRef, useState } from "react";
 import { pushRoute } from "../../ui/app/routing";
-import { Button, ChevronDown, ChevronUp, EmptyState, Link, Sheet, Sparkles, bareButton, textStyle, useToast } from "../../ui/kit";
+import { Button, ChevronDown, ChevronUp, EmptyState, Link, Sheet, Sparkles, bareButton, textStyle, useToast, useWriteGuard } from "../../ui/kit";
 import { useTextOnTint, useTextShades, useTheme } from "../../ui/theme";
 import { useSaveQuickCaptureEntries } from "../save/saveQueries";
 import type { CaptureSaveResult } from "../save/saveEntries";
@@ -58,48 +58,46 @@ export function QuickCapturePreviewSheet(props: QuickCapturePreviewSheetProps) {
 
   // While a save runs the capture may not be left or changed: its entries and files are being
   // written, and its results (toasts, undo, what stays in the sheet) belong to this sheet.
-  const savingRef = useRef(false);
-  const saving = save.isPending;
+  const guard = useWriteGuard();
+  const saving = save.isPending || guard.busy;
   const saveable = entries.some(isSaveable);
 
-  const saveAll = async () => {
-    if (savingRef.current) return;
-    savingRef.current = true;
-    setSaveError(null);
-    let results: CaptureSaveResult[];
-    try {
-      results = await save.mutateAsync(entries);
-    } catch (error) {
-      setSaveError((error instanceof Error && error.message) || "Unbekannter Fehler.");
-      return;
-    } finally {
-      savingRef.current = false;
-    }
-    for (const result of results) {
-      const title = result.entry.title;
-      if (result.status === "saved") {
-        const actions = [];
-        const link = result.linkPath;
-        if (link) actions.push({ label: "Ansehen", onPress: () => pushRoute(link) });
-        const undo = result.undo;
-        if (undo) actions.push({ label: "Rückgängig", onPress: () => void undo().catch(() => toast.show(UNDO_FAILED_TEXT, "danger")) });
-        toast.show(`„${title}“ gespeichert.`, "success", actions.length > 0 ? actions : undefined);
-      } else {
-        toast.show(`„${title}“ konnte nicht gespeichert werden: ${result.errorMessage ?? "Unbekannter Fehler."}`, "danger");
+  const saveAll = () =>
+    guard.run(async () => {
+      setSaveError(null);
+      let results: CaptureSaveResult[];
+      try {
+        results = await save.mutateAsync(entries);
+      } catch (error) {
+        setSaveError((error instanceof Error && error.message) || "Unbekannter Fehler.");
+        return;
       }
-    }
-    onSaveResults?.(results);
-    const outcome = saveOutcomeText(results);
-    if (outcome === null) {
-      onSaved();
-      return;
-    }
-    setSaveError(outcome);
-    for (const r of results) if (r.status === "saved") onRemoveEntry(r.entry.id);
-  };
-  const inactiveWhileSaving = (action: () => void) => () => {
-    if (!savingRef.current && !saving) action();
-  };
+      for (const result of results) {
+        const title = result.entry.title;
+        if (result.status === "saved") {
+          const actions = [];
+          const link = result.linkPath;
+          if (link) actions.push({ label: "Ansehen", onPress: () => pushRoute(link) });
+          const undo = result.undo;
+          if (undo) actions.push({ label: "Rückgängig", onPress: () => void undo().catch(() => toast.show(UNDO_FAILED_TEXT, "danger")) });
+          toast.show(`„${title}“ gespeichert.`, "success", actions.length > 0 ? actions : undefined);
+        } else {
+          toast.show(`„${title}“ konnte nicht gespeichert werden: ${result.errorMessage ?? "Unbekannter Fehler."}`, "danger");
+        }
+      }
+      onSaveResults?.(results);
+      const outcome = saveOutcomeText(results);
+      if (outcome === null) {
+        onSaved();
+        return;
+      }
+      setSaveError(outcome);
+      for (const r of results) if (r.status === "saved") onRemoveEntry(r.entry.id);
+    });
+  const inactiveWhileSaving = (action: () => void) =>
+    guard.whenIdle(() => {
+      if (!saving) action();
+    });
 
   const companyLine = context?.companyName && context.companyName !== context.title ? ` · ${context.companyName}` : "";
   return (

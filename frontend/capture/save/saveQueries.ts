@@ -47,12 +47,12 @@ export function useSaveQuickCaptureEntries(workspaceId: string | null | undefine
           ...result,
           undo: async () => {
             await undo();
-            await refreshAfterCapture(client, workspaceId);
+            void refreshAfterCapture(client, workspaceId);
           },
         };
       });
     },
-    onSuccess: () => refreshAfterCapture(client, workspaceId as string),
+    onSuccess: () => void refreshAfterCapture(client, workspaceId as string),
   });
 }
 
@@ -76,6 +76,6 @@ export function useRemoveLocalInboxItem(workspaceId: string) {
   return useMutation({
     networkMode: "always",
     mutationFn: (id: string) => removeLocalInboxItem(id, userId ?? ""),
-    onSuccess: () => client.invalidateQueries({ queryKey: captureKeys.localInboxOfWorkspace(workspaceId) }),
+    onSuccess: () => void client.invalidateQueries({ queryKey: captureKeys.localInboxOfWorkspace(workspaceId) }),
   });
 }

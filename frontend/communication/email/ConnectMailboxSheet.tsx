@@ -13,7 +13,7 @@ export interface ConnectMailboxSheetProps {
   onHostChange: (host: string) => void;
   isSubmitting: boolean;
   errorMessage: string | null;
-  onSubmit: () => void;
+  onSubmit: () => void | Promise<unknown>;
   onClose: () => void;
 }
 
@@ -30,7 +30,7 @@ export function ConnectMailboxSheet({ form, onChange, onAddressChange, onHostCha
       isSubmitting={isSubmitting}
       errorMessage={errorMessage}
       onSubmit={() => {
-        if (canSubmit) onSubmit();
+        if (canSubmit) return onSubmit();
       }}
       onClose={onClose}
     >

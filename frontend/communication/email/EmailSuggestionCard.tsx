@@ -1,7 +1,7 @@
 // One follow-up proposed from a mail: what it is, whom it is from, what the mail says, and what can be
 // done with it — take it over or dismiss it, or for a task made automatically, look at it or undo it.
 import { pushRoute } from "../../ui/app/routing";
-import { Button, DueLabel, Mail, StatusPill, textStyle, useToast } from "../../ui/kit";
+import { Button, DueLabel, Mail, StatusPill, textStyle, useToast, useWriteGuard } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import { useAcceptEmailSuggestion, useDismissEmailSuggestion, useUndoEmailAutoTask } from "./emailQueries";
 import { threadRoute } from "./threadRoute";
@@ -24,16 +24,18 @@ export function EmailSuggestionCard({ suggestion, workspaceId }: { suggestion: E
   const confidence = auto ? null : confidenceLabel(suggestion.confidence === null ? null : Number(suggestion.confidence));
   const text = suggestion.summary || suggestion.description;
   const thread = threadRoute(suggestion.thread_id);
-  // The card leaves the list once the refetch after a decision is in, before a callback of the
-  // mutation could show its toast; the awaited call shows it whether the card is still there or not.
-  const run = async (write: () => Promise<void>, success?: string) => {
-    try {
-      await write();
-      if (success) toast.show(success, "success");
-    } catch (error) {
-      toast.show(failureText(error), "danger");
-    }
-  };
+  // One decision at a time: a double press, or "Verwerfen" while "Übernehmen" runs, starts nothing.
+  // The card may leave the list before the answer; the awaited call tells it either way.
+  const guard = useWriteGuard();
+  const run = (write: () => Promise<void>, success?: string) =>
+    void guard.run(async () => {
+      try {
+        await write();
+        if (success) toast.show(success, "success");
+      } catch (error) {
+        toast.show(failureText(error), "danger");
+      }
+    });
 
   return (
     <article
@@ -104,8 +106,8 @@ export function EmailSuggestionCard({ suggestion, workspaceId }: { suggestion: E
                 label="Rückgängig"
                 variant="ghost"
                 size="sm"
-                loading={undo.isPending}
-                onPress={() => void run(() => undo.mutateAsync(suggestion.id), "Automatisch angelegte Aufgabe entfernt.")}
+                loading={guard.busy}
+                onPress={() => run(() => undo.mutateAsync(suggestion.id), "Automatisch angelegte Aufgabe entfernt.")}
               />
             </>
           ) : (
@@ -113,10 +115,18 @@ export function EmailSuggestionCard({ suggestion, workspaceId }: { suggestion: E
               <Button
                 label="Übernehmen"
                 size="sm"
-                loading={accept.isPending}
-                onPress={() => void run(() => accept.mutateAsync({ suggestionId: suggestion.id }), `${typeLabel ?? "Eintrag"} angelegt.`)}
+                loading={guard.busy && accept.isPending}
+                disabled={guard.busy}
+                onPress={() => run(() => accept.mutateAsync({ suggestionId: suggestion.id }), `${typeLabel ?? "Eintrag"} angelegt.`)}
               />
-              <Button label="Verwerfen" variant="ghost" size="sm" loading={dismiss.isPending} onPress={() => void run(() => dismiss.mutateAsync(suggestion.id))} />
+              <Button
+                label="Verwerfen"
+                variant="ghost"
+                size="sm"
+                loading={guard.busy && dismiss.isPending}
+                disabled={guard.busy}
+                onPress={() => run(() => dismiss.mutateAsync(suggestion.id))}
+              />
             </>
           )}
           {thread && <Button label="E-Mail öffnen" variant="ghost" size="sm" onPress={() => pushRoute(thread)} />}

@@ -1,5 +1,5 @@
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
-import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installFakeFetch, jsonResponse, type RecordedRequest } from "../../data/testing/fakeFetch";
 import { ToastProvider } from "../../ui/kit";
@@ -131,6 +131,23 @@ describe("EmailSuggestionsSection", { timeout: 30_000 }, () => {
     await screen.findByText("Termin angelegt.");
     expect(rpcCalls()).toEqual([["accept_email_suggestion", { p_suggestion_id: "o1", p_title: null, p_due_at: null, p_assignee_id: null }]]);
     expect(invalidated()).toEqual([["email-suggestions", "w1"], ["tasks"], ["briefing"], ["crm"]]);
+  });
+
+  it("takes a suggestion over once, however it is pressed while the call runs", async () => {
+    rows = [suggestion({ id: "o1" })];
+    renderSection();
+    const card = await screen.findByRole("article", { name: "Anfrage beantworten" });
+    const accept = within(card).getByRole("button", { name: "Übernehmen" });
+    const dismiss = within(card).getByRole("button", { name: "Verwerfen" });
+    act(() => {
+      accept.click();
+      accept.click();
+      dismiss.click();
+    });
+    await screen.findByText("Aufgabe angelegt.");
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    expect(rpcCalls()).toEqual([["accept_email_suggestion", { p_suggestion_id: "o1", p_title: null, p_due_at: null, p_assignee_id: null }]]);
+    expect(document.querySelector("[data-rivo-toasts]")?.textContent).toBe("Aufgabe angelegt.");
   });
 
   it("shows a refused action in a toast, the offline message as it comes", async () => {

@@ -35,17 +35,18 @@ export function ImapMailboxCard({ workspaceId, canManage }: { workspaceId: strin
     setForm((f) => ({ ...f, password: "" }));
     setConnecting(false);
   };
+  // A failure stays in the mutation's state, which the sheet shows until the next attempt.
   const submit = () => {
     const username = form.username.trim() === "" ? form.emailAddress : form.username;
-    connect.mutate(
-      { workspaceId, emailAddress: form.emailAddress, host: form.host, port: Number(form.port), username, password: form.password },
-      {
-        onSuccess: () => {
+    return connect
+      .mutateAsync({ workspaceId, emailAddress: form.emailAddress, host: form.host, port: Number(form.port), username, password: form.password })
+      .then(
+        () => {
           close();
           toast.show("Postfach verbunden. Die ersten E-Mails werden gleich abgerufen.", "success");
         },
-      },
-    );
+        () => undefined,
+      );
   };
 
   return (

@@ -32,7 +32,7 @@ async function afterDecision(client: QueryClient, workspaceId: string | null | u
 
 function useSuggestionMutation<V>(workspaceId: string | null | undefined, write: (value: V) => Promise<void>) {
   const client = useQueryClient();
-  return useMutation({ mutationFn: write, onSuccess: () => afterDecision(client, workspaceId) });
+  return useMutation({ mutationFn: write, onSuccess: () => void afterDecision(client, workspaceId) });
 }
 
 export const useAcceptEmailSuggestion = (workspaceId: string | null | undefined) => useSuggestionMutation(workspaceId, acceptEmailSuggestion);
@@ -50,7 +50,7 @@ export function useImapMailboxes(workspaceId: string | null | undefined, enabled
 
 function useMailboxMutation<V>(workspaceId: string | null | undefined, write: (value: V) => Promise<void>) {
   const client = useQueryClient();
-  return useMutation({ mutationFn: write, onSuccess: () => client.invalidateQueries({ queryKey: emailKeys.mailboxes(workspaceId) }) });
+  return useMutation({ mutationFn: write, onSuccess: () => void client.invalidateQueries({ queryKey: emailKeys.mailboxes(workspaceId) }) });
 }
 
 export const useConnectImapMailbox = (workspaceId: string | null | undefined) => useMailboxMutation(workspaceId, connectImapMailbox);

@@ -1,11 +1,11 @@
 // "Benachrichtigungen": the user's notifications page by page, marking read, and the push preference
 // of the active workspace.
 import { useEffect, useRef, useState, type UIEvent } from "react";
-import { useActiveWorkspace, useAuthSession } from "../../data";
+import { failedWithoutData, useActiveWorkspace, useAuthSession } from "../../data";
 import { PageHeader } from "../../ui/app/header/PageHeader";
 import { WorkspaceSwitcher } from "../../ui/app/header/WorkspaceSwitcher";
 import { goBackOr, useAppRouter } from "../../ui/app/routing";
-import { BellOff, Button, CheckCheck, EmptyState, ErrorState, Spinner } from "../../ui/kit";
+import { BellOff, Button, CheckCheck, EmptyState, ErrorState, Spinner, useWriteGuard } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import { useBreakpoint, usePagePadding } from "../../ui/theme/breakpoint";
 import { NotificationRow } from "./NotificationRow";
@@ -41,6 +41,7 @@ export function NotificationsScreen() {
   const list = useNotifications(userId || null);
   const markRead = useMarkNotificationRead(userId);
   const markAll = useMarkAllNotificationsRead(userId);
+  const markAllGuard = useWriteGuard();
   const now = useMinuteClock();
 
   const pages = list.data?.pages ?? [];
@@ -70,8 +71,8 @@ export function NotificationsScreen() {
         variant="secondary"
         size="sm"
         icon={CheckCheck}
-        loading={markAll.isPending}
-        onPress={() => markAll.mutate()}
+        loading={markAll.isPending || markAllGuard.busy}
+        onPress={() => void markAllGuard.run(() => markAll.mutateAsync().catch(() => undefined))}
       />
     ) : undefined;
   // On narrow windows the long title has the title row to itself: the button and the workspace
@@ -101,8 +102,8 @@ export function NotificationsScreen() {
         <Spinner color={colors.accent} label="Benachrichtigungen werden geladen" />
       </div>
     );
-  } else if (list.isError) {
-    body = <ErrorState description="Benachrichtigungen konnten nicht geladen werden." onRetry={() => void list.refetch()} />;
+  } else if (failedWithoutData(list)) {
+    body = <ErrorState description="Benachrichtigungen konnten nicht geladen werden." error={list.error} onRetry={() => void list.refetch()} />;
   } else {
     body = (
       <div ref={scroller} style={{ flex: 1, minHeight: 0, overflowY: "auto" }} onScroll={(e) => nearEnd(e) && loadMore()} data-testid="notification-rows">

@@ -1,5 +1,5 @@
 // The push preference of the active workspace: a switch that shows what the backend holds.
-import { Bell, Card, textStyle } from "../../ui/kit";
+import { Bell, Card, textStyle, useWriteGuard } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import { useNotificationPreferences, useSetPushEnabled } from "./notificationQueries";
 
@@ -13,10 +13,12 @@ export function PushPreferenceCard({ userId, workspaceId, workspaceName }: PushP
   const { colors, radius, space, type } = useTheme();
   const preferences = useNotificationPreferences(userId, workspaceId);
   const save = useSetPushEnabled(userId, workspaceId);
+  // A second press before the first save answers would write the row twice.
+  const guard = useWriteGuard();
   const row = preferences.data ?? null;
   const enabled = row?.push_enabled ?? false;
   // Nothing changes before the reply: the switch shows the new value once it has been read again.
-  const busy = preferences.isPending || save.isPending;
+  const busy = preferences.isPending || save.isPending || guard.busy;
   return (
     <Card style={{ display: "flex", alignItems: "center", gap: space.md, marginBottom: space.lg }}>
       <span
@@ -46,7 +48,7 @@ export function PushPreferenceCard({ userId, workspaceId, workspaceName }: PushP
         labelledBy="push-preference-title"
         checked={enabled}
         disabled={busy}
-        onChange={(next) => save.mutate({ pushEnabled: next, existingId: row?.id ?? null })}
+        onChange={(next) => void guard.run(() => save.mutateAsync({ pushEnabled: next, existingId: row?.id ?? null }).catch(() => undefined))}
       />
     </Card>
   );

@@ -76,7 +76,7 @@ export function useMarkNotificationRead(userId: string) {
       if (kept?.list) client.setQueryData(listKey, kept.list);
       if (typeof kept?.count === "number") client.setQueryData(countKey, kept.count);
     },
-    onSettled: () => client.invalidateQueries({ queryKey: notificationKeys.user(userId) }),
+    onSettled: () => void client.invalidateQueries({ queryKey: notificationKeys.user(userId) }),
   });
 }
 
@@ -85,7 +85,7 @@ export function useMarkAllNotificationsRead(userId: string) {
   const client = useQueryClient();
   return useMutation({
     mutationFn: () => markAllNotificationsRead(),
-    onSuccess: () => client.invalidateQueries({ queryKey: notificationKeys.user(userId) }),
+    onSuccess: () => void client.invalidateQueries({ queryKey: notificationKeys.user(userId) }),
   });
 }
 

@@ -1,6 +1,6 @@
 // One company: its facts, its contacts and its leads; "Bearbeiten" for users who may write.
 import { useState } from "react";
-import { usePermission } from "../../data";
+import { failedWithoutData, usePermission } from "../../data";
 import { pushRoute } from "../../ui/app/routing";
 import { bareButton, Card, EmptyState, ListItem, ScoreIndicator, scoreShown, spokenName, StatusPill, textStyle, usePressState } from "../../ui/kit";
 import { useTextShades } from "../../ui/theme/textShades";
@@ -18,7 +18,14 @@ export function CompanyDetailScreen({ companyId }: { companyId: string | undefin
   const company = useCompany(companyId);
   if (company.isPending && companyId) return <DetailLoading label="Unternehmen wird geladen" />;
   if (!company.data) {
-    return <DetailFailed description="Dieses Unternehmen konnte nicht geladen werden." onRetry={() => void company.refetch()} />;
+    return (
+      <DetailFailed
+        description="Dieses Unternehmen konnte nicht geladen werden."
+        error={company.error}
+        onRetry={() => void company.refetch()}
+        missing={{ title: "Unternehmen nicht gefunden", description: "Dieses Unternehmen gibt es nicht, oder du hast keinen Zugriff darauf." }}
+      />
+    );
   }
   return <CompanyDetail company={company.data} />;
 }
@@ -49,13 +56,13 @@ function CompanyDetail({ company }: { company: Company }) {
       <DetailSection title="Kontakte" count={contacts.data?.length}>
         {contacts.isPending ? (
           <SectionSpinner />
-        ) : contacts.isError ? (
-          <DetailFailed description="Kontakte konnten nicht geladen werden." onRetry={() => void contacts.refetch()} />
-        ) : contacts.data.length === 0 ? (
+        ) : failedWithoutData(contacts) ? (
+          <DetailFailed description="Kontakte konnten nicht geladen werden." error={contacts.error} onRetry={() => void contacts.refetch()} />
+        ) : (contacts.data ?? []).length === 0 ? (
           <EmptyState compact title="Keine Kontakte" description="Für dieses Unternehmen sind noch keine Kontakte hinterlegt." />
         ) : (
           <Card style={{ padding: 0, overflow: "hidden" }}>
-            {contacts.data.map((contact) => (
+            {(contacts.data ?? []).map((contact) => (
               <ListItem
                 key={contact.id}
                 title={contact.full_name ?? ""}
@@ -70,13 +77,13 @@ function CompanyDetail({ company }: { company: Company }) {
       <DetailSection title="Leads" count={leads.data?.length}>
         {leads.isPending ? (
           <SectionSpinner />
-        ) : leads.isError ? (
-          <DetailFailed description="Leads konnten nicht geladen werden." onRetry={() => void leads.refetch()} />
-        ) : leads.data.length === 0 ? (
+        ) : failedWithoutData(leads) ? (
+          <DetailFailed description="Leads konnten nicht geladen werden." error={leads.error} onRetry={() => void leads.refetch()} />
+        ) : (leads.data ?? []).length === 0 ? (
           <EmptyState compact title="Keine Leads" description="Für dieses Unternehmen gibt es noch keine Leads." />
         ) : (
           <div style={{ display: "flex", flexDirection: "column", gap: space.sm }}>
-            {leads.data.map((lead) => (
+            {(leads.data ?? []).map((lead) => (
               <LeadCard key={lead.id} lead={lead} />
             ))}
           </div>

@@ -4,6 +4,7 @@ import { Input, useToast } from "../../ui/kit";
 import { useDeleteCompany, useUpdateCompany } from "../hooks/mutations";
 import { EditSheetFrame } from "../screens/EditSheetFrame";
 import type { Company } from "../types";
+import { TEXT_LIMITS } from "../../data/textLimits";
 
 export interface CompanyEditSheetProps {
   company: Company;
@@ -21,18 +22,16 @@ export function CompanyEditSheet({ company, canDelete, onClose }: CompanyEditShe
   const [companyType, setCompanyType] = useState(company.company_type ?? "");
   const [league, setLeague] = useState(company.league ?? "");
 
-  const save = () => {
-    // The texts go as typed: the data function trims them, and an emptied field clears the value.
-    update.mutate(
-      { companyId: company.id, name, website, city, companyType, league },
-      {
-        onSuccess: () => {
-          toast.show("Unternehmen gespeichert.", "success");
-          onClose();
-        },
+  // The texts go as typed: the data function trims them, and an emptied field clears the value. A
+  // failure shows in the frame's error line.
+  const save = () =>
+    update.mutateAsync({ companyId: company.id, name, website, city, companyType, league }).then(
+      () => {
+        toast.show("Unternehmen gespeichert.", "success");
+        onClose();
       },
+      () => undefined,
     );
-  };
 
   return (
     <EditSheetFrame
@@ -55,11 +54,11 @@ export function CompanyEditSheet({ company, canDelete, onClose }: CompanyEditShe
           : undefined
       }
     >
-      <Input label="Name" value={name} onChangeText={setName} />
-      <Input label="Website" value={website} onChangeText={setWebsite} autoCapitalize="none" keyboardType="url" placeholder="z. B. https://www.tsv-musterstadt.de" />
-      <Input label="Ort" value={city} onChangeText={setCity} />
-      <Input label="Typ" value={companyType} onChangeText={setCompanyType} placeholder="z. B. Sportverein, Veranstalter" />
-      <Input label="Liga" value={league} onChangeText={setLeague} placeholder="z. B. 3. Liga" />
+      <Input label="Name" value={name} onChangeText={setName} maxLength={TEXT_LIMITS["companies.name"]} />
+      <Input label="Website" value={website} onChangeText={setWebsite} maxLength={TEXT_LIMITS["companies.website"]} autoCapitalize="none" keyboardType="url" placeholder="z. B. https://www.tsv-musterstadt.de" />
+      <Input label="Ort" value={city} onChangeText={setCity} maxLength={TEXT_LIMITS["companies.city"]} />
+      <Input label="Typ" value={companyType} onChangeText={setCompanyType} maxLength={TEXT_LIMITS["companies.company_type"]} placeholder="z. B. Sportverein, Veranstalter" />
+      <Input label="Liga" value={league} onChangeText={setLeague} maxLength={TEXT_LIMITS["companies.league"]} placeholder="z. B. 3. Liga" />
     </EditSheetFrame>
   );
 }

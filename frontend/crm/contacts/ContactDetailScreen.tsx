@@ -17,7 +17,14 @@ export function ContactDetailScreen({ contactId }: { contactId: string | undefin
   const contact = useContact(contactId);
   if (contact.isPending && contactId) return <DetailLoading label="Kontakt wird geladen" />;
   if (!contact.data) {
-    return <DetailFailed description="Dieser Kontakt konnte nicht geladen werden." onRetry={() => void contact.refetch()} />;
+    return (
+      <DetailFailed
+        description="Dieser Kontakt konnte nicht geladen werden."
+        error={contact.error}
+        onRetry={() => void contact.refetch()}
+        missing={{ title: "Kontakt nicht gefunden", description: "Diesen Kontakt gibt es nicht, oder du hast keinen Zugriff darauf." }}
+      />
+    );
   }
   return <ContactDetail contact={contact.data} />;
 }

@@ -6,6 +6,7 @@ import { useDeleteContact, useUpdateContact } from "../hooks/mutations";
 import { EditSheetFrame } from "../screens/EditSheetFrame";
 import type { Contact } from "../types";
 import { EMAIL_HINT, isValidEmail } from "./contactLinks";
+import { TEXT_LIMITS } from "../../data/textLimits";
 
 export interface ContactEditSheetProps {
   contact: Contact;
@@ -29,17 +30,15 @@ export function ContactEditSheet({ contact, canDelete, onClose }: ContactEditShe
   const [phone, setPhone] = useState(contact.business_phone ?? "");
   const [isDecisionMaker, setDecisionMaker] = useState(contact.is_decision_maker);
 
-  const save = () => {
-    update.mutate(
-      { contactId: contact.id, firstName, lastName, jobTitle, email, phone, isDecisionMaker },
-      {
-        onSuccess: () => {
-          toast.show("Kontakt gespeichert.", "success");
-          onClose();
-        },
+  // A failure shows in the frame's error line.
+  const save = () =>
+    update.mutateAsync({ contactId: contact.id, firstName, lastName, jobTitle, email, phone, isDecisionMaker }).then(
+      () => {
+        toast.show("Kontakt gespeichert.", "success");
+        onClose();
       },
+      () => undefined,
     );
-  };
 
   return (
     <EditSheetFrame
@@ -62,18 +61,19 @@ export function ContactEditSheet({ contact, canDelete, onClose }: ContactEditShe
           : undefined
       }
     >
-      <Input label="Vorname" value={firstName} onChangeText={setFirstName} />
-      <Input label="Nachname" value={lastName} onChangeText={setLastName} />
-      <Input label="Position" value={jobTitle} onChangeText={setJobTitle} />
+      <Input label="Vorname" value={firstName} onChangeText={setFirstName} maxLength={TEXT_LIMITS["contacts.first_name"]} />
+      <Input label="Nachname" value={lastName} onChangeText={setLastName} maxLength={TEXT_LIMITS["contacts.last_name"]} />
+      <Input label="Position" value={jobTitle} onChangeText={setJobTitle} maxLength={TEXT_LIMITS["contacts.job_title"]} />
       <Input
         label="E-Mail"
         value={email}
         onChangeText={setEmail}
+        maxLength={TEXT_LIMITS["contacts.business_email"]}
         autoCapitalize="none"
         keyboardType="email-address"
         errorMessage={isValidEmail(email) ? null : EMAIL_HINT}
       />
-      <Input label="Telefon" value={phone} onChangeText={setPhone} keyboardType="phone-pad" />
+      <Input label="Telefon" value={phone} onChangeText={setPhone} maxLength={TEXT_LIMITS["contacts.business_phone"]} keyboardType="phone-pad" />
       <div>
         <ChoiceChip label="Entscheider" selected={isDecisionMaker} onPress={() => setDecisionMaker((on) => !on)} />
       </div>

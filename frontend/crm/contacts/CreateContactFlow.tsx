@@ -1,7 +1,7 @@
 // "Kontakt anlegen": a contact with an e-mail address is checked against the workspace's contacts
 // with the same address before it is saved; one without is saved at once.
 import { useCallback, useState } from "react";
-import { Button, FormSheet, Input, SearchPickerSheet } from "../../ui/kit";
+import { Button, FormSheet, Input, SearchPickerSheet, useToast, useWriteGuard } from "../../ui/kit";
 import { pushRoute } from "../../ui/app/routing";
 import { checkContactDuplicates, fetchCompanies } from "../data/companies";
 import { DuplicateResultsSheet } from "../duplicates/DuplicateResultsSheet";
@@ -10,6 +10,7 @@ import { CONTACT_ROUTE } from "../screens/routes";
 import type { CompanyListRow, DuplicateCandidate } from "../types";
 import { EMAIL_HINT, isValidEmail } from "./contactLinks";
 import { contactDuplicateQuery, createContactParams, type ContactFormValues } from "./contactParams";
+import { TEXT_LIMITS } from "../../data/textLimits";
 
 export interface CreateContactFlowProps {
   workspaceId: string;
@@ -23,11 +24,13 @@ const messageOf = (error: unknown) => (error instanceof Error && error.message) 
 
 export function CreateContactFlow({ workspaceId, onDone, onCancel }: CreateContactFlowProps) {
   const create = useCreateContact(workspaceId);
+  // The check and the create count as one submission: nothing starts again until it has answered.
+  const guard = useWriteGuard();
+  const toast = useToast();
   const [texts, setTexts] = useState<Texts>(EMPTY);
   const [company, setCompany] = useState<{ id: string; name: string } | null>(null);
   const [isDecisionMaker, setDecisionMaker] = useState(false);
   const [pickerOpen, setPickerOpen] = useState(false);
-  const [checking, setChecking] = useState(false);
   const [errorMessage, setErrorMessage] = useState<string | null>(null);
   const [candidates, setCandidates] = useState<DuplicateCandidate[] | null>(null);
   const set = (field: keyof Texts) => (text: string) => setTexts((t) => ({ ...t, [field]: text }));
@@ -44,12 +47,14 @@ export function CreateContactFlow({ workspaceId, onDone, onCancel }: CreateConta
     pushRoute(CONTACT_ROUTE + id);
   };
 
+  // A flow that left the screen before the answer tells it in a toast.
   const createNow = async () => {
-    try {
-      open(await create.mutateAsync(createContactParams(workspaceId, form)));
-    } catch (error) {
-      setErrorMessage(messageOf(error));
-    }
+    const params = createContactParams(workspaceId, form);
+    await guard.settle(
+      create.mutateAsync(params),
+      { done: open, failed: setErrorMessage },
+      { done: () => toast.show(`Kontakt „${params.p_full_name}“ angelegt.`, "success"), failed: (message) => toast.show(message, "danger") },
+    );
   };
 
   const next = async () => {
@@ -59,15 +64,12 @@ export function CreateContactFlow({ workspaceId, onDone, onCancel }: CreateConta
       await createNow();
       return;
     }
-    setChecking(true);
     try {
       const found = await checkContactDuplicates(query);
       if (found.length > 0) setCandidates(found);
       else await createNow();
     } catch (error) {
       setErrorMessage(messageOf(error));
-    } finally {
-      setChecking(false);
     }
   };
 
@@ -81,18 +83,19 @@ export function CreateContactFlow({ workspaceId, onDone, onCancel }: CreateConta
         candidateConfidence={(c) => c.confidence}
         canOpen={(c) => Boolean(c.candidate_contact_id)}
         onOpenExisting={(c) => c.candidate_contact_id && open(c.candidate_contact_id)}
-        onCreateAnyway={() => {
-          setErrorMessage(null);
-          void createNow();
-        }}
+        onCreateAnyway={() =>
+          void guard.run(() => {
+            setErrorMessage(null);
+            return createNow();
+          })
+        }
         onCancel={() => setCandidates(null)}
-        isCreating={create.isPending}
+        isCreating={guard.busy}
         errorMessage={errorMessage}
       />
     );
   }
 
-  const busy = checking || create.isPending;
   const emailValid = isValidEmail(texts.email);
   return (
     <>
@@ -100,23 +103,24 @@ export function CreateContactFlow({ workspaceId, onDone, onCancel }: CreateConta
         visible
         title="Kontakt anlegen"
         submitLabel="Weiter"
-        canSubmit={texts.name.trim() !== "" && emailValid && !busy}
-        isSubmitting={busy}
+        canSubmit={texts.name.trim() !== "" && emailValid}
+        isSubmitting={guard.busy}
         errorMessage={errorMessage}
-        onSubmit={() => void next()}
+        onSubmit={() => guard.run(next)}
         onClose={onCancel}
       >
-        <Input label="Name" value={texts.name} onChangeText={set("name")} autoFocus />
-        <Input label="Position (optional)" value={texts.position} onChangeText={set("position")} />
+        <Input label="Name" value={texts.name} onChangeText={set("name")} maxLength={TEXT_LIMITS["contacts.full_name"]} autoFocus />
+        <Input label="Position (optional)" value={texts.position} onChangeText={set("position")} maxLength={TEXT_LIMITS["contacts.job_title"]} />
         <Input
           label="E-Mail (optional)"
           value={texts.email}
           onChangeText={set("email")}
+          maxLength={TEXT_LIMITS["contacts.business_email"]}
           autoCapitalize="none"
           keyboardType="email-address"
           errorMessage={emailValid ? null : EMAIL_HINT}
         />
-        <Input label="Telefon (optional)" value={texts.phone} onChangeText={set("phone")} keyboardType="phone-pad" />
+        <Input label="Telefon (optional)" value={texts.phone} onChangeText={set("phone")} maxLength={TEXT_LIMITS["contacts.business_phone"]} keyboardType="phone-pad" />
         <Button
           variant="secondary"
           label={company ? `Unternehmen: ${company.name}` : "Unternehmen wählen (optional)"}

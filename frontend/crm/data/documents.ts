@@ -2,6 +2,7 @@
 // opened through a short-lived signed address.
 import { backendClient } from "../../data/client";
 import type { LeadDocument, RegisterDocumentInput } from "../types";
+import { translateCrmError } from "../vocabulary/errors";
 import { ASCENDING, rowsOf } from "./request";
 
 export const DOCUMENT_BUCKET = "capture-uploads";
@@ -12,7 +13,7 @@ export const LEAD_DOCUMENT_COLUMNS = "id, file_name, mime_type, size_bytes, stor
 export const DOCUMENT_OPEN_FAILED = "Dokument konnte nicht geöffnet werden.";
 export const DOCUMENT_REGISTER_FAILED = "Dokument konnte nicht abgelegt werden: ";
 
-/** The new document's id; a failure carries the backend's message after a German lead-in. */
+/** The new document's id; a failure carries the backend's message, in German, after a lead-in. */
 export async function registerDocument({ workspaceId, file, leadId, companyId, calendarEventId, summary }: RegisterDocumentInput): Promise<string> {
   const { data, error } = await backendClient.rpc("register_document", {
     p_workspace_id: workspaceId,
@@ -25,7 +26,7 @@ export async function registerDocument({ workspaceId, file, leadId, companyId, c
     p_calendar_event_id: calendarEventId ?? null,
     p_summary: summary ?? null,
   });
-  if (error) throw new Error(DOCUMENT_REGISTER_FAILED + error.message, { cause: error });
+  if (error) throw new Error(DOCUMENT_REGISTER_FAILED + translateCrmError(error.message), { cause: error });
   return data as string;
 }
 

@@ -190,11 +190,16 @@ export async function fetchLeadSourceBreakdown(workspaceId: string): Promise<Lea
   return rows.map((row) => ({ sourceType: row.source_type, count: Number(row.lead_count) }));
 }
 
-/** Up to 20 leads by score; with a search only those whose company's name contains it. */
+/**
+ * Up to 20 leads by score; with a search only those whose company's name contains it. A lead whose
+ * company was deleted is no link target and is not offered: the embed reads only live companies,
+ * so such a lead comes with a company id but without its company.
+ */
 export async function searchLeadsForPicker({ workspaceId, search }: { workspaceId: string; search?: string }): Promise<LeadPickerRow[]> {
-  let query = workspaceLeads(workspaceId, search ? SEARCHED_LEAD_PICKER_COLUMNS : LEAD_PICKER_COLUMNS);
+  let query = workspaceLeads(workspaceId, search ? SEARCHED_LEAD_PICKER_COLUMNS : LEAD_PICKER_COLUMNS).is("companies.deleted_at", null);
   if (search) query = query.ilike("companies.name", containsPattern(search));
-  return rowsOf(await query.order("score", SCORE_DESCENDING).order("id", ASCENDING).limit(LEAD_PICKER_LIMIT));
+  const rows = rowsOf<LeadPickerRow>(await query.order("score", SCORE_DESCENDING).order("id", ASCENDING).limit(LEAD_PICKER_LIMIT));
+  return rows.filter((row) => row.company_id === null || row.companies !== null);
 }
 
 /** One lead by id with its company, primary contact, stage and pipeline, also a deleted one. */

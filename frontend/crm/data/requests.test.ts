@@ -281,6 +281,7 @@ describe("reads send their source, columns, filters, order and rows", () => {
         select: "id,score,company_id,companies(name)",
         workspace_id: "eq.w1",
         deleted_at: "is.null",
+        "companies.deleted_at": "is.null",
         order: "score.desc.nullslast,id.asc",
         limit: "20",
       },
@@ -293,6 +294,7 @@ describe("reads send their source, columns, filters, order and rows", () => {
         select: "id,score,company_id,companies!inner(name)",
         workspace_id: "eq.w1",
         deleted_at: "is.null",
+        "companies.deleted_at": "is.null",
         "companies.name": "ilike.%C:\\\\x%",
         order: "score.desc.nullslast,id.asc",
         limit: "20",
@@ -420,6 +422,17 @@ describe("answers", () => {
     await expect(fetchDefaultPipeline("w1")).rejects.toMatchObject({ code: "PGRST116" });
   });
 
+  it("the lead picker offers no lead whose company was deleted (a company id without its live company)", async () => {
+    answer(() =>
+      json([
+        { id: "without", score: null, company_id: null, companies: null },
+        { id: "deleted", score: 90, company_id: "c-gone", companies: null },
+        { id: "live", score: 10, company_id: "c1", companies: { name: "Hansa" } },
+      ]),
+    );
+    expect((await searchLeadsForPicker({ workspaceId: "w1" })).map((row) => row.id)).toEqual(["without", "live"]);
+  });
+
   it("source counts come as numbers, largest first as the backend ordered them", async () => {
     answer(() => json([{ source_type: "referral", lead_count: "412" }, { source_type: null, lead_count: 3 }]));
     expect(await fetchLeadSourceBreakdown("w1")).toEqual([
@@ -519,7 +532,7 @@ describe("writes call their database function with their parameters", () => {
   it.each([
     { run: () => moveLeadStage("l1", "s1"), text: "Diese Stufe gehört nicht zur Pipeline dieses Leads." },
     { run: () => createDefaultSalesPipeline("w1"), text: "Diese Stufe gehört nicht zur Pipeline dieses Leads." },
-    { run: () => registerDocument({ workspaceId: "w1", file: { storagePath: "p", fileName: "f", mimeType: "m" } }), text: "Dokument konnte nicht abgelegt werden: stage_pipeline_mismatch" },
+    { run: () => registerDocument({ workspaceId: "w1", file: { storagePath: "p", fileName: "f", mimeType: "m" } }), text: "Dokument konnte nicht abgelegt werden: Diese Stufe gehört nicht zur Pipeline dieses Leads." },
     { run: () => softDeleteDocument("d1"), text: "stage_pipeline_mismatch" },
   ])("a failure reads as its domain says: $text", async ({ run, text }) => {
     answer(() => json({ message: "stage_pipeline_mismatch", code: "P0001" }, 400));

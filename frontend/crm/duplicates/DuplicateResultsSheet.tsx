@@ -40,7 +40,8 @@ export function DuplicateResultsSheet<T>({
   const { colors, radius, space, type } = useTheme();
   const { dangerText } = useTextShades();
   return (
-    <Sheet visible={visible} onClose={onCancel} accessibilityLabel={TITLE}>
+    // While the new record is being created the sheet stays, so its outcome has a place to show.
+    <Sheet visible={visible} onClose={() => !isCreating && onCancel()} accessibilityLabel={TITLE}>
       <div style={{ display: "flex", flexDirection: "column", padding: space.lg, gap: space.md }}>
         <h2 style={{ margin: 0, ...textStyle(type.title), color: colors.fg }}>{TITLE}</h2>
         <p style={{ margin: 0, ...textStyle(type.body), color: colors.fgMuted }}>
@@ -84,7 +85,7 @@ export function DuplicateResultsSheet<T>({
           </div>
         ) : null}
         <Button label="Trotzdem neu anlegen" loading={isCreating} disabled={isCreating} onPress={onCreateAnyway} />
-        <Button label="Abbrechen" variant="ghost" onPress={onCancel} />
+        <Button label="Abbrechen" variant="ghost" disabled={isCreating} onPress={onCancel} />
       </div>
     </Sheet>
   );

@@ -45,7 +45,7 @@ export function useCreateCompany(workspaceId: string) {
   const client = useQueryClient();
   return useMutation({
     mutationFn: (params: CreateCompanyParams) => createCompany(params),
-    onSuccess: () => client.invalidateQueries({ queryKey: crmKeys.companies(workspaceId) }),
+    onSuccess: () => void client.invalidateQueries({ queryKey: crmKeys.companies(workspaceId) }),
   });
 }
 
@@ -55,7 +55,7 @@ export function useCreateContact(workspaceId: string) {
   const client = useQueryClient();
   return useMutation({
     mutationFn: (params: CreateContactParams) => createContact(params),
-    onSuccess: () => client.invalidateQueries({ queryKey: crmKeys.contacts(workspaceId) }),
+    onSuccess: () => void client.invalidateQueries({ queryKey: crmKeys.contacts(workspaceId) }),
   });
 }
 
@@ -65,13 +65,13 @@ export function useCreateLead(workspaceId: string) {
   const client = useQueryClient();
   return useMutation({
     mutationFn: (params: CreateLeadParams) => createLead(params),
-    onSuccess: () => refreshLeads(client, workspaceId),
+    onSuccess: () => void refreshLeads(client, workspaceId),
   });
 }
 
 function useLeadWrite<V>(workspaceId: string, leadId: string, write: (variables: V) => Promise<void>) {
   const client = useQueryClient();
-  return useMutation({ mutationFn: write, onSuccess: () => refreshLeads(client, workspaceId, leadId) });
+  return useMutation({ mutationFn: write, onSuccess: () => void refreshLeads(client, workspaceId, leadId) });
 }
 
 export const useAssignLead = (workspaceId: string, leadId: string) =>
@@ -118,7 +118,7 @@ export function useMoveLeadStage(workspaceId: string, leadId: string) {
     },
     onSettled: (_data, error, _variables, context) => {
       const listsNeeded = context?.echo.settle(!error) ?? true;
-      return listsNeeded ? refreshLeads(client, workspaceId, leadId) : client.invalidateQueries({ queryKey: crmKeys.lead(leadId) });
+      void (listsNeeded ? refreshLeads(client, workspaceId, leadId) : client.invalidateQueries({ queryKey: crmKeys.lead(leadId) }));
     },
   });
 }
@@ -137,13 +137,13 @@ export function useAddLeadNote(leadId: string) {
   const client = useQueryClient();
   return useMutation({
     mutationFn: ({ note, title }: { note: string; title?: string }) => addLeadNote({ leadId, note, title }),
-    onSuccess: () => client.invalidateQueries({ queryKey: crmKeys.leadActivities(leadId) }),
+    onSuccess: () => void client.invalidateQueries({ queryKey: crmKeys.leadActivities(leadId) }),
   });
 }
 
 function useCrmEdit<V>(write: (variables: V) => Promise<unknown>) {
   const client = useQueryClient();
-  return useMutation({ mutationFn: write, onSuccess: () => refreshAll(client) });
+  return useMutation({ mutationFn: write, onSuccess: () => void refreshAll(client) });
 }
 
 export const useUpdateCompany = () => useCrmEdit((input: UpdateCompanyInput) => updateCompany(input));

@@ -36,7 +36,7 @@ export function useCreateDefaultSalesPipeline(workspaceId: string) {
   const client = useQueryClient();
   return useMutation({
     mutationFn: () => createDefaultSalesPipeline(workspaceId),
-    onSuccess: () => client.invalidateQueries({ queryKey: crmKeys.pipeline(workspaceId) }),
+    onSuccess: () => void client.invalidateQueries({ queryKey: crmKeys.pipeline(workspaceId) }),
   });
 }
 

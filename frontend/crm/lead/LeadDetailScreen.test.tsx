@@ -136,6 +136,7 @@ describe("LeadDetailScreen", { timeout: 30_000 }, () => {
   it.each([
     {
       edit: "score",
+      sheet: "Score setzen",
       rpc: "set_lead_score",
       code: "score_out_of_range",
       text: "Der Score muss zwischen 0 und 100 liegen.",
@@ -149,6 +150,7 @@ describe("LeadDetailScreen", { timeout: 30_000 }, () => {
     },
     {
       edit: "value",
+      sheet: "Wert des Leads",
       rpc: "set_lead_value",
       code: "value_out_of_range",
       text: "Bitte einen gültigen Betrag eingeben.",
@@ -161,6 +163,7 @@ describe("LeadDetailScreen", { timeout: 30_000 }, () => {
     },
     {
       edit: "next step",
+      sheet: "Nächsten Schritt setzen",
       rpc: "set_lead_next_action",
       code: "lead_not_found",
       text: "Dieser Lead wurde nicht gefunden \u2014 er wurde eventuell bereits entfernt.",
@@ -173,6 +176,7 @@ describe("LeadDetailScreen", { timeout: 30_000 }, () => {
     },
     {
       edit: "assignee",
+      sheet: null,
       rpc: "assign_lead",
       code: "assignee_not_workspace_member",
       text: "Diese Person ist kein aktives Mitglied dieses Arbeitsbereichs.",
@@ -182,13 +186,19 @@ describe("LeadDetailScreen", { timeout: 30_000 }, () => {
         fireEvent.click(await within(sheet).findByText("Lena Lorenz"));
       },
     },
-  ])("a failed $edit edit is told in a danger toast with its German text", async ({ rpc, code, text, act: edit }) => {
+  ])("a failed $edit edit is told once with its German text: in its sheet, else in a toast", async ({ sheet, rpc, code, text, act: edit }) => {
     const restoreHeight = emulateScrollAreaHeight();
     try {
       const backend = showInWorkspaces((name) => (name === rpc ? backendError(code) : undefined));
       await screen.findByRole("button", { name: /^Stufe: / });
       await edit();
-      await expectToast(text, "danger");
+      if (sheet) {
+        const shown = screen.getByRole("dialog", { name: sheet });
+        await waitFor(() => expect(within(shown).getByRole("alert")).toHaveTextContent(text));
+        expect(document.querySelector("[data-rivo-toasts]")?.textContent ?? "").not.toContain(text);
+      } else {
+        await expectToast(text, "danger");
+      }
       expect(backend.rpc(rpc)).toHaveLength(1);
     } finally {
       restoreHeight();

@@ -1,10 +1,10 @@
 // One lead, where it is worked: header, the sections "Übersicht", "Timeline" and "Kontakte", and the
 // sheets of its edits. Shown on its own route and in the desktop detail panel.
-import { useState } from "react";
+import { useRef, useState } from "react";
 import { usePermissionIn } from "../../data";
 import { displayNameFor, oneRowPerUser, useWorkspaceMembers } from "../../data/members";
 import { goBackOr } from "../../ui/app/routing";
-import { Dialog, ErrorState, Segmented, SelectSheet, Spinner, useToast } from "../../ui/kit";
+import { Dialog, ErrorState, Segmented, SelectSheet, Spinner, useToast, useWriteGuard } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import {
   useAddLeadNote,
@@ -57,7 +57,14 @@ export function LeadDetailScreen({ id, onClose }: LeadDetailScreenProps) {
     );
   }
   if (!lead.data) {
-    return <ErrorState description="Dieser Lead konnte nicht geladen werden." onRetry={() => void lead.refetch()} />;
+    return (
+      <ErrorState
+        description="Dieser Lead konnte nicht geladen werden."
+        error={lead.error}
+        onRetry={() => void lead.refetch()}
+        missing={{ title: "Lead nicht gefunden", description: "Diesen Lead gibt es nicht, oder du hast keinen Zugriff darauf." }}
+      />
+    );
   }
   return <LeadDetail lead={lead.data} onClose={onClose} />;
 }
@@ -82,6 +89,11 @@ function LeadDetail({ lead, onClose }: { lead: Lead; onClose?: () => void }) {
   const setStatus = useSetLeadStatus(lead.id);
   const [section, setSection] = useState<Section>("overview");
   const [sheet, setSheet] = useState<OverviewSheet | null>(null);
+  // The sheet on screen at the moment an answer arrives (none once the detail has closed).
+  const shownSheet = useRef<OverviewSheet | null>(null);
+  shownSheet.current = sheet;
+  const { mounted } = useWriteGuard();
+  const statusGuard = useWriteGuard();
   // Every opening starts from fresh fields and without the error of an earlier attempt. A write
   // still running keeps its state: the closing row stays inactive while a status change runs.
   const open = (next: OverviewSheet) => {
@@ -91,21 +103,31 @@ function LeadDetail({ lead, onClose }: { lead: Lead; onClose?: () => void }) {
   const close = () => setSheet(null);
   // A write that ends after its sheet was closed (or another opened) leaves the current sheet alone.
   const closeIfOpen = (which: OverviewSheet) => setSheet((current) => (current === which ? null : current));
-  // Every failed edit is also told in a toast; a sheet keeps its input and shows the error as well.
-  const failed = (error: unknown) => toast.show(messageOf(error), "danger");
-  // The outcome comes from the write's own promise, not from callbacks of the mutation's observer,
-  // which are dropped when the observer starts another write or the screen closes.
-  const report = <V,>(write: (variables: V) => Promise<unknown>, variables: V, onSuccess?: () => void) => {
-    write(variables).then(() => onSuccess?.(), failed);
+  // A failed edit is told once: in the error line of its sheet while that sheet is still open (it
+  // keeps the input), otherwise in a toast.
+  const failedIn = (which: OverviewSheet | undefined) => (error: unknown) => {
+    if (which === undefined || !mounted() || shownSheet.current !== which) toast.show(messageOf(error), "danger");
   };
+  // The outcome comes from the write's own promise, not from callbacks of the mutation's observer,
+  // which are dropped when the observer starts another write or the screen closes. The promise is
+  // handed back, so a sheet stays busy until it settles.
+  const report = <V,>(write: (variables: V) => Promise<unknown>, variables: V, onSuccess?: () => void, sheetOfWrite?: OverviewSheet) =>
+    write(variables).then(() => onSuccess?.(), failedIn(sheetOfWrite));
   const stages = pipeline.data?.pipeline_stages ?? [];
 
-  const changeStatus = (status: LeadStatus, reason?: string) => {
-    report(setStatus.mutateAsync, { status, reason }, () => {
-      closeIfOpen("lost");
-      toast.show(`Lead ist jetzt „${leadStatusLabels[status]}“.`, "success");
-    });
-  };
+  // One status change at a time, whichever closing button or the lost sheet started it.
+  const changeStatus = (status: LeadStatus, reason?: string, from?: OverviewSheet) =>
+    statusGuard.run(() =>
+      report(
+        setStatus.mutateAsync,
+        { status, reason },
+        () => {
+          closeIfOpen("lost");
+          toast.show(`Lead ist jetzt „${leadStatusLabels[status]}“.`, "success");
+        },
+        from,
+      ),
+    );
 
   return (
     <div style={{ flex: 1, minHeight: 0, height: "100%", display: "flex", flexDirection: "column" }}>
@@ -120,9 +142,9 @@ function LeadDetail({ lead, onClose }: { lead: Lead; onClose?: () => void }) {
             members={members.data}
             canWrite={canWrite}
             canAssign={canAssign}
-            statusPending={setStatus.isPending}
+            statusPending={setStatus.isPending || statusGuard.busy}
             onOpen={open}
-            onSetStatus={(status) => changeStatus(status)}
+            onSetStatus={(status) => void changeStatus(status)}
           />
         )}
         {section === "timeline" && <LeadTimelineTab leadId={lead.id} workspaceId={workspaceId} />}
@@ -139,7 +161,7 @@ function LeadDetail({ lead, onClose }: { lead: Lead; onClose?: () => void }) {
         onSelect={(value) => {
           const stage = stages.find((s) => s.id === value);
           if (!stage) return;
-          report(moveStage.mutateAsync, { stageId: stage.id, stageName: stage.name });
+          void report(moveStage.mutateAsync, { stageId: stage.id, stageName: stage.name });
         }}
       />
       <SelectSheet
@@ -150,7 +172,7 @@ function LeadDetail({ lead, onClose }: { lead: Lead; onClose?: () => void }) {
         clearLabel="Nicht zugewiesen"
         onClose={close}
         onSelect={(value) => {
-          if (value !== null) report(assign.mutateAsync, value);
+          if (value !== null) void report(assign.mutateAsync, value);
         }}
       />
       {sheet === "score" && (
@@ -159,7 +181,7 @@ function LeadDetail({ lead, onClose }: { lead: Lead; onClose?: () => void }) {
           currentScore={lead.score}
           isSubmitting={setScore.isPending}
           errorMessage={setScore.error ? messageOf(setScore.error) : null}
-          onSubmit={(input) => report(setScore.mutateAsync, input, () => closeIfOpen("score"))}
+          onSubmit={(input) => report(setScore.mutateAsync, input, () => closeIfOpen("score"), "score")}
           onClose={close}
         />
       )}
@@ -170,7 +192,7 @@ function LeadDetail({ lead, onClose }: { lead: Lead; onClose?: () => void }) {
           currentNextActionAt={lead.next_action_at}
           isSubmitting={setNextAction.isPending}
           errorMessage={setNextAction.error ? messageOf(setNextAction.error) : null}
-          onSubmit={(input) => report(setNextAction.mutateAsync, input, () => closeIfOpen("nextAction"))}
+          onSubmit={(input) => report(setNextAction.mutateAsync, input, () => closeIfOpen("nextAction"), "nextAction")}
           onClose={close}
         />
       )}
@@ -179,7 +201,7 @@ function LeadDetail({ lead, onClose }: { lead: Lead; onClose?: () => void }) {
           visible
           isSubmitting={addNote.isPending}
           errorMessage={addNote.error ? messageOf(addNote.error) : null}
-          onSubmit={(input) => report(addNote.mutateAsync, input, () => closeIfOpen("note"))}
+          onSubmit={(input) => report(addNote.mutateAsync, input, () => closeIfOpen("note"), "note")}
           onClose={close}
         />
       )}
@@ -188,7 +210,7 @@ function LeadDetail({ lead, onClose }: { lead: Lead; onClose?: () => void }) {
           currentValue={lead.potential_value}
           isSubmitting={setValue.isPending}
           errorMessage={setValue.error ? messageOf(setValue.error) : null}
-          onSubmit={(amount) => report(setValue.mutateAsync, amount, () => closeIfOpen("value"))}
+          onSubmit={(amount) => report(setValue.mutateAsync, amount, () => closeIfOpen("value"), "value")}
           onClose={close}
         />
       )}
@@ -196,7 +218,7 @@ function LeadDetail({ lead, onClose }: { lead: Lead; onClose?: () => void }) {
         <LeadLostSheet
           isSubmitting={setStatus.isPending}
           errorMessage={setStatus.error ? messageOf(setStatus.error) : null}
-          onSubmit={(reason) => changeStatus("LOST", reason)}
+          onSubmit={(reason) => changeStatus("LOST", reason, "lost")}
           onClose={close}
         />
       )}
@@ -209,7 +231,7 @@ function LeadDetail({ lead, onClose }: { lead: Lead; onClose?: () => void }) {
         onCancel={close}
         onConfirm={() => {
           close();
-          report(softDelete.mutateAsync, undefined, () => (onClose ? onClose() : goBackOr("/(app)/(tabs)/crm")));
+          void report(softDelete.mutateAsync, undefined, () => (onClose ? onClose() : goBackOr("/(app)/(tabs)/crm")));
         }}
       />
     </div>

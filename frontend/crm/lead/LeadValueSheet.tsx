@@ -8,7 +8,7 @@ export interface LeadValueSheetProps {
   currentValue: number | null;
   isSubmitting: boolean;
   errorMessage: string | null;
-  onSubmit: (amount: number | null) => void;
+  onSubmit: (amount: number | null) => void | Promise<unknown>;
   onClose: () => void;
 }
 
@@ -25,7 +25,7 @@ export function LeadValueSheet({ currentValue, isSubmitting, errorMessage, onSub
       errorMessage={errorMessage}
       onClose={onClose}
       onSubmit={() => {
-        if (form.valid) onSubmit(form.amount);
+        if (form.valid) return onSubmit(form.amount);
       }}
     >
       <Input

@@ -3,6 +3,7 @@ import { useState } from "react";
 import { DATE_HINT, DATE_PLACEHOLDER, isoToDateInput, isValidDateInput } from "../../ui/dates";
 import { FormSheet, Input } from "../../ui/kit";
 import { nextActionSubmission, type NextActionSubmission } from "./leadRules";
+import { TEXT_LIMITS } from "../../data/textLimits";
 
 export interface NextActionSheetProps {
   visible: boolean;
@@ -10,7 +11,7 @@ export interface NextActionSheetProps {
   currentNextActionAt: string | null;
   isSubmitting: boolean;
   errorMessage: string | null;
-  onSubmit: (input: NextActionSubmission) => void;
+  onSubmit: (input: NextActionSubmission) => void | Promise<unknown>;
   onClose: () => void;
 }
 
@@ -35,10 +36,10 @@ export function NextActionSheet({
       errorMessage={errorMessage}
       onClose={onClose}
       onSubmit={() => {
-        if (submission) onSubmit(submission);
+        if (submission) return onSubmit(submission);
       }}
     >
-      <Input label="Nächster Schritt" value={action} onChangeText={setAction} placeholder="z. B. Rückruf vereinbaren" multiline autoFocus />
+      <Input label="Nächster Schritt" value={action} onChangeText={setAction} maxLength={TEXT_LIMITS["leads.next_action"]} placeholder="z. B. Rückruf vereinbaren" multiline autoFocus />
       <Input
         label="Fällig am (optional)"
         value={date}

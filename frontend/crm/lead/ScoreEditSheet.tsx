@@ -2,13 +2,14 @@
 import { useState } from "react";
 import { FormSheet, Input } from "../../ui/kit";
 import { scoreForm } from "./leadRules";
+import { TEXT_LIMITS } from "../../data/textLimits";
 
 export interface ScoreEditSheetProps {
   visible: boolean;
   currentScore: number | null;
   isSubmitting: boolean;
   errorMessage: string | null;
-  onSubmit: (input: { score: number; reason: string }) => void;
+  onSubmit: (input: { score: number; reason: string }) => void | Promise<unknown>;
   onClose: () => void;
 }
 
@@ -25,11 +26,11 @@ export function ScoreEditSheet({ visible, currentScore, isSubmitting, errorMessa
       errorMessage={errorMessage}
       onClose={onClose}
       onSubmit={() => {
-        if (form.canSave && form.score !== null) onSubmit({ score: form.score, reason: reason.trim() });
+        if (form.canSave && form.score !== null) return onSubmit({ score: form.score, reason: reason.trim() });
       }}
     >
       <Input label="Score (0–100)" value={scoreText} onChangeText={setScoreText} keyboardType="number-pad" errorMessage={form.error} autoFocus />
-      <Input label="Begründung" value={reason} onChangeText={setReason} multiline />
+      <Input label="Begründung" value={reason} onChangeText={setReason} maxLength={TEXT_LIMITS["leads.score_reason"]} multiline />
     </FormSheet>
   );
 }

@@ -11,6 +11,7 @@ import {
   shortGermanDate,
   shortGermanDateTime,
   VALUE_INPUT_ERROR,
+  VALUE_TOO_LARGE_ERROR,
   valueForm,
   valueInputText,
 } from "./leadRules";
@@ -99,6 +100,19 @@ describe("the value input", () => {
 
   it("refuses an unreadable text", () => {
     expect(valueForm("abc")).toEqual({ valid: false, error: VALUE_INPUT_ERROR });
+  });
+
+  it.each([
+    ["999.999.999.999,99", { valid: true, amount: 999_999_999_999.99, hint: "Wird gespeichert als 999.999.999.999,99\u00a0€." }],
+    ["1.000.000.000.000", { valid: false, error: VALUE_TOO_LARGE_ERROR }],
+    ["99999999999999999999", { valid: false, error: VALUE_TOO_LARGE_ERROR }],
+    ["9".repeat(400), { valid: false, error: VALUE_TOO_LARGE_ERROR }],
+  ])("promises only what the backend stores: %j", (text, form) => {
+    expect(valueForm(text)).toEqual(form);
+  });
+
+  it("names the largest value in its refusal", () => {
+    expect(VALUE_TOO_LARGE_ERROR).toBe("Der Betrag darf höchstens 999.999.999.999,99\u00a0€ sein.");
   });
 
   it.each([

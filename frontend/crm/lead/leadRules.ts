@@ -70,11 +70,19 @@ export type ValueForm =
   | { valid: true; amount: number | null; hint: string | null }
   | { valid: false; error: string };
 
-/** An empty text clears the value; a readable amount says how it will be stored. */
+/** The largest value the backend stores (a whole euro less than a million millions, with cents). */
+export const MAX_LEAD_VALUE = 999_999_999_999.99;
+export const VALUE_TOO_LARGE_ERROR = `Der Betrag darf höchstens ${formatEuro(MAX_LEAD_VALUE)} sein.`;
+
+/**
+ * An empty text clears the value; a readable amount the backend can store says how it will be
+ * stored, a larger one is refused here rather than promised and then refused by the save.
+ */
 export function valueForm(text: string): ValueForm {
   const parsed = parseEuroInput(text);
   if (parsed.kind === "invalid") return { valid: false, error: VALUE_INPUT_ERROR };
   if (parsed.kind === "empty") return { valid: true, amount: null, hint: null };
+  if (!(parsed.euros <= MAX_LEAD_VALUE)) return { valid: false, error: VALUE_TOO_LARGE_ERROR };
   return { valid: true, amount: parsed.euros, hint: `Wird gespeichert als ${formatEuro(parsed.euros)}.` };
 }
 

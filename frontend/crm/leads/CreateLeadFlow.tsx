@@ -1,9 +1,9 @@
 // "Lead anlegen": a lead for a chosen or a newly created company, with an optional primary contact,
 // priority and source. The new lead is assigned to its creator and opened.
-import { useCallback, useRef, useState } from "react";
+import { useCallback, useState } from "react";
 import { useAuthSession } from "../../data";
 import { useTextShades } from "../../ui/theme/textShades";
-import { Button, SearchPickerSheet, SelectSheet, Sheet, textStyle } from "../../ui/kit";
+import { Button, SearchPickerSheet, SelectSheet, Sheet, textStyle, useToast, useWriteGuard } from "../../ui/kit";
 import { pushRoute } from "../../ui/app/routing";
 import { useTheme } from "../../ui/theme";
 import { CreateCompanyFlow, type PickedCompany } from "../companies/CreateCompanyFlow";
@@ -51,9 +51,9 @@ export function CreateLeadFlow({ workspaceId, onDone, onCancel }: CreateLeadFlow
   const [sourceType, setSourceType] = useState<string | null>(null);
   const [errorMessage, setErrorMessage] = useState<string | null>(null);
   // The whole sequence (create, then assign) counts as one submission: the button stays inactive
-  // until it ends, and a second press inside the same tick is dropped by the ref.
-  const [submitting, setSubmitting] = useState(false);
-  const submittingRef = useRef(false);
+  // and the sheet open until it ends.
+  const guard = useWriteGuard();
+  const toast = useToast();
   const contacts = useCompanyContacts(company?.id);
   const contact = contacts.data?.find((c) => c.id === contactId);
 
@@ -67,24 +67,32 @@ export function CreateLeadFlow({ workspaceId, onDone, onCancel }: CreateLeadFlow
     setMode("form");
   };
 
-  const submit = async () => {
-    if (!company || submittingRef.current) return;
-    submittingRef.current = true;
-    setSubmitting(true);
-    setErrorMessage(null);
-    try {
-      const id = await create.mutateAsync(createLeadParams(workspaceId, { companyId: company.id, contactId, priority, sourceType }));
-      const userId = session?.user.id;
-      // The lead exists either way; a failed self-assignment leaves it unassigned.
-      if (userId) await assignLead(id, userId).catch(() => undefined);
-      onDone();
-      pushRoute(LEAD_ROUTE + id);
-    } catch (error) {
-      setErrorMessage((error instanceof Error && error.message) || "Unbekannter Fehler.");
-      submittingRef.current = false;
-      setSubmitting(false);
-    }
-  };
+  const submit = () =>
+    guard.run(async () => {
+      if (!company) return;
+      setErrorMessage(null);
+      const created = (async () => {
+        const id = await create.mutateAsync(createLeadParams(workspaceId, { companyId: company.id, contactId, priority, sourceType }));
+        const userId = session?.user.id;
+        // The lead exists either way; a failed self-assignment leaves it unassigned.
+        if (userId) await assignLead(id, userId).catch(() => undefined);
+        return id;
+      })();
+      await guard.settle(
+        created,
+        {
+          done: (id) => {
+            onDone();
+            pushRoute(LEAD_ROUTE + id);
+          },
+          failed: setErrorMessage,
+        },
+        {
+          done: (id) => toast.show(`Lead für „${company.name}“ angelegt.`, "success", [{ label: "Ansehen", onPress: () => pushRoute(LEAD_ROUTE + id) }]),
+          failed: (message) => toast.show(message, "danger"),
+        },
+      );
+    });
 
   if (mode === "newCompany") {
     return <CreateCompanyFlow workspaceId={workspaceId} onDone={() => setMode("form")} onCancel={() => setMode("form")} onCreated={choose} />;
@@ -92,7 +100,7 @@ export function CreateLeadFlow({ workspaceId, onDone, onCancel }: CreateLeadFlow
 
   return (
     <>
-      <Sheet visible onClose={onCancel} accessibilityLabel={TITLE}>
+      <Sheet visible onClose={guard.whenIdle(onCancel)} accessibilityLabel={TITLE}>
         <div style={{ display: "flex", flexDirection: "column", gap: space.md, padding: space.lg }}>
           <h2 style={{ margin: 0, ...textStyle(type.title), color: colors.fg }}>{TITLE}</h2>
           {company ? (
@@ -120,8 +128,8 @@ export function CreateLeadFlow({ workspaceId, onDone, onCancel }: CreateLeadFlow
               {errorMessage}
             </div>
           )}
-          <Button label="Lead anlegen" disabled={!company || submitting} loading={submitting} onPress={() => void submit()} />
-          <Button label="Abbrechen" variant="ghost" onPress={onCancel} />
+          <Button label="Lead anlegen" disabled={!company || guard.busy} loading={guard.busy} onPress={() => void submit()} />
+          <Button label="Abbrechen" variant="ghost" disabled={guard.busy} onPress={onCancel} />
         </div>
       </Sheet>
       <SearchPickerSheet<CompanyListRow>

@@ -1,11 +1,11 @@
 // "CRM": the active workspace's leads as a list, as the pipeline board, or as the sales dashboard.
 import { useState } from "react";
-import { ALL_WORKSPACES, useActiveWorkspace, useAuthSession, usePermission } from "../../data";
+import { ALL_WORKSPACES, failedWithoutData, useActiveWorkspace, useAuthSession, usePermission } from "../../data";
 import { useWorkspaceMembers } from "../../data/members";
 import { PageHeader } from "../../ui/app/header/PageHeader";
 import { useOpenLeadDetail } from "../../ui/app/navigation/useOpenLeadDetail";
 import { useDebouncedValue } from "../../ui/hooks/useDebouncedValue";
-import { Briefcase, Button, ChartColumn, EmptyState, ErrorState, Kanban, List, Plus, SearchField, Segmented, Spinner, useToast } from "../../ui/kit";
+import { Briefcase, Button, ChartColumn, EmptyState, ErrorState, Kanban, List, Plus, SearchField, Segmented, Spinner, useToast, useWriteGuard } from "../../ui/kit";
 import { useBreakpoint } from "../../ui/theme/breakpoint";
 import { useTheme } from "../../ui/theme";
 import { useCreateDefaultSalesPipeline, useDefaultPipeline, usePipelineOverview } from "../hooks/pipelineQueries";
@@ -56,6 +56,7 @@ function Crm({ workspaceId }: { workspaceId: string }) {
   const overview = usePipelineOverview(pipeline.data?.id);
   const members = useWorkspaceMembers(workspaceId);
   const createPipeline = useCreateDefaultSalesPipeline(workspaceId);
+  const pipelineGuard = useWriteGuard();
   const listFilters = queryFilters(filters, debounced, scope);
   const mine = useMyLeads(scope === "mine" ? workspaceId : null, listFilters) as LeadQuery;
   const all = useWorkspaceLeads(scope === "all" ? workspaceId : null, listFilters) as LeadQuery;
@@ -114,8 +115,8 @@ function Crm({ workspaceId }: { workspaceId: string }) {
         <Spinner color={colors.accent} label="Pipeline wird geladen" />
       </div>
     );
-  } else if (pipeline.isError) {
-    body = <ErrorState description="Die Pipeline konnte nicht geladen werden." onRetry={() => void pipeline.refetch()} />;
+  } else if (failedWithoutData(pipeline)) {
+    body = <ErrorState description="Die Pipeline konnte nicht geladen werden." error={pipeline.error} onRetry={() => void pipeline.refetch()} />;
   } else if (!pipeline.data) {
     body = (
       <EmptyState
@@ -130,9 +131,9 @@ function Crm({ workspaceId }: { workspaceId: string }) {
         onAction={
           canManage && !createPipeline.isPending
             ? () =>
-                createPipeline.mutate(undefined, {
-                  onError: (error) => toast.show(error.message || "Unbekannter Fehler.", "danger"),
-                })
+                void pipelineGuard.run(() =>
+                  createPipeline.mutateAsync().catch((error: unknown) => toast.show((error instanceof Error && error.message) || "Unbekannter Fehler.", "danger")),
+                )
             : undefined
         }
       />

@@ -2,6 +2,7 @@
 import type { InfiniteData, UseInfiniteQueryResult } from "@tanstack/react-query";
 import { useState, type UIEvent } from "react";
 import { displayNameFor, type WorkspaceMember } from "../../data/members";
+import { failedWithoutData } from "../../data/readFailure";
 import { Avatar, Briefcase, EmptyState, ErrorState, ScoreIndicator, singleLine, Skeleton, Spinner, StatusPill, Table, type TableColumn, textStyle, VirtualRows } from "../../ui/kit";
 import { useFabClearance } from "../../ui/app/navigation/fabClearance";
 import { useBreakpoint, usePagePadding } from "../../ui/theme/breakpoint";
@@ -48,7 +49,9 @@ export function LeadList({ query, members, canCreate, onLeadPress }: LeadListPro
   const fabClearance = useFabClearance();
   const assigneeNameFor = assigneeNamesFor(members);
   const [scroller, setScroller] = useState<HTMLDivElement | null>(null);
-  if (query.isError) return <ErrorState description="Die Leads konnten nicht geladen werden." onRetry={() => void query.refetch()} />;
+  if (failedWithoutData(query)) {
+    return <ErrorState description="Die Leads konnten nicht geladen werden." error={query.error} onRetry={() => void query.refetch()} />;
+  }
   if (isDesktop) {
     return (
       <div style={{ flex: 1, minHeight: 0, display: "flex", flexDirection: "column", padding: pagePadding, paddingTop: space.md }}>
@@ -65,7 +68,7 @@ export function LeadList({ query, members, canCreate, onLeadPress }: LeadListPro
       </div>
     );
   }
-  const rows = query.data.pages.flat();
+  const rows = query.data?.pages.flat() ?? [];
   if (rows.length === 0) return <EmptyState icon={Briefcase} title="Keine Leads" description="Für diese Auswahl gibt es aktuell keine Leads." />;
   return (
     <div ref={setScroller} data-testid="lead-cards" style={{ flex: 1, minHeight: 0, overflowY: "auto", padding: `0 ${pagePadding}px ${fabClearance}px` }} onScroll={(e) => nearEnd(e) && loadNextPage(query)}>

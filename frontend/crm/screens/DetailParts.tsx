@@ -14,8 +14,16 @@ export function DetailLoading({ label }: { label: string }) {
   );
 }
 
-export function DetailFailed({ description, onRetry }: { description: string; onRetry: () => void }) {
-  return <ErrorState description={description} onRetry={onRetry} />;
+export interface DetailFailedProps {
+  description: string;
+  error: unknown;
+  onRetry: () => void;
+  /** The record's own read: what it says when there is no such record for this user. */
+  missing?: { title: string; description: string };
+}
+
+export function DetailFailed({ description, error, onRetry, missing }: DetailFailedProps) {
+  return <ErrorState description={description} error={error} onRetry={onRetry} missing={missing} />;
 }
 
 /** The record's name as the page's heading; "Bearbeiten" beside it only for a user who may edit. */

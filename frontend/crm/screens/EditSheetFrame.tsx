@@ -3,7 +3,7 @@
 import type { ReactNode } from "react";
 import { useState } from "react";
 import { goBackOr } from "../../ui/app/routing";
-import { Dialog, FormSheet, useToast } from "../../ui/kit";
+import { Dialog, FormSheet, useToast, useWriteGuard } from "../../ui/kit";
 
 /** What the frame reads of a mutation: `submittedAt` orders the two writes' failures. */
 interface WriteState {
@@ -22,12 +22,11 @@ function lastFailure(update: WriteState, remove: WriteState): string | null {
 export interface EditSheetFrameProps {
   title: string;
   canSubmit: boolean;
-  onSave: () => void;
+  /** The save; its promise keeps the sheet busy and open until it settles. */
+  onSave: () => Promise<unknown>;
   onClose: () => void;
   update: WriteState;
-  remove: WriteState & {
-    mutate: (id: string, callbacks: { onSuccess: () => void; onError: () => void }) => void;
-  };
+  remove: WriteState & { mutateAsync: (id: string) => Promise<unknown> };
   recordId: string;
   /** Shown only when given: the delete action, its confirmation and where to go back to. */
   deletion?: { label: string; title: string; description: string; deletedToast: string; fallbackRoute: string };
@@ -38,19 +37,33 @@ export function EditSheetFrame({ title, canSubmit, onSave, onClose, update, remo
   const toast = useToast();
   const [confirming, setConfirming] = useState(false);
   const errorMessage = lastFailure(update, remove);
-  // No delete while a save runs, so the two writes' failures come one after the other.
-  const askToDelete = () => {
+  // One write at a time, the save or the delete, so the two writes' failures come one after the
+  // other and a double press on "Löschen" deletes once.
+  const guard = useWriteGuard();
+  const askToDelete = guard.whenIdle(() => {
     if (!update.isPending) setConfirming(true);
-  };
+  });
+  const confirmDelete = ({ deletedToast, fallbackRoute }: NonNullable<EditSheetFrameProps["deletion"]>) =>
+    void guard.run(() =>
+      remove.mutateAsync(recordId).then(
+        () => {
+          setConfirming(false);
+          toast.show(deletedToast, "success");
+          onClose();
+          goBackOr(fallbackRoute);
+        },
+        () => setConfirming(false),
+      ),
+    );
   return (
     <>
       <FormSheet
         visible
         title={title}
         canSubmit={canSubmit && !update.isPending && !remove.isPending}
-        isSubmitting={update.isPending}
+        isSubmitting={update.isPending || guard.busy}
         errorMessage={errorMessage}
-        onSubmit={onSave}
+        onSubmit={() => guard.run(onSave)}
         onClose={onClose}
         dangerLabel={deletion?.label}
         onDanger={deletion ? askToDelete : undefined}
@@ -65,17 +78,7 @@ export function EditSheetFrame({ title, canSubmit, onSave, onClose, update, remo
           confirmLabel="Löschen"
           confirmVariant="danger"
           onCancel={() => setConfirming(false)}
-          onConfirm={() => {
-            remove.mutate(recordId, {
-              onSuccess: () => {
-                setConfirming(false);
-                toast.show(deletion.deletedToast, "success");
-                onClose();
-                goBackOr(deletion.fallbackRoute);
-              },
-              onError: () => setConfirming(false),
-            });
-          }}
+          onConfirm={() => confirmDelete(deletion)}
         />
       )}
     </>

@@ -2,6 +2,7 @@
 // windows, loaded 25 at a time as the end comes near.
 import type { InfiniteData, UseInfiniteQueryResult } from "@tanstack/react-query";
 import { useState, type ReactNode, type UIEvent } from "react";
+import { failedWithoutData } from "../../data/readFailure";
 import { useDebouncedValue } from "../../ui/hooks/useDebouncedValue";
 import { EmptyState, ErrorState, SearchField, Skeleton, Spinner, Table, type TableColumn, VirtualRows } from "../../ui/kit";
 import { useBreakpoint, usePagePadding } from "../../ui/theme/breakpoint";
@@ -59,8 +60,8 @@ function RecordList<T>({ workspaceId, texts, useRows, columns, renderNarrowRow, 
   const empty = <EmptyState compact={isDesktop} title={texts.emptyTitle} description={texts.emptyDescription} />;
 
   let body: ReactNode;
-  if (list.isError) {
-    body = <ErrorState description={texts.loadError} onRetry={() => void list.refetch()} />;
+  if (failedWithoutData(list)) {
+    body = <ErrorState description={texts.loadError} error={list.error} onRetry={() => void list.refetch()} />;
   } else if (list.isPending) {
     body = (
       <div data-testid="list-loading" style={{ display: "flex", flexDirection: "column", gap: space.sm, padding: `0 ${pagePadding}px` }}>

@@ -1,7 +1,7 @@
 // The create menu's "Notiz": choose a lead, then write the note.
 import { useCallback, useState } from "react";
 import type { CreateFlowProps } from "../../ui/app";
-import { SearchPickerSheet } from "../../ui/kit";
+import { SearchPickerSheet, useToast, useWriteGuard } from "../../ui/kit";
 import { searchLeadsForPicker } from "../data/leads";
 import { useAddLeadNote } from "../hooks/mutations";
 import type { LeadPickerRow } from "../types";
@@ -31,12 +31,24 @@ export function CreateNoteFlow({ workspaceId, onDone, onCancel }: CreateFlowProp
 
 function NoteForLead({ leadId, onDone, onCancel }: { leadId: string; onDone: () => void; onCancel: () => void }) {
   const addNote = useAddLeadNote(leadId);
+  const { mounted } = useWriteGuard();
+  const toast = useToast();
+  // The outcome comes from the call's own promise, so a note saved after the flow left is told too.
+  const save = async (input: { note: string; title?: string }) => {
+    try {
+      await addNote.mutateAsync(input);
+      if (mounted()) onDone();
+      else toast.show("Notiz gespeichert.", "success");
+    } catch (error) {
+      if (!mounted()) toast.show((error instanceof Error && error.message) || "Unbekannter Fehler.", "danger");
+    }
+  };
   return (
     <AddNoteSheet
       visible
       isSubmitting={addNote.isPending}
-      errorMessage={addNote.error?.message ?? null}
-      onSubmit={(input) => addNote.mutate(input, { onSuccess: onDone })}
+      errorMessage={addNote.error ? addNote.error.message || "Unbekannter Fehler." : null}
+      onSubmit={save}
       onClose={onCancel}
     />
   );

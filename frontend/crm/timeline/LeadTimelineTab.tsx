@@ -1,7 +1,7 @@
 // "Timeline": the lead's entries, newest first, page by page as the scroll nears the end, kept
 // live by the lead's change feed while shown.
 import { useCallback, useEffect, useRef } from "react";
-import { usePermissionIn } from "../../data";
+import { failedWithoutData, usePermissionIn } from "../../data";
 import { EmptyState, ErrorState, Spinner } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import { useLeadActivities } from "../hooks/queries";
@@ -38,10 +38,10 @@ export function LeadTimelineTab({ leadId, workspaceId }: { leadId: string; works
       </div>
     );
   }
-  if (activities.isError) {
-    return <ErrorState description="Die Timeline konnte nicht geladen werden." onRetry={() => void activities.refetch()} />;
+  if (failedWithoutData(activities)) {
+    return <ErrorState description="Die Timeline konnte nicht geladen werden." error={activities.error} onRetry={() => void activities.refetch()} />;
   }
-  const entries = activities.data.pages.flat();
+  const entries = activities.data?.pages.flat() ?? [];
   if (entries.length === 0) {
     return <EmptyState title="Noch keine Einträge" description="Für diesen Lead gibt es noch keine Timeline-Einträge." />;
   }

@@ -6,6 +6,7 @@ import { useTheme } from "../../ui/theme";
 import { deleteLeadNote, updateLeadNote } from "../data/writes";
 import { crmKeys } from "../keys";
 import type { LeadActivity } from "../types";
+import { TEXT_LIMITS } from "../../data/textLimits";
 
 const UNKNOWN_ERROR = "Unbekannter Fehler.";
 
@@ -43,39 +44,31 @@ export function NoteActions({ activity }: { activity: LeadActivity }) {
 
 function EditNoteSheet({ activity, onClose }: { activity: LeadActivity; onClose: () => void }) {
   const client = useQueryClient();
-  const toast = useToast();
   const [title, setTitle] = useState(activity.title ?? "");
   const [body, setBody] = useState(activity.description ?? "");
-  const [saving, setSaving] = useState(false);
   const [errorMessage, setErrorMessage] = useState<string | null>(null);
   return (
     <FormSheet
       visible
       title="Notiz bearbeiten"
-      canSubmit={body.trim() !== "" && !saving}
-      isSubmitting={saving}
+      canSubmit={body.trim() !== ""}
       errorMessage={errorMessage}
       onClose={onClose}
       onSubmit={() => {
-        setSaving(true);
         setErrorMessage(null);
-        updateLeadNote({ activityId: activity.id, title, body }).then(
+        // The sheet stays busy until the answer; a failure is told once, in its error line, and
+        // the text stays to try again.
+        return updateLeadNote({ activityId: activity.id, title, body }).then(
           () => {
             void client.invalidateQueries({ queryKey: crmKeys.all });
             onClose();
           },
-          (error: unknown) => {
-            // Told in a toast like every failed edit of the lead; the sheet keeps the text to retry.
-            const message = error instanceof Error && error.message ? error.message : UNKNOWN_ERROR;
-            setSaving(false);
-            setErrorMessage(message);
-            toast.show(message, "danger");
-          },
+          (error: unknown) => setErrorMessage(error instanceof Error && error.message ? error.message : UNKNOWN_ERROR),
         );
       }}
     >
-      <Input label="Titel (optional)" value={title} onChangeText={setTitle} />
-      <Input label="Notiz" value={body} onChangeText={setBody} multiline autoFocus />
+      <Input label="Titel (optional)" value={title} onChangeText={setTitle} maxLength={TEXT_LIMITS["lead_activities.title"]} />
+      <Input label="Notiz" value={body} onChangeText={setBody} maxLength={TEXT_LIMITS["lead_activities.description"]} multiline autoFocus />
     </FormSheet>
   );
 }

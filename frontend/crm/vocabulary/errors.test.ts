@@ -38,7 +38,7 @@ describe("translateCrmError", () => {
       "not_authenticated", "permission_denied", "workspace_not_found", "organization_workspace_mismatch",
       "workspace_change_not_allowed", "company_workspace_mismatch", "contact_workspace_mismatch",
       "contact_company_workspace_mismatch", "stage_not_found", "stage_pipeline_mismatch", "pipeline_workspace_mismatch",
-      "assignee_not_workspace_member", "score_out_of_range", "lead_not_found", "lead_activities_immutable",
+      "assignee_not_workspace_member", "assignee_without_crm_access", "score_out_of_range", "lead_not_found", "lead_activities_immutable",
       "company_not_found", "name_required", "company_has_active_leads", "contact_not_found", "value_out_of_range",
       "invalid_status", "note_not_found", "note_required", "task_not_found", "title_required", "last_owner",
     ]);

@@ -1,6 +1,6 @@
 // The CRM's error texts: backend error codes to German messages. The table's order decides which
 // code wins when a message holds several. The e-mail suggestions and mailboxes use it as well.
-import { createErrorTranslator, type ErrorCodeTable } from "../../data/errorTranslator";
+import { createErrorTranslator, LINK_ERROR_TEXTS, type ErrorCodeTable } from "../../data/errorTranslator";
 
 export const crmErrorTable: ErrorCodeTable = {
   not_authenticated: "Du musst angemeldet sein.",
@@ -15,14 +15,15 @@ export const crmErrorTable: ErrorCodeTable = {
   stage_pipeline_mismatch: "Diese Stufe gehört nicht zur Pipeline dieses Leads.",
   pipeline_workspace_mismatch: "Diese Pipeline gehört zu einem anderen Arbeitsbereich.",
   assignee_not_workspace_member: "Diese Person ist kein aktives Mitglied dieses Arbeitsbereichs.",
+  assignee_without_crm_access: "Diese Person darf die Leads dieses Arbeitsbereichs nicht sehen.",
   score_out_of_range: "Der Score muss zwischen 0 und 100 liegen.",
-  lead_not_found: "Dieser Lead wurde nicht gefunden \u2014 er wurde eventuell bereits entfernt.",
+  lead_not_found: LINK_ERROR_TEXTS.lead_not_found,
   lead_activities_immutable: "Timeline-Einträge können nicht geändert oder gelöscht werden.",
-  company_not_found: "Dieses Unternehmen wurde nicht gefunden \u2013 es wurde eventuell bereits entfernt.",
+  company_not_found: LINK_ERROR_TEXTS.company_not_found,
   name_required: "Bitte einen Namen eingeben.",
   company_has_active_leads:
     "Das Unternehmen hat noch aktive oder pausierte Leads. Bitte diese zuerst abschließen oder deaktivieren.",
-  contact_not_found: "Dieser Kontakt wurde nicht gefunden \u2013 er wurde eventuell bereits entfernt.",
+  contact_not_found: LINK_ERROR_TEXTS.contact_not_found,
   value_out_of_range: "Bitte einen gültigen Betrag eingeben.",
   invalid_status: "Dieser Status ist nicht möglich.",
   note_not_found: "Diese Notiz wurde nicht gefunden.",

@@ -2,7 +2,7 @@
 // owns new leads, when it runs and what it may spend, with the search prompt the form makes.
 import { useState, type ReactNode } from "react";
 import { displayNameFor, oneRowPerUser, useWorkspaceMembers } from "../../data";
-import { bareButton, Button, ChoiceChip, ErrorState, Input, Segmented, Sheet, Sparkles, Spinner, textStyle } from "../../ui/kit";
+import { bareButton, Button, ChoiceChip, ErrorState, Input, Segmented, Sheet, Sparkles, Spinner, textStyle, useWriteGuard, type WriteGuard } from "../../ui/kit";
 import { tint, useTextShades, useTheme } from "../../ui/theme";
 import { GERMAN_STATES, KESTO_TARGETS, MISSION_MODE_OPTIONS, type MissionModeOption } from "../constants";
 import { useMission, useSaveMission } from "../kestoQueries";
@@ -11,6 +11,7 @@ import { parsePlainAmount } from "../../ui/money";
 import type { MissionForm, MissionSchedule, MissionTargetKey } from "../types";
 import { missionFormError } from "./missionValidation";
 import { Toggle } from "./Toggle";
+import { FUNCTION_TEXT_LIMITS } from "../../data/textLimits";
 
 export interface KestoMissionSheetProps {
   visible: boolean;
@@ -24,14 +25,17 @@ export interface KestoMissionSheetProps {
 export function KestoMissionSheet({ visible, workspaceId, missionId, currentUserId, onClose, onSaved }: KestoMissionSheetProps) {
   const { colors, space } = useTheme();
   const mission = useMission(missionId, visible);
+  // One save at a time from either button; while it runs the sheet stays for its outcome.
+  const guard = useWriteGuard();
+  const close = guard.whenIdle(onClose);
   let body: ReactNode;
   if (!missionId) {
-    body = <MissionFormBody key="new" initial={defaultMissionForm(currentUserId)} editing={false} {...{ workspaceId, missionId, onClose, onSaved }} />;
+    body = <MissionFormBody key="new" initial={defaultMissionForm(currentUserId)} editing={false} {...{ workspaceId, missionId, guard, onClose: close, onSaved }} />;
   } else if (mission.data) {
-    body = <MissionFormBody key={missionId} initial={missionFormFromRow(mission.data)} editing {...{ workspaceId, missionId, onClose, onSaved }} />;
+    body = <MissionFormBody key={missionId} initial={missionFormFromRow(mission.data)} editing {...{ workspaceId, missionId, guard, onClose: close, onSaved }} />;
   } else if (mission.isError) {
     // Never the default form in its place: saving it would overwrite the stored mission.
-    body = <ErrorState description="Die Mission konnte nicht geladen werden." onRetry={() => void mission.refetch()} />;
+    body = <ErrorState description="Die Mission konnte nicht geladen werden." error={mission.error} onRetry={() => void mission.refetch()} />;
   } else {
     body = (
       <div style={{ display: "flex", justifyContent: "center", padding: space["2xl"] }}>
@@ -40,7 +44,7 @@ export function KestoMissionSheet({ visible, workspaceId, missionId, currentUser
     );
   }
   return (
-    <Sheet visible={visible} onClose={onClose} maxHeightPercent={92} accessibilityLabel={missionId ? "Mission bearbeiten" : "Neue KESTO-Mission"}>
+    <Sheet visible={visible} onClose={close} maxHeightPercent={92} accessibilityLabel={missionId ? "Mission bearbeiten" : "Neue KESTO-Mission"}>
       {body}
     </Sheet>
   );
@@ -63,11 +67,12 @@ interface MissionFormBodyProps {
   editing: boolean;
   workspaceId: string;
   missionId: string | null;
+  guard: WriteGuard;
   onClose: () => void;
   onSaved: (missionId: string, runNow: boolean) => void;
 }
 
-function MissionFormBody({ initial, editing, workspaceId, missionId, onClose, onSaved }: MissionFormBodyProps) {
+function MissionFormBody({ initial, editing, workspaceId, missionId, guard, onClose, onSaved }: MissionFormBodyProps) {
   const { colors, space, type, radius } = useTheme();
   const { dangerText } = useTextShades();
   const [form, setForm] = useState(initial);
@@ -83,14 +88,16 @@ function MissionFormBody({ initial, editing, workspaceId, missionId, onClose, on
 
   const validation = missionFormError(form, budgetText);
   const message = save.isError ? save.error.message : validation;
-  const submit = (runNow: boolean) => {
-    if (validation) return;
-    setSaving(runNow);
-    save.mutate(
-      { missionId, form: { ...form, monthlyBudget: parsePlainAmount(budgetText) } },
-      { onSuccess: (id) => onSaved(id, runNow) },
-    );
-  };
+  // A failure shows in the error line from the mutation's state.
+  const submit = (runNow: boolean) =>
+    void guard.run(() => {
+      if (validation) return;
+      setSaving(runNow);
+      return save.mutateAsync({ missionId, form: { ...form, monthlyBudget: parsePlainAmount(budgetText) } }).then(
+        (id) => onSaved(id, runNow),
+        () => undefined,
+      );
+    });
 
   const caption = { ...textStyle(type.caption), color: colors.fgMuted, margin: 0 };
   return (
@@ -100,7 +107,7 @@ function MissionFormBody({ initial, editing, workspaceId, missionId, onClose, on
         <p style={{ ...caption, marginTop: space.xs }}>Wen KESTO suchen soll, wo und was mit guten Treffern passiert.</p>
       </div>
       <div style={{ flex: 1, minHeight: 0, overflowY: "auto", padding: `0 ${space.lg}px`, display: "flex", flexDirection: "column", gap: space.lg }}>
-        <Input label="Name" placeholder="z. B. Norddeutschland: Vereine & Veranstalter" value={form.name} onChangeText={(t) => set("name", t)} />
+        <Input label="Name" placeholder="z. B. Norddeutschland: Vereine & Veranstalter" value={form.name} onChangeText={(t) => set("name", t)} maxLength={FUNCTION_TEXT_LIMITS.missionName} />
         <Group title="Zielgruppe">
           <Chips>
             {KESTO_TARGETS.map((t) => (
@@ -196,19 +203,19 @@ function MissionFormBody({ initial, editing, workspaceId, missionId, onClose, on
           </div>
         )}
         <div style={{ display: "flex", justifyContent: "flex-end", flexWrap: "wrap", gap: space.sm }}>
-          <Button label="Abbrechen" variant="ghost" onPress={onClose} />
+          <Button label="Abbrechen" variant="ghost" disabled={guard.busy} onPress={onClose} />
           <Button
             label="Speichern"
             variant="secondary"
-            disabled={validation !== null}
-            loading={save.isPending && saving === false}
+            disabled={validation !== null || guard.busy}
+            loading={guard.busy && saving === false}
             onPress={() => submit(false)}
           />
           <Button
             label="Speichern & jetzt suchen"
             icon={Sparkles}
-            disabled={validation !== null}
-            loading={save.isPending && saving === true}
+            disabled={validation !== null || guard.busy}
+            loading={guard.busy && saving === true}
             onPress={() => submit(true)}
           />
         </div>

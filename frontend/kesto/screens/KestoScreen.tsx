@@ -1,11 +1,31 @@
 // "KESTO": candidates waiting for review, the missions with their schedule, runs and budget, the
 // latest runs, three key figures, and the sheets for missions and settings.
 import { useState, type ReactNode } from "react";
-import { useActiveWorkspace, usePermission } from "../../data";
+import { failedWithoutData, useActiveWorkspace, usePermission } from "../../data";
 import { useAuthSession } from "../../data/session";
 import { PageHeader } from "../../ui/app/header/PageHeader";
 import { goBackOr } from "../../ui/app/routing";
-import { Button, Card, CircleCheck, Dialog, EmptyState, ErrorState, IconButton, Inbox, Layers, Plus, Radar, SectionHeader, Settings, Spinner, StatCard, Target, useToast, Wallet } from "../../ui/kit";
+import {
+  Button,
+  Card,
+  CircleCheck,
+  Dialog,
+  EmptyState,
+  ErrorState,
+  IconButton,
+  Inbox,
+  Layers,
+  Plus,
+  Radar,
+  SectionHeader,
+  Settings,
+  Spinner,
+  StatCard,
+  Target,
+  useToast,
+  useWriteGuard,
+  Wallet,
+} from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
 import { useBreakpoint, usePagePadding } from "../../ui/theme/breakpoint";
 import {
@@ -58,16 +78,23 @@ export function KestoScreen() {
   const accept = useAcceptCandidate(ws);
   const reject = useRejectCandidate(ws);
   const updateSettings = useUpdateKestoSettings(ws);
+  // One write at a time per kind of control: taking candidates over, a mission's start and its
+  // pause or resume. A second press while one runs starts nothing.
+  const acceptGuard = useWriteGuard();
+  const startGuard = useWriteGuard();
+  const pauseGuard = useWriteGuard();
 
   const [rejecting, setRejecting] = useState<KestoCandidate | null>(null);
   const [settingsOpen, setSettingsOpen] = useState(false);
   const [missionSheet, setMissionSheet] = useState<MissionSheetTarget>({ kind: "closed" });
 
-  const settingsRow = settings.isError ? null : (settings.data ?? null);
-  const settingsOn = settingsRow?.enabled === true && !settings.isError;
-  const neverSetUp = settings.isSuccess && settings.data === null;
-  const switchedOff = settings.isSuccess && settings.data !== null && settings.data.enabled !== true;
-  const runList = runs.isError ? [] : (runs.data ?? []);
+  // Settings and runs already read stay in force when reading them again fails; never read, they
+  // count as not active and as no runs.
+  const settingsRow = settings.data ?? null;
+  const settingsOn = settingsRow?.enabled === true;
+  const neverSetUp = settings.data === null;
+  const switchedOff = settingsRow !== null && settingsRow.enabled !== true;
+  const runList = runs.data ?? [];
   const startingId = start.isPending ? start.variables : null;
 
   const openSettings = () => {
@@ -82,15 +109,18 @@ export function KestoScreen() {
       openSettings();
       return;
     }
-    start.mutate(missionId, {
-      onSuccess: () => {
-        toast.show("Suchlauf gestartet – neue Treffer erscheinen hier automatisch.", "success");
-        void runs.refetch();
-      },
-      onError: (error) => toast.show(failureText(error), "danger"),
-    });
+    void startGuard.run(() =>
+      start.mutateAsync(missionId).then(
+        () => {
+          toast.show("Suchlauf gestartet – neue Treffer erscheinen hier automatisch.", "success");
+          void runs.refetch();
+        },
+        (error: unknown) => toast.show(failureText(error), "danger"),
+      ),
+    );
   };
-  const reportFailure = { onError: (error: unknown) => toast.show(failureText(error), "danger") };
+  const reportFailure = (error: unknown) => toast.show(failureText(error), "danger");
+  const once = (guard: typeof acceptGuard, write: () => Promise<unknown>) => void guard.run(() => write().catch(reportFailure));
 
   const header = (
     <PageHeader
@@ -127,10 +157,11 @@ export function KestoScreen() {
         <Spinner color={colors.accent} label="KESTO wird geladen" />
       </Centered>
     );
-  } else if (missions.isError || candidates.isError) {
+  } else if (failedWithoutData(missions) || failedWithoutData(candidates)) {
     body = (
       <ErrorState
         description="KESTO-Daten konnten nicht geladen werden."
+        error={missions.error ?? candidates.error}
         onRetry={() => {
           void missions.refetch();
           void candidates.refetch();
@@ -138,8 +169,8 @@ export function KestoScreen() {
       />
     );
   } else {
-    const missionList = missions.data;
-    const candidateList = candidates.data;
+    const missionList = missions.data ?? [];
+    const candidateList = candidates.data ?? [];
     const activeCount = missionList.filter((m) => m.schedule_enabled === true).length;
     const reviewColumn = (
       <section style={{ display: "flex", flexDirection: "column", gap: space.sm, flex: isDesktop ? 3 : undefined, minWidth: 0 }}>
@@ -154,8 +185,11 @@ export function KestoScreen() {
               key={c.id ?? i}
               candidate={c}
               canManage={canManage}
-              accepting={accept.isPending}
-              onAccept={(candidate) => candidate.id && accept.mutate(candidate.id, reportFailure)}
+              accepting={acceptGuard.busy}
+              onAccept={(candidate) => {
+                const id = candidate.id;
+                if (id) once(acceptGuard, () => accept.mutateAsync(id));
+              }}
               onReject={setRejecting}
             />
           ))
@@ -183,12 +217,12 @@ export function KestoScreen() {
               mission={m}
               running={runList.some((r) => r.mission_id === m.id && isRunActive(r.status))}
               starting={startingId === m.id}
-              pausing={pause.isPending || resume.isPending}
+              pausing={pause.isPending || resume.isPending || pauseGuard.busy}
               canManage={canManage}
               onRunNow={runNow}
               onEdit={(id) => openMission(id)}
-              onPause={(id) => pause.mutate({ missionId: id }, reportFailure)}
-              onResume={(id) => resume.mutate(id, reportFailure)}
+              onPause={(id) => once(pauseGuard, () => pause.mutateAsync({ missionId: id }))}
+              onResume={(id) => once(pauseGuard, () => resume.mutateAsync(id))}
             />
           ))
         )}
@@ -229,7 +263,7 @@ export function KestoScreen() {
         confirmVariant="danger"
         onCancel={() => setRejecting(null)}
         onConfirm={() => {
-          if (rejecting?.id) reject.mutate({ candidateId: rejecting.id }, reportFailure);
+          if (rejecting?.id) reject.mutateAsync({ candidateId: rejecting.id }).catch(reportFailure);
           setRejecting(null);
         }}
       />
@@ -238,11 +272,11 @@ export function KestoScreen() {
           <KestoSettingsSheet
             visible={settingsOpen}
             currentSettings={settingsRow}
-            loadState={settings.isPending ? "loading" : settings.isError ? "failed" : "ready"}
+            loadState={settings.isPending ? "loading" : settings.data === undefined ? "failed" : "ready"}
             onRetry={() => void settings.refetch()}
             isSubmitting={updateSettings.isPending}
             errorMessage={updateSettings.isError ? failureText(updateSettings.error) : null}
-            onSubmit={(patch) => updateSettings.mutate(patch, { onSuccess: () => setSettingsOpen(false) })}
+            onSubmit={(patch) => updateSettings.mutateAsync(patch).then(() => setSettingsOpen(false), () => undefined)}
             onClose={() => setSettingsOpen(false)}
           />
           <KestoMissionSheet

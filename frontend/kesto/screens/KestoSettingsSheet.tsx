@@ -2,7 +2,7 @@
 // hit. Its fields start from the stored settings each time it opens; while those could not be read it
 // shows the failure with a retry instead of empty fields, which would erase the stored limits.
 import { useState } from "react";
-import { Button, ErrorState, Input, Sheet, Spinner, textStyle } from "../../ui/kit";
+import { Button, ErrorState, Input, Sheet, Spinner, textStyle, useWriteGuard } from "../../ui/kit";
 import { useTextShades, useTheme } from "../../ui/theme";
 import { parsePlainAmount } from "../../ui/money";
 import type { KestoSettings, KestoSettingsPatch } from "../types";
@@ -16,7 +16,8 @@ export interface KestoSettingsSheetProps {
   onRetry?: () => void;
   isSubmitting: boolean;
   errorMessage: string | null;
-  onSubmit: (patch: KestoSettingsPatch) => void;
+  /** The save; a promise keeps the sheet busy and open until it settles. */
+  onSubmit: (patch: KestoSettingsPatch) => void | Promise<unknown>;
   onClose: () => void;
 }
 
@@ -24,10 +25,19 @@ const asText = (value: number | null | undefined) => (value === null || value ==
 
 export function KestoSettingsSheet({ visible, loadState = "ready", onRetry, onClose, ...rest }: KestoSettingsSheetProps) {
   const { colors, space } = useTheme();
+  // One save at a time; while it runs the sheet stays, so its error line has a place to show.
+  const guard = useWriteGuard();
+  const close = () => {
+    if (!rest.isSubmitting && !guard.running()) onClose();
+  };
   return (
-    <Sheet visible={visible} onClose={onClose} accessibilityLabel="KESTO-Einstellungen">
+    <Sheet visible={visible} onClose={close} accessibilityLabel="KESTO-Einstellungen">
       {loadState === "ready" ? (
-        <SettingsForm {...rest} />
+        <SettingsForm
+          {...rest}
+          isSubmitting={rest.isSubmitting || guard.busy}
+          onSubmit={(patch) => void guard.run(() => rest.onSubmit(patch))}
+        />
       ) : loadState === "loading" ? (
         <div style={{ display: "flex", justifyContent: "center", padding: space["2xl"] }}>
           <Spinner color={colors.accent} label="Einstellungen werden geladen" />

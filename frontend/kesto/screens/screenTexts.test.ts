@@ -33,7 +33,13 @@ describe("mission and run figures", () => {
   it.each<[number, number, number, boolean]>([
     [17.9, 20, 90, false],
     [17.99, 20, 90, false],
+    // Spends the server keeps in fractions of a cent: 17.996 of 20 is 0.8998, just below.
+    [17.996, 20, 90, false],
+    [17.9999, 20, 90, false],
     [18, 20, 90, true],
+    [18.0001, 20, 90, true],
+    [0.27, 0.3, 90, true],
+    [0.63, 0.7, 90, true],
     [0.57, 2, 29, false],
     [25, 20, 100, true],
     [5, 0, 0, false],

@@ -21,24 +21,42 @@ export const runStartText = (iso: string) => (valid(iso) ? runStartFormat.format
 export const runCountText = (count: number | null | undefined) =>
   `${count ?? 0} ${count === 1 ? "Durchlauf" : "Durchläufe"}`;
 
-// Spend and budget in whole cents (money has no finer part), the spend held to 0…budget; null
-// without a budget above 0. Integers keep the bar's halves and its nine tenths exact.
-function budgetCents(spent: number, budget: number): { spent: number; budget: number } | null {
-  const whole = Math.round(budget * 100);
-  if (!(whole > 0)) return null;
-  return { spent: Math.min(Math.max(Math.round(spent * 100), 0), whole), budget: whole };
+// A number as the exact decimal it is written as (its shortest form), digits over a power of ten.
+function exactDecimal(value: number): { digits: bigint; scale: number } {
+  const match = /^(-?)(\d+)(?:\.(\d+))?(?:e([+-]\d+))?$/.exec(String(value));
+  if (!match) return { digits: 0n, scale: 0 };
+  const [, sign, whole, fraction = "", exponent = "0"] = match;
+  let digits = BigInt(`${whole}${fraction}`);
+  let scale = fraction.length - Number(exponent);
+  if (scale < 0) {
+    digits *= 10n ** BigInt(-scale);
+    scale = 0;
+  }
+  return { digits: sign === "-" ? -digits : digits, scale };
+}
+
+// Spend and budget as whole numbers of one common unit, exactly as they came (the server may keep
+// fractions of a cent), the spend held to 0…budget; null without a finite budget above 0.
+function budgetShares(spent: number, budget: number): { spent: bigint; budget: bigint } | null {
+  if (!Number.isFinite(budget) || !(budget > 0)) return null;
+  const s = exactDecimal(Number.isFinite(spent) ? spent : 0);
+  const b = exactDecimal(budget);
+  const scale = Math.max(s.scale, b.scale);
+  const total = b.digits * 10n ** BigInt(scale - b.scale);
+  const used = s.digits * 10n ** BigInt(scale - s.scale);
+  return { spent: used < 0n ? 0n : used > total ? total : used, budget: total };
 }
 
 /** The filled share of a budget bar, 0–100: 100 × spend ÷ budget, at most 100, halves rounded up. */
 export function budgetPercent(spent: number, budget: number): number {
-  const cents = budgetCents(spent, budget);
-  return cents ? Math.floor((200 * cents.spent + cents.budget) / (2 * cents.budget)) : 0;
+  const shares = budgetShares(spent, budget);
+  return shares ? Number((200n * shares.spent + shares.budget) / (2n * shares.budget)) : 0;
 }
 
-/** Whether the budget bar warns: from a ratio of 0.9 on, not from a percent that rounds to 90. */
+/** Whether the budget bar warns: from a ratio of 0.9 on, exactly, not from a spend rounded to cents. */
 export function budgetWarns(spent: number, budget: number): boolean {
-  const cents = budgetCents(spent, budget);
-  return cents !== null && 10 * cents.spent >= 9 * cents.budget;
+  const shares = budgetShares(spent, budget);
+  return shares !== null && 10n * shares.spent >= 9n * shares.budget;
 }
 
 /** The filled share of a running run's bar: at least 5, at most 100. */

@@ -1,6 +1,6 @@
 // "Kalender": the active workspace's week, as a time grid on desktop windows and a day list on narrow ones.
 import { useCallback, useMemo, useState } from "react";
-import { useActiveWorkspace, usePermission } from "../../data";
+import { failedWithoutData, useActiveWorkspace, usePermission } from "../../data";
 import { useAuthSession } from "../../data/session";
 import { ALL_WORKSPACES } from "../../data/workspaceStore";
 import { PageHeader } from "../../ui/app/header/PageHeader";
@@ -79,8 +79,8 @@ function Week({ workspaceId }: { workspaceId: string }) {
         <Spinner color={colors.accent} label="Termine werden geladen" />
       </div>
     );
-  } else if (events.isError) {
-    body = <ErrorState description="Termine konnten nicht geladen werden." onRetry={() => void events.refetch()} />;
+  } else if (failedWithoutData(events)) {
+    body = <ErrorState description="Termine konnten nicht geladen werden." error={events.error} onRetry={() => void events.refetch()} />;
   } else if (isDesktop) {
     body = (
       <WeekGrid

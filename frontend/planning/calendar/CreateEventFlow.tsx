@@ -1,7 +1,7 @@
 // "Termin anlegen": the create sheet, shown while mounted; on success it hands over to the new event.
 import { useState } from "react";
 import { DATE_TIME_HINT, DATE_TIME_PLACEHOLDER, defaultEventStart } from "../../ui/dates";
-import { Button, FormSheet, Input, SearchPickerSheet } from "../../ui/kit";
+import { Button, FormSheet, Input, SearchPickerSheet, useToast, useWriteGuard } from "../../ui/kit";
 import { pushRoute } from "../../ui/app/routing";
 import { fetchCompanies, type CompanyListRow } from "../tasks";
 import { END_BEFORE_START } from "./calendarErrors";
@@ -9,6 +9,7 @@ import { useCreateEvent } from "./calendarQueries";
 import { useEventTimeFields } from "./eventTimeFields";
 import { isOpenableMeetingUrl, MEETING_URL_HINT } from "./meetingLink";
 import type { CreateEventParams } from "./types";
+import { TEXT_LIMITS } from "../../data/textLimits";
 
 export const EVENT_ROUTE = "/(app)/(tabs)/kalender/";
 const HOUR_MS = 3_600_000;
@@ -54,6 +55,8 @@ export function meetingUrlError(text: string): string | null {
 
 export function CreateEventFlow({ workspaceId, onDone, onCancel, initialStart }: CreateEventFlowProps) {
   const create = useCreateEvent(workspaceId);
+  const guard = useWriteGuard();
+  const toast = useToast();
   const [firstStart] = useState(() => initialStart ?? defaultEventStart());
   const times = useEventTimeFields(firstStart, new Date(firstStart.getTime() + HOUR_MS));
   const [title, setTitle] = useState("");
@@ -67,29 +70,39 @@ export function CreateEventFlow({ workspaceId, onDone, onCancel, initialStart }:
   const meetingError = meetingUrlError(meetingUrl);
   const hint = (text: string, parsed: Date | null) => (text.trim() !== "" && parsed === null ? DATE_TIME_HINT : null);
   const canSubmit =
-    title.trim() !== "" && times.start !== null && times.end !== null && !times.endBeforeStart && meetingError === null && !create.isPending;
+    title.trim() !== "" && times.start !== null && times.end !== null && !times.endBeforeStart && meetingError === null;
 
-  const submit = () => {
-    setErrorMessage(null);
-    if (!times.start || !times.end) return;
-    const params = createEventParams({
-      workspaceId,
-      title,
-      description,
-      start: times.start,
-      end: times.end,
-      location,
-      meetingUrl,
-      companyId: company?.id ?? null,
+  // The outcome comes from the call's own promise: a flow that left the screen meanwhile tells it
+  // in a toast.
+  const submit = () =>
+    guard.run(async () => {
+      setErrorMessage(null);
+      if (!times.start || !times.end) return;
+      const params = createEventParams({
+        workspaceId,
+        title,
+        description,
+        start: times.start,
+        end: times.end,
+        location,
+        meetingUrl,
+        companyId: company?.id ?? null,
+      });
+      await guard.settle(
+        create.mutateAsync(params),
+        {
+          done: (id) => {
+            onDone();
+            pushRoute(EVENT_ROUTE + id);
+          },
+          failed: setErrorMessage,
+        },
+        {
+          done: (id) => toast.show(`Termin „${params.p_title}“ angelegt.`, "success", [{ label: "Ansehen", onPress: () => pushRoute(EVENT_ROUTE + id) }]),
+          failed: (message) => toast.show(message, "danger"),
+        },
+      );
     });
-    create.mutate(params, {
-      onSuccess: (id) => {
-        onDone();
-        pushRoute(EVENT_ROUTE + id);
-      },
-      onError: (error) => setErrorMessage(error instanceof Error ? error.message : "Unbekannter Fehler."),
-    });
-  };
 
   return (
     <>
@@ -99,13 +112,13 @@ export function CreateEventFlow({ workspaceId, onDone, onCancel, initialStart }:
         submitLabel="Termin anlegen"
         maxHeightPercent={95}
         canSubmit={canSubmit}
-        isSubmitting={create.isPending}
+        isSubmitting={guard.busy}
         errorMessage={errorMessage}
         onSubmit={submit}
         onClose={onCancel}
       >
-        <Input label="Titel" value={title} onChangeText={setTitle} autoFocus />
-        <Input label="Beschreibung (optional)" value={description} onChangeText={setDescription} multiline />
+        <Input label="Titel" value={title} onChangeText={setTitle} maxLength={TEXT_LIMITS["calendar_events.title"]} autoFocus />
+        <Input label="Beschreibung (optional)" value={description} onChangeText={setDescription} maxLength={TEXT_LIMITS["calendar_events.description"]} multiline />
         <Input
           label="Beginn"
           value={times.startText}
@@ -120,11 +133,12 @@ export function CreateEventFlow({ workspaceId, onDone, onCancel, initialStart }:
           placeholder={DATE_TIME_PLACEHOLDER}
           errorMessage={hint(times.endText, times.end) ?? (times.endBeforeStart ? END_BEFORE_START : null)}
         />
-        <Input label="Ort (optional)" value={location} onChangeText={setLocation} />
+        <Input label="Ort (optional)" value={location} onChangeText={setLocation} maxLength={TEXT_LIMITS["calendar_events.location"]} />
         <Input
           label="Meeting-Link (optional)"
           value={meetingUrl}
           onChangeText={setMeetingUrl}
+          maxLength={TEXT_LIMITS["calendar_events.meeting_url"]}
           keyboardType="url"
           autoCapitalize="none"
           errorMessage={meetingError}

@@ -28,7 +28,14 @@ export function EventDetailScreen({ eventId }: { eventId: string | undefined }) 
     );
   }
   if (!event.data) {
-    return <ErrorState description="Dieser Termin konnte nicht geladen werden." onRetry={() => void event.refetch()} />;
+    return (
+      <ErrorState
+        description="Dieser Termin konnte nicht geladen werden."
+        error={event.error ?? undefined}
+        onRetry={() => void event.refetch()}
+        missing={{ title: "Termin nicht gefunden", description: "Diesen Termin gibt es nicht, oder du hast keinen Zugriff darauf." }}
+      />
+    );
   }
   return <EventDetail event={event.data} />;
 }
@@ -111,11 +118,8 @@ function EventDetail({ event }: { event: CalendarEventDetail }) {
           isSaving={update.isPending}
           onClose={close}
           onSave={(fields, onFailure) =>
-            update.mutate(fields, {
-              onSuccess: close,
-              // The sheet's error line tells it; a toast would say it twice.
-              onError: (error) => onFailure(error.message),
-            })
+            // The sheet's error line tells a failure; a toast would say it twice.
+            update.mutateAsync(fields).then(close, (error: unknown) => onFailure((error instanceof Error && error.message) || "Unbekannter Fehler."))
           }
         />
       )}

@@ -9,7 +9,8 @@ export interface RescheduleSheetProps {
   startAt: string;
   endAt: string;
   isSaving: boolean;
-  onSave: (fields: { p_start_at: string; p_end_at: string }, onFailure: (message: string) => void) => void;
+  /** The save; a promise keeps the sheet busy and open until it settles. */
+  onSave: (fields: { p_start_at: string; p_end_at: string }, onFailure: (message: string) => void) => void | Promise<unknown>;
   onClose: () => void;
 }
 
@@ -29,7 +30,7 @@ export function RescheduleSheet({ startAt, endAt, isSaving, onSave, onClose }: R
       onSubmit={() => {
         setErrorMessage(null);
         if (!times.start || !times.end) return;
-        onSave({ p_start_at: times.start.toISOString(), p_end_at: times.end.toISOString() }, setErrorMessage);
+        return onSave({ p_start_at: times.start.toISOString(), p_end_at: times.end.toISOString() }, setErrorMessage);
       }}
     >
       <Input

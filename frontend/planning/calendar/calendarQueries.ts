@@ -39,7 +39,7 @@ export function useCreateEvent(workspaceId: string) {
   const client = useQueryClient();
   return useMutation({
     mutationFn: (params: CreateEventParams) => createEvent(params),
-    onSuccess: () => client.invalidateQueries({ queryKey: calendarKeys.workspace(workspaceId) }),
+    onSuccess: () => void client.invalidateQueries({ queryKey: calendarKeys.workspace(workspaceId) }),
   });
 }
 
@@ -47,7 +47,7 @@ export function useUpdateEvent(workspaceId: string, eventId: string) {
   const client = useQueryClient();
   return useMutation({
     mutationFn: (fields: UpdateEventFields) => updateEvent(eventId, fields),
-    onSuccess: () => invalidateEvent(client, workspaceId, eventId),
+    onSuccess: () => void invalidateEvent(client, workspaceId, eventId),
   });
 }
 
@@ -55,6 +55,6 @@ export function useCancelEvent(workspaceId: string, eventId: string) {
   const client = useQueryClient();
   return useMutation({
     mutationFn: (deleteEvent: boolean = false) => cancelEvent(eventId, deleteEvent),
-    onSuccess: () => invalidateEvent(client, workspaceId, eventId),
+    onSuccess: () => void invalidateEvent(client, workspaceId, eventId),
   });
 }

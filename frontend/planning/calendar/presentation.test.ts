@@ -99,6 +99,9 @@ describe("event vocabulary and errors", () => {
     ["invalid_time_range", "Das Ende darf nicht vor dem Beginn liegen."],
     ["permission_denied", "Etwas ist schiefgelaufen. Bitte versuche es erneut."],
     ["", "Etwas ist schiefgelaufen. Bitte versuche es erneut."],
+    ["lead_not_found", "Dieser Lead wurde nicht gefunden \u2014 er wurde eventuell bereits entfernt."],
+    ["company_not_found", "Dieses Unternehmen wurde nicht gefunden \u2013 es wurde eventuell bereits entfernt."],
+    ["contact_not_found", "Dieser Kontakt wurde nicht gefunden \u2013 er wurde eventuell bereits entfernt."],
   ])("translates %j", (message, text) => {
     expect(translateCalendarError(message)).toBe(text);
   });

@@ -1,9 +1,10 @@
 process.env.TZ = "Europe/Berlin";
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
-import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { setActiveNavigator } from "../../ui/app/routing";
 import { DATE_TIME_HINT } from "../../ui/dates";
+import { ToastProvider } from "../../ui/kit";
 import * as api from "./calendarApi";
 import { CreateEventFlow } from "./CreateEventFlow";
 import { RescheduleSheet } from "./RescheduleSheet";
@@ -24,7 +25,9 @@ function renderCreate() {
   setActiveNavigator({ navigate } as never);
   render(
     <QueryClientProvider client={client}>
-      <CreateEventFlow workspaceId="w1" initialStart={START} onDone={onDone} onCancel={onCancel} />
+      <ToastProvider>
+        <CreateEventFlow workspaceId="w1" initialStart={START} onDone={onDone} onCancel={onCancel} />
+      </ToastProvider>
     </QueryClientProvider>,
   );
   const sheet = within(screen.getByRole("dialog", { name: "Termin anlegen" }));
@@ -95,6 +98,23 @@ describe("CreateEventFlow", { timeout: 15_000 }, () => {
       p_description: undefined,
     });
     expect(navigate).toHaveBeenCalledWith("/kalender/e-new");
+  });
+
+  it("creates one event however often it is pressed while the save runs", async () => {
+    let answer: (id: string) => void = () => {};
+    const create = vi.spyOn(api, "createEvent").mockImplementation(() => new Promise<string>((resolve) => (answer = resolve)));
+    const { onDone, navigate, type, submit } = renderCreate();
+    type("Titel", "Besuch");
+    act(() => {
+      submit().click();
+      submit().click();
+    });
+    fireEvent.keyDown(screen.getByLabelText("Titel"), { key: "Enter" });
+    await waitFor(() => expect(create).toHaveBeenCalled());
+    await act(async () => answer("e-1"));
+    expect(create).toHaveBeenCalledTimes(1);
+    expect(onDone).toHaveBeenCalledTimes(1);
+    expect(navigate).toHaveBeenCalledWith("/kalender/e-1");
   });
 
   it("shows a failed save above the buttons and keeps the input", async () => {

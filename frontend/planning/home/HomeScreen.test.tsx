@@ -5,11 +5,12 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { MemoryRouter } from "react-router";
 import { HomeScreen } from "./HomeScreen";
 
-const state = vi.hoisted(() => ({ selection: "w1" as string | null }));
+const state = vi.hoisted(() => ({ selection: "w1" as string | null, crmRead: true }));
 
 vi.mock("../../data", async (importOriginal) => ({
   ...(await importOriginal<typeof import("../../data")>()),
   useAuthSession: () => ({ session: { user: { id: "u1" } }, isLoading: false }),
+  usePermission: (key: string) => key !== "crm.read" || state.crmRead,
   useActiveWorkspace: () => ({
     selectedWorkspaceId: state.selection,
     activeWorkspace: state.selection && state.selection !== "ALL" ? { id: state.selection, name: "Vertrieb Nord" } : null,
@@ -54,6 +55,7 @@ beforeEach(() => {
   requests = [];
   failing = new Set();
   state.selection = "w1";
+  state.crmRead = true;
   globalThis.fetch = (async (input: RequestInfo | URL, init?: RequestInit) => {
     const url = new URL(String(input instanceof Request ? input.url : input));
     const route = routeOf(url, init);
@@ -137,6 +139,24 @@ describe("HomeScreen", () => {
       expect(screen.queryByText(/auf Nachfassung$/)).toBeNull();
     } finally {
       replies.leadCount.count = 12;
+    }
+  });
+
+  it("a role that cannot read the CRM is not told that the workspace is empty, and reads no lead figures", async () => {
+    state.crmRead = false;
+    replies.leadCount.count = 0;
+    replies.followups.count = 0;
+    try {
+      renderHome();
+      await screen.findByText("Alles erledigt");
+      await screen.findByText("Keine offenen Aufgaben");
+      expect(screen.queryByText("Willkommen bei RIVO – so legst du los")).toBeNull();
+      expect(screen.queryByText("Dein Arbeitsbereich ist noch leer. Diese Schritte bringen dich am schnellsten ans Ziel.")).toBeNull();
+      expect(screen.queryByText("Heißeste Leads")).toBeNull();
+      expect(requests.filter((r) => r === "leadCount" || r === "hottest" || r === "followups")).toEqual([]);
+    } finally {
+      replies.leadCount.count = 12;
+      replies.followups.count = 73;
     }
   });
 

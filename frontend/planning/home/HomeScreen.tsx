@@ -2,7 +2,7 @@
 // workspace has no leads, the daily briefing, follow-ups, the hottest leads and today's agenda.
 import { QuickCaptureHomeCard } from "../../capture";
 import { useLeadCount } from "../../crm";
-import { ALL_WORKSPACES, useActiveWorkspace, useAuthSession } from "../../data";
+import { ALL_WORKSPACES, useActiveWorkspace, useAuthSession, usePermission } from "../../data";
 import { PageHeader } from "../../ui/app/header/PageHeader";
 import { EmptyState, Flame } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
@@ -51,7 +51,10 @@ function Home({ workspaceId, workspaceName, userId, word, day }: HomeProps) {
   const { isDesktop } = useBreakpoint();
   const padding = usePagePadding();
   const briefing = useDailyBriefing(workspaceId);
-  const leadCount = useLeadCount(workspaceId);
+  // Without the right to read the CRM no lead is visible, so a count of 0 says nothing about the
+  // workspace: the lead figures are neither read nor shown.
+  const canReadCrm = usePermission("crm.read");
+  const leadCount = useLeadCount(canReadCrm ? workspaceId : null);
   const counts = briefing.data?.counts;
   return (
     <div style={{ display: "flex", flexDirection: "column", flex: 1, minHeight: 0 }}>
@@ -80,9 +83,9 @@ function Home({ workspaceId, workspaceName, userId, word, day }: HomeProps) {
             }}
           >
             <div style={{ flex: isDesktop ? "3 1 0" : undefined, minWidth: 0, display: "flex", flexDirection: "column", gap: space.lg }}>
-              <FollowUpCard workspaceId={workspaceId} />
+              {canReadCrm && <FollowUpCard workspaceId={workspaceId} />}
               <PrioritiesSection briefing={briefing} />
-              <HottestLeadsSection workspaceId={workspaceId} />
+              {canReadCrm && <HottestLeadsSection workspaceId={workspaceId} />}
             </div>
             <div style={{ flex: isDesktop ? "2 1 0" : undefined, minWidth: 0 }}>
               <TodayAgenda workspaceId={workspaceId} userId={userId} />

@@ -1,5 +1,6 @@
 // "Heißeste Leads": the five best-scored active leads of the workspace.
 import { useHottestLeads } from "../../crm";
+import { failedWithoutData } from "../../data";
 import { useOpenLeadDetail } from "../../ui/app/navigation/useOpenLeadDetail";
 import { useAppRouter } from "../../ui/app/routing";
 import { Card, EmptyState, ErrorState, Flame, ScoreIndicator, SectionHeader, Skeleton, textStyle } from "../../ui/kit";
@@ -17,8 +18,8 @@ export function HottestLeadsSection({ workspaceId }: { workspaceId: string }) {
   const rows = leads.data ?? [];
 
   let body;
-  if (leads.isError) {
-    body = <ErrorState description="Die Leads konnten nicht geladen werden." onRetry={() => void leads.refetch()} />;
+  if (failedWithoutData(leads)) {
+    body = <ErrorState description="Die Leads konnten nicht geladen werden." error={leads.error} onRetry={() => void leads.refetch()} />;
   } else if (leads.isPending) {
     body = (
       <div style={{ display: "flex", flexDirection: "column", gap: space.sm, padding: space.lg }}>

@@ -1,5 +1,6 @@
 // "Prioritäten": what the briefing says needs attention, or why it cannot say.
 import type { UseQueryResult } from "@tanstack/react-query";
+import { failedWithoutData } from "../../data";
 import { useOpenLeadDetail } from "../../ui/app/navigation/useOpenLeadDetail";
 import { Card, CircleCheck, EmptyState, ErrorState, SectionHeader, Spinner, StatusPill } from "../../ui/kit";
 import { useTheme } from "../../ui/theme";
@@ -24,8 +25,8 @@ export function PrioritiesSection({ briefing }: { briefing: UseQueryResult<Daily
     body = (
       <EmptyState compact title="Tagesbriefing nicht aktiviert" description="Für diesen Arbeitsbereich ist das Tagesbriefing noch nicht freigeschaltet." />
     );
-  } else if (briefing.isError) {
-    body = <ErrorState description={briefing.error.message} onRetry={() => void briefing.refetch()} />;
+  } else if (failedWithoutData(briefing)) {
+    body = <ErrorState description={briefing.error?.message} error={briefing.error} onRetry={() => void briefing.refetch()} />;
   } else if (priorities.length === 0) {
     body = <EmptyState compact icon={CircleCheck} title="Alles erledigt" description="Aktuell gibt es nichts, das deine Aufmerksamkeit braucht." />;
   } else {

@@ -3,6 +3,7 @@
 import { useMemo } from "react";
 import { clockText, useDayKey, useEvents, type CalendarEvent } from "../calendar";
 import { priorityLabelOf, priorityToneOf, useTasks, type Task } from "../tasks";
+import { failedWithoutData } from "../../data";
 import { useAppRouter } from "../../ui/app/routing";
 import { describeDueDate } from "../../ui/dates/describeDueDate";
 import { Calendar, Card, EmptyState, ErrorState, SectionHeader, Skeleton, SquareCheckBig, StatusPill, textStyle } from "../../ui/kit";
@@ -38,8 +39,8 @@ function TodayEvents({ workspaceId, start, end }: { workspaceId: string; start: 
   const rows = events.data ?? [];
 
   let body;
-  if (events.isError) {
-    body = <ErrorState description="Termine konnten nicht geladen werden." onRetry={() => void events.refetch()} />;
+  if (failedWithoutData(events)) {
+    body = <ErrorState description="Termine konnten nicht geladen werden." error={events.error} onRetry={() => void events.refetch()} />;
   } else if (events.isPending) {
     body = (
       <div style={{ padding: space.lg }}>
@@ -89,8 +90,8 @@ function OpenTasks({ workspaceId, userId }: { workspaceId: string; userId: strin
   const rows = (tasks.data?.pages[0] ?? []).slice(0, AGENDA_TASK_LIMIT);
 
   let body;
-  if (tasks.isError) {
-    body = <ErrorState description="Aufgaben konnten nicht geladen werden." onRetry={() => void tasks.refetch()} />;
+  if (failedWithoutData(tasks)) {
+    body = <ErrorState description="Aufgaben konnten nicht geladen werden." error={tasks.error} onRetry={() => void tasks.refetch()} />;
   } else if (tasks.isPending) {
     body = (
       <div style={{ display: "flex", flexDirection: "column", gap: space.sm, padding: space.lg }}>

@@ -1,13 +1,15 @@
 // The daily briefing's read: the database function get_daily_briefing, its reply normalised and its
 // errors put into German.
+import { toBackendError } from "../../data/backendError";
 import { backendClient } from "../../data/client";
+import { ReadStateError } from "../../data/readFailure";
 import type { BriefingPriority, DailyBriefing } from "./types";
 
 export const BRIEFING_NO_ACCESS = "Du hast keinen Zugriff auf das Tagesbriefing dieses Arbeitsbereichs.";
 export const BRIEFING_LOAD_FAILED = "Das Tagesbriefing konnte nicht geladen werden.";
 
-/** The briefing is switched off for the workspace; the message is the backend's own. */
-export class DailyBriefingDisabledError extends Error {
+/** The briefing is switched off for the workspace (a state, not a failure); the message is the backend's own. */
+export class DailyBriefingDisabledError extends ReadStateError {
   constructor(message: string) {
     super(message);
     this.name = "DailyBriefingDisabledError";
@@ -63,14 +65,15 @@ export function normalizeDailyBriefing(reply: unknown): DailyBriefing {
 }
 
 /** The error a failed read throws: switched off, no access, or the general failure (offline included). */
-export function briefingErrorOf(message: string): Error {
+export function briefingErrorOf(message: string, cause?: unknown): Error {
   if (message.includes("FEATURE_DISABLED")) return new DailyBriefingDisabledError(message);
   if (message.includes("PERMISSION_DENIED")) return new Error(BRIEFING_NO_ACCESS);
-  return new Error(BRIEFING_LOAD_FAILED);
+  // The backend's error stays as the cause, so that a call without an answer still says so.
+  return new Error(BRIEFING_LOAD_FAILED, { cause });
 }
 
 export async function fetchDailyBriefing(workspaceId: string): Promise<DailyBriefing> {
   const { data, error } = await backendClient.rpc("get_daily_briefing", { p_workspace_id: workspaceId });
-  if (error) throw briefingErrorOf(typeof error.message === "string" ? error.message : "");
+  if (error) throw briefingErrorOf(typeof error.message === "string" ? error.message : "", toBackendError(error));
   return normalizeDailyBriefing(data);
 }

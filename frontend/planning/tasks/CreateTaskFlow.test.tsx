@@ -1,8 +1,10 @@
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
-import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { setActiveNavigator } from "../../ui/app/routing";
-import { emulateScrollAreaHeight } from "../../ui/kit/tests/testUtils";
+import { ToastProvider } from "../../ui/kit";
+import { emulateScrollAreaHeight, pressKey } from "../../ui/kit/tests/testUtils";
+import { expectToast } from "../../ui/kit/tests/toastTesting";
 import { canCreateTask, CreateTaskFlow, createTaskParams } from "./CreateTaskFlow";
 import * as api from "./taskApi";
 
@@ -72,14 +74,33 @@ function renderFlow() {
   const navigate = vi.fn();
   setActiveNavigator({ navigate } as never);
   // Callers hand new callbacks on every render of their own.
-  const tree = () => (
+  const tree = (shown = true) => (
     <QueryClientProvider client={client}>
-      <CreateTaskFlow workspaceId="w1" onDone={() => onDone()} onCancel={() => onCancel()} />
+      <ToastProvider>{shown && <CreateTaskFlow workspaceId="w1" onDone={() => onDone()} onCancel={() => onCancel()} />}</ToastProvider>
     </QueryClientProvider>
   );
   const { rerender } = render(tree());
   const submit = () => screen.getAllByRole("button", { name: "Aufgabe anlegen" }).at(-1)!;
-  return { client, onDone, onCancel, navigate, submit, renderAgain: () => rerender(tree()) };
+  return { client, onDone, onCancel, navigate, submit, renderAgain: () => rerender(tree()), leave: () => rerender(tree(false)) };
+}
+
+/** A create call that answers when the test says so. */
+function pendingCreate() {
+  let settle: { resolve: (id: string) => void; reject: (error: Error) => void } = { resolve: () => {}, reject: () => {} };
+  const create = vi.spyOn(api, "createTask").mockImplementation(() => new Promise<string>((resolve, reject) => (settle = { resolve, reject })));
+  // The mutation calls its function a few promise turns after the press.
+  const started = () => waitFor(() => expect(create).toHaveBeenCalled());
+  return {
+    create,
+    succeed: async (id: string) => {
+      await started();
+      await act(async () => settle.resolve(id));
+    },
+    fail: async (message: string) => {
+      await started();
+      await act(async () => settle.reject(new Error(message)));
+    },
+  };
 }
 
 describe("CreateTaskFlow", () => {
@@ -93,6 +114,12 @@ describe("CreateTaskFlow", () => {
     expect(submit()).toBeDisabled();
     fireEvent.change(screen.getByLabelText("Titel"), { target: { value: "Anrufen" } });
     expect(submit()).toBeEnabled();
+  });
+
+  it("takes no longer title or description than the backend stores", () => {
+    renderFlow();
+    expect(screen.getByLabelText("Titel")).toHaveAttribute("maxlength", "500");
+    expect(screen.getByLabelText("Beschreibung (optional)")).toHaveAttribute("maxlength", "50000");
   });
 
   it("shows the date hint for an unreadable due text and refuses to create", () => {
@@ -136,6 +163,54 @@ describe("CreateTaskFlow", () => {
     expect(screen.getByLabelText("Titel")).toHaveValue("Anrufen");
     expect(onDone).not.toHaveBeenCalled();
     expect(navigate).not.toHaveBeenCalled();
+  });
+
+  it("a double click and Enter while the save runs create one task", async () => {
+    const { create, succeed } = pendingCreate();
+    const { onDone, navigate, submit } = renderFlow();
+    fireEvent.change(screen.getByLabelText("Titel"), { target: { value: "Anrufen" } });
+    act(() => {
+      submit().click();
+      submit().click();
+    });
+    fireEvent.keyDown(screen.getByLabelText("Titel"), { key: "Enter" });
+    await succeed("t-1");
+    expect(create).toHaveBeenCalledTimes(1);
+    expect(onDone).toHaveBeenCalledTimes(1);
+    expect(navigate).toHaveBeenCalledWith("/aufgaben/t-1");
+  });
+
+  it("stays open through Escape while the save runs and shows its failure with the input kept", async () => {
+    const { fail } = pendingCreate();
+    const { onCancel, submit } = renderFlow();
+    fireEvent.change(screen.getByLabelText("Titel"), { target: { value: "Anrufen" } });
+    fireEvent.click(submit());
+    pressKey("Escape");
+    fireEvent.click(screen.getByRole("button", { name: "Abbrechen" }));
+    expect(onCancel).not.toHaveBeenCalled();
+    await fail("Etwas ist schiefgelaufen. Bitte versuche es erneut.");
+    expect(screen.getByRole("alert")).toHaveTextContent("Etwas ist schiefgelaufen. Bitte versuche es erneut.");
+    expect(screen.getByLabelText("Titel")).toHaveValue("Anrufen");
+  });
+
+  it.each([
+    { outcome: "success", toast: "Aufgabe „Anrufen“ angelegt.", tone: "success" as const },
+    { outcome: "failure", toast: "Keine Verbindung zum Server. Bitte prüfe deine Internetverbindung.", tone: "danger" as const },
+  ])("tells the $outcome of a save that answers after the flow left the screen", async ({ outcome, toast, tone }) => {
+    const { succeed, fail } = pendingCreate();
+    const { onDone, navigate, submit, leave } = renderFlow();
+    fireEvent.change(screen.getByLabelText("Titel"), { target: { value: "Anrufen" } });
+    fireEvent.click(submit());
+    leave();
+    if (outcome === "success") await succeed("t-2");
+    else await fail("Keine Verbindung zum Server. Bitte prüfe deine Internetverbindung.");
+    const shown = await expectToast(toast, tone);
+    expect(onDone).not.toHaveBeenCalled();
+    expect(navigate).not.toHaveBeenCalled();
+    if (outcome === "success") {
+      fireEvent.click(within(shown).getByRole("button", { name: "Ansehen" }));
+      expect(navigate).toHaveBeenCalledWith("/aufgaben/t-2");
+    }
   });
 
   it("Abbrechen calls onCancel", () => {

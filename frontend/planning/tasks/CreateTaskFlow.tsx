@@ -3,12 +3,13 @@ import { useCallback, useState } from "react";
 import { useAuthSession } from "../../data/session";
 import { displayNameFor, oneRowPerUser, useWorkspaceMembers } from "../../data/members";
 import { DATE_HINT, DATE_PLACEHOLDER, dateInputToIso, isValidDateInput } from "../../ui/dates";
-import { Button, FormSheet, Input, SearchPickerSheet, SelectSheet } from "../../ui/kit";
+import { Button, FormSheet, Input, SearchPickerSheet, SelectSheet, useToast, useWriteGuard } from "../../ui/kit";
 import { pushRoute } from "../../ui/app/routing";
 import { fetchCompanies, type CompanyListRow } from "./taskApi";
 import { useCreateTask } from "./taskQueries";
 import { taskPriorityLabels, taskPriorityOptions } from "./vocabulary";
 import type { CreateTaskParams, TaskPriority } from "./types";
+import { TEXT_LIMITS } from "../../data/textLimits";
 
 export interface CreateTaskFlowProps {
   workspaceId: string;
@@ -53,6 +54,8 @@ export function CreateTaskFlow({ workspaceId, onDone, onCancel }: CreateTaskFlow
   const { session } = useAuthSession();
   const members = useWorkspaceMembers(workspaceId);
   const create = useCreateTask(workspaceId);
+  const guard = useWriteGuard();
+  const toast = useToast();
   const [title, setTitle] = useState("");
   const [description, setDescription] = useState("");
   const [dueText, setDueText] = useState("");
@@ -72,17 +75,27 @@ export function CreateTaskFlow({ workspaceId, onDone, onCancel }: CreateTaskFlow
   const owner = members.data?.find((m) => m.userId === ownerId);
   const ownerLabel = ownerId === null ? "Niemandem zugewiesen" : owner ? displayNameFor(owner) : "Unbekannt";
 
-  const submit = () => {
-    setErrorMessage(null);
-    const params = createTaskParams({ workspaceId, title, description, dueText, priority, companyId: company?.id ?? null, ownerId });
-    create.mutate(params, {
-      onSuccess: (id) => {
-        onDone();
-        pushRoute(TASK_ROUTE + id);
-      },
-      onError: (error) => setErrorMessage(error.message || "Unbekannter Fehler."),
+  // The outcome comes from the call's own promise: a flow that left the screen meanwhile (its
+  // sheet stays while the save runs, but a route change can still take it away) tells it in a toast.
+  const submit = () =>
+    guard.run(async () => {
+      setErrorMessage(null);
+      const params = createTaskParams({ workspaceId, title, description, dueText, priority, companyId: company?.id ?? null, ownerId });
+      await guard.settle(
+        create.mutateAsync(params),
+        {
+          done: (id) => {
+            onDone();
+            pushRoute(TASK_ROUTE + id);
+          },
+          failed: setErrorMessage,
+        },
+        {
+          done: (id) => toast.show(`Aufgabe „${params.p_title}“ angelegt.`, "success", [{ label: "Ansehen", onPress: () => pushRoute(TASK_ROUTE + id) }]),
+          failed: (message) => toast.show(message, "danger"),
+        },
+      );
     });
-  };
 
   return (
     <>
@@ -90,14 +103,14 @@ export function CreateTaskFlow({ workspaceId, onDone, onCancel }: CreateTaskFlow
         visible
         title="Aufgabe anlegen"
         submitLabel="Aufgabe anlegen"
-        canSubmit={canCreateTask(title, dueText) && !create.isPending}
-        isSubmitting={create.isPending}
+        canSubmit={canCreateTask(title, dueText)}
+        isSubmitting={guard.busy}
         errorMessage={errorMessage}
         onSubmit={submit}
         onClose={onCancel}
       >
-        <Input label="Titel" value={title} onChangeText={setTitle} autoFocus />
-        <Input label="Beschreibung (optional)" value={description} onChangeText={setDescription} multiline />
+        <Input label="Titel" value={title} onChangeText={setTitle} maxLength={TEXT_LIMITS["tasks.title"]} autoFocus />
+        <Input label="Beschreibung (optional)" value={description} onChangeText={setDescription} maxLength={TEXT_LIMITS["tasks.description"]} multiline />
         <Input
           label="Fällig am (optional)"
           value={dueText}

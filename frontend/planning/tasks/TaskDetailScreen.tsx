@@ -26,6 +26,7 @@ import {
   singleLine,
   textStyle,
   User,
+  useWriteGuard,
 } from "../../ui/kit";
 import { goBackOr, pushRoute } from "../../ui/app/routing";
 import { useBreakpoint } from "../../ui/theme/breakpoint";
@@ -66,7 +67,14 @@ export function TaskDetailScreen({ taskId }: { taskId: string | undefined }) {
     );
   }
   if (!task.data) {
-    return <ErrorState description="Diese Aufgabe konnte nicht geladen werden." onRetry={() => void task.refetch()} />;
+    return (
+      <ErrorState
+        description="Diese Aufgabe konnte nicht geladen werden."
+        error={task.error ?? undefined}
+        onRetry={() => void task.refetch()}
+        missing={{ title: "Aufgabe nicht gefunden", description: "Diese Aufgabe gibt es nicht, oder du hast keinen Zugriff darauf." }}
+      />
+    );
   }
   return <TaskDetail task={task.data} />;
 }
@@ -82,6 +90,8 @@ function TaskDetail({ task }: { task: Task }) {
   const canAssign = usePermissionIn(workspaceId, "tasks.assign");
   const members = useWorkspaceMembers(workspaceId);
   const setStatus = useSetTaskStatus(workspaceId, task.id);
+  // One status change at a time: a double press must not send the same change twice.
+  const statusGuard = useWriteGuard();
   const setPriority = useSetTaskPriority(workspaceId, task.id);
   const setDue = useSetTaskDueDate(workspaceId, task.id);
   const setOwner = useSetTaskPrimaryOwner(workspaceId, task.id);
@@ -107,8 +117,8 @@ function TaskDetail({ task }: { task: Task }) {
         <TaskCheckbox
           done={done}
           title={task.title}
-          disabled={!canWrite || setStatus.isPending}
-          onToggle={() => setStatus.mutate(done ? "OPEN" : "DONE")}
+          disabled={!canWrite || setStatus.isPending || statusGuard.busy}
+          onToggle={() => void statusGuard.run(() => setStatus.mutateAsync(done ? "OPEN" : "DONE").catch(() => undefined))}
         />
         <h1
           style={{
@@ -224,7 +234,7 @@ function TaskDetail({ task }: { task: Task }) {
         onSelect={(value) => value !== null && setOwner.mutate(value)}
         onClose={close}
       />
-      {sheet === "due" && <DueDateSheet task={task} isSaving={setDue.isPending} onSave={(iso) => setDue.mutate(iso, { onSuccess: close })} onClose={close} />}
+      {sheet === "due" && <DueDateSheet task={task} isSaving={setDue.isPending} onSave={(iso) => setDue.mutateAsync(iso).then(close, () => undefined)} onClose={close} />}
       {sheet === "edit" && <TaskEditSheet task={task} onClose={close} />}
       <Dialog
         visible={sheet === "delete"}
@@ -250,7 +260,7 @@ function DueDateSheet({
 }: {
   task: Task;
   isSaving: boolean;
-  onSave: (iso: string) => void;
+  onSave: (iso: string) => void | Promise<unknown>;
   onClose: () => void;
 }) {
   const [text, setText] = useState(() => isoToDateInput(task.due_at));
@@ -264,7 +274,7 @@ function DueDateSheet({
       onClose={onClose}
       onSubmit={() => {
         const iso = dateInputToIso(text);
-        if (iso) onSave(iso);
+        if (iso) return onSave(iso);
       }}
     >
       <Input label="Fällig am" value={text} onChangeText={setText} placeholder={DATE_PLACEHOLDER} errorMessage={valid ? null : DATE_HINT} autoFocus />

@@ -3,6 +3,7 @@ import { useState } from "react";
 import { FormSheet, Input } from "../../ui/kit";
 import { useUpdateTask } from "./taskQueries";
 import type { Task } from "./types";
+import { TEXT_LIMITS } from "../../data/textLimits";
 
 export function TaskEditSheet({ task, onClose }: { task: Pick<Task, "id" | "title" | "description">; onClose: () => void }) {
   const update = useUpdateTask();
@@ -19,14 +20,13 @@ export function TaskEditSheet({ task, onClose }: { task: Pick<Task, "id" | "titl
       onClose={onClose}
       onSubmit={() => {
         setErrorMessage(null);
-        update.mutate(
-          { taskId: task.id, title, description },
-          { onSuccess: onClose, onError: (error) => setErrorMessage(error.message || "Unbekannter Fehler.") },
-        );
+        return update
+          .mutateAsync({ taskId: task.id, title, description })
+          .then(onClose, (error: unknown) => setErrorMessage((error instanceof Error && error.message) || "Unbekannter Fehler."));
       }}
     >
-      <Input label="Titel" value={title} onChangeText={setTitle} />
-      <Input label="Beschreibung" value={description} onChangeText={setDescription} multiline />
+      <Input label="Titel" value={title} onChangeText={setTitle} maxLength={TEXT_LIMITS["tasks.title"]} />
+      <Input label="Beschreibung" value={description} onChangeText={setDescription} maxLength={TEXT_LIMITS["tasks.description"]} multiline />
     </FormSheet>
   );
 }

@@ -1,6 +1,6 @@
 // "Aufgaben": the active workspace's tasks by scope and state, with search and paging by 25.
 import { useRef, useState, type UIEvent } from "react";
-import { useActiveWorkspace, usePermission } from "../../data";
+import { failedWithoutData, useActiveWorkspace, usePermission } from "../../data";
 import { useAuthSession } from "../../data/session";
 import { PageHeader } from "../../ui/app/header/PageHeader";
 import { pushRoute } from "../../ui/app/routing";
@@ -133,8 +133,8 @@ function TaskList({ workspaceId, userId }: { workspaceId: string; userId: string
   );
 
   let body;
-  if (list.isError) {
-    body = <ErrorState description="Aufgaben konnten nicht geladen werden." onRetry={() => void list.refetch()} />;
+  if (failedWithoutData(list)) {
+    body = <ErrorState description="Aufgaben konnten nicht geladen werden." error={list.error} onRetry={() => void list.refetch()} />;
   } else if (isDesktop) {
     const columns: TableColumn<Task>[] = [
       {

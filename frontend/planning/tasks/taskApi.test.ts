@@ -150,4 +150,12 @@ describe("translateTaskError", () => {
   ])("%s gives %s", (message, expected) => {
     expect(translateTaskError(message)).toBe(expected);
   });
+
+  // A capture links its task to a lead or company that may be deleted before it is saved.
+  it.each([
+    ["lead_not_found", "Dieser Lead wurde nicht gefunden \u2014 er wurde eventuell bereits entfernt."],
+    ["company_not_found", "Dieses Unternehmen wurde nicht gefunden \u2013 es wurde eventuell bereits entfernt."],
+  ])("a refused link %s reads %s", (message, expected) => {
+    expect(translateTaskError(message)).toBe(expected);
+  });
 });

@@ -69,7 +69,7 @@ export function useCreateTask(workspaceId: string) {
   const client = useQueryClient();
   return useMutation({
     mutationFn: (params: CreateTaskParams) => createTask(params),
-    onSuccess: () => client.invalidateQueries({ queryKey: taskKeys.workspace(workspaceId) }),
+    onSuccess: () => void client.invalidateQueries({ queryKey: taskKeys.workspace(workspaceId) }),
   });
 }
 
@@ -77,7 +77,7 @@ function useTaskWrite<V>(workspaceId: string, taskId: string, write: (taskId: st
   const client = useQueryClient();
   return useMutation({
     mutationFn: (value: V) => write(taskId, value),
-    onSuccess: () => invalidateTask(client, workspaceId, taskId),
+    onSuccess: () => void invalidateTask(client, workspaceId, taskId),
   });
 }
 
@@ -91,7 +91,7 @@ export function useSoftDeleteTask(workspaceId: string, taskId: string) {
   const client = useQueryClient();
   return useMutation({
     mutationFn: () => softDeleteTask(taskId),
-    onSuccess: () => invalidateTask(client, workspaceId, taskId),
+    onSuccess: () => void invalidateTask(client, workspaceId, taskId),
   });
 }
 
@@ -100,7 +100,7 @@ export function useToggleTaskDone(workspaceId: string) {
   return useMutation({
     mutationFn: ({ taskId, done }: { taskId: string; done: boolean }) => setTaskStatus(taskId, done ? "DONE" : "OPEN"),
     onSuccess: (_data, { taskId }) =>
-      Promise.all([
+      void Promise.all([
         invalidateTask(client, workspaceId, taskId),
         client.invalidateQueries({ queryKey: briefingKeys.workspace(workspaceId) }),
       ]),
@@ -113,6 +113,6 @@ export function useUpdateTask() {
   return useMutation({
     mutationFn: (input: UpdateTaskInput) => updateTask(input),
     onSuccess: () =>
-      Promise.all([client.invalidateQueries({ queryKey: taskKeys.all }), client.invalidateQueries({ queryKey: briefingKeys.all })]),
+      void Promise.all([client.invalidateQueries({ queryKey: taskKeys.all }), client.invalidateQueries({ queryKey: briefingKeys.all })]),
   });
 }

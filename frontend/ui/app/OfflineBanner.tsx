@@ -1,25 +1,10 @@
-import { useLayoutEffect, useState } from "react";
+import { useState } from "react";
 import { useOnlineStatus } from "../../data";
 import { useTextShades, useTheme } from "../theme";
-import { font, textStyle, TOP_INSET_VARIABLE } from "../kit";
+import { font, textStyle } from "../kit";
+import { useTopInset } from "./topInset";
 
 export const OFFLINE_TEXT = "Offline — zeigt zwischengespeicherte Daten, Bearbeiten ist gerade nicht möglich.";
-
-/** Keeps the page's top inset at the banner's height while it shows, so toasts stand below it. */
-function useTopInset(element: HTMLElement | null) {
-  useLayoutEffect(() => {
-    if (!element) return;
-    const root = document.documentElement;
-    const measure = () => root.style.setProperty(TOP_INSET_VARIABLE, `${element.offsetHeight}px`);
-    measure();
-    const observer = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(measure);
-    observer?.observe(element);
-    return () => {
-      observer?.disconnect();
-      root.style.removeProperty(TOP_INSET_VARIABLE);
-    };
-  }, [element]);
-}
 
 /** One line above the page while the network is gone; it pushes the page down. */
 export function OfflineBanner() {

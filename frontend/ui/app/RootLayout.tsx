@@ -9,6 +9,7 @@ import { AppErrorBoundary } from "./AppErrorBoundary";
 import { DesktopUpdateChecker } from "./desktop/DesktopUpdateChecker";
 import { useDesktopDeepLinks } from "./desktop/deepLinks";
 import { OfflineBanner } from "./OfflineBanner";
+import { RefreshFailedBanner } from "./RefreshFailedBanner";
 
 // A face that cannot be loaded must not keep the window blank: the page then starts with the
 // fallback faces.
@@ -43,6 +44,7 @@ export function RootLayout() {
             <ToastProvider>
               <div style={{ display: "flex", flexDirection: "column", flex: 1, minWidth: 0, height: "100%" }}>
                 <OfflineBanner />
+                <RefreshFailedBanner />
                 <div style={{ flex: 1, minHeight: 0, display: "flex", flexDirection: "column" }}>
                   <Outlet />
                 </div>

@@ -5,6 +5,7 @@ import { Button, type ButtonVariant } from "./Button";
 import { Sheet } from "./Sheet";
 import { textStyle } from "./style";
 import { submitOnEnter } from "./submitOnEnter";
+import { useWriteGuard } from "./useWriteGuard";
 
 export interface FormSheetProps {
   visible: boolean;
@@ -15,7 +16,8 @@ export interface FormSheetProps {
   canSubmit?: boolean;
   isSubmitting?: boolean;
   errorMessage?: string | null;
-  onSubmit: () => void;
+  /** The save; a promise keeps the form busy and open until it settles (one save at a time). */
+  onSubmit: () => void | Promise<unknown>;
   onClose: () => void;
   dangerLabel?: string;
   onDanger?: () => void;
@@ -39,9 +41,17 @@ export function FormSheet({
 }: FormSheetProps) {
   const { colors, space, type } = useTheme();
   const { dangerText } = useTextShades();
+  // The button and Enter share one guard; while the save runs the sheet stays, so its outcome
+  // (the error line with the input kept, or the caller's close) has a place to show.
+  const guard = useWriteGuard();
+  const submitting = isSubmitting || guard.busy;
+  const submit = () => void guard.run(onSubmit);
+  const close = () => {
+    if (!isSubmitting && !guard.running()) onClose();
+  };
   return (
-    <Sheet visible={visible} onClose={onClose} maxHeightPercent={maxHeightPercent} accessibilityLabel={title}>
-      <div onKeyDown={submitOnEnter(canSubmit && !isSubmitting, onSubmit)} style={{ display: "flex", flexDirection: "column", padding: space.lg, gap: space.md }}>
+    <Sheet visible={visible} onClose={close} maxHeightPercent={maxHeightPercent} accessibilityLabel={title}>
+      <div onKeyDown={submitOnEnter(canSubmit && !submitting, submit)} style={{ display: "flex", flexDirection: "column", padding: space.lg, gap: space.md }}>
         <h2 style={{ margin: 0, ...textStyle(type.title), color: colors.fg }}>{title}</h2>
         {children}
         {errorMessage ? (
@@ -52,12 +62,12 @@ export function FormSheet({
         <Button
           label={submitLabel}
           variant={submitVariant}
-          loading={isSubmitting}
+          loading={submitting}
           disabled={!canSubmit}
-          onPress={onSubmit}
+          onPress={submit}
         />
-        <Button label="Abbrechen" variant="ghost" onPress={onClose} />
-        {dangerLabel && onDanger && <Button label={dangerLabel} variant="dangerGhost" size="sm" onPress={onDanger} />}
+        <Button label="Abbrechen" variant="ghost" disabled={submitting} onPress={close} />
+        {dangerLabel && onDanger && <Button label={dangerLabel} variant="dangerGhost" size="sm" disabled={submitting} onPress={onDanger} />}
       </div>
     </Sheet>
   );

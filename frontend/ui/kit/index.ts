@@ -40,6 +40,7 @@ export { Spinner } from "./Spinner";
 export { TOP_INSET_VARIABLE } from "./ToastProvider";
 export { HitSlop } from "./HitSlop";
 export { usePressState, type PressState } from "./usePressState";
+export { useWriteGuard, type WriteGuard, type WriteOutcome } from "./useWriteGuard";
 export { VirtualRows, type VirtualRowsProps, type VirtualRowsScroller } from "./VirtualRows";
 export { useListBox, type ListBox, type ListBoxOptions } from "./useListBox";
 export { toneColor } from "./tone";

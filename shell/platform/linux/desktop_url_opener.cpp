@@ -1,10 +1,14 @@
 // UrlOpener over GIO: the desktop's default handlers for URLs, the file manager's D-Bus interface
-// for showing items. Programs are started with argument vectors, never through a shell.
+// for showing items. Programs are started with argument vectors, never through a shell, and with
+// the user's own language setting (not the one the application gave itself).
 #include <gio/gio.h>
 
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
+#include "rivo/platform/ui_language.h"
 #include "rivo/platform/url_opener.h"
 
 namespace rivo::platform {
@@ -31,8 +35,17 @@ Error errorText(GError* raw) {
 }
 
 Status launchDefault(const std::string& uri) {
+  std::unique_ptr<GAppLaunchContext, ObjectDeleter> context(g_app_launch_context_new());
+  if (const UserLanguage user = userLanguage(); user.changed) {
+    if (user.value) {
+      g_app_launch_context_setenv(context.get(), "LANGUAGE", user.value->c_str());
+    } else {
+      g_app_launch_context_unsetenv(context.get(), "LANGUAGE");
+    }
+  }
   GError* error = nullptr;
-  if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) return errorText(error);
+  if (!g_app_info_launch_default_for_uri(uri.c_str(), context.get(), &error))
+    return errorText(error);
   return okStatus();
 }
 
@@ -64,9 +77,14 @@ class DesktopUrlOpener final : public UrlOpener {
   Status openUrl(const std::string& url, const std::optional<std::string>& with) override {
     if (!with) return launchDefault(url);
     const char* argv[] = {with->c_str(), url.c_str(), nullptr};
+    std::vector<std::string> environment = userEnvironment();
+    std::vector<gchar*> envp;
+    envp.reserve(environment.size() + 1);
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
     GError* error = nullptr;
-    if (!g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr,
-                       nullptr, nullptr, &error)) {
+    if (!g_spawn_async(nullptr, const_cast<gchar**>(argv), envp.data(), G_SPAWN_SEARCH_PATH,
+                       nullptr, nullptr, nullptr, &error)) {
       return errorText(error);
     }
     return okStatus();

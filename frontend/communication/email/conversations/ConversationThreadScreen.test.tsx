@@ -252,10 +252,10 @@ describe("ConversationThreadScreen", { timeout: 30_000 }, () => {
 
   it("shows the error state when the conversation cannot be read, and retries it", async () => {
     const original = data.thread;
-    data.thread = { code: "PGRST116", message: "JSON object requested, multiple (or no) rows returned" } as never;
+    data.thread = { code: "57014", message: "canceling statement due to statement timeout" } as never;
     restore();
     const fake = installFakeFetch((url) =>
-      url.pathname.endsWith("email_threads") && data.thread !== original ? jsonResponse(data.thread, 406) : jsonResponse(url.pathname.endsWith("email_threads") ? original : []),
+      url.pathname.endsWith("email_threads") && data.thread !== original ? jsonResponse(data.thread, 500) : jsonResponse(url.pathname.endsWith("email_threads") ? original : []),
     );
     restore = fake.restore;
     renderScreen();
@@ -263,5 +263,19 @@ describe("ConversationThreadScreen", { timeout: 30_000 }, () => {
     data.thread = original;
     fireEvent.click(screen.getByRole("button", { name: "Erneut versuchen" }));
     await screen.findByRole("heading", { name: "Re: Angebot Hafenfest", level: 1 });
+  });
+
+  it("says that a conversation this user cannot read is not there, without a retry", async () => {
+    restore();
+    const fake = installFakeFetch((url) =>
+      url.pathname.endsWith("email_threads")
+        ? jsonResponse({ code: "PGRST116", message: "JSON object requested, multiple (or no) rows returned" }, 406)
+        : jsonResponse([]),
+    );
+    restore = fake.restore;
+    renderScreen();
+    await screen.findByText("Unterhaltung nicht gefunden");
+    expect(screen.getByText("Diese Unterhaltung gibt es nicht, oder du hast keinen Zugriff darauf.")).toBeInTheDocument();
+    expect(screen.queryByRole("button", { name: "Erneut versuchen" })).toBeNull();
   });
 });

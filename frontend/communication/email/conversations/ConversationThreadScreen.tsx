@@ -44,7 +44,12 @@ export function ConversationThreadScreen({ threadId }: { threadId: string | unde
   if (!id || !thread.data) {
     return (
       <Frame title="Unterhaltung">
-        <ErrorState description="Diese Unterhaltung konnte nicht geladen werden." onRetry={id ? () => void thread.refetch() : undefined} />
+        <ErrorState
+          description="Diese Unterhaltung konnte nicht geladen werden."
+          error={thread.error ?? undefined}
+          onRetry={id ? () => void thread.refetch() : undefined}
+          missing={{ title: "Unterhaltung nicht gefunden", description: "Diese Unterhaltung gibt es nicht, oder du hast keinen Zugriff darauf." }}
+        />
       </Frame>
     );
   }

@@ -1,7 +1,7 @@
 // "Kommunikation": the latest 50 conversations of the active workspace's mailboxes, searchable by
 // subject.
 import { useState } from "react";
-import { useActiveWorkspace, useAuthSession, usePermission } from "../../../data";
+import { failedWithoutData, useActiveWorkspace, useAuthSession, usePermission } from "../../../data";
 import { PageHeader } from "../../../ui/app/header/PageHeader";
 import { goBackOr, pushRoute } from "../../../ui/app/routing";
 import { useDebouncedValue } from "../../../ui/hooks/useDebouncedValue";
@@ -54,10 +54,11 @@ export function ConversationsScreen() {
         <Spinner color={colors.accent} label="Kommunikation wird geladen" />
       </div>
     );
-  } else if (accounts.isError || threads.isError) {
+  } else if (failedWithoutData(accounts) || failedWithoutData(threads)) {
     body = (
       <ErrorState
         description="Kommunikation konnte nicht geladen werden."
+        error={accounts.error ?? threads.error}
         onRetry={() => {
           void accounts.refetch();
           void threads.refetch();

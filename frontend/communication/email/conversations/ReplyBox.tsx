@@ -1,12 +1,13 @@
 // The answer to a conversation, written here and sent through the conversation's own mailbox to its
 // participants.
-import { useRef, useState } from "react";
-import { Button, Input, Send, textStyle } from "../../../ui/kit";
+import { useState } from "react";
+import { Button, Input, Send, textStyle, useWriteGuard } from "../../../ui/kit";
 import { useTheme } from "../../../ui/theme";
 import { useTextShades } from "../../../ui/theme/textShades";
 import type { EmailAccount } from "../types";
 import { useSendReply } from "./conversationQueries";
 import { newIdempotencyKey, replySubject } from "./conversationText";
+import { FUNCTION_TEXT_LIMITS } from "../../../data/textLimits";
 
 export interface ReplyBoxProps {
   workspaceId: string;
@@ -24,28 +25,26 @@ export function ReplyBox({ workspaceId, threadId, subject, addresses, account }:
   const reply = useSendReply(workspaceId, threadId);
   const [text, setText] = useState("");
   const [failure, setFailure] = useState<string | null>(null);
-  const sending = useRef(false);
+  const guard = useWriteGuard();
   const body = text.trim();
 
-  const send = async () => {
-    if (body === "" || sending.current) return;
-    sending.current = true;
-    setFailure(null);
-    try {
-      await reply.mutateAsync({
-        emailAccountId: account.id,
-        subject: replySubject(subject),
-        bodyText: body,
-        to: addresses,
-        idempotencyKey: newIdempotencyKey(),
-      });
-      setText("");
-    } catch (error) {
-      setFailure(failureText(error));
-    } finally {
-      sending.current = false;
-    }
-  };
+  const send = () =>
+    guard.run(async () => {
+      if (body === "") return;
+      setFailure(null);
+      try {
+        await reply.mutateAsync({
+          emailAccountId: account.id,
+          subject: replySubject(subject),
+          bodyText: body,
+          to: addresses,
+          idempotencyKey: newIdempotencyKey(),
+        });
+        setText("");
+      } catch (error) {
+        setFailure(failureText(error));
+      }
+    });
 
   return (
     <section aria-label="Antworten" style={{ display: "flex", flexDirection: "column", gap: space.sm }}>
@@ -54,6 +53,7 @@ export function ReplyBox({ workspaceId, threadId, subject, addresses, account }:
         placeholder="Nachricht schreiben…"
         value={text}
         onChangeText={setText}
+        maxLength={FUNCTION_TEXT_LIMITS.mailBody}
         multiline
         rows={4}
       />
@@ -63,7 +63,7 @@ export function ReplyBox({ workspaceId, threadId, subject, addresses, account }:
         </p>
       )}
       <div>
-        <Button label="Senden" size="sm" icon={Send} disabled={body === ""} loading={reply.isPending} onPress={() => void send()} />
+        <Button label="Senden" size="sm" icon={Send} disabled={body === ""} loading={guard.busy} onPress={() => void send()} />
       </div>
     </section>
   );

@@ -1,8 +1,8 @@
 // "KI-Entwürfe zur Freigabe": the AI's reply drafts that wait for approval, to discard or to send
 // after a confirmation that names the recipients. One confirmation sends with one idempotency key,
 // and its "Senden" stays disabled while the send runs, so a double click sends the draft once.
-import { useRef, useState } from "react";
-import { Button, Dialog, SectionHeader, Send, textStyle } from "../../../ui/kit";
+import { useState } from "react";
+import { Button, Dialog, SectionHeader, Send, textStyle, useWriteGuard } from "../../../ui/kit";
 import { useTheme } from "../../../ui/theme";
 import { useTextShades } from "../../../ui/theme/textShades";
 import type { EmailDraft } from "../types";
@@ -27,23 +27,23 @@ export function ThreadDrafts({ workspaceId, threadId, drafts, addresses, canSend
   const reject = useRejectDraft(workspaceId, threadId);
   const [selected, setSelected] = useState<{ draftId: string; idempotencyKey: string } | null>(null);
   const [failure, setFailure] = useState<string | null>(null);
-  const sending = useRef(false);
+  // One decision at a time on the thread's drafts: a double press sends or discards once.
+  const guard = useWriteGuard();
   // A refetch that takes the selected draft out of the waiting list closes the dialog.
   const selectedDraft = selected ? drafts.find((d) => d.id === selected.draftId) : undefined;
 
-  const send = async () => {
-    if (!selected || !selectedDraft || sending.current) return;
-    sending.current = true;
-    setFailure(null);
-    try {
-      await approve.mutateAsync({ draft: selectedDraft, to: addresses, idempotencyKey: selected.idempotencyKey });
-    } catch (error) {
-      setFailure(failureText(error));
-    } finally {
-      sending.current = false;
-      setSelected(null);
-    }
-  };
+  const send = () =>
+    guard.run(async () => {
+      if (!selected || !selectedDraft) return;
+      setFailure(null);
+      try {
+        await approve.mutateAsync({ draft: selectedDraft, to: addresses, idempotencyKey: selected.idempotencyKey });
+      } catch (error) {
+        setFailure(failureText(error));
+      } finally {
+        setSelected(null);
+      }
+    });
 
   return (
     <section aria-label="KI-Entwürfe zur Freigabe" style={{ display: "flex", flexDirection: "column", gap: space.sm }}>
@@ -76,7 +76,14 @@ export function ThreadDrafts({ workspaceId, threadId, drafts, addresses, canSend
           </div>
           {canSend && (
             <div style={{ display: "flex", gap: space.sm, flexShrink: 0, marginLeft: "auto" }}>
-              <Button label="Verwerfen" variant="ghost" size="sm" loading={reject.isPending} onPress={() => reject.mutate(draft.id)} />
+              <Button
+                label="Verwerfen"
+                variant="ghost"
+                size="sm"
+                loading={reject.isPending && reject.variables === draft.id}
+                disabled={guard.busy}
+                onPress={() => void guard.run(() => reject.mutateAsync(draft.id).catch(() => undefined))}
+              />
               <Button
                 label="Prüfen & senden"
                 size="sm"
@@ -95,7 +102,7 @@ export function ThreadDrafts({ workspaceId, threadId, drafts, addresses, canSend
         onCancel={() => setSelected(null)}
         actions={[
           { label: "Abbrechen", variant: "secondary", onPress: () => setSelected(null) },
-          { label: "Senden", variant: "primary", disabled: approve.isPending, onPress: () => void send() },
+          { label: "Senden", variant: "primary", disabled: guard.busy, onPress: () => void send() },
         ]}
       />
     </section>

@@ -73,9 +73,9 @@ export function useSendReply(workspaceId: Id, threadId: Id) {
   const client = useQueryClient();
   return useMutation({
     mutationFn: (input: Omit<SendReplyInput, "threadId">) => sendReply({ ...input, threadId: threadId as string }),
-    onSuccess: async () => {
-      await client.invalidateQueries({ queryKey: emailKeys.thread(threadId) });
-      await client.invalidateQueries({ queryKey: emailKeys.threadLists(workspaceId) });
+    onSuccess: () => {
+      void client.invalidateQueries({ queryKey: emailKeys.thread(threadId) });
+      void client.invalidateQueries({ queryKey: emailKeys.threadLists(workspaceId) });
     },
   });
 }
@@ -84,10 +84,10 @@ function useDraftMutation<V>(workspaceId: Id, threadId: Id, write: (value: V) =>
   const client = useQueryClient();
   return useMutation({
     mutationFn: write,
-    onSuccess: async () => {
-      await client.invalidateQueries({ queryKey: emailKeys.drafts(threadId) });
-      await client.invalidateQueries({ queryKey: emailKeys.thread(threadId) });
-      await client.invalidateQueries({ queryKey: emailKeys.threadLists(workspaceId) });
+    onSuccess: () => {
+      void client.invalidateQueries({ queryKey: emailKeys.drafts(threadId) });
+      void client.invalidateQueries({ queryKey: emailKeys.thread(threadId) });
+      void client.invalidateQueries({ queryKey: emailKeys.threadLists(workspaceId) });
     },
   });
 }

@@ -14,6 +14,11 @@ export interface SidebarProps {
   onOpenSearch: () => void;
   onOpenQuickCapture: () => void;
   onCreate?: () => void;
+  /**
+   * Why search and quick capture cannot open now (no single workspace): they then show as unavailable
+   * and pressing them calls `onUnavailable` instead.
+   */
+  unavailable?: { reason: string; onPress: () => void };
 }
 
 interface RowProps {
@@ -28,9 +33,11 @@ interface RowProps {
   /** A count at the row's end; on the collapsed column a small one on the icon's corner. */
   badge?: number;
   role: "button" | "link";
+  /** Why the row cannot do its work now: it is dimmed, says so as its tooltip, and is still pressable. */
+  unavailableReason?: string;
 }
 
-function SidebarRow({ icon: Icon, label, onPress, collapsed, active = false, emphasised = false, shortcut, badge, role }: RowProps) {
+function SidebarRow({ icon: Icon, label, onPress, collapsed, active = false, emphasised = false, shortcut, badge, role, unavailableReason }: RowProps) {
   const { colors, radius, type, space } = useTheme();
   const { isDesktop } = useBreakpoint();
   const [hovered, setHovered] = useState(false);
@@ -45,7 +52,9 @@ function SidebarRow({ icon: Icon, label, onPress, collapsed, active = false, emp
       aria-label={spokenName(label, !collapsed && shortcut?.shown, badge !== undefined && `${badge} ungelesen`)}
       aria-keyshortcuts={shortcut?.keys}
       // Collapsed, the row shows only its icon: its name comes as the pointer's tooltip.
-      title={collapsed ? label : undefined}
+      title={unavailableReason ? (collapsed ? `${label}: ${unavailableReason}` : unavailableReason) : collapsed ? label : undefined}
+      aria-disabled={unavailableReason ? true : undefined}
+      aria-description={unavailableReason}
       aria-current={active ? "page" : undefined}
       onClick={onPress}
       onMouseEnter={() => setHovered(true)}
@@ -64,7 +73,8 @@ function SidebarRow({ icon: Icon, label, onPress, collapsed, active = false, emp
         width: "100%",
         background: active ? colors.bgElevated : hovered ? colors.border : "transparent",
         border: active ? `1px solid ${colors.border}` : "1px solid transparent",
-        cursor: "pointer",
+        cursor: unavailableReason ? "default" : "pointer",
+        opacity: unavailableReason ? 0.5 : 1,
       }}
     >
       {height < 44 && <HitSlop vertical={2} horizontal={0} border={1} />}
@@ -110,7 +120,7 @@ function Badge({ count, onIcon = false }: { count: number; onIcon?: boolean }) {
   );
 }
 
-export function Sidebar({ items, onOpenSearch, onOpenQuickCapture, onCreate }: SidebarProps) {
+export function Sidebar({ items, onOpenSearch, onOpenQuickCapture, onCreate, unavailable }: SidebarProps) {
   const { colors, space, type } = useTheme();
   const collapsed = useSidebarStore((s) => s.collapsed);
   const setCollapsed = useSidebarStore((s) => s.setCollapsed);
@@ -164,14 +174,23 @@ export function Sidebar({ items, onOpenSearch, onOpenQuickCapture, onCreate }: S
         {onCreate && (
           <SidebarRow icon={Plus} label="Neu anlegen" emphasised collapsed={collapsed} onPress={onCreate} role="button" shortcut={{ shown: "N", keys: "N" }} />
         )}
-        <SidebarRow icon={Search} label="Suchen" collapsed={collapsed} onPress={onOpenSearch} role="button" shortcut={{ shown: "Strg K", keys: "Control+K" }} />
+        <SidebarRow
+          icon={Search}
+          label="Suchen"
+          collapsed={collapsed}
+          onPress={unavailable?.onPress ?? onOpenSearch}
+          role="button"
+          shortcut={{ shown: "Strg K", keys: "Control+K" }}
+          unavailableReason={unavailable?.reason}
+        />
         <SidebarRow
           icon={Zap}
           label="Schnellerfassung"
           collapsed={collapsed}
-          onPress={onOpenQuickCapture}
+          onPress={unavailable?.onPress ?? onOpenQuickCapture}
           role="button"
           shortcut={{ shown: "Strg J", keys: "Control+J" }}
+          unavailableReason={unavailable?.reason}
         />
       </div>
       <div style={{ display: "flex", flexDirection: "column", gap: 2, flex: 1, minHeight: 0, overflowY: "auto" }}>

@@ -5,7 +5,7 @@ import { Outlet } from "react-router";
 import { useActiveWorkspace, useAuthSession, usePermission, useSignOut } from "../../../data";
 import { hasPermission } from "../../../data/workspaceRules";
 import { useNotificationsRealtime, useUnreadNotificationCount } from "../../../communication/notifications";
-import { Button, EmptyState, Fab, Screen, Sheet, Spinner } from "../../kit";
+import { Button, EmptyState, Fab, Screen, Sheet, Spinner, useToast } from "../../kit";
 import { useTheme } from "../../theme";
 import { useBreakpoint } from "../../theme/breakpoint";
 import { CreateMenu } from "../create/CreateMenu";
@@ -59,6 +59,10 @@ function DialogLoading({ onClose }: { onClose: () => void }) {
   );
 }
 
+// Under "Alle Arbeitsbereiche" search and quick capture have no workspace to work in.
+const NO_WORKSPACE_REASON = "Bitte Workspace wählen";
+const NO_WORKSPACE_TEXT = "Bitte Workspace wählen – Suchen und Schnellerfassung arbeiten in genau einem Arbeitsbereich.";
+
 export function TabsLayout() {
   const { colors } = useTheme();
   const { session } = useAuthSession();
@@ -73,6 +77,7 @@ export function TabsLayout() {
   const [createOpen, setCreateOpen] = useState(false);
   const [paletteOpen, setPaletteOpen] = useState(false);
   const [captureOpen, setCaptureOpen] = useState(false);
+  const toast = useToast();
   const unread = useUnreadNotificationCount(userId);
   useNotificationsRealtime(userId);
 
@@ -124,6 +129,7 @@ export function TabsLayout() {
           onOpenSearch={openPalette}
           onOpenQuickCapture={openCapture}
           onCreate={model.canCreate ? () => setCreateOpen(true) : undefined}
+          unavailable={hasWorkspace ? undefined : { reason: NO_WORKSPACE_REASON, onPress: () => toast.show(NO_WORKSPACE_TEXT, "neutral") }}
         />
         <main style={{ flex: 1, minWidth: 0, display: "flex", flexDirection: "column", height: "100%" }}>
           <Outlet />

@@ -6,6 +6,7 @@ import { Button } from "../Button";
 import { Dialog } from "../Dialog";
 import { EmptyState } from "../EmptyState";
 import { ErrorState } from "../ErrorState";
+import { BackendError } from "../../../data/backendError";
 import { FormSheet } from "../FormSheet";
 import { IconButton } from "../IconButton";
 import { Plus } from "../icons";
@@ -41,7 +42,7 @@ describe("kit entry point", () => {
     ];
     const helpers = [
       "Spinner", "HitSlop", "bareButton", "boxShadow", "family", "font", "singleLine", "textStyle", "submitOnEnter",
-      "usePressState", "VirtualRows", "toneColor", "OVERLAY_Z_INDEX", "TOP_INSET_VARIABLE",
+      "usePressState", "useWriteGuard", "VirtualRows", "toneColor", "OVERLAY_Z_INDEX", "TOP_INSET_VARIABLE",
       "useListBox", "spokenName", "scoreShown", "shownText", "useShownText", "useKeyboardScrollable",
     ];
     const exported = Object.keys(kit);
@@ -160,6 +161,20 @@ describe("page structure", () => {
     expect(onRetry).toHaveBeenCalled();
   });
 
+  it.each([
+    { error: new BackendError({ message: "TypeError: Failed to fetch" }), reason: "Keine Verbindung zum Server. Bitte prüfe deine Internetverbindung." },
+    { error: new BackendError({ message: "query_timeout: canceling statement" }), reason: "Die Anfrage hat zu lange gedauert. Bitte versuche es später erneut." },
+    { error: new Error("Du hast keinen Zugriff auf das Tagesbriefing dieses Arbeitsbereichs."), reason: "Du hast keinen Zugriff auf das Tagesbriefing dieses Arbeitsbereichs." },
+  ])("ErrorState names why a read failed: $reason", ({ error, reason }) => {
+    render(<ErrorState description="Aufgaben konnten nicht geladen werden." error={error} />);
+    expect(screen.getByRole("alert")).toHaveTextContent(`Aufgaben konnten nicht geladen werden.${reason}`);
+  });
+
+  it("ErrorState does not repeat the title's general text as a reason", () => {
+    render(<ErrorState description="Aufgaben konnten nicht geladen werden." error={new BackendError({ message: "permission denied for table tasks" })} />);
+    expect(screen.getByRole("alert").textContent).toBe("Etwas ist schiefgelaufenAufgaben konnten nicht geladen werden.");
+  });
+
   it("EmptyState shows its button only with both label and handler", () => {
     const { rerender } = render(<EmptyState title="Keine Aufgaben" actionLabel="Neu" />);
     expect(screen.queryByRole("button")).toBeNull();
@@ -243,7 +258,7 @@ describe("sheets and dialogs", () => {
     expect(screen.queryByRole("dialog")).toBeNull();
   });
 
-  it("FormSheet: submit inactive without canSubmit; while submitting a spinner, Abbrechen active", () => {
+  it("FormSheet: submit inactive without canSubmit; while submitting a spinner and the sheet stays", () => {
     const onClose = vi.fn();
     const { rerender } = render(<FormSheet visible title="Neue Aufgabe" onSubmit={() => {}} onClose={onClose} />);
     expect(screen.getByRole("button", { name: "Speichern" })).toBeDisabled();
@@ -251,6 +266,9 @@ describe("sheets and dialogs", () => {
     expect(screen.getByRole("button", { name: "Speichern" })).toBeDisabled();
     expect(screen.getByRole("button", { name: "Speichern" })).toHaveAttribute("aria-busy", "true");
     expect(screen.getByRole("alert")).toHaveTextContent("Fehler");
+    fireEvent.click(screen.getByRole("button", { name: "Schließen" }));
+    expect(onClose).not.toHaveBeenCalled();
+    rerender(<FormSheet visible title="Neue Aufgabe" canSubmit onSubmit={() => {}} onClose={onClose} />);
     fireEvent.click(screen.getByRole("button", { name: "Abbrechen" }));
     expect(onClose).toHaveBeenCalled();
   });
