@@ -73,6 +73,24 @@ describe("WeekGrid", { timeout: 15_000 }, () => {
     expect(checkIn).toHaveAccessibleName("09:00 Check-in");
   });
 
+  it("presses a block for its event wherever on it the press lands, and draws changed events anew", () => {
+    const onEventPress = vi.fn();
+    const { rerender } = render(<WeekGrid groupedByDay={groupEventsByDay(EVENTS, MONDAY)} onEventPress={onEventPress} />);
+    fireEvent.click(screen.getByTitle("Telefonat, 09:30 bis 10:30"));
+    fireEvent.click(screen.getByText("Workshop"));
+    fireEvent.click(screen.getByText("09:00 Check-in"));
+    expect(onEventPress.mock.calls).toEqual([["b"], ["a"], ["e"]]);
+
+    const moved = { ...EVENTS[1]!, start_at: iso(15, 14), end_at: iso(15, 15) };
+    rerender(<WeekGrid groupedByDay={groupEventsByDay([moved], MONDAY)} onEventPress={onEventPress} />);
+    expect(screen.queryByTitle("Workshop, 09:00 bis 11:00")).toBeNull();
+    expect(screen.getAllByTitle(/^Telefonat/)).toHaveLength(1);
+    const call = within(column("2025-10-15")).getByRole("button", { name: "Telefonat, 14:00 – 15:00" });
+    expect([call.style.top, call.style.left]).toEqual(["673px", ""]);
+    fireEvent.click(call);
+    expect(onEventPress).toHaveBeenLastCalledWith("b");
+  });
+
   it("draws an event of no length at the week's very start in Monday's first hour only", () => {
     const reminder = event("z", "Erinnerung", iso(13, 0), iso(13, 0));
     render(<WeekGrid groupedByDay={groupEventsByDay([reminder], MONDAY)} onEventPress={vi.fn()} />);

@@ -6,6 +6,7 @@
 import { memo, useLayoutEffect, useMemo, useRef, type CSSProperties } from "react";
 import { bareButton, boxShadow, family, font, singleLine } from "../../ui/kit";
 import { fontFamily, readableOn, useTextShades, useTheme } from "../../ui/theme";
+import { EventBlocks } from "./EventBlocks";
 import { clockText, SHORT_WEEKDAY_NAMES, shortDateText } from "./germanDates";
 import { blockLabel } from "./eventTimes";
 import { overlay } from "./gridColors";
@@ -212,7 +213,7 @@ const DayColumn = memo(function DayColumn({ model, isToday, now, onEventPress, o
   return (
     <div data-day={model.key} className={isToday ? "rivo-day rivo-day-today" : "rivo-day"}>
       <HourCells dayKey={model.key} onSlotPress={onSlotPress} />
-      {model.blocks.map((block) => eventBlock(block, onEventPress))}
+      <EventBlocks blocks={model.blocks} onEventPress={onEventPress} />
       {now && (
         <div aria-hidden="true" data-testid="now-line" className="rivo-now-line" style={{ top: nowLineTop(now) }}>
           <span />
@@ -237,28 +238,3 @@ const HourCells = memo(function HourCells({ dayKey: key, onSlotPress }: { dayKey
     />
   ));
 });
-
-/**
- * One event: a button whose text is what the block shows. A compact block shows its name; a taller
- * one is named by its title and time line, which it shows on two lines. The tooltip holds the
- * whole title and times, since a crowded day cuts titles short. Its lane is inline; a lone event
- * spans the column by the stylesheet. A plain function, not a component: a week's blocks are new
- * with each change of its events, so there is nothing to keep between renders.
- */
-function eventBlock(block: BlockModel, onPress: (eventId: string) => void) {
-  const { event, geometry: g, label, name, timeLine } = block;
-  const style: CSSProperties = g.width === 100 ? { top: g.top, height: g.height } : { top: g.top, height: g.height, left: `${g.left}%`, right: `${g.right}%` };
-  if (g.compact) {
-    return (
-      <button key={event.id} type="button" className="rivo-event rivo-event-compact rivo-focusable" title={label} onClick={() => onPress(event.id)} style={style}>
-        {timeLine}
-      </button>
-    );
-  }
-  return (
-    <button key={event.id} type="button" className="rivo-event rivo-focusable" aria-label={name} title={label} onClick={() => onPress(event.id)} style={style}>
-      <span className={g.titleLines === 2 ? "rivo-event-title rivo-event-title-2" : "rivo-event-title"}>{event.title}</span>
-      <span className="rivo-event-time">{timeLine}</span>
-    </button>
-  );
-}
