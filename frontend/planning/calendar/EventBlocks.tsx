@@ -45,7 +45,8 @@ function blockElement({ event, geometry: g, label, name, timeLine }: BlockModel)
   } else {
     block.className = "rivo-event rivo-focusable";
     block.setAttribute("aria-label", name);
-    block.append(textSpan(g.titleLines === 2 ? "rivo-event-title rivo-event-title-2" : "rivo-event-title", event.title), textSpan("rivo-event-time", timeLine));
+    // The blank keeps title and time apart in the block's text, as its name has them.
+    block.append(textSpan(g.titleLines === 2 ? "rivo-event-title rivo-event-title-2" : "rivo-event-title", event.title), " ", textSpan("rivo-event-time", timeLine));
   }
   eventIds.set(block, event.id);
   return block;

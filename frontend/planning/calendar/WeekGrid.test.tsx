@@ -60,7 +60,8 @@ describe("WeekGrid", { timeout: 15_000 }, () => {
     // Two lanes: each half the column, between its left and right edge (the gaps are the stylesheet's).
     expect([workshop.style.top, workshop.style.height, workshop.style.left, workshop.style.right]).toEqual(["433px", "94px", "0%", "50%"]);
     expect([call.style.left, call.style.right]).toEqual(["50%", "0%"]);
-    expect(workshop).toHaveTextContent("09:00 – 11:00 · Hansa");
+    // Its text holds what its name says, the title and time line apart.
+    expect(workshop.textContent).toBe("Workshop 09:00 – 11:00 · Hansa");
 
     const thursday = within(column("2025-10-16")).getByTitle("Nachtaufbau, 22:00 bis 02:00");
     // A lone event spans its column by the stylesheet alone.
