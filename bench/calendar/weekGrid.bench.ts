@@ -88,9 +88,9 @@ const timeUntilCount = (name: string, count: number) => timeClick(page, name, co
 const countShown = (count: number) => page.locator("header span", { hasText: ` · ${count} Termine` }).first().waitFor();
 
 async function selectWorkspace(name: string) {
-  await page.getByRole("button", { name: /^Workspace wechseln/ }).first().click();
+  await page.getByRole("button", { name: /, Workspace wechseln$/ }).first().click();
   await page.getByRole("dialog", { name: "Workspace wählen" }).getByText(name, { exact: true }).click();
-  await page.getByRole("button", { name: `Workspace wechseln, aktuell: ${name}` }).first().waitFor();
+  await page.getByRole("button", { name: `${name}, Workspace wechseln` }).first().waitFor();
 }
 
 interface Ours {

@@ -84,11 +84,11 @@ describe("calendar week", () => {
     expect(await page.getByRole("button", { name: "Urlaub Ben, ganztägig" }).count()).toBe(3);
     expect(await page.getByText("Mittagessen Kieler Eisbären").count()).toBe(0);
 
-    // Every event read for the week is drawn on at least one day.
+    // Every event read for the week is drawn on at least one day (told apart by their tooltips).
     const subtitle = await page.getByText(new RegExp(`^${formatWeekTitle(monday)} · `)).textContent();
     const counted = Number(/· (\d+) Termine?$/.exec(subtitle!)![1]);
     const drawn = await page.locator("[data-day] button.rivo-event, button[aria-label$=', ganztägig']").evaluateAll((els) =>
-      new Set(els.map((el) => el.getAttribute("aria-label"))).size,
+      new Set(els.map((el) => el.getAttribute("title"))).size,
     );
     expect(drawn).toBe(counted);
   });

@@ -57,22 +57,39 @@ describe("WeekGrid", { timeout: 15_000 }, () => {
     const call = screen.getByTitle("Telefonat, 09:30 bis 10:30");
     // The name says what the block shows: the title, then its time line.
     expect(workshop).toHaveAccessibleName(/^Workshop, 09:00 – 11:00/);
-    expect([workshop.style.top, workshop.style.height, workshop.style.left, workshop.style.width]).toEqual([
-      "433px",
-      "94px",
-      "calc(0% + 2px)",
-      "calc(50% - 4px)",
-    ]);
-    expect([call.style.left, call.style.width]).toEqual(["calc(50% + 2px)", "calc(50% - 4px)"]);
-    expect(workshop).toHaveTextContent("09:00 – 11:00 · Hansa");
+    // Two lanes: each half the column, between its left and right edge (the gaps are the stylesheet's).
+    expect([workshop.style.top, workshop.style.height, workshop.style.left, workshop.style.right]).toEqual(["433px", "94px", "0%", "50%"]);
+    expect([call.style.left, call.style.right]).toEqual(["50%", "0%"]);
+    // Its text holds what its name says, the title and time line apart.
+    expect(workshop.textContent).toBe("Workshop 09:00 – 11:00 · Hansa");
 
     const thursday = within(column("2025-10-16")).getByTitle("Nachtaufbau, 22:00 bis 02:00");
+    // A lone event spans its column by the stylesheet alone.
+    expect([thursday.style.left, thursday.style.right]).toEqual(["", ""]);
     const friday = within(column("2025-10-17")).getByTitle("Nachtaufbau, 22:00 bis 02:00");
     expect([thursday.style.top, thursday.style.height]).toEqual(["1057px", "94px"]);
     expect([friday.style.top, friday.style.height]).toEqual(["1px", "94px"]);
     const checkIn = screen.getByTitle("Check-in, 09:00 bis 09:05");
     expect(checkIn).toHaveTextContent(/^09:00 Check-in$/);
     expect(checkIn).toHaveAccessibleName("09:00 Check-in");
+  });
+
+  it("presses a block for its event wherever on it the press lands, and draws changed events anew", () => {
+    const onEventPress = vi.fn();
+    const { rerender } = render(<WeekGrid groupedByDay={groupEventsByDay(EVENTS, MONDAY)} onEventPress={onEventPress} />);
+    fireEvent.click(screen.getByTitle("Telefonat, 09:30 bis 10:30"));
+    fireEvent.click(screen.getByText("Workshop"));
+    fireEvent.click(screen.getByText("09:00 Check-in"));
+    expect(onEventPress.mock.calls).toEqual([["b"], ["a"], ["e"]]);
+
+    const moved = { ...EVENTS[1]!, start_at: iso(15, 14), end_at: iso(15, 15) };
+    rerender(<WeekGrid groupedByDay={groupEventsByDay([moved], MONDAY)} onEventPress={onEventPress} />);
+    expect(screen.queryByTitle("Workshop, 09:00 bis 11:00")).toBeNull();
+    expect(screen.getAllByTitle(/^Telefonat/)).toHaveLength(1);
+    const call = within(column("2025-10-15")).getByRole("button", { name: "Telefonat, 14:00 – 15:00" });
+    expect([call.style.top, call.style.left]).toEqual(["673px", ""]);
+    fireEvent.click(call);
+    expect(onEventPress).toHaveBeenLastCalledWith("b");
   });
 
   it("draws an event of no length at the week's very start in Monday's first hour only", () => {
@@ -104,6 +121,21 @@ describe("WeekGrid", { timeout: 15_000 }, () => {
     render(<WeekGrid groupedByDay={groupEventsByDay([...crowd, EVENTS[3]!], MONDAY)} onEventPress={vi.fn()} />);
     for (let i = 0; i < 6; i++) expect(screen.getByTitle(`${long} ${i}, 09:00 bis 10:00`)).toHaveAttribute("title", `${long} ${i}, 09:00 bis 10:00`);
     expect(screen.getByRole("button", { name: "Messe, ganztägig" })).toHaveAttribute("title", "Messe, ganztägig");
+  });
+
+  it("keeps its day columns and hour cells from week to week, naming the cells by the new days", () => {
+    const nextMonday = new Date(2025, 9, 20);
+    const onSlotPress = vi.fn();
+    const { rerender } = render(<WeekGrid groupedByDay={groupEventsByDay(EVENTS, MONDAY)} onEventPress={vi.fn()} onSlotPress={onSlotPress} />);
+    const columns = [...document.querySelectorAll("[data-day]")];
+    const cell = screen.getByRole("button", { name: "Termin am 16.10.2025 um 7 Uhr anlegen" });
+    rerender(<WeekGrid groupedByDay={groupEventsByDay([], nextMonday)} onEventPress={vi.fn()} onSlotPress={onSlotPress} />);
+    [...document.querySelectorAll("[data-day]")].forEach((after, i) => expect(after).toBe(columns[i]));
+    expect(columns.map((c) => (c as HTMLElement).dataset.day)).toEqual(["2025-10-20", "2025-10-21", "2025-10-22", "2025-10-23", "2025-10-24", "2025-10-25", "2025-10-26"]);
+    expect(cell).toBe(screen.getByRole("button", { name: "Termin am 23.10.2025 um 7 Uhr anlegen" }));
+    expect(screen.queryByTitle("Workshop, 09:00 bis 11:00")).toBeNull();
+    fireEvent.click(cell);
+    expect(onSlotPress.mock.calls[0]![0]).toEqual(new Date(2025, 9, 23, 7, 0));
   });
 
   it("makes hour cells pressable only with onSlotPress", () => {

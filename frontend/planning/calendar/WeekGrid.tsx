@@ -6,6 +6,7 @@
 import { memo, useLayoutEffect, useMemo, useRef, type CSSProperties } from "react";
 import { bareButton, boxShadow, family, font, singleLine } from "../../ui/kit";
 import { fontFamily, readableOn, useTextShades, useTheme } from "../../ui/theme";
+import { EventBlocks } from "./EventBlocks";
 import { clockText, SHORT_WEEKDAY_NAMES, shortDateText } from "./germanDates";
 import { blockLabel } from "./eventTimes";
 import { overlay } from "./gridColors";
@@ -97,11 +98,11 @@ export function WeekGrid({ groupedByDay, onEventPress, onSlotPress }: WeekGridPr
     <div style={{ flex: 1, minHeight: 0, display: "flex", flexDirection: "column", background: colors.bg, ...variables }}>
       <div style={rowStyle}>
         <div style={{ width: GUTTER_WIDTH, flexShrink: 0 }} />
-        {days.map(({ key, day }) => {
+        {days.map(({ key, day }, index) => {
           const isToday = key === todayKey;
           return (
             <div
-              key={key}
+              key={index}
               style={{ flex: 1, minWidth: 0, display: "flex", alignItems: "center", justifyContent: "center", gap: space.sm, padding: `${space.sm}px 0`, borderLeft: columnBorder }}
             >
               <span style={{ ...font("500", 12), color: isToday ? accentText : colors.fgMuted }}>{SHORT_WEEKDAY_NAMES[day.getDay()]}</span>
@@ -129,8 +130,8 @@ export function WeekGrid({ groupedByDay, onEventPress, onSlotPress }: WeekGridPr
           <div style={{ width: GUTTER_WIDTH, flexShrink: 0, ...font("400", 11), color: colors.fgMuted, textAlign: "right", padding: `${space.xs}px ${space.sm}px 0 0`, boxSizing: "border-box" }}>
             Ganzt.
           </div>
-          {days.map(({ key, allDay }) => (
-            <div key={key} style={{ flex: 1, minWidth: 0, display: "flex", flexDirection: "column", gap: 2, padding: 2, borderLeft: columnBorder }}>
+          {days.map(({ allDay }, index) => (
+            <div key={index} style={{ flex: 1, minWidth: 0, display: "flex", flexDirection: "column", gap: 2, padding: 2, borderLeft: columnBorder }}>
               {allDay.map((event) => (
                 <button
                   key={event.id}
@@ -157,11 +158,12 @@ export function WeekGrid({ groupedByDay, onEventPress, onSlotPress }: WeekGridPr
               </span>
             ))}
           </div>
-          {days.map((model) => {
+          {/* Keyed by their place in the week, so the columns and their hour cells stay from week to week. */}
+          {days.map((model, index) => {
             const isToday = model.key === todayKey;
             return (
               <DayColumn
-                key={model.key}
+                key={index}
                 model={model}
                 isToday={isToday}
                 now={isToday ? now : undefined}
@@ -210,21 +212,8 @@ interface DayColumnProps {
 const DayColumn = memo(function DayColumn({ model, isToday, now, onEventPress, onSlotPress }: DayColumnProps) {
   return (
     <div data-day={model.key} className={isToday ? "rivo-day rivo-day-today" : "rivo-day"}>
-      {HOURS.map((h) => {
-        if (!onSlotPress) return <div key={h} className="rivo-hour" />;
-        return (
-          <button
-            key={h}
-            type="button"
-            className="rivo-hour rivo-slot"
-            aria-label={`Termin am ${shortDateText(model.day)} um ${h} Uhr anlegen`}
-            onClick={() => onSlotPress(new Date(model.day.getFullYear(), model.day.getMonth(), model.day.getDate(), h))}
-          />
-        );
-      })}
-      {model.blocks.map((block) => (
-        <EventBlock key={block.event.id} block={block} onPress={onEventPress} />
-      ))}
+      <HourCells dayKey={model.key} onSlotPress={onSlotPress} />
+      <EventBlocks blocks={model.blocks} onEventPress={onEventPress} />
       {now && (
         <div aria-hidden="true" data-testid="now-line" className="rivo-now-line" style={{ top: nowLineTop(now) }}>
           <span />
@@ -234,26 +223,18 @@ const DayColumn = memo(function DayColumn({ model, isToday, now, onEventPress, o
   );
 });
 
-const EventBlock = memo(function EventBlock({ block, onPress }: { block: BlockModel; onPress: (eventId: string) => void }) {
-  const { event, geometry: g, label, name, timeLine } = block;
-  return (
+/** A day's 24 hour cells: they stay across weeks, only their labels follow the day. */
+const HourCells = memo(function HourCells({ dayKey: key, onSlotPress }: { dayKey: string; onSlotPress?: (start: Date) => void }) {
+  if (!onSlotPress) return HOURS.map((h) => <div key={h} className="rivo-hour" />);
+  const day = dayOfKey(key);
+  const date = shortDateText(day);
+  return HOURS.map((h) => (
     <button
+      key={h}
       type="button"
-      className={g.compact ? "rivo-event rivo-event-compact rivo-focusable" : "rivo-event rivo-focusable"}
-      aria-label={name}
-      // A crowded day cuts titles short; the pointer still reads the whole one.
-      title={label}
-      onClick={() => onPress(event.id)}
-      style={{ top: g.top, height: g.height, left: `calc(${g.left}% + 2px)`, width: `calc(${g.width}% - 4px)` }}
-    >
-      {g.compact ? (
-        <span className="rivo-event-line">{timeLine}</span>
-      ) : (
-        <>
-          <span className={g.titleLines === 2 ? "rivo-event-title rivo-event-title-2" : "rivo-event-title"}>{event.title}</span>{" "}
-          <span className="rivo-event-time">{timeLine}</span>
-        </>
-      )}
-    </button>
-  );
+      className="rivo-hour rivo-slot"
+      aria-label={`Termin am ${date} um ${h} Uhr anlegen`}
+      onClick={() => onSlotPress(new Date(day.getFullYear(), day.getMonth(), day.getDate(), h))}
+    />
+  ));
 });

@@ -13,9 +13,10 @@ const TWO_LINES_FROM = 72;
 export interface BlockGeometry {
   top: number;
   height: number;
-  /** Per cent of the day column. */
+  /** Per cent of the day column: the lane's left edge, its width, and what is left right of it. */
   left: number;
   width: number;
+  right: number;
   /** One line "{HH:MM} {title}" instead of title and time line. */
   compact: boolean;
   titleLines: 1 | 2;
@@ -29,6 +30,7 @@ export function blockGeometry(layout: EventLayout): BlockGeometry {
     height,
     left: layout.lane * width,
     width,
+    right: (layout.laneCount - layout.lane - 1) * width,
     compact: height < COMPACT_BELOW,
     titleLines: height >= TWO_LINES_FROM ? 2 : 1,
   };

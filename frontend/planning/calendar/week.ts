@@ -46,21 +46,31 @@ export function weekDays(weekStart: Date): Date[] {
   return Array.from({ length: 7 }, (_, i) => new Date(weekStart.getFullYear(), weekStart.getMonth(), weekStart.getDate() + i));
 }
 
+/** An event's span in milliseconds; one of no length lasts a millisecond, so it counts for the day it opens. */
+function spanOf(event: Pick<CalendarEvent, "start_at" | "end_at">): [number, number] {
+  const start = Date.parse(event.start_at);
+  return [start, Math.max(Date.parse(event.end_at), start + 1)];
+}
+
 /**
  * Whether the event covers any part of the day from `dayStart` up to `nextDayStart`. An event of no
  * length counts for the day it stands on, so an event at midnight belongs to the day it opens.
  */
 export function coversDay(event: Pick<CalendarEvent, "start_at" | "end_at">, dayStart: Date, nextDayStart: Date): boolean {
-  const start = new Date(event.start_at).getTime();
-  const end = Math.max(new Date(event.end_at).getTime(), start + 1);
+  const [start, end] = spanOf(event);
   return start < nextDayStart.getTime() && end > dayStart.getTime();
 }
 
 /** The week's seven days in order, each with every event that covers it, in the read's order. */
 export function groupEventsByDay(events: readonly CalendarEvent[], weekStart: Date): DayEvents[] {
   const days = weekDays(weekStart);
-  return days.map((day, i) => {
-    const next = i < 6 ? days[i + 1]! : new Date(day.getFullYear(), day.getMonth(), day.getDate() + 1);
-    return [dayKey(day), events.filter((event) => coversDay(event, day, next))] as const;
-  });
+  const last = days[6]!;
+  const bounds = [...days, new Date(last.getFullYear(), last.getMonth(), last.getDate() + 1)].map((day) => day.getTime());
+  const lists: CalendarEvent[][] = days.map(() => []);
+  // Each event's times are read once, not once per day: a crowded week holds hundreds.
+  for (const event of events) {
+    const [start, end] = spanOf(event);
+    for (let i = 0; i < 7; i++) if (start < bounds[i + 1]! && end > bounds[i]!) lists[i]!.push(event);
+  }
+  return days.map((day, i) => [dayKey(day), lists[i]!] as const);
 }
