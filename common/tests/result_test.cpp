@@ -22,9 +22,9 @@ Result<int, Failure> parsed(const std::string& text) {
 Result<std::string, Failure> twice(const std::string& first, const std::string& second,
                                    std::vector<std::string>& ran) {
   RIVO_TRY_ASSIGN(const int a, parsed(first));
-  ran.push_back("first");
+  ran.emplace_back("first");
   RIVO_TRY(parsed(second));
-  ran.push_back("second");
+  ran.emplace_back("second");
   return std::to_string(a);
 }
 
