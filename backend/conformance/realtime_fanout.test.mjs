@@ -66,3 +66,30 @@ test('one change among 72 subscribers: each is checked under its own session', a
   const heardOurs = (s) => heard(s, target) || heard(s, sentinel);
   assert.deepEqual(subscribers.flatMap((s, i) => (!hears(i) && heardOurs(s) ? [i] : [])), []);
 });
+
+test('a signed-out subscriber checked first does not hide a change from those after it', async (t) => {
+  // A fresh gateway: the row check is prepared by the first subscriber's transaction, which fails
+  // at its session check, so those after it find the check not prepared yet.
+  const gateway = await privateGateway(t, { jwt_lifetime_seconds: 600 });
+  const filter = `user_id=eq.${ids.ben}`;
+  const tokens = [];
+  for (let i = 0; i < 3; i += 1) tokens.push(await accessToken(gateway.base, 'ben@demo.rivo'));
+  // Joined one after the other: the gateway checks subscribers in the order their sockets came.
+  const subscribers = [];
+  for (const [i, token] of tokens.entries()) subscribers.push(await rawJoin(gateway.base, token, `realtime:first-${i}`, filter));
+  t.after(() => subscribers.forEach((s) => s.ws.close()));
+  const res = await fetch(`${gateway.base}/auth/v1/logout?scope=local`, {
+    method: 'POST',
+    headers: { apikey: key, Authorization: `Bearer ${tokens[0]}` },
+  });
+  assert.ok(res.ok, `sign-out answered ${res.status}`);
+
+  const writer = newClient();
+  assert.equal((await writer.auth.signInWithPassword({ email: 'ben@demo.rivo', password: demoPassword })).error, null);
+  const { data: target, error } = await writer.rpc('conformance_notify', { p_user_id: ids.ben, p_title: 'Erster abgemeldet' });
+  assert.equal(error, null);
+  assert.ok(await waitFor(() => heard(subscribers[1], target) && heard(subscribers[2], target)),
+    `heard: ${subscribers.map((s) => heard(s, target)).join(', ')}`);
+  await subscribers[0].ping();
+  assert.equal(heard(subscribers[0], target), false);
+});

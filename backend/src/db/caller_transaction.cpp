@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "query_queue.h"
 #include "request_role_sql.h"
 
 namespace rivo::backend {

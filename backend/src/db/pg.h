@@ -1,6 +1,6 @@
 #pragma once
-// Thin RAII layer over libpq: results, errors, one statement or a pipeline of them, and the
-// prepared statements of a connection.
+// Thin RAII layer over libpq: results, errors, one statement, and the prepared statements of a
+// connection. Pipelines of statements are in query_queue.h.
 #include <cstddef>
 #include <list>
 #include <memory>
@@ -91,16 +91,10 @@ bool stillUsable(PGconn* conn);
 
 // Runs one statement with bound text parameters.
 DbResult<PgResult> exec(PGconn* conn, const std::string& sql, const Params& params = {});
-struct PipelineOutcome {
-  std::vector<PgResult> results;  // of the statements that ran, in order
-  std::optional<PgError>
-      error;  // the first failure; later statements were skipped, all rolled back
-};
 
-// Runs the statements in order within one round trip as one implicit transaction. With `prepared`,
-// each statement runs as a named statement of the connection, prepared within the same round trip
-// the first time its text is seen.
-PipelineOutcome runPipeline(PGconn* conn, const std::vector<Statement>& statements,
-                            PreparedStatements* prepared = nullptr);
+// The error of a failed result (or of the connection, without one).
+PgError pgErrorOf(const PGresult* r, PGconn* conn);
+// The parameters as libpq takes them (null for a NULL); they point into `params`.
+std::vector<const char*> paramPointers(const Params& params);
 
 }  // namespace rivo::backend

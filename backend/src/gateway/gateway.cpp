@@ -183,14 +183,6 @@ HttpResponse Gateway::moveClock(const HttpRequest& request, const Routed&) {
   return HttpResponse::json(200, {{"now", clock_.now()}});
 }
 
-HttpResponse Gateway::serveVerify(const HttpRequest& request, const Routed&) {
-  return auth_.handle(request, "verify");
-}
-
-HttpResponse Gateway::serveAuth(const HttpRequest& request, const Routed&) {
-  return auth_.handle(request, request.path.substr(std::string_view("/auth/v1/").size()));
-}
-
 HttpResponse Gateway::serveCapture(const HttpRequest& request, const Routed& routed) {
   if (!routed.caller) return CaptureService::refuseCaller(nullptr);
   return capture_.handle(request, *routed.caller);
@@ -200,18 +192,13 @@ HttpResponse Gateway::serveCaptureScript(const HttpRequest& request, const Route
   return capture_.replaceScript(request);
 }
 
-HttpResponse Gateway::serveSigned(const HttpRequest& request, const Routed&) {
-  return storage_.serveSigned(request, request.path.substr(kSignedPrefix.size()));
+HttpResponse Gateway::serveSigned(const HttpRequest& request, const Routed& routed) {
+  return storage_.serveSigned(request, request.path.substr(routed.route->path.size()));
 }
 
 HttpResponse Gateway::serveRest(const HttpRequest& request, const Routed& routed) {
   return rest_.handle(request, *routed.caller,
                       request.path.substr(std::string_view("/rest/v1/").size()));
-}
-
-HttpResponse Gateway::serveStorage(const HttpRequest& request, const Routed& routed) {
-  return storage_.handle(request, *routed.caller,
-                         request.path.substr(std::string_view("/storage/v1/").size()));
 }
 
 // The change feeds' route: the server hands its admitted requests to upgrade(), never here.

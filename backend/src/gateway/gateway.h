@@ -71,14 +71,16 @@ class Gateway : public HttpHandler {
   std::optional<HttpResponse> checkUpload(const HttpRequest& head) const;
   std::optional<HttpResponse> answerNoRoute(const HttpRequest& head) const;
 
-  // The handlers of the routes.
-  HttpResponse serveVerify(const HttpRequest& request, const Routed& routed);
+  // The handlers of the routes. An account or storage route names its service's endpoint, which
+  // reads the request path after the route's own (routes.cpp).
+  template <AuthService::Endpoint endpoint>
   HttpResponse serveAuth(const HttpRequest& request, const Routed& routed);
+  template <StorageService::Endpoint endpoint>
+  HttpResponse serveStorage(const HttpRequest& request, const Routed& routed);
   HttpResponse serveCapture(const HttpRequest& request, const Routed& routed);
   HttpResponse serveCaptureScript(const HttpRequest& request, const Routed& routed);
   HttpResponse serveSigned(const HttpRequest& request, const Routed& routed);
   HttpResponse serveRest(const HttpRequest& request, const Routed& routed);
-  HttpResponse serveStorage(const HttpRequest& request, const Routed& routed);
   HttpResponse moveClock(const HttpRequest& request, const Routed& routed);
   HttpResponse serveNothing(const HttpRequest& request, const Routed& routed);
 

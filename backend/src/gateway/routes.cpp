@@ -33,7 +33,45 @@ HttpResponse refuseUploader(const ApiError* tokenError) {
                                   {"message", "Object storage needs a signed-in user"}});
 }
 
+constexpr std::string_view kObjectPrefix = "/storage/v1/object/";
+
+// An account route that a signed-in member's token takes to the reserved connections.
+Gateway::Route accountRoute(std::string_view method, std::string_view path,
+                            HttpResponse (Gateway::*handler)(const HttpRequest&,
+                                                             const Gateway::Routed&),
+                            LaneRule lane = LaneRule::request) {
+  return {.method = method,
+          .path = path,
+          .caller = CallerRule::forPriority,
+          .priority = PriorityRule::signedInCaller,
+          .lane = lane,
+          .handler = handler};
+}
+
+// A storage route below `prefix`: the caller's token is required.
+Gateway::Route storageRoute(std::string_view method, std::string_view prefix,
+                            HttpResponse (Gateway::*handler)(const HttpRequest&,
+                                                             const Gateway::Routed&)) {
+  return {.method = method,
+          .path = prefix,
+          .prefix = true,
+          .caller = CallerRule::required,
+          .priority = PriorityRule::signedInCaller,
+          .handler = handler};
+}
+
 }  // namespace
+
+template <AuthService::Endpoint endpoint>
+HttpResponse Gateway::serveAuth(const HttpRequest& request, const Routed&) {
+  return auth_.serve(endpoint, request);
+}
+
+template <StorageService::Endpoint endpoint>
+HttpResponse Gateway::serveStorage(const HttpRequest& request, const Routed& routed) {
+  return storage_.serve(endpoint, request, *routed.caller,
+                        request.path.substr(routed.route->path.size()));
+}
 
 // The first route that matches a request takes it; the last one takes every other.
 const std::vector<Gateway::Route>& Gateway::routes() {
@@ -55,7 +93,13 @@ const std::vector<Gateway::Route>& Gateway::routes() {
        .lane = LaneRule::capture,
        .check = &G::checkCapture,
        .handler = &G::serveCapture},
-      {.path = "/auth/v1/verify", .key = KeyRule::none, .handler = &G::serveVerify},
+      {.method = "GET",
+       .path = "/auth/v1/verify",
+       .key = KeyRule::none,
+       .handler = &G::serveAuth<&AuthService::verify>},
+      {.path = "/auth/v1/verify",
+       .key = KeyRule::none,
+       .handler = &G::serveAuth<&AuthService::notFound>},
       {.method = "GET",
        .path = kSignedPrefix,
        .prefix = true,
@@ -67,27 +111,24 @@ const std::vector<Gateway::Route>& Gateway::routes() {
        .key = KeyRule::none,
        .handler = &G::serveSigned},
       // Signing in and refreshing is how a user gets to the reserved connections.
-      {.path = "/auth/v1/token",
+      {.method = "POST",
+       .path = "/auth/v1/token",
        .priority = PriorityRule::oneRequest,
        .lane = LaneRule::passwordGrant,
-       .handler = &G::serveAuth},
-      {.method = "POST",
-       .path = "/auth/v1/signup",
-       .caller = CallerRule::forPriority,
-       .priority = PriorityRule::signedInCaller,
-       .lane = LaneRule::password,
-       .handler = &G::serveAuth},
-      {.method = "PUT",
-       .path = "/auth/v1/user",
-       .caller = CallerRule::forPriority,
-       .priority = PriorityRule::signedInCaller,
-       .lane = LaneRule::password,
-       .handler = &G::serveAuth},
+       .handler = &G::serveAuth<&AuthService::token>},
+      accountRoute("POST", "/auth/v1/signup", &G::serveAuth<&AuthService::signUp>,
+                   LaneRule::password),
+      accountRoute("PUT", "/auth/v1/user", &G::serveAuth<&AuthService::updateUser>,
+                   LaneRule::password),
+      accountRoute("GET", "/auth/v1/user", &G::serveAuth<&AuthService::getUser>),
+      accountRoute("POST", "/auth/v1/recover", &G::serveAuth<&AuthService::recover>),
+      accountRoute("POST", "/auth/v1/logout", &G::serveAuth<&AuthService::logout>),
+      accountRoute("GET", "/auth/v1/settings", &G::serveAuth<&AuthService::settings>),
       {.path = "/auth/v1/",
        .prefix = true,
        .caller = CallerRule::forPriority,
        .priority = PriorityRule::signedInCaller,
-       .handler = &G::serveAuth},
+       .handler = &G::serveAuth<&AuthService::notFound>},
       {.method = "POST",
        .path = "/admin/v1/clock",
        .enabledBy = &GatewayConfig::testClock,
@@ -101,27 +142,20 @@ const std::vector<Gateway::Route>& Gateway::routes() {
        .caller = CallerRule::required,
        .priority = PriorityRule::signedInCaller,
        .handler = &G::serveRest},
-      {.method = "POST",
-       .path = kSignedPrefix,
-       .prefix = true,
-       .caller = CallerRule::required,
-       .priority = PriorityRule::signedInCaller,
-       .handler = &G::serveStorage},
+      storageRoute("POST", kSignedPrefix, &G::serveStorage<&StorageService::sign>),
       // Uploads: a forged or expired token, or none, is refused before the object's bytes are read.
       {.method = "POST",
-       .path = "/storage/v1/object/",
+       .path = kObjectPrefix,
        .prefix = true,
        .caller = CallerRule::signedInUser,
        .refuseCaller = &refuseUploader,
        .priority = PriorityRule::signedInCaller,
        .body = BodyRule::object,
        .check = &G::checkUpload,
-       .handler = &G::serveStorage},
-      {.path = "/storage/v1/",
-       .prefix = true,
-       .caller = CallerRule::required,
-       .priority = PriorityRule::signedInCaller,
-       .handler = &G::serveStorage},
+       .handler = &G::serveStorage<&StorageService::upload>},
+      storageRoute("DELETE", kObjectPrefix, &G::serveStorage<&StorageService::remove>),
+      storageRoute("", kObjectPrefix, &G::serveStorage<&StorageService::notOffered>),
+      storageRoute("", "/storage/v1/", &G::serveStorage<&StorageService::notFound>),
       {.path = "", .prefix = true, .check = &G::answerNoRoute},
   };
   return table;

@@ -2,10 +2,7 @@
 // Whether subscribers may read a changed row: checked under each one's role and claims, with the
 // same setup and session check as a REST read, many subscribers per round trip.
 #include <cstddef>
-#include <map>
-#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "caller.h"
@@ -19,7 +16,7 @@ enum class Readable { no, yes, unknown };
 
 // Whether each of many subscribers may read one row, in few round trips: on its own connection,
 // one transaction per subscriber under its role and claims (the same setup and session check as a
-// REST read), pipelined. Prepared statements are kept per connection.
+// REST read), queued in one pipeline (db/'s QueryQueue) with the connection's prepared statements.
 class RowVisibility {
  public:
   explicit RowVisibility(std::string conninfo) : connection_(std::move(conninfo)) {}
@@ -31,19 +28,13 @@ class RowVisibility {
                                     const std::vector<Caller>& who);
 
  private:
-  bool connected();
-  bool prepare(const std::string& name, const std::string& sql, int params);
-  std::vector<Readable> unanswered(std::size_t count) const;
-  std::vector<Readable> check(const std::string& statement, const std::vector<std::string>& params,
+  enum class Batch { answered, noConnection, broke };
+  std::vector<Readable> check(const std::string& sql, const Params& params,
                               const std::vector<Caller>& who);
-  void checkBatch(const std::string& statement, const std::vector<std::string>& params,
-                  const std::vector<Caller>& who, std::size_t from, std::size_t to,
-                  std::vector<Readable>& out);
+  Batch checkBatch(const std::string& sql, const Params& params, const std::vector<Caller>& who,
+                   std::size_t from, std::size_t to, std::vector<Readable>& out);
 
   PgConnection connection_;
-  std::size_t preparedOn_ = 0;      // the generation of the connection that prepared_ describes
-  std::set<std::string> prepared_;  // statements that exist on it
-  std::map<std::string, std::pair<std::string, int>> known_;  // every statement: text, parameters
 };
 
 }  // namespace rivo::backend

@@ -21,10 +21,6 @@ namespace {
 // A signed address lives at most a week.
 constexpr std::int64_t kMaxSignedSeconds = 7 * 24 * 3600;
 
-bool startsWith(std::string_view s, std::string_view prefix) {
-  return s.substr(0, prefix.size()) == prefix;
-}
-
 // The client turns {statusCode, error, message} into its error; `message` is what callers read.
 HttpResponse storageError(int status, const std::string& error, const std::string& message) {
   return HttpResponse::json(
@@ -106,23 +102,23 @@ Result<nlohmann::json, HttpResponse> parseRemovalList(const std::string& body) {
 
 }  // namespace
 
-HttpResponse StorageService::handle(const HttpRequest& request, const Identity& identity,
-                                    const std::string& path) {
+HttpResponse StorageService::serve(Endpoint endpoint, const HttpRequest& request,
+                                   const Identity& identity, const std::string& rest) {
   if (!files_.configured())
     return storageError(503, "Unavailable", "Object storage is not configured");
   if (!identity.signedIn())
     return storageError(401, "Unauthorized", "Object storage needs a signed-in user");
-  if (!startsWith(path, "object/"))
-    return storageError(404, "InvalidRequest", "No such storage route");
-  const std::string rest = path.substr(7);
-  if (request.method == "POST" && startsWith(rest, "sign/"))
-    return sign(request, identity, rest.substr(5));
-  if (request.method == "POST") return upload(request, identity, rest);
-  if (request.method == "DELETE" && rest.find('/') == std::string::npos)
-    return remove(request, identity, rest);
+  return (this->*endpoint)(request, identity, rest);
+}
+
+HttpResponse StorageService::notOffered(const HttpRequest&, const Identity&, const std::string&) {
   return storageError(405, "InvalidRequest",
                       "Storage offers upload (POST), removal (DELETE of a bucket with "
                       "\"prefixes\") and signed addresses (POST object/sign/…)");
+}
+
+HttpResponse StorageService::notFound(const HttpRequest&, const Identity&, const std::string&) {
+  return storageError(404, "InvalidRequest", "No such storage route");
 }
 
 HttpResponse StorageService::upload(const HttpRequest& request, const Identity& identity,
@@ -267,6 +263,9 @@ void StorageService::sweep() {
 
 HttpResponse StorageService::remove(const HttpRequest& request, const Identity& identity,
                                     const std::string& encodedBucket) {
+  // A bucket's name has no "/": a longer path is no removal.
+  if (encodedBucket.find('/') != std::string::npos)
+    return notOffered(request, identity, encodedBucket);
   const std::string bucket = decodePathEscapes(encodedBucket);
   auto parsed = parseRemovalList(request.body);
   if (!parsed) return parsed.error();

@@ -45,20 +45,32 @@ class StorageService {
   // head, before its bytes are read. On an I/O thread.
   std::optional<HttpResponse> refuseFromHead(const HttpRequest& head) const;
 
-  // `path` is the request path after "/storage/v1/"; the caller has a valid project key.
-  HttpResponse handle(const HttpRequest& request, const Identity& identity,
-                      const std::string& path);
-  // GET of a signed address: the token is the only credential, so a browser can open it.
-  HttpResponse serveSigned(const HttpRequest& request, const std::string& encodedTarget);
+  // An endpoint of a signed-in caller; `rest` is the request path after its route's.
+  using Endpoint = HttpResponse (StorageService::*)(const HttpRequest& request,
+                                                    const Identity& identity,
+                                                    const std::string& rest);
+  // Runs `endpoint` once storage is configured and the caller is a signed-in user.
+  HttpResponse serve(Endpoint endpoint, const HttpRequest& request, const Identity& identity,
+                     const std::string& rest);
 
- private:
+  // The endpoints (the gateway's route table names them): POST object/<bucket>/<name>, DELETE
+  // object/<bucket> with "prefixes", POST object/sign/<bucket>/<name>; any other request to
+  // object/ is not offered, and anything else below "storage/v1/" not found.
   HttpResponse upload(const HttpRequest& request, const Identity& identity,
                       const std::string& encodedTarget);
   HttpResponse remove(const HttpRequest& request, const Identity& identity,
                       const std::string& encodedBucket);
   HttpResponse sign(const HttpRequest& request, const Identity& identity,
                     const std::string& encodedTarget);
+  HttpResponse notOffered(const HttpRequest& request, const Identity& identity,
+                          const std::string& rest);
+  HttpResponse notFound(const HttpRequest& request, const Identity& identity,
+                        const std::string& rest);
 
+  // GET of a signed address: the token is the only credential, so a browser can open it.
+  HttpResponse serveSigned(const HttpRequest& request, const std::string& encodedTarget);
+
+ private:
   const GatewayConfig& config_;
   PgPool& pool_;
   CallerTransactions& transactions_;

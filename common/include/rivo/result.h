@@ -34,6 +34,9 @@ class [[nodiscard]] Result {
       return std::get<E>(state_);
     }
   }
+  // The error whole (an Error too, not only its text), to pass it up to a caller whose Result has
+  // the same error type; RIVO_TRY does.
+  E&& failure() && { return std::get<E>(std::move(state_)); }
 
  private:
   std::variant<T, E> state_;
@@ -47,3 +50,23 @@ inline Status okStatus() {
 }
 
 }  // namespace rivo
+
+// Passing a failure up, so that a function of many fallible steps reads as its steps:
+//   RIVO_TRY(tx.commit());                       a failure returns from the enclosing function
+//   RIVO_TRY_ASSIGN(auto row, tx.exec(sql, p));  the same, else `row` holds the value
+// The enclosing function returns a Result with the same error type.
+#define RIVO_TRY(expression) RIVO_TRY_IMPL_(RIVO_TRY_NAME_(__LINE__), expression)
+#define RIVO_TRY_ASSIGN(declaration, expression) \
+  RIVO_TRY_ASSIGN_IMPL_(RIVO_TRY_NAME_(__LINE__), declaration, expression)
+
+#define RIVO_TRY_NAME_(line) RIVO_TRY_JOIN_(rivo_try_, line)
+#define RIVO_TRY_JOIN_(a, b) a##b
+#define RIVO_TRY_IMPL_(name, expression)           \
+  if (auto name = (expression); !name) {           \
+    return std::move(name).failure(); /* NOLINT */ \
+  }                                                \
+  static_assert(true, "a semicolon after RIVO_TRY(...)")
+#define RIVO_TRY_ASSIGN_IMPL_(name, declaration, expression) \
+  auto name = (expression);                                  \
+  if (!name) return std::move(name).failure(); /* NOLINT */  \
+  declaration = std::move(name).value()        /* NOLINT(bugprone-macro-parentheses) */
