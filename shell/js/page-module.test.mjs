@@ -1,4 +1,4 @@
-// The page's own module (frontend/ui/shell.ts) over the real injected scripts, with a fake host
+// The page's own module (frontend/data/hostBridge.ts) over the real injected scripts, with a fake host
 // behind fetch.
 import { answer, createWindow, waitFor } from "./test-window.mjs";
 
@@ -20,7 +20,7 @@ beforeEach(async () => {
   });
   env.calls = calls;
   globalThis.window = env.window;
-  shell = await import("../../frontend/ui/shell.ts");
+  shell = await import("../../frontend/data/hostBridge.ts");
 });
 
 afterEach(() => {
