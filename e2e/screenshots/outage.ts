@@ -34,6 +34,8 @@ await takeScreenshots({ folder: "screenshots/outage", cacheName: "e2e-vite-cache
     await page.clock.install();
     await page.goto(`${origin}/login`);
     await page.evaluate(() => localStorage.clear());
+    // Loaded again: the running page may have read the earlier session before the clear.
+    await page.goto(`${origin}/login`);
     await submitSignIn(page, { email, password: backend.demoPassword });
     await page.waitForURL(/\/home$/, { timeout: 60_000 });
     return page;

@@ -20,8 +20,11 @@ afterAll(async () => {
 async function signedIn(): Promise<Page> {
   const page = await browser.context.newPage();
   await page.setViewportSize({ width: 1280, height: 800 });
+  // The earlier test's session is forgotten, then the page loads again: a page already running may
+  // have read that session before the storage was cleared.
   await page.goto(`${env.pageOrigin}/login`);
   await page.evaluate(() => localStorage.clear());
+  await page.goto(`${env.pageOrigin}/login`);
   await submitSignIn(page, demoUser(env, "oneWorkspace"));
   await page.getByRole("navigation", { name: "Seitenleiste" }).waitFor();
   return page;
